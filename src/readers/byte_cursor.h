@@ -1,0 +1,110 @@
+// A read position over file bytes that cannot move or read past the end.
+// Every length taken from a file is compared with what is left, never added
+// to a position first.
+#pragma once
+
+#include <QByteArrayView>
+#include <cstdint>
+#include <optional>
+
+class ByteCursor {
+public:
+    explicit ByteCursor(QByteArrayView data, qsizetype pos = 0)
+        : data_(data), pos_(pos < 0 ? 0 : (pos > data.size() ? data.size() : pos)) {}
+
+    qsizetype pos() const { return pos_; }
+    qsizetype size() const { return data_.size(); }
+    qsizetype remaining() const { return data_.size() - pos_; }
+    bool atEnd() const { return pos_ >= data_.size(); }
+    QByteArrayView data() const { return data_; }
+
+    // Moves to an absolute position; false (and no move) when it is outside.
+    bool seek(qsizetype pos)
+    {
+        if (pos < 0 || pos > data_.size())
+            return false;
+        pos_ = pos;
+        return true;
+    }
+
+    // Skips n bytes; false (and no move) when fewer are left.
+    bool skip(qsizetype n)
+    {
+        if (n < 0 || n > remaining())
+            return false;
+        pos_ += n;
+        return true;
+    }
+
+    std::optional<std::uint8_t> peekU8(qsizetype offset = 0) const
+    {
+        if (offset < 0 || offset >= remaining())
+            return std::nullopt;
+        return static_cast<std::uint8_t>(data_[pos_ + offset]);
+    }
+
+    std::optional<std::uint8_t> takeU8()
+    {
+        auto v = peekU8();
+        if (v)
+            ++pos_;
+        return v;
+    }
+
+    std::optional<std::uint16_t> takeU16BE()
+    {
+        if (remaining() < 2)
+            return std::nullopt;
+        const auto v = static_cast<std::uint16_t>((byteAt(0) << 8) | byteAt(1));
+        pos_ += 2;
+        return v;
+    }
+
+    std::optional<std::uint16_t> takeU16LE()
+    {
+        if (remaining() < 2)
+            return std::nullopt;
+        const auto v = static_cast<std::uint16_t>(byteAt(0) | (byteAt(1) << 8));
+        pos_ += 2;
+        return v;
+    }
+
+    std::optional<std::uint32_t> takeU32BE()
+    {
+        if (remaining() < 4)
+            return std::nullopt;
+        const std::uint32_t v = (std::uint32_t(byteAt(0)) << 24) | (std::uint32_t(byteAt(1)) << 16)
+                                | (std::uint32_t(byteAt(2)) << 8) | std::uint32_t(byteAt(3));
+        pos_ += 4;
+        return v;
+    }
+
+    std::optional<std::uint32_t> takeU32LE()
+    {
+        if (remaining() < 4)
+            return std::nullopt;
+        const std::uint32_t v = std::uint32_t(byteAt(0)) | (std::uint32_t(byteAt(1)) << 8)
+                                | (std::uint32_t(byteAt(2)) << 16) | (std::uint32_t(byteAt(3)) << 24);
+        pos_ += 4;
+        return v;
+    }
+
+    // The next n bytes, or nothing (and no move) when fewer are left.
+    std::optional<QByteArrayView> take(qsizetype n)
+    {
+        if (n < 0 || n > remaining())
+            return std::nullopt;
+        QByteArrayView v = data_.sliced(pos_, n);
+        pos_ += n;
+        return v;
+    }
+
+    // Position of the next occurrence of needle at or after the cursor, or -1.
+    qsizetype find(QByteArrayView needle) const { return data_.indexOf(needle, pos_); }
+
+private:
+    unsigned byteAt(qsizetype offset) const { return static_cast<unsigned char>(data_[pos_ + offset]); }
+
+    QByteArrayView data_;
+    qsizetype pos_ = 0;
+};

@@ -1,0 +1,42 @@
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace testsupport {
+
+QString fixturePath(const QString& relative)
+{
+    return QStringLiteral(VARDOLIN_FIXTURES) + QLatin1Char('/') + relative;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+ScopedProgramFolder::ScopedProgramFolder()
+    : previous_(qgetenv("VARDOLIN_HOME"))
+{
+    qputenv("VARDOLIN_HOME", dir_.path().toLocal8Bit());
+}
+
+ScopedProgramFolder::~ScopedProgramFolder()
+{
+    qputenv("VARDOLIN_HOME", previous_);
+}
+
+} // namespace testsupport

@@ -1,0 +1,34 @@
+// Small helpers shared by the tests.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// Path of a file under tests/fixtures/.
+QString fixturePath(const QString& relative);
+
+// Whole content of a file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+
+// Writes bytes to a file, creating its folder; returns false on failure.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+// A temporary program folder: VARDOLIN_HOME points at it while the object lives.
+class ScopedProgramFolder {
+public:
+    ScopedProgramFolder();
+    ~ScopedProgramFolder();
+    ScopedProgramFolder(const ScopedProgramFolder&) = delete;
+    ScopedProgramFolder& operator=(const ScopedProgramFolder&) = delete;
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previous_;
+};
+
+} // namespace testsupport

@@ -1,0 +1,25 @@
+// What a metadata reader needs besides the file's bytes: the options that
+// steer it and where its short-read notice goes.
+#pragma once
+
+#include "platform/file_loader.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+struct ReaderContext {
+    // Write an empty element for a property looked for and not found.
+    bool OptXMLVides = false;
+    // Macintosh Roman accented letters in IPTC texts.
+    bool OptAccentsMac = false;
+    // Configured names of the 14 user-defined slots, and whether each is shown.
+    std::array<QString, 14> NomPerso{};
+    std::array<bool, 14> AffichePerso{};
+    // Called once per file when fewer bytes arrived than its size said
+    // ("Error reading file ..."); the reader goes on with what it got.
+    std::function<void(const QString& path)> onShortRead;
+    // Files larger than this are not read.
+    std::int64_t sizeCap = fileloader::kDefaultSizeCap;
+};

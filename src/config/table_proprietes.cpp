@@ -1,5 +1,7 @@
 #include "config/table_proprietes.h"
 
+#include "config/nombre_en_tete.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -103,39 +105,6 @@ constexpr bool tableEnOrdre()
 }
 static_assert(tableEnOrdre());
 
-// Leading number of a stored value: blanks skipped, optional sign, digits
-// with one decimal point. Nothing when the text does not begin with one.
-std::optional<double> nombreEnTete(const QString& texte)
-{
-    qsizetype i = 0;
-    const qsizetype n = texte.size();
-    while (i < n && (texte[i] == u' ' || texte[i] == u'\t'))
-        ++i;
-    const qsizetype debut = i;
-    if (i < n && (texte[i] == u'+' || texte[i] == u'-'))
-        ++i;
-    bool chiffres = false;
-    const auto chiffre = [&](qsizetype k) { return texte[k] >= u'0' && texte[k] <= u'9'; };
-    while (i < n && chiffre(i)) {
-        ++i;
-        chiffres = true;
-    }
-    if (i < n && texte[i] == u'.') {
-        ++i;
-        while (i < n && chiffre(i)) {
-            ++i;
-            chiffres = true;
-        }
-    }
-    if (!chiffres)
-        return std::nullopt;
-    bool ok = false;
-    const double v = texte.mid(debut, i - debut).toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 QString blancs(int n)
 {
     return QString(n, u' ');
@@ -177,7 +146,7 @@ QList<int> LireOrdreColonnes(const LectureCle& lire, int n, bool* valide)
     QList<int> ordre(n, 0);
     bool ok = true;
     const std::optional<QString> nb = lire(QStringLiteral("Columns"), QStringLiteral("NbColumns"));
-    const std::optional<double> nbValeur = nb ? nombreEnTete(*nb) : std::nullopt;
+    const std::optional<double> nbValeur = nb ? NombreEnTete(*nb) : std::nullopt;
     if (!nbValeur || *nbValeur != n)
         ok = false;
     for (int p = 1; ok && p <= n; ++p) {
@@ -186,7 +155,7 @@ QList<int> LireOrdreColonnes(const LectureCle& lire, int n, bool* valide)
             ok = false;
             break;
         }
-        const std::optional<double> v = nombreEnTete(*valeur);
+        const std::optional<double> v = NombreEnTete(*valeur);
         if (v && *v > 0 && *v <= n)
             ordre[p - 1] = static_cast<int>(std::nearbyint(*v - 1)); // half to even
         else

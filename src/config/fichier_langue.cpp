@@ -1,13 +1,14 @@
 #include "config/fichier_langue.h"
 
 #include "platform/file_loader.h"
+#include "platform/program_folder.h"
+#include "platform/vb_strings.h"
 #include "platform/windows1252.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 
-#include <cmath>
 
 namespace {
 
@@ -26,11 +27,6 @@ QStringView sansBlancs(QStringView s)
     return s.mid(debut, fin - debut);
 }
 
-bool estChiffre(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 const DescriptionTable* tableDeSection(QStringView section)
 {
     for (const DescriptionTable& d : kTablesTextes) {
@@ -44,47 +40,13 @@ const DescriptionTable* tableDeSection(QStringView section)
 
 std::optional<int> numeroCleLangue(QStringView cle)
 {
-    // Decimal number: sign, digits with an optional fraction, optional exponent.
-    qsizetype i = 0;
-    const qsizetype n = cle.size();
-    if (i < n && (cle[i] == u'+' || cle[i] == u'-'))
-        ++i;
-    qsizetype chiffres = 0;
-    while (i < n && estChiffre(cle[i])) {
-        ++i;
-        ++chiffres;
-    }
-    if (i < n && cle[i] == u'.') {
-        ++i;
-        while (i < n && estChiffre(cle[i])) {
-            ++i;
-            ++chiffres;
-        }
-    }
-    if (chiffres == 0)
+    const std::optional<double> valeur = vb::numericValue(cle);
+    if (!valeur)
         return std::nullopt;
-    if (i < n && (cle[i] == u'e' || cle[i] == u'E')) {
-        ++i;
-        if (i < n && (cle[i] == u'+' || cle[i] == u'-'))
-            ++i;
-        qsizetype exposant = 0;
-        while (i < n && estChiffre(cle[i])) {
-            ++i;
-            ++exposant;
-        }
-        if (exposant == 0)
-            return std::nullopt;
-    }
-    if (i != n)
+    const std::optional<qint16> numero = vb::cint(*valeur);
+    if (!numero)
         return std::nullopt;
-    bool ok = false;
-    const double valeur = cle.toString().toDouble(&ok);
-    if (!ok || !std::isfinite(valeur))
-        return std::nullopt;
-    const double arrondi = std::nearbyint(valeur); // default mode: half to even
-    if (arrondi < -32768.0 || arrondi > 32767.0)
-        return std::nullopt;
-    return static_cast<int>(arrondi);
+    return *numero;
 }
 
 void SuperposerFichierLangue(TextesInterface& textes, QStringView contenu)
@@ -125,15 +87,6 @@ bool nomLangueAcceptable(const QString& langue)
     return !langue.contains(u'/') && !langue.contains(u'\\') && !langue.contains(QChar(0));
 }
 
-QStringList dossiersLangue(const QString& dossierProgramme)
-{
-    QStringList dossiers{QDir(dossierProgramme).filePath(QStringLiteral("Language"))};
-    const QString installe = QDir(QStringLiteral(VARDOLIN_DATA_DIR)).filePath(QStringLiteral("Language"));
-    if (QDir::cleanPath(installe) != QDir::cleanPath(dossiers.front()))
-        dossiers.append(installe);
-    return dossiers;
-}
-
 QString trouverFichierLangue(const QStringList& dossiers, const QString& langue)
 {
     if (!nomLangueAcceptable(langue))
@@ -172,10 +125,10 @@ QStringList languesDisponibles(const QStringList& dossiers)
     return parCle.values();
 }
 
-QString ChargerLangue(const QString& langue, const QString& dossierProgramme, TextesInterface& textes)
+QString ChargerLangue(const QString& langue, TextesInterface& textes)
 {
     textes.chargerAnglais();
-    const QStringList dossiers = dossiersLangue(dossierProgramme);
+    const QStringList dossiers = languageFolders();
     QString fichier = trouverFichierLangue(dossiers, langue);
     if (!fichier.isEmpty()) {
         const fileloader::LoadResult lu = fileloader::loadWholeFile(fichier, kTailleMaxFichierLangue);
@@ -183,8 +136,8 @@ QString ChargerLangue(const QString& langue, const QString& dossierProgramme, Te
         if (lu.status == fileloader::LoadStatus::Ok || lu.status == fileloader::LoadStatus::ShortRead)
             SuperposerFichierLangue(textes, windows1252::decodeUtf8OrWindows1252(lu.bytes));
     } else {
-        fichier = QDir(dossiers.front()).filePath(nomLangueAcceptable(langue) ? langue + QStringLiteral(".lng")
-                                                                                : QStringLiteral("English.lng"));
+        const QString nom = nomLangueAcceptable(langue) ? langue : QStringLiteral("English");
+        fichier = joinPath(dossiers.front(), nom + QStringLiteral(".lng"));
     }
     textes.setFichierLangue(fichier);
     textes.annoncerChargement();

@@ -11,7 +11,7 @@
 #include <optional>
 
 // Number of an entry line's key: its value rounded half to even to a whole number.
-// Empty when the key is not a decimal number or does not fit a 16-bit integer.
+// Empty when the key is not a number or does not fit a 16-bit integer.
 std::optional<int> numeroCleLangue(QStringView cle);
 
 // Overlays every entry line of a language file's text on the tables. Lines end at
@@ -21,10 +21,6 @@ void SuperposerFichierLangue(TextesInterface& textes, QStringView contenu);
 // A language name names a file of the Language folder only when it is not empty
 // and holds no "/", "\", NUL and is not "." or ".." (nothing outside the folder).
 bool nomLangueAcceptable(const QString& langue);
-
-// The folders searched for language files, in order: the program folder's
-// Language/, then the installed data folder's.
-QStringList dossiersLangue(const QString& dossierProgramme);
 
 // "<langue>.lng" in the first folder that has it, the name compared without regard
 // to case (an exact match first); empty when there is none.
@@ -37,6 +33,6 @@ QStringList languesDisponibles(const QStringList& dossiers);
 // Fills the tables with the built-in English texts, overlays the language file of
 // `langue` when there is one (for "English" too), records FichierLangue and
 // announces the new texts. A missing or unreadable file leaves the English texts.
-// Returns FichierLangue.
-QString ChargerLangue(const QString& langue, const QString& dossierProgramme,
-                      TextesInterface& textes = TextesLangue());
+// The file is looked for in languageFolders() (the program folder's Language/ first).
+// Returns FichierLangue: the file read, or where it would be in the program folder.
+QString ChargerLangue(const QString& langue, TextesInterface& textes = TextesLangue());

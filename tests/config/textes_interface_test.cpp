@@ -111,7 +111,7 @@ TEST(FichierLangue, KeyNumbers)
         {"13.5", 14}, {".9", 1}, {"1e1", 10}, {"32767", 32767}, {"-32768", -32768},
         {"32768", std::nullopt}, {"99999999999", std::nullopt}, {"word", std::nullopt},
         {"", std::nullopt}, {"1 2", std::nullopt}, {"12a", std::nullopt}, {".", std::nullopt},
-        {"1e", std::nullopt}, {"0x1", std::nullopt},
+        {"1e", std::nullopt}, {"0x1", std::nullopt}, {"&H0C", 12},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(numeroCleLangue(QString::fromUtf8(c.cle)), c.numero) << c.cle;
@@ -161,7 +161,7 @@ TEST(FichierLangue, FixtureOverlaysTheTextsItNames)
     TextesInterface textes;
     QSignalSpy annonces(&textes, &TextesInterface::textesCharges);
 
-    const QString fichier = ChargerLangue(QStringLiteral("Francais"), dossier.path(), textes);
+    const QString fichier = ChargerLangue(QStringLiteral("Francais"), textes);
     EXPECT_EQ(QFileInfo(fichier).canonicalFilePath(),
               QFileInfo(dossier.file("Language/Francais.lng")).canonicalFilePath());
     EXPECT_EQ(textes.fichierLangue(), fichier);
@@ -188,7 +188,7 @@ TEST(FichierLangue, FixtureOverlaysTheTextsItNames)
             << descriptionTable(c.table).section << " " << c.index;
 
     // Back to English: every entry is the built-in one again.
-    const QString anglais = ChargerLangue(QStringLiteral("English"), dossier.path(), textes);
+    const QString anglais = ChargerLangue(QStringLiteral("English"), textes);
     EXPECT_TRUE(memesTextes(textes, TextesInterface()));
     EXPECT_EQ(anglais, QDir(dossier.path()).filePath(QStringLiteral("Language/English.lng")));
     EXPECT_EQ(annonces.count(), 2);
@@ -206,13 +206,13 @@ TEST(FichierLangue, EveryLineEndReadsAlike)
     testsupport::ScopedProgramFolder dossier;
     TextesInterface attendu;
     ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/Francais.lng"), crlf));
-    ChargerLangue(QStringLiteral("Francais"), dossier.path(), attendu);
+    ChargerLangue(QStringLiteral("Francais"), attendu);
     ASSERT_EQ(attendu.TexteMain(1), QStringLiteral("&Fichier"));
 
     for (const QByteArray& octets : {lf, cr}) {
         ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/Francais.lng"), octets));
         TextesInterface textes;
-        ChargerLangue(QStringLiteral("Francais"), dossier.path(), textes);
+        ChargerLangue(QStringLiteral("Francais"), textes);
         EXPECT_TRUE(memesTextes(textes, attendu));
     }
 }
@@ -223,7 +223,7 @@ TEST(FichierLangue, EnglishFileOverlaysAndUtf8IsRead)
     ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/english.lng"),
                                        "[Main]\n1=&Fich\xC3\xA9\n"));
     TextesInterface textes;
-    ChargerLangue(QStringLiteral("English"), dossier.path(), textes);
+    ChargerLangue(QStringLiteral("English"), textes);
     EXPECT_EQ(textes.TexteMain(1), QString::fromUtf8("&Fich\u00e9"));
 }
 
@@ -236,7 +236,7 @@ TEST(FichierLangue, NamesReachingOutsideTheFolderReadNothing)
                             QStringLiteral("Evil") + QChar(0), QStringLiteral(".."), QString()};
     for (const QString& nom : noms) {
         TextesInterface textes;
-        const QString fichier = ChargerLangue(nom, dossier.path(), textes);
+        const QString fichier = ChargerLangue(nom, textes);
         EXPECT_EQ(textes.TexteMain(1), QStringLiteral("&File")) << nom.toStdString();
         EXPECT_EQ(QFileInfo(fichier).absolutePath(), QDir(dossier.path()).filePath(QStringLiteral("Language")));
     }

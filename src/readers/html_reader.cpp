@@ -5,6 +5,8 @@
 #include "readers/reader_file.h"
 #include "readers/text_decoders.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -41,22 +43,25 @@ const MetaRow kRows[] = {
     {{"CATEGORY", nullptr}, nullptr, &ValeursHTMLType::Category, "category"},
 };
 
-// Upper case that keeps the length, so positions in the copy match the text.
+// One character upper-cased by its simple mapping, so a text keeps its
+// length and positions in an upper-cased copy match the text.
+QChar upperChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= 'a' && u <= 'z') ? QChar(char16_t(u - 32)) : c;
+    if (c.isSurrogate())
+        return c;
+    const char32_t up = QChar::toUpper(char32_t(u));
+    return up <= 0xFFFF ? QChar(char16_t(up)) : c;
+}
+
 QString upperSameLength(QStringView text)
 {
     QString out(text.size(), Qt::Uninitialized);
     QChar* d = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.unicode() < 0x80) {
-            d[i] = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ? QChar(c.unicode() - 32) : c;
-        } else if (c.isSurrogate()) {
-            d[i] = c;
-        } else {
-            const char32_t u = QChar::toUpper(char32_t(c.unicode()));
-            d[i] = u <= 0xFFFF ? QChar(char16_t(u)) : c;
-        }
-    }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        d[i] = upperChar(text[i]);
     return out;
 }
 
@@ -84,6 +89,32 @@ QString halveBlankPairs(QStringView text)
             ++i;
     }
     return out;
+}
+
+// The header text for the META search, changed in place (it may be as
+// large as the file): every pair of blanks halved in one pass, then every
+// " = " made "=".
+void prepareHeader(QString& text)
+{
+    QChar* d = text.data();
+    const qsizetype n = text.size();
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n; ++r) {
+        d[w++] = d[r];
+        if (d[r] == QLatin1Char(' ') && r + 1 < n && d[r + 1] == QLatin1Char(' '))
+            ++r;
+    }
+    const qsizetype halved = w;
+    w = 0;
+    for (qsizetype r = 0; r < halved; ++r) {
+        if (d[r] == QLatin1Char(' ') && r + 2 < halved && d[r + 1] == QLatin1Char('=') && d[r + 2] == QLatin1Char(' ')) {
+            d[w++] = QLatin1Char('=');
+            r += 2;
+        } else {
+            d[w++] = d[r];
+        }
+    }
+    text.truncate(w);
 }
 
 // Tab, CR and LF to blanks, pairs halved, trimmed, entities decoded.
@@ -119,76 +150,131 @@ private:
     qsizetype cached_ = -2;
 };
 
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// Whether the bytes at p start with `lower` (lower-case ASCII), ignoring case.
+bool startsWithNoCase(QByteArrayView bytes, qsizetype p, QByteArrayView lower)
+{
+    if (p + lower.size() > bytes.size())
+        return false;
+    for (qsizetype k = 0; k < lower.size(); ++k) {
+        if (asciiLower(bytes[p + k]) != lower[k])
+            return false;
+    }
+    return true;
+}
+
 // Whether the page declares UTF-8 before its body: <meta charset="utf-8"> or
-// a Content-Type META whose content says charset=utf-8.
+// a Content-Type META whose content says charset=utf-8. One forward pass
+// that stops at the end of the head.
 bool declaresUtf8(QByteArrayView bytes)
 {
-    const QByteArray lower = bytes.toByteArray().toLower(); // ASCII letters only
-    qsizetype limit = lower.size();
-    for (const char* end : {"</head", "<body"}) {
-        const qsizetype at = lower.indexOf(end);
-        if (at >= 0 && at < limit)
-            limit = at;
-    }
-    qsizetype p = 0;
-    while ((p = lower.indexOf("<meta", p)) >= 0 && p < limit) {
-        const qsizetype g = lower.indexOf('>', p + 5);
-        if (g < 0)
-            break;
-        const QByteArrayView tag = QByteArrayView(lower).sliced(p, g - p);
-        qsizetype c = tag.indexOf(QByteArrayView("charset="));
-        while (c >= 0) {
-            qsizetype v = c + 8;
-            while (v < tag.size() && (tag[v] == '"' || tag[v] == '\'' || tag[v] == ' '))
-                ++v;
-            const QByteArrayView rest = tag.sliced(v);
-            if (rest.startsWith(QByteArrayView("utf-8")) || rest.startsWith(QByteArrayView("utf8")))
-                return true;
-            c = tag.indexOf(QByteArrayView("charset="), c + 8);
+    const qsizetype n = bytes.size();
+    qsizetype p = bytes.indexOf('<');
+    while (p >= 0) {
+        if (startsWithNoCase(bytes, p, "</head") || startsWithNoCase(bytes, p, "<body"))
+            return false;
+        if (!startsWithNoCase(bytes, p, "<meta")) {
+            p = bytes.indexOf('<', p + 1);
+            continue;
         }
-        p = g + 1;
+        const qsizetype g = bytes.indexOf('>', p + 5);
+        if (g < 0)
+            return false;
+        for (qsizetype c = p + 5; c + 8 <= g; ++c) {
+            if (!startsWithNoCase(bytes, c, "charset="))
+                continue;
+            qsizetype v = c + 8;
+            while (v < n && (bytes[v] == '"' || bytes[v] == '\'' || bytes[v] == ' '))
+                ++v;
+            if (startsWithNoCase(bytes, v, "utf-8") || startsWithNoCase(bytes, v, "utf8"))
+                return true;
+        }
+        p = bytes.indexOf('<', g + 1);
     }
     return false;
 }
 
-QString decodePage(QByteArrayView bytes)
-{
-    if (bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")))
-        return QString::fromUtf8(bytes.sliced(3));
-    if (declaresUtf8(bytes))
-        return QString::fromUtf8(bytes);
-    return windows1252::decode(bytes);
-}
-
-// Lines ending at CR, CR LF or LF; text after the last line end is a line
-// when it is not empty.
+// Lines of the page's bytes ending at CR, CR LF or LF, each decoded as it is
+// read (a page's header is usually a small part of it); text after the last
+// line end is a line when it is not empty.
 class LineReader {
 public:
-    explicit LineReader(QStringView text) : text_(text) {}
-    std::optional<QStringView> next()
+    explicit LineReader(QByteArrayView bytes)
     {
-        const qsizetype n = text_.size();
+        if (bytes.startsWith(QByteArrayView("\xEF\xBB\xBF"))) {
+            bytes_ = bytes.sliced(3);
+            utf8_ = true;
+        } else {
+            bytes_ = bytes;
+            utf8_ = declaresUtf8(bytes);
+        }
+    }
+    // Appends the next line to `text` and returns where it starts there;
+    // -1 at the end of the page.
+    qsizetype appendNext(QString& text)
+    {
+        const qsizetype n = bytes_.size();
         if (pos_ >= n)
-            return std::nullopt;
-        qsizetype e = pos_;
-        while (e < n && text_[e] != QLatin1Char('\r') && text_[e] != QLatin1Char('\n'))
-            ++e;
-        const QStringView line = text_.sliced(pos_, e - pos_);
-        if (e < n && text_[e] == QLatin1Char('\r') && e + 1 < n && text_[e + 1] == QLatin1Char('\n'))
+            return -1;
+        const char* start = bytes_.data() + pos_;
+        const void* cr = std::memchr(start, '\r', size_t(n - pos_));
+        const void* lf = std::memchr(start, '\n', size_t(n - pos_));
+        qsizetype e = n;
+        if (cr)
+            e = static_cast<const char*>(cr) - bytes_.data();
+        if (lf)
+            e = std::min(e, qsizetype(static_cast<const char*>(lf) - bytes_.data()));
+        const QByteArrayView line = bytes_.sliced(pos_, e - pos_);
+        if (e < n && bytes_[e] == '\r' && e + 1 < n && bytes_[e + 1] == '\n')
             pos_ = e + 2;
         else
             pos_ = e + 1;
-        return line;
+        const qsizetype at = text.size();
+        if (utf8_) {
+            text += QString::fromUtf8(line);
+        } else {
+            text.resize(at + line.size());
+            QChar* d = text.data() + at;
+            for (qsizetype i = 0; i < line.size(); ++i)
+                d[i] = windows1252::toChar(static_cast<unsigned char>(line[i]));
+        }
+        return at;
     }
 
 private:
-    QStringView text_;
+    QByteArrayView bytes_;
+    bool utf8_ = false;
     qsizetype pos_ = 0;
 };
 
-bool endsHeader(QStringView upper)
+// The first position at or after `from` where the upper-cased text holds
+// `upperNeedle` (which starts with a character no letter upper-cases to);
+// the same as searching an upper-cased copy, without making one.
+qsizetype indexOfUpper(QStringView text, QLatin1StringView upperNeedle, qsizetype from = 0)
 {
-    return upper.contains(QLatin1StringView("</HEAD>")) || upper.contains(QLatin1StringView("<BODY>"));
+    const QChar first = QLatin1Char(upperNeedle[0]);
+    const qsizetype m = upperNeedle.size();
+    for (qsizetype p = text.indexOf(first, from); p >= 0 && p + m <= text.size(); p = text.indexOf(first, p + 1)) {
+        qsizetype k = 1;
+        while (k < m) {
+            const QChar u = upperChar(text[p + k]);
+            if (u != QLatin1Char(upperNeedle[k]))
+                break;
+            ++k;
+        }
+        if (k == m)
+            return p;
+    }
+    return -1;
+}
+
+bool endsHeader(QStringView line)
+{
+    return indexOfUpper(line, QLatin1StringView("</HEAD>")) >= 0 || indexOfUpper(line, QLatin1StringView("<BODY>")) >= 0;
 }
 
 } // namespace
@@ -212,45 +298,48 @@ void LireMetaHTML(QByteArrayView bytes, QString& title, MetadonneesFichier& m, c
     title.clear();
     g.XmlHTML.clear();
 
-    const QString page = decodePage(bytes);
     const QLatin1StringView titleOpen("<TITLE>");
     const QLatin1StringView titleClose("</TITLE>");
 
     // Header lines, up to the one holding </HEAD> or <BODY>.
     QString header;
+    header.reserve(bytes.size()); // pages are read as one character a byte at most
     QString rawTitle;
-    LineReader lines(page);
-    while (const std::optional<QStringView> line = lines.next()) {
-        header += *line;
-        const QString upper = upperSameLength(*line);
-        const qsizetype t1 = upper.indexOf(titleOpen);
+    LineReader lines(bytes);
+    for (qsizetype at = lines.appendNext(header); at >= 0; at = lines.appendNext(header)) {
+        const qsizetype lineEnd = header.size();
+        const QStringView line = QStringView(header).sliced(at);
+        const qsizetype t1 = indexOfUpper(line, titleOpen);
         if (t1 >= 0) {
-            const qsizetype t2 = upper.indexOf(titleClose);
+            const qsizetype t2 = indexOfUpper(line, titleClose);
             const qsizetype valueStart = t1 + titleOpen.size();
             if (t2 >= valueStart) {
-                rawTitle = trimBlanks(line->sliced(valueStart, t2 - valueStart)).toString();
+                rawTitle = trimBlanks(line.sliced(valueStart, t2 - valueStart)).toString();
             } else {
                 // A title over several lines: trimmed pieces joined by blanks.
-                rawTitle = trimBlanks(line->sliced(valueStart)).toString();
-                while (const std::optional<QStringView> more = lines.next()) {
-                    header += *more;
-                    const QString moreUpper = upperSameLength(*more);
-                    const qsizetype close = moreUpper.indexOf(titleClose);
+                rawTitle = trimBlanks(line.sliced(valueStart)).toString();
+                for (qsizetype next = lines.appendNext(header); next >= 0; next = lines.appendNext(header)) {
+                    const QStringView more = QStringView(header).sliced(next);
+                    const qsizetype close = indexOfUpper(more, titleClose);
                     if (close >= 0) {
                         rawTitle += QLatin1Char(' ');
-                        rawTitle += trimBlanks(more->first(close));
-                        if (endsHeader(moreUpper))
+                        rawTitle += trimBlanks(more.first(close));
+                        if (endsHeader(more))
                             goto headerRead;
                         break;
                     }
                     rawTitle += QLatin1Char(' ');
-                    rawTitle += trimBlanks(*more);
-                    if (endsHeader(moreUpper))
+                    rawTitle += trimBlanks(more);
+                    if (endsHeader(more))
                         goto headerRead;
                 }
+                // The line that opened the title may also have ended the head.
+                if (endsHeader(QStringView(header).sliced(at, lineEnd - at)))
+                    break;
+                continue;
             }
         }
-        if (endsHeader(upper))
+        if (endsHeader(line))
             break;
     }
 headerRead:
@@ -272,8 +361,11 @@ headerRead:
     // The META tags. The walk goes forward through the header once; each
     // needle keeps its next occurrence, so nested or unclosed tags cost no
     // second pass over the text.
-    QString text = halveBlankPairs(header);
-    text.replace(QLatin1StringView(" = "), QLatin1StringView("="));
+    prepareHeader(header);
+    // Nothing before the first "<META" matters to the walk: only the rest is
+    // upper-cased.
+    const qsizetype firstMeta = indexOfUpper(header, QLatin1StringView("<META"));
+    const QStringView text = firstMeta >= 0 ? QStringView(header).sliced(firstMeta) : QStringView();
     const QString upper = upperSameLength(text);
 
     struct RowFinders {
@@ -335,7 +427,7 @@ headerRead:
             if (valueStart != cachedStart || valueEnd != cachedEnd) {
                 cachedStart = valueStart;
                 cachedEnd = valueEnd;
-                cachedValue = cleanValue(QStringView(text).sliced(valueStart, valueEnd - valueStart));
+                cachedValue = cleanValue(text.sliced(valueStart, valueEnd - valueStart));
             }
             return cachedValue;
         };

@@ -6,6 +6,7 @@
 #include "readers/text_decoders.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -198,83 +199,147 @@ bool declaresUtf8(QByteArrayView bytes)
     return false;
 }
 
-// Lines of the page's bytes ending at CR, CR LF or LF, each decoded as it is
-// read (a page's header is usually a small part of it); text after the last
-// line end is a line when it is not empty.
+// Lines of the page's bytes ending at CR, CR LF or LF (the line ends are
+// ASCII in both encodings a page may have); text after the last line end is
+// a line when it is not empty.
 class LineReader {
 public:
-    explicit LineReader(QByteArrayView bytes)
-    {
-        if (bytes.startsWith(QByteArrayView("\xEF\xBB\xBF"))) {
-            bytes_ = bytes.sliced(3);
-            utf8_ = true;
-        } else {
-            bytes_ = bytes;
-            utf8_ = declaresUtf8(bytes);
-        }
-    }
-    // Appends the next line to `text` and returns where it starts there;
-    // -1 at the end of the page.
-    qsizetype appendNext(QString& text)
+    explicit LineReader(QByteArrayView bytes) : bytes_(bytes) {}
+    std::optional<QByteArrayView> next()
     {
         const qsizetype n = bytes_.size();
         if (pos_ >= n)
-            return -1;
-        const char* start = bytes_.data() + pos_;
-        const void* cr = std::memchr(start, '\r', size_t(n - pos_));
-        const void* lf = std::memchr(start, '\n', size_t(n - pos_));
-        qsizetype e = n;
-        if (cr)
-            e = static_cast<const char*>(cr) - bytes_.data();
-        if (lf)
-            e = std::min(e, qsizetype(static_cast<const char*>(lf) - bytes_.data()));
+            return std::nullopt;
+        // The next CR and the next LF are kept from line to line, so a page
+        // with only one kind of line end is not searched to its end each time.
+        nextCr_ = nextAtOrAfter('\r', nextCr_);
+        nextLf_ = nextAtOrAfter('\n', nextLf_);
+        const qsizetype e = std::min(nextCr_, nextLf_);
         const QByteArrayView line = bytes_.sliced(pos_, e - pos_);
         if (e < n && bytes_[e] == '\r' && e + 1 < n && bytes_[e + 1] == '\n')
             pos_ = e + 2;
         else
-            pos_ = e + 1;
-        const qsizetype at = text.size();
-        if (utf8_) {
-            text += QString::fromUtf8(line);
-        } else {
-            text.resize(at + line.size());
-            QChar* d = text.data() + at;
-            for (qsizetype i = 0; i < line.size(); ++i)
-                d[i] = windows1252::toChar(static_cast<unsigned char>(line[i]));
-        }
-        return at;
+            pos_ = std::min(e + 1, n);
+        return line;
     }
+    // Where the next line starts.
+    qsizetype pos() const { return pos_; }
 
 private:
+    // Position of the first byte c at or after pos_ (the end when none),
+    // searched again only when the one kept lies before pos_.
+    qsizetype nextAtOrAfter(char c, qsizetype kept) const
+    {
+        if (kept >= pos_)
+            return kept;
+        const void* hit = std::memchr(bytes_.data() + pos_, c, size_t(bytes_.size() - pos_));
+        return hit ? qsizetype(static_cast<const char*>(hit) - bytes_.data()) : bytes_.size();
+    }
+
     QByteArrayView bytes_;
-    bool utf8_ = false;
     qsizetype pos_ = 0;
+    qsizetype nextCr_ = -1;
+    qsizetype nextLf_ = -1;
 };
 
-// The first position at or after `from` where the upper-cased text holds
-// `upperNeedle` (which starts with a character no letter upper-cases to);
-// the same as searching an upper-cased copy, without making one.
-qsizetype indexOfUpper(QStringView text, QLatin1StringView upperNeedle, qsizetype from = 0)
+// The page's bytes up to `end` as text, without their line ends: the lines
+// read, joined with nothing between them.
+QString decodeJoinedLines(QByteArrayView bytes, bool utf8)
 {
-    const QChar first = QLatin1Char(upperNeedle[0]);
-    const qsizetype m = upperNeedle.size();
-    for (qsizetype p = text.indexOf(first, from); p >= 0 && p + m <= text.size(); p = text.indexOf(first, p + 1)) {
-        qsizetype k = 1;
-        while (k < m) {
-            const QChar u = upperChar(text[p + k]);
-            if (u != QLatin1Char(upperNeedle[k]))
-                break;
-            ++k;
+    if (utf8) {
+        QByteArray joined;
+        joined.reserve(bytes.size());
+        for (char b : bytes) {
+            if (b != '\r' && b != '\n')
+                joined.append(b);
         }
-        if (k == m)
+        return QString::fromUtf8(joined);
+    }
+    static const std::array<char16_t, 256> kTable = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = windows1252::toChar(static_cast<unsigned char>(b)).unicode();
+        return t;
+    }();
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    qsizetype w = 0;
+    for (char b : bytes) {
+        if (b != '\r' && b != '\n')
+            d[w++] = QChar(kTable[static_cast<unsigned char>(b)]);
+    }
+    out.truncate(w);
+    return out;
+}
+
+// Blanks (0x20) off both ends of a byte run.
+QByteArrayView trimBlankBytes(QByteArrayView b)
+{
+    while (!b.isEmpty() && b.front() == ' ')
+        b = b.sliced(1);
+    while (!b.isEmpty() && b.back() == ' ')
+        b.chop(1);
+    return b;
+}
+
+// Whether the upper-cased text holds `upperNeedle` at p.
+bool matchesUpperAt(QStringView text, qsizetype p, QLatin1StringView upperNeedle)
+{
+    if (p + upperNeedle.size() > text.size())
+        return false;
+    for (qsizetype k = 0; k < upperNeedle.size(); ++k) {
+        if (upperChar(text[p + k]) != QLatin1Char(upperNeedle[k]))
+            return false;
+    }
+    return true;
+}
+
+// The first position where the upper-cased text holds `upperNeedle`, which
+// starts with "<"; the same as searching an upper-cased copy, without one.
+qsizetype indexOfUpper(QStringView text, QLatin1StringView upperNeedle)
+{
+    for (qsizetype p = text.indexOf(QLatin1Char('<')); p >= 0; p = text.indexOf(QLatin1Char('<'), p + 1)) {
+        if (matchesUpperAt(text, p, upperNeedle))
             return p;
     }
     return -1;
 }
 
-bool endsHeader(QStringView line)
+// What one header line holds, found in one pass over its "<". Tags are
+// matched upper-cased; no byte other than an ASCII letter upper-cases to one
+// (in Windows-1252, and UTF-8 letters are never single bytes).
+struct LineMarks {
+    qsizetype titleOpen = -1;  // first "<TITLE>"
+    qsizetype titleClose = -1; // first "</TITLE>"
+    bool endsHeader = false;   // holds "</HEAD>" or "<BODY>"
+};
+
+bool bytesUpperAt(QByteArrayView line, qsizetype p, QByteArrayView upperNeedle)
 {
-    return indexOfUpper(line, QLatin1StringView("</HEAD>")) >= 0 || indexOfUpper(line, QLatin1StringView("<BODY>")) >= 0;
+    if (p + upperNeedle.size() > line.size())
+        return false;
+    for (qsizetype k = 0; k < upperNeedle.size(); ++k) {
+        char c = line[p + k];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c != upperNeedle[k])
+            return false;
+    }
+    return true;
+}
+
+LineMarks scanLine(QByteArrayView line)
+{
+    LineMarks marks;
+    for (qsizetype p = line.indexOf('<'); p >= 0; p = line.indexOf('<', p + 1)) {
+        if (marks.titleOpen < 0 && bytesUpperAt(line, p, "<TITLE>"))
+            marks.titleOpen = p;
+        else if (marks.titleClose < 0 && bytesUpperAt(line, p, "</TITLE>"))
+            marks.titleClose = p;
+        else if (!marks.endsHeader && (bytesUpperAt(line, p, "</HEAD>") || bytesUpperAt(line, p, "<BODY>")))
+            marks.endsHeader = true;
+    }
+    return marks;
 }
 
 } // namespace
@@ -298,55 +363,51 @@ void LireMetaHTML(QByteArrayView bytes, QString& title, MetadonneesFichier& m, c
     title.clear();
     g.XmlHTML.clear();
 
-    const QLatin1StringView titleOpen("<TITLE>");
-    const QLatin1StringView titleClose("</TITLE>");
-
     // Header lines, up to the one holding </HEAD> or <BODY>.
-    QString header;
-    header.reserve(bytes.size()); // pages are read as one character a byte at most
-    QString rawTitle;
+    bool utf8 = false;
+    if (bytes.startsWith(QByteArrayView("\xEF\xBB\xBF"))) {
+        bytes = bytes.sliced(3);
+        utf8 = true;
+    } else {
+        utf8 = declaresUtf8(bytes);
+    }
+    const qsizetype titleOpenSize = 7; // "<TITLE>"
+    QByteArray rawTitle;
     LineReader lines(bytes);
-    for (qsizetype at = lines.appendNext(header); at >= 0; at = lines.appendNext(header)) {
-        const qsizetype lineEnd = header.size();
-        const QStringView line = QStringView(header).sliced(at);
-        const qsizetype t1 = indexOfUpper(line, titleOpen);
-        if (t1 >= 0) {
-            const qsizetype t2 = indexOfUpper(line, titleClose);
-            const qsizetype valueStart = t1 + titleOpen.size();
-            if (t2 >= valueStart) {
-                rawTitle = trimBlanks(line.sliced(valueStart, t2 - valueStart)).toString();
+    while (const std::optional<QByteArrayView> line = lines.next()) {
+        const LineMarks marks = scanLine(*line);
+        if (marks.titleOpen >= 0) {
+            const qsizetype valueStart = marks.titleOpen + titleOpenSize;
+            if (marks.titleClose >= valueStart) {
+                rawTitle = trimBlankBytes(line->sliced(valueStart, marks.titleClose - valueStart)).toByteArray();
             } else {
                 // A title over several lines: trimmed pieces joined by blanks.
-                rawTitle = trimBlanks(line.sliced(valueStart)).toString();
-                for (qsizetype next = lines.appendNext(header); next >= 0; next = lines.appendNext(header)) {
-                    const QStringView more = QStringView(header).sliced(next);
-                    const qsizetype close = indexOfUpper(more, titleClose);
-                    if (close >= 0) {
-                        rawTitle += QLatin1Char(' ');
-                        rawTitle += trimBlanks(more.first(close));
-                        if (endsHeader(more))
+                rawTitle = trimBlankBytes(line->sliced(valueStart)).toByteArray();
+                while (const std::optional<QByteArrayView> more = lines.next()) {
+                    const LineMarks moreMarks = scanLine(*more);
+                    rawTitle += ' ';
+                    if (moreMarks.titleClose >= 0) {
+                        rawTitle += trimBlankBytes(more->first(moreMarks.titleClose));
+                        if (moreMarks.endsHeader)
                             goto headerRead;
                         break;
                     }
-                    rawTitle += QLatin1Char(' ');
-                    rawTitle += trimBlanks(more);
-                    if (endsHeader(more))
+                    rawTitle += trimBlankBytes(*more);
+                    if (moreMarks.endsHeader)
                         goto headerRead;
                 }
-                // The line that opened the title may also have ended the head.
-                if (endsHeader(QStringView(header).sliced(at, lineEnd - at)))
-                    break;
-                continue;
             }
         }
-        if (endsHeader(line))
+        // (The line that opened a title may also have ended the head.)
+        if (marks.endsHeader)
             break;
     }
 headerRead:
+    QString header = decodeJoinedLines(bytes.first(lines.pos()), utf8);
 
     // The title.
     {
-        QString t = rawTitle;
+        QString t = utf8 ? QString::fromUtf8(rawTitle) : windows1252::decode(rawTitle);
         for (QChar& c : t) {
             if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
                 c = QLatin1Char(' ');

@@ -183,3 +183,19 @@ TEST(HtmlReader, ManyUnclosedMetaTagsStayLinear)
     EXPECT_EQ(m.Html.ValeursHTML.Title, QStringLiteral("v"));
     EXPECT_EQ(m.Html.XmlHTML, QStringLiteral("<dc.title>v</dc.title>"));
 }
+
+TEST(HtmlReader, LongPagesWithOneKindOfLineEndStayLinear)
+{
+    // Searching each line's end anew from the line's start to the page's end
+    // would make these pages take minutes.
+    for (const char* end : {"\n", "\r"}) {
+        QByteArray page;
+        for (int i = 0; i < 300000; ++i)
+            page += QByteArray("<p>line</p>") + end;
+        page += "<title>Late</title>";
+        MetadonneesFichier m;
+        QString title;
+        LireMetaHTML(page, title, m, ReaderContext());
+        EXPECT_EQ(title, QStringLiteral("Late"));
+    }
+}

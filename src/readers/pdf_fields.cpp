@@ -2,6 +2,10 @@
 
 #include "platform/windows1252.h"
 
+using pdffields::decodeUtf16BigEndian;
+using pdffields::formatPdfDate;
+using pdffields::looksNumeric;
+
 namespace {
 
 bool isHexDigit(char c)
@@ -219,7 +223,7 @@ void takeDateField(const QByteArray& t, QByteArrayView key, QString& slot)
 
 } // namespace
 
-bool looksNumeric(QStringView text)
+bool pdffields::looksNumeric(QStringView text)
 {
     qsizetype a = 0;
     qsizetype b = text.size();
@@ -304,7 +308,7 @@ QByteArray RestaurerParentheses(QByteArray& text)
     return text;
 }
 
-QString decodeUtf16BigEndian(QByteArrayView bytes)
+QString pdffields::decodeUtf16BigEndian(QByteArrayView bytes)
 {
     QString out;
     out.reserve(bytes.size() / 2);
@@ -344,7 +348,7 @@ QString DecoderChainePDF(QByteArrayView text)
     return windows1252::decode(decodeSingleByteEscapes(text));
 }
 
-QString formatPdfDate(const QString& value)
+QString pdffields::formatPdfDate(const QString& value)
 {
     QString v = value;
     if (v.startsWith(u"D:"))

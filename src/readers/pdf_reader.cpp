@@ -394,16 +394,17 @@ Walk PdfScan::walkSection(qint64 x, Wanted wanted)
     qint64 pos = x + 4;
     const qint64 bound = qMin<qint64>(bound_, n_);
     while (true) {
+        const qint64 lineFrom = pos;
         while (pos < bound && isLineEnd(d_[pos]))
             ++pos;
-        if (pos >= bound)
-            return Walk::SectionDone;
         qint64 end = pos;
         while (end < bound && !isLineEnd(d_[end]))
             ++end;
-        budget_ -= end - pos + 1;
+        budget_ -= end - lineFrom + 1;
         if (budget_ < 0)
             return Walk::Stop;
+        if (pos >= bound)
+            return Walk::SectionDone;
         QByteArrayView line = d_.sliced(pos, end - pos);
         while (!line.isEmpty() && line.front() == ' ')
             line = line.sliced(1);

@@ -48,9 +48,4 @@ QString decodeUtf16BigEndian(QByteArrayView bytes);
 // year (or is shorter than 5 characters) is returned unchanged.
 QString formatPdfDate(const QString& value);
 
-// Whether a short text reads as a number in the loose sense of the old
-// conversion rules (blanks around, a sign, digits with one decimal point
-// and thousands commas, an exponent, or &H / &O forms).
-bool looksNumeric(QStringView text);
-
 } // namespace pdffields

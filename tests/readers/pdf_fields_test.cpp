@@ -132,6 +132,7 @@ TEST(DecoderChainePDF, DecodesEscapes)
         {"\\\\", "\\"},
         {"\\r\\t", "\\r\\t"},
         {"\\8ab", "\\8ab"},
+        {"\\1e5x", "\x01x"}, // "1e5" reads as a number; its octal digits are "1"
         {"\\(x\\)", "(x)"},
         {"end\\", "end\\"},
         {"\\376\\377\\000A\\000\\n", "A"},
@@ -164,21 +165,6 @@ TEST(FormatPdfDate, CutsTheDateIntoPieces)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(pdffields::formatPdfDate(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
-    }
-}
-
-TEST(LooksNumeric, FollowsTheOldConversionRules)
-{
-    const struct {
-        const char* in;
-        bool numeric;
-    } cases[] = {
-        {"351", true}, {" 12", true}, {"1e5", true}, {"&H1", true}, {"-12", true}, {"1.5", true},
-        {"35a", false}, {"", false}, {"e5", false}, {"1 2", false}, {"&Hz", false}, {".", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(pdffields::looksNumeric(QString::fromUtf8(c.in)), c.numeric);
     }
 }
 

@@ -1,6 +1,7 @@
 // The PDF reader on large generated files beside the time to load the same
 // bytes. "ratio" is the reader's time (load included) over the load alone.
 #include "platform/file_loader.h"
+#include "readers/pdf_fields.h"
 #include "readers/pdf_reader.h"
 
 #include <QByteArray>
@@ -118,12 +119,20 @@ void BM_PdfWithInfoInMemory(benchmark::State& state) { runInMemory(state, Kind::
 void BM_PdfWithoutInfoInMemory(benchmark::State& state) { runInMemory(state, Kind::WithoutInfo); }
 void BM_PdfCrossReferenceStreamInMemory(benchmark::State& state) { runInMemory(state, Kind::CrossReferenceStream); }
 
-// Crafted: 40 MB of "/Info" with no "R" anywhere, over bytes in memory.
-void BM_PdfCraftedInfoRun(benchmark::State& state)
+// Crafted inputs of 100 MB over bytes in memory: repeated keywords and
+// closers that a reader cutting and re-searching text would take minutes on.
+QByteArray repeated(QByteArrayView head, QByteArrayView unit)
 {
-    QByteArray b = "%PDF-1.4\n";
-    while (b.size() < 40 << 20)
-        b += "/Info";
+    QByteArray b = head.toByteArray();
+    b.reserve(100 << 20);
+    while (b.size() < 100 << 20)
+        b += unit;
+    return b;
+}
+
+void BM_PdfCrafted(benchmark::State& state, QByteArrayView unit)
+{
+    const QByteArray b = repeated("%PDF-1.4\n", unit);
     for (auto _ : state) {
         GroupePDF pdf;
         LireMetaPDF(QByteArrayView(b), pdf, ReaderContext{});
@@ -132,13 +141,32 @@ void BM_PdfCraftedInfoRun(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * b.size());
 }
 
+void BM_PdfFieldsCrafted(benchmark::State& state, QByteArrayView unit)
+{
+    const QByteArray b = repeated("<</Title", unit);
+    for (auto _ : state) {
+        GroupePDF pdf;
+        ExtraireChampsPDF(b, pdf);
+        benchmark::DoNotOptimize(pdf);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * b.size());
+}
+
+BENCHMARK_CAPTURE(BM_PdfCrafted, info_run, QByteArrayView("/Info"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PdfCrafted, info_blank, QByteArrayView("/Info 1 "))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PdfCrafted, root_refs, QByteArrayView("/Root 1 0 R"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PdfCrafted, startxref, QByteArrayView("startxref "))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PdfCrafted, prev, QByteArrayView("/Prev 12 "))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PdfFieldsCrafted, closers, QByteArrayView("(x) )/"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PdfFieldsCrafted, escapes, QByteArrayView("(\\1\\9"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PdfFieldsCrafted, blanks, QByteArrayView(")     "))->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_PdfWithInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfWithoutInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfCrossReferenceStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfWithInfoInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfWithoutInfoInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfCrossReferenceStreamInMemory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PdfCraftedInfoRun)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

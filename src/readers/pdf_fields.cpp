@@ -3,6 +3,8 @@
 #include "platform/vb_strings.h"
 #include "platform/windows1252.h"
 
+#include <algorithm>
+
 using pdffields::decodeUtf16BigEndian;
 using pdffields::formatPdfDate;
 
@@ -117,7 +119,10 @@ QByteArray decodeSingleByteEscapes(QByteArrayView text)
             continue;
         }
         const QByteArrayView three = QByteArrayView(t).sliced(i + 1, qMin<qsizetype>(3, n - i - 1));
-        if (!three.isEmpty() && vb::isNumeric(QString::fromLatin1(three))) {
+        // A number holds a decimal digit or starts a "&H"/"&O" form.
+        const bool mayBeNumber = std::any_of(three.begin(), three.end(),
+                                             [](char ch) { return (ch >= '0' && ch <= '9') || ch == '&'; });
+        if (mayBeNumber && vb::isNumeric(QString::fromLatin1(three))) {
             int code = 0;
             for (qsizetype k = 0; k < three.size() && isOctalDigit(three[k]); ++k)
                 code = code * 8 + (three[k] - '0');

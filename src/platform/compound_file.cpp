@@ -93,6 +93,32 @@ std::optional<CompoundFile> CompoundFile::parse(const QByteArray& bytes, QString
     return f;
 }
 
+std::optional<CompoundFile> CompoundFile::parse(std::shared_ptr<const ByteSource> source, QString* error)
+{
+    CompoundFile f;
+    f.source_ = std::move(source);
+    if (!f.load(error))
+        return std::nullopt;
+    return f;
+}
+
+std::uint64_t CompoundFile::fileSize() const
+{
+    return source_ ? source_->size() : std::uint64_t(data_.size());
+}
+
+QByteArray CompoundFile::readAt(std::uint64_t offset, std::uint64_t length) const
+{
+    if (offset > fileSize() || length > fileSize() - offset)
+        return {};
+    if (!source_)
+        return data_.mid(qsizetype(offset), qsizetype(length));
+    QByteArray out(qsizetype(length), Qt::Uninitialized);
+    if (!source_->read(offset, out.data(), std::size_t(length)))
+        return {};
+    return out;
+}
+
 std::uint64_t CompoundFile::sectorOffset(std::uint32_t sector) const
 {
     return (std::uint64_t(sector) + 1) * sectorSize_;
@@ -100,7 +126,7 @@ std::uint64_t CompoundFile::sectorOffset(std::uint32_t sector) const
 
 std::uint32_t CompoundFile::sectorCountInFile() const
 {
-    const std::uint64_t size = std::uint64_t(data_.size());
+    const std::uint64_t size = fileSize();
     if (size <= sectorSize_)
         return 0;
     return static_cast<std::uint32_t>(
@@ -133,29 +159,30 @@ QByteArray CompoundFile::readChain(const std::vector<std::uint32_t>& sectors, st
         const std::uint64_t take = std::min<std::uint64_t>(sectorSize_, size - std::uint64_t(out.size()));
         if (take == 0)
             break;
-        const std::uint64_t at = sectorOffset(s);
-        if (at + take > std::uint64_t(data_.size()))
+        const QByteArray part = readAt(sectorOffset(s), take);
+        if (std::uint64_t(part.size()) != take)
             return {};
-        out.append(data_.constData() + at, static_cast<qsizetype>(take));
+        out.append(part);
     }
     return out;
 }
 
 bool CompoundFile::load(QString* error)
 {
-    if (data_.size() < 512 || std::memcmp(data_.constData(), kSignature, 8) != 0)
+    const QByteArray head = readAt(0, 512);
+    if (head.size() < 512 || std::memcmp(head.constData(), kSignature, 8) != 0)
         return fail(error, QStringLiteral("not a compound file"));
-    if (u16(data_, kByteOrder) != 0xFFFE)
+    if (u16(head, kByteOrder) != 0xFFFE)
         return fail(error, QStringLiteral("bad byte order mark"));
-    majorVersion_ = u16(data_, kMajorVersion);
-    const std::uint16_t shift = u16(data_, kSectorShift);
+    majorVersion_ = u16(head, kMajorVersion);
+    const std::uint16_t shift = u16(head, kSectorShift);
     if (!((majorVersion_ == 3 && shift == 9) || (majorVersion_ == 4 && shift == 12)))
         return fail(error, QStringLiteral("unsupported version or sector size"));
     sectorSize_ = 1u << shift;
-    if (u16(data_, kMiniSectorShift) != 6)
+    if (u16(head, kMiniSectorShift) != 6)
         return fail(error, QStringLiteral("unsupported mini sector size"));
     miniSectorSize_ = 64;
-    cutoff_ = u32(data_, kMiniStreamCutoff);
+    cutoff_ = u32(head, kMiniStreamCutoff);
     if (cutoff_ == 0 || cutoff_ > (1u << 20))
         return fail(error, QStringLiteral("bad mini stream cut-off"));
 
@@ -163,38 +190,38 @@ bool CompoundFile::load(QString* error)
     const std::uint32_t perSector = sectorSize_ / 4;
 
     // DIFAT: 109 entries in the header, then a chain of DIFAT sectors.
-    const std::uint32_t fatCount = u32(data_, kFatSectorCount);
+    const std::uint32_t fatCount = u32(head, kFatSectorCount);
     if (fatCount > sectors)
         return fail(error, QStringLiteral("more allocation-table sectors than the file holds"));
     for (std::uint32_t i = 0; i < fatCount && i < std::uint32_t(kHeaderDifatEntries); ++i)
-        difat_.push_back(u32(data_, kHeaderDifat + 4 * qsizetype(i)));
-    std::uint32_t next = u32(data_, kFirstDifatSector);
-    const std::uint32_t difatCount = u32(data_, kDifatSectorCount);
+        difat_.push_back(u32(head, kHeaderDifat + 4 * qsizetype(i)));
+    std::uint32_t next = u32(head, kFirstDifatSector);
+    const std::uint32_t difatCount = u32(head, kDifatSectorCount);
     while (difat_.size() < fatCount) {
         if (next >= sectors || difatSectors_.size() >= difatCount || difatSectors_.size() >= sectors)
             return fail(error, QStringLiteral("broken DIFAT chain"));
         if (std::find(difatSectors_.begin(), difatSectors_.end(), next) != difatSectors_.end())
             return fail(error, QStringLiteral("DIFAT chain loops"));
         difatSectors_.push_back(next);
-        const std::uint64_t at = sectorOffset(next);
-        if (at + sectorSize_ > std::uint64_t(data_.size()))
+        const QByteArray sector = readAt(sectorOffset(next), sectorSize_);
+        if (std::uint64_t(sector.size()) != sectorSize_)
             return fail(error, QStringLiteral("truncated DIFAT sector"));
         for (std::uint32_t i = 0; i + 1 < perSector && difat_.size() < fatCount; ++i)
-            difat_.push_back(u32(data_, qsizetype(at) + 4 * qsizetype(i)));
-        next = u32(data_, qsizetype(at) + 4 * qsizetype(perSector - 1));
+            difat_.push_back(u32(sector, 4 * qsizetype(i)));
+        next = u32(sector, 4 * qsizetype(perSector - 1));
     }
 
     fat_.reserve(std::size_t(fatCount) * perSector);
     for (std::uint32_t s : difat_) {
-        const std::uint64_t at = sectorOffset(s);
-        if (s >= sectors || at + sectorSize_ > std::uint64_t(data_.size()))
+        const QByteArray sector = s < sectors ? readAt(sectorOffset(s), sectorSize_) : QByteArray();
+        if (std::uint64_t(sector.size()) != sectorSize_)
             return fail(error, QStringLiteral("allocation-table sector out of range"));
         for (std::uint32_t i = 0; i < perSector; ++i)
-            fat_.push_back(u32(data_, qsizetype(at) + 4 * qsizetype(i)));
+            fat_.push_back(u32(sector, 4 * qsizetype(i)));
     }
 
     // Directory.
-    if (!chain(fat_, u32(data_, kFirstDirectorySector), fat_.size(), &directorySectors_, error))
+    if (!chain(fat_, u32(head, kFirstDirectorySector), fat_.size(), &directorySectors_, error))
         return false;
     if (directorySectors_.empty())
         return fail(error, QStringLiteral("no directory"));
@@ -223,15 +250,15 @@ bool CompoundFile::load(QString* error)
 
     // Mini FAT and the mini stream (the root entry's chain).
     std::vector<std::uint32_t> miniFatChain;
-    if (!chain(fat_, u32(data_, kFirstMiniFatSector), fat_.size(), &miniFatChain, error))
+    if (!chain(fat_, u32(head, kFirstMiniFatSector), fat_.size(), &miniFatChain, error))
         return false;
     miniFatSectors_ = miniFatChain;
     for (std::uint32_t s : miniFatSectors_) {
-        const std::uint64_t at = sectorOffset(s);
-        if (at + sectorSize_ > std::uint64_t(data_.size()))
+        const QByteArray sector = readAt(sectorOffset(s), sectorSize_);
+        if (std::uint64_t(sector.size()) != sectorSize_)
             return fail(error, QStringLiteral("truncated mini allocation table"));
         for (std::uint32_t i = 0; i < perSector; ++i)
-            miniFat_.push_back(u32(data_, qsizetype(at) + 4 * qsizetype(i)));
+            miniFat_.push_back(u32(sector, 4 * qsizetype(i)));
     }
     const std::uint64_t rootSectors = divideUp(entries_[0].size, sectorSize_);
     if (!chain(fat_, entries_[0].start, rootSectors, &miniStreamSectors_, error))
@@ -295,12 +322,12 @@ std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) co
                 fail(error, QStringLiteral("mini sector out of range"));
                 return std::nullopt;
             }
-            const std::uint64_t at = sectorOffset(miniStreamSectors_[regular]) + pos % sectorSize_;
-            if (at + take > std::uint64_t(data_.size())) {
+            const QByteArray part = readAt(sectorOffset(miniStreamSectors_[regular]) + pos % sectorSize_, take);
+            if (std::uint64_t(part.size()) != take) {
                 fail(error, QStringLiteral("truncated stream"));
                 return std::nullopt;
             }
-            out.append(data_.constData() + at, static_cast<qsizetype>(take));
+            out.append(part);
         }
         return out;
     }
@@ -329,7 +356,8 @@ void CompoundFile::writeSector(std::uint32_t sector, QByteArrayView content)
         data_.resize(static_cast<qsizetype>(at + sectorSize_), '\0');
     char* p = data_.data() + at;
     const qsizetype n = std::min<qsizetype>(content.size(), sectorSize_);
-    std::memcpy(p, content.data(), size_t(n));
+    if (n > 0)
+        std::memcpy(p, content.data(), size_t(n));
     std::memset(p + n, 0, size_t(sectorSize_ - n));
 }
 
@@ -337,9 +365,12 @@ void CompoundFile::writeMiniSector(std::uint32_t sector, QByteArrayView content)
 {
     const std::uint64_t pos = std::uint64_t(sector) * miniSectorSize_;
     const std::uint64_t at = sectorOffset(miniStreamSectors_[pos / sectorSize_]) + pos % sectorSize_;
+    if (at + miniSectorSize_ > std::uint64_t(data_.size()))
+        data_.resize(static_cast<qsizetype>(sectorOffset(miniStreamSectors_[pos / sectorSize_]) + sectorSize_), '\0');
     char* p = data_.data() + at;
     const qsizetype n = std::min<qsizetype>(content.size(), miniSectorSize_);
-    std::memcpy(p, content.data(), size_t(n));
+    if (n > 0)
+        std::memcpy(p, content.data(), size_t(n));
     std::memset(p + n, 0, size_t(miniSectorSize_ - n));
 }
 
@@ -458,6 +489,8 @@ void CompoundFile::flushTables()
 
 bool CompoundFile::writeStream(int index, const QByteArray& content, QString* error)
 {
+    if (source_)
+        return fail(error, QStringLiteral("the file was opened for reading only"));
     if (index <= 0 || index >= entries_.size() || entries_[index].type != EntryType::Stream)
         return fail(error, QStringLiteral("not a stream"));
     const CompoundFile before = *this;
@@ -480,6 +513,19 @@ bool CompoundFile::writeStream(int index, const QByteArray& content, QString* er
         return false;
     if (wasRegular && !chain(fat_, old.start, fat_.size(), &oldChain, error))
         return false;
+    // Only a chain that lies inside the file (the mini stream) and covers
+    // the stream is rewritten; anything else is a malformed file.
+    const std::uint64_t oldUnit = wasMini ? miniSectorSize_ : sectorSize_;
+    if (old.size > 0 && oldChain.size() < divideUp(old.size, oldUnit))
+        return fail(error, QStringLiteral("the stream's chain is shorter than the stream"));
+    for (std::uint32_t s : oldChain) {
+        const bool inside = wasMini ? (std::uint64_t(s) + 1) * miniSectorSize_ <= entries_[0].size
+                                          && (std::uint64_t(s) * miniSectorSize_) / sectorSize_
+                                                 < miniStreamSectors_.size()
+                                    : s < sectorCountInFile();
+        if (!inside)
+            return fail(error, QStringLiteral("the stream's chain leaves the file"));
+    }
 
     auto freeSectors = [&](const std::vector<std::uint32_t>& sectors, bool mini) {
         for (std::uint32_t s : sectors) {

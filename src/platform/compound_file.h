@@ -13,10 +13,21 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace cfb {
+
+// Where a file's bytes come from when it is only read: read on demand, so a
+// large file is never loaded whole to find its few property sectors.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::uint64_t size() const = 0;
+    // Exactly `length` bytes at `offset`, or false.
+    virtual bool read(std::uint64_t offset, char* out, std::size_t length) const = 0;
+};
 
 inline constexpr std::uint32_t MAXREGSECT = 0xFFFFFFFA;
 inline constexpr std::uint32_t DIFSECT = 0xFFFFFFFC;
@@ -43,8 +54,12 @@ public:
     // Reads the container structure of `bytes`; std::nullopt (and *error) when
     // it is not a compound file or is malformed.
     static std::optional<CompoundFile> parse(const QByteArray& bytes, QString* error = nullptr);
+    // The same over bytes read on demand; such a file cannot be written.
+    static std::optional<CompoundFile> parse(std::shared_ptr<const ByteSource> source,
+                                             QString* error = nullptr);
 
-    // The file's bytes, with every writeStream() applied.
+    // The file's bytes, with every writeStream() applied (empty when the
+    // file is read through a ByteSource).
     const QByteArray& bytes() const { return data_; }
     std::uint32_t sectorSize() const { return sectorSize_; }
     std::uint32_t miniStreamCutoff() const { return cutoff_; }
@@ -70,6 +85,8 @@ private:
     CompoundFile() = default;
 
     bool load(QString* error);
+    std::uint64_t fileSize() const;
+    QByteArray readAt(std::uint64_t offset, std::uint64_t length) const; // empty when out of range
     std::uint64_t sectorOffset(std::uint32_t sector) const;
     std::uint32_t sectorCountInFile() const;
     bool chain(const std::vector<std::uint32_t>& table, std::uint32_t start, std::uint64_t limit,
@@ -86,6 +103,7 @@ private:
     void setEntryLocation(int index, std::uint32_t start, std::uint64_t size);
 
     QByteArray data_;
+    std::shared_ptr<const ByteSource> source_;
     std::uint16_t majorVersion_ = 3;
     std::uint32_t sectorSize_ = 512;
     std::uint32_t miniSectorSize_ = 64;

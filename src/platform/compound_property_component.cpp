@@ -149,6 +149,49 @@ bool lockedByAnotherProgram(int fd, const QString& path, bool checkFlock)
     return QFileInfo::exists(info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#')));
 }
 
+// A file read on demand through its descriptor (pread: a file truncated
+// meanwhile gives a read error, never a crash).
+class FileByteSource final : public cfb::ByteSource {
+public:
+    FileByteSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ~FileByteSource() override { ::close(fd_); }
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+
+    std::uint64_t size() const override { return size_; }
+    bool read(std::uint64_t offset, char* out, std::size_t length) const override
+    {
+        std::size_t done = 0;
+        while (done < length) {
+            const ssize_t n = ::pread(fd_, out + done, length - done, off_t(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += std::size_t(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    std::uint64_t size_;
+};
+
+// Opens a regular file for reading without blocking (a FIFO never hangs).
+int openRegular(const QString& path, struct stat* st)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 struct CompoundPropertyComponent::State {
@@ -214,6 +257,20 @@ struct CompoundPropertyComponent::State {
         if (!file)
             return failWith(QStringLiteral("not a readable compound file: ") + why);
         original = bytes;
+        return loadSets();
+    }
+
+    bool load(std::shared_ptr<const cfb::ByteSource> source)
+    {
+        QString why;
+        file = cfb::CompoundFile::parse(std::move(source), &why);
+        if (!file)
+            return failWith(QStringLiteral("not a readable compound file: ") + why);
+        return loadSets();
+    }
+
+    bool loadSets()
+    {
         summaryIndex = file->findInRoot(kSummaryStream);
         docIndex = file->findInRoot(kDocSummaryStream);
         summary = readSet(summaryIndex, oleps::fmtidSummaryInformation());
@@ -423,49 +480,60 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
         return d->failWith(QStringLiteral("no such file"));
     d->path = canonical;
 
-    if (writing) {
-        d->fd = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (d->fd < 0) {
-            d->error = errnoText("cannot open the file");
+    if (!writing) {
+        struct stat st {};
+        const int fd = openRegular(canonical, &st);
+        if (fd < 0) {
             d->close();
-            return false;
+            return d->failWith(errnoText("cannot open the file"));
         }
-        if (::fstat(d->fd, &d->opened) != 0) {
-            d->error = errnoText("cannot examine the file");
-            d->close();
-            return false;
-        }
-        QString why = d->refusal(d->opened);
-        if (why.isEmpty() && lockedByAnotherProgram(d->fd, canonical, true))
-            why = QStringLiteral("the file is locked by another program");
-        if (!why.isEmpty()) {
+        const QString keep = d->path;
+        if (!d->load(std::make_shared<FileByteSource>(fd, std::uint64_t(st.st_size)))) {
+            const QString why = d->error;
             d->close();
             return d->failWith(why);
         }
+        d->path = keep;
+        d->open = true;
+        return true;
     }
 
-    const auto loaded = fileloader::loadWholeFile(canonical);
-    if (loaded.status != fileloader::LoadStatus::Ok) {
+    d->fd = openRegular(canonical, &d->opened);
+    if (d->fd < 0) {
+        d->error = errnoText("cannot open the file");
         d->close();
-        return d->failWith(QStringLiteral("cannot read the file"));
+        return false;
     }
-    if (writing) {
-        struct stat now {};
-        if (::stat(QFile::encodeName(canonical).constData(), &now) != 0 || now.st_ino != d->opened.st_ino
-            || now.st_dev != d->opened.st_dev) {
-            d->close();
-            return d->failWith(QStringLiteral("the file was replaced while it was opened"));
-        }
-    }
-    const QString keep = d->path;
-    if (!d->load(loaded.bytes)) {
-        const QString why = d->error;
+    QString why = d->refusal(d->opened);
+    if (why.isEmpty() && lockedByAnotherProgram(d->fd, canonical, true))
+        why = QStringLiteral("the file is locked by another program");
+    if (!why.isEmpty()) {
         d->close();
         return d->failWith(why);
     }
+    // Only a compound file is read whole (it is rewritten from memory).
+    char signature[8] = {};
+    if (::pread(d->fd, signature, 8, 0) != 8 || std::memcmp(signature, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0) {
+        d->close();
+        return d->failWith(QStringLiteral("not a compound file"));
+    }
+    const auto loaded = fileloader::loadWholeFile(canonical);
+    struct stat now {};
+    if (loaded.status != fileloader::LoadStatus::Ok
+        || ::stat(QFile::encodeName(canonical).constData(), &now) != 0 || now.st_ino != d->opened.st_ino
+        || now.st_dev != d->opened.st_dev || loaded.bytes.size() != d->opened.st_size) {
+        d->close();
+        return d->failWith(QStringLiteral("cannot read the file"));
+    }
+    const QString keep = d->path;
+    if (!d->load(loaded.bytes)) {
+        const QString failure = d->error;
+        d->close();
+        return d->failWith(failure);
+    }
     d->path = keep;
     d->open = true;
-    d->writable = writing;
+    d->writable = true;
     return true;
 }
 
@@ -698,6 +766,11 @@ bool CompoundPropertyComponent::State::verify(const QMap<int, QByteArray>& patch
     const auto after = cfb::CompoundFile::parse(bytes, &why);
     if (!after)
         return failWith(QStringLiteral("the new file does not read back: ") + why);
+    // The header may differ only in the allocation-table counts and lists.
+    const QByteArray& before = file->bytes();
+    if (before.left(44) != bytes.left(44) || before.mid(48, 12) != bytes.mid(48, 12)
+        || before.mid(68, 8) != bytes.mid(68, 8))
+        return failWith(QStringLiteral("the new file's header differs"));
     const auto& was = file->entries();
     const auto& now = after->entries();
     if (was.size() != now.size())

@@ -209,6 +209,10 @@ TEST(CompoundPropertyComponent, MalformedFilesFailCleanly)
     ASSERT_TRUE(testsupport::writeFile(dir.filePath("note.txt"), "hello"));
     EXPECT_FALSE(c.OpenFile(dir.filePath("note.txt"), PC::OpenRead));
     EXPECT_FALSE(c.OpenFile(dir.path(), PC::OpenRead));
+    const QString fifo = dir.filePath("pipe.doc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(c.OpenFile(fifo, PC::OpenRead)); // returns at once, no writer needed
+    EXPECT_FALSE(c.OpenFile(fifo, PC::OpenReadWrite));
     EXPECT_FALSE(c.OpenFile(dir.filePath("missing.doc"), PC::OpenRead));
     EXPECT_EQ(c.ReadSummaryInfo(), 0u);
 }

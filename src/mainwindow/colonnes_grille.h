@@ -33,6 +33,9 @@ struct AccesConfiguration {
     std::function<void(const QString& section, const QString& cle, const QString& valeur)> ecrire;
 };
 
+// Keys of the configuration file FichierINI through the INI layer.
+AccesConfiguration AccesFichierINI(const QString& fichierINI);
+
 // Rebuilds the grid's columns and header row from ChargerProprietes' columns:
 // all rows but the header row are dropped, column 0 starts bold, highlighted
 // headers take couleurSurlignage, selection highlighting goes off and

@@ -1,19 +1,14 @@
 #include "mainwindow/proprietes_documents.h"
 
+#include "platform/vb_strings.h"
+
 #include <cstdlib>
 
 namespace {
 
-// Blanks (U+0020 only) removed at both ends.
 QString sansBlancs(const QString& texte)
 {
-    qsizetype debut = 0;
-    qsizetype fin = texte.size();
-    while (debut < fin && texte[debut] == u' ')
-        ++debut;
-    while (fin > debut && texte[fin - 1] == u' ')
-        --fin;
-    return texte.mid(debut, fin - debut);
+    return vb::trim(texte);
 }
 
 // A cell text: NUL becomes a blank and the en dash a hyphen.

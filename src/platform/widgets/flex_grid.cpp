@@ -1,5 +1,7 @@
 #include "platform/widgets/flex_grid.h"
 
+#include "platform/widgets/vb_units.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
@@ -425,8 +427,7 @@ FlexGrid::FlexGrid(QWidget* parent)
 
 double FlexGrid::twipsPerPixel() const
 {
-    const int dpi = logicalDpiX();
-    return 1440.0 / (dpi > 0 ? dpi : 96);
+    return vbunits::twipsPerPixel(logicalDpiX());
 }
 
 int FlexGrid::toPixels(int twips) const

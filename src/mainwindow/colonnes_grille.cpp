@@ -143,6 +143,12 @@ void RedimensionnerColonnes(FlexGrid& grille, const AccesConfiguration& config, 
         masquerColonnesVides(grille);
 }
 
+void EffacerFlechesTri(FlexGrid& grille)
+{
+    for (int c = 0; c < grille.Cols(); ++c)
+        grille.setCellPicture(c, HeaderPicture::None);
+}
+
 bool EstLegendeNumerique(const QString& entete)
 {
     static const std::array<QString, 18> legendes = {

@@ -67,6 +67,9 @@ void TrierGrille(FlexGrid& grille, EtatColonnes& etat);
 // direction and the rows are sorted again with the last sort kind.
 void TrierDeNouveau(FlexGrid& grille, const EtatColonnes& etat);
 
+// Every header cell loses its sort arrow (a new listing starts).
+void EffacerFlechesTri(FlexGrid& grille);
+
 // Header caption that sorts numerically (compared exactly, with case).
 bool EstLegendeNumerique(const QString& entete);
 

@@ -4,6 +4,7 @@
 #include "fakes/legendes_anglaises.h"
 #include "test_support.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -248,7 +249,8 @@ TEST(TrierDeNouveau, ANewListingKeepsTheUserSort)
     TrierGrille(g.grille, etat);
     TrierGrille(g.grille, etat); // now descending
     g.grille.setRows(1);
-    g.grille.setCellPicture(2, HeaderPicture::None); // the scan clears the arrows
+    EffacerFlechesTri(g.grille);
+    EXPECT_EQ(g.grille.CellPicture(2), HeaderPicture::None);
     g.grille.AddItem({"c", "", "2"});
     g.grille.AddItem({"d", "", "30"});
     g.grille.AddItem({"e", "", "4"});
@@ -391,4 +393,25 @@ TEST(AccesFichierINI, ColumnsComeFromTheConfigurationFile)
     EXPECT_EQ(lues, QStringList({"   Document", " Application", " Author", " Subject", " Keywords",
                                  "Pages", " Client"}));
     EXPECT_EQ(r.definition.NomFluxCache, ":meta.AP.AU.SU.KW.PA.P0");
+}
+
+TEST(AccesFichierINI, WithoutAConfigurationFileTheGridShowsTheSixDefaultHeaders)
+{
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath("missing.ini");
+    Grille g(1);
+    const ResultatProprietes r = ChargerProprietes(fichier, OptionsProprietes{});
+    AppliquerColonnes(g.grille, r.colonnes, QColor(Qt::red));
+    EtatColonnes etat;
+    LireLargeursColonnes(g.grille, AccesFichierINI(fichier), etat);
+    QStringList lues;
+    for (int c = 0; c < g.grille.Cols(); ++c)
+        lues << g.grille.TextMatrix(0, c);
+    EXPECT_EQ(lues, QStringList({"   Document", " Application", " Title", " Author", " Subject",
+                                 " Keywords"}));
+    EXPECT_EQ(largeurs(g.grille), QList<int>(6, 1000));
+    EXPECT_EQ(r.definition.NomFluxCache, ":meta.AP.TI.AU.SU.KW");
+    EXPECT_EQ(etat.ColonneTri, 0);
+    EXPECT_EQ(etat.TriUp, 1);
+    EXPECT_TRUE(QFile::exists(fichier)); // the equal widths were stored
 }

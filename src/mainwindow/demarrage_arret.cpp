@@ -2,9 +2,11 @@
 // Form_Activate and Form_Unload.
 #include "mainwindow/frm_vardolin_docs_office.h"
 
+#include "config/configuration_files.h"
 #include "config/fichier_langue.h"
+#include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
-#include "config/noms_fichiers.h"
+#include "config/options_configuration.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "mainwindow/etat_principal.h"
@@ -12,6 +14,7 @@
 #include "platform/infos_systeme.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
+#include "platform/widgets/vb_units.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -22,45 +25,32 @@
 
 namespace {
 
-const QString kMainWindow = QStringLiteral("MainWindow");
 const QString kConfiguration = QStringLiteral("Configuration");
 
-// A name from ChoixConfiguration.ini, or its default when missing or when it
-// would name a file outside the program folder.
-QString nomLu(const QString& cle, const QString& fichier)
-{
-    const QString nom = LireINI(kConfiguration, cle, fichier);
-    return nomDansDossierProgramme(nom) ? nom : QStringLiteral("Vardolin");
-}
-
-// File-system types of the volumes that keep NTFS streams natively.
+// File-system types under which Linux shows NTFS volumes.
 bool estTypeNTFS(const QByteArray& type)
 {
-    return type == "ntfs" || type == "ntfs3" || type == "ntfs-3g" || type == "fuseblk.ntfs-3g";
+    return type == "ntfs" || type == "ntfs3" || type == "ntfs-3g";
 }
 
 } // namespace
 
 std::optional<int> frmVardolinDocsOffice::Form_Initialize(const QStringList& arguments)
 {
-    EtatPrincipal& etat = etatPrincipal();
     // I1
-    etat.FichierChoixConfiguration = joinPath(programFolder(), QStringLiteral("ChoixConfiguration.ini"));
+    FichiersConfiguration& fichiers = fichiersConfiguration();
+    fichiers.FichierChoixConfiguration = cheminChoixConfiguration(programFolder());
 
     // I2, I3: the stored placement, key by key; missing or unusable values take the
-    // designed placement.
+    // designed placement (the window's own).
     QList<QRect> ecrans;
     for (const QScreen* ecran : QGuiApplication::screens())
         ecrans.append(ecran->availableGeometry());
-    const QString fichierChoix = etat.FichierChoixConfiguration;
-    const PlacementFenetre placement = placementDemarrage(
-        [&fichierChoix](const QString& cle) -> std::optional<QString> {
-            const QString v = LireINI(kMainWindow, cle, fichierChoix);
-            return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
-        },
-        placementActuel(), ecrans, twipsParPixel());
+    const PlacementAppliquee placement =
+        placementDemarrage(lireChoixConfiguration(fichiers.FichierChoixConfiguration).placement, placementActuel(),
+                           ecrans, twipsParPixel());
 
-    // The window loads before its placement is applied.
+    // The window is loaded before its placement is applied.
     if (!Form_Load())
         return 1;
     // I4
@@ -73,18 +63,18 @@ std::optional<int> frmVardolinDocsOffice::Form_Initialize(const QStringList& arg
 
     // I7
     chkMAJAutomatique->setChecked(true);
-    etat.MAJAutomatique = true;
+    etatPrincipal().MAJAutomatique = true;
     return std::nullopt;
 }
 
 bool frmVardolinDocsOffice::Form_Load()
 {
     EtatPrincipal& etat = etatPrincipal();
-    const QString& fichierChoix = etat.FichierChoixConfiguration;
+    FichiersConfiguration& fichiers = fichiersConfiguration();
 
     // L1 (the caption is complete after L5), L2
     etat.OngletProprietes = 1;
-    etat.TypeTri = 7;
+    etatColonnes.TypeTri = flexsort::TextAscending;
 
     // L3: is the symbol font there?
     QFont police = lblMesure->font();
@@ -97,6 +87,7 @@ bool frmVardolinDocsOffice::Form_Load()
     etat.NomOrdinateur = infossysteme::nomOrdinateur();
     etat.NomUtilisateur = infossysteme::nomUtilisateur();
     etat.VersionWindows = infossysteme::versionSysteme();
+    etat.SystemeNT = true;
     setWindowTitle(legendeFenetre(TitreProgramme(), VersionProgramme(), etat.NomOrdinateur, etat.NomUtilisateur,
                                   etat.VersionWindows));
 
@@ -104,28 +95,23 @@ bool frmVardolinDocsOffice::Form_Load()
     remplirMenuLangue(entreesMenuLangue(languageFolders()));
 
     // L7 to L9
-    etat.NomConfiguration = nomLu(QStringLiteral("Nom"), fichierChoix);
-    switch (effetDisableMassUpdate(LireINI(kConfiguration, QStringLiteral("DisableMassUpdate"), fichierChoix))) {
-    case EffetDisableMassUpdate::Desactiver:
+    const ChoixConfiguration choix = lireChoixConfiguration(fichiers.FichierChoixConfiguration);
+    fichiers.NomConfiguration = choix.Nom;
+    if (choix.DisableMassUpdate == 1) {
         mnuModifierProprietes->setEnabled(false);
-        break;
-    case EffetDisableMassUpdate::Cacher:
+    } else if (choix.DisableMassUpdate == 2) {
         mnuModifierProprietes->setVisible(false);
         mnuSepModifierProprietes->setVisible(false);
-        break;
-    case EffetDisableMassUpdate::Aucun:
-        break;
     }
-    etat.NomFichierConditions = nomLu(QStringLiteral("NomConditions"), fichierChoix);
+    fichiers.NomFichierConditions = choix.NomConditions;
 
     // L10
     chargerConfiguration();
-    if (relais.ChargerProprietes)
-        relais.ChargerProprietes();
+    chargerProprietes();
 
     // L11: one running program per program folder.
-    instance_ = std::make_unique<InstanceUnique>(programFolder(), relais.dossierVerrous);
-    if (!instance_->prendre()) {
+    instance_ = std::make_unique<SingleInstance>(programFolder());
+    if (!instance_->tryAcquire()) {
         interaction().messageBox(TitreMessages(), TexteMain(87), Interaction::Icon::Warning,
                                  Interaction::Buttons::Ok);
         instance_.reset();
@@ -138,21 +124,66 @@ bool frmVardolinDocsOffice::Form_Load()
 
 void frmVardolinDocsOffice::chargerConfiguration()
 {
-    EtatPrincipal& etat = etatPrincipal();
-    etat.FichierINI = joinPath(programFolder(), etat.NomConfiguration + QStringLiteral(".ini"));
-    lblConfiguration->setText(etat.NomConfiguration);
-
-    QString langue = LireINI(kConfiguration, QStringLiteral("Langue"), etat.FichierINI);
-    if (!nomDansDossierProgramme(langue))
-        langue = QStringLiteral("English");
+    VueConfiguration vue;
+    vue.mnuLanguage.clear();
     for (QAction* a : mnuLanguage)
-        a->setChecked(a->text() == langue);
-    ChargerLangue(langue);
+        vue.mnuLanguage.append(a->isVisible() ? a->text() : QString());
+    ContexteChargement contexte;
+    contexte.systemeNT = etatPrincipal().SystemeNT;
+    contexte.chargerLangue = [](const QString& langue) { ChargerLangue(langue); };
+    contexte.texteSelect = [](int i) { return TexteSelect(i); };
+    ChargerConfiguration(vue, contexte);
+    appliquerVue(vue);
+}
 
-    etat.DernierRepertoire = LireINI(kConfiguration, QStringLiteral("Repertoire"), etat.FichierINI);
-    if (etat.DernierRepertoire.isEmpty())
-        etat.DernierRepertoire = QDir::currentPath();
-    lblDossier->setText(etat.DernierRepertoire);
+void frmVardolinDocsOffice::appliquerVue(const VueConfiguration& vue)
+{
+    lblConfiguration->setText(vue.lblConfiguration);
+    lblDossier->setText(vue.lblDossier);
+    lblSelect->setText(vue.lblSelect);
+    lstTableaux = vue.lstTableaux;
+    lstLibelles = vue.lstLibelles;
+    lstPaths = vue.lstPaths;
+    lstSubstitutions = vue.lstSubstitutions;
+    for (std::size_t i = 0; i < mnuLanguage.size(); ++i)
+        mnuLanguage[i]->setChecked(qsizetype(i) < vue.mnuLanguageChecked.size() && vue.mnuLanguageChecked[qsizetype(i)]
+                                   && mnuLanguage[i]->isVisible());
+    mnuNTFSCache->setChecked(vue.mnuNTFSCacheChecked);
+    mnuNTFSCache->setEnabled(vue.mnuNTFSCacheEnabled);
+    mnuSurligner->setChecked(vue.mnuSurlignerChecked);
+    mnuSurlignerProprietesPersonnelles->setChecked(vue.mnuSurlignerProprietesPersonnellesChecked);
+    mnuToolTips->setChecked(vue.mnuToolTipsChecked);
+    mnuContextuel->setChecked(vue.mnuContextuelChecked);
+    mnuDoubleClicPropriete->setChecked(vue.mnuDoubleClicProprieteChecked);
+    mnuDoubleClicOuvrir->setChecked(vue.mnuDoubleClicOuvrirChecked);
+    mnuHorizontale->setChecked(vue.mnuHorizontaleChecked);
+    mnuLocalTime->setChecked(vue.mnuLocalTimeChecked);
+    for (int i = 1; i <= 5; ++i)
+        mnuLigne[std::size_t(i)]->setChecked(vue.mnuLigneChecked[std::size_t(i)]);
+    gridFiles->setHorizontalScrollBarPolicy(vue.gridScrollBars == 3 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    gridFiles->setWordWrap(vue.gridWordWrap);
+}
+
+AccesConfiguration frmVardolinDocsOffice::accesConfiguration() const
+{
+    AccesConfiguration acces;
+    acces.lire = [](const QString& section, const QString& cle) -> std::optional<QString> {
+        const QString v = LireINI(section, cle, fichiersConfiguration().FichierINI);
+        return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
+    };
+    acces.ecrire = [](const QString& section, const QString& cle, const QString& valeur) {
+        EcrireINI(section, cle, valeur, fichiersConfiguration().FichierINI);
+    };
+    return acces;
+}
+
+void frmVardolinDocsOffice::chargerProprietes()
+{
+    OptionsProprietes options;
+    options.SystemeNT = etatPrincipal().SystemeNT;
+    options.SurlignerProprietesPersonnelles = optionsConfiguration().SurlignerProprietesPersonnelles;
+    proprietes = ChargerProprietes(accesConfiguration().lire, [](int i) { return TexteMetadata(i); }, options);
+    AppliquerColonnes(*gridFiles, proprietes.colonnes, vbunits::toQColor(optionsConfiguration().CouleurSurlignage));
 }
 
 void frmVardolinDocsOffice::Form_Activate()
@@ -160,8 +191,9 @@ void frmVardolinDocsOffice::Form_Activate()
     EtatPrincipal& etat = etatPrincipal();
     if (!etat.PremiereActivation)
         return;
+    const QString dernier = optionsConfiguration().DernierRepertoire;
     // A1 to A3: the volume of the last folder.
-    const QStorageInfo volume(etat.DernierRepertoire);
+    const QStorageInfo volume(dernier);
     if (volume.isValid()) {
         etat.NomVolume = volume.name();
         etat.SystemeFichiers = estTypeNTFS(volume.fileSystemType()) ? QStringLiteral("NTFS")
@@ -173,11 +205,10 @@ void frmVardolinDocsOffice::Form_Activate()
     lblFSName->setText(etat.SystemeFichiers);
     etat.EstNTFS = etat.SystemeFichiers == u"NTFS";
     // A4, A5: the drive and folder lists go to the last folder, which scans it.
-    if (relais.ouvrirDossier && QDir(etat.DernierRepertoire).exists())
-        relais.ouvrirDossier(etat.DernierRepertoire);
+    if (relais.ouvrirDossier && !dernier.isEmpty() && QDir(dernier).exists())
+        relais.ouvrirDossier(dernier);
     // A6
-    if (relais.TrierGrille)
-        relais.TrierGrille();
+    TrierGrille(*gridFiles, etatColonnes);
     // A7
     etat.PremiereActivation = false;
 }
@@ -187,39 +218,23 @@ void frmVardolinDocsOffice::Form_Unload()
     if (dechargee_)
         return;
     dechargee_ = true;
-    const EtatPrincipal& etat = etatPrincipal();
 
     // U1
-    for (const auto& [cle, valeur] : clesPlacement(placementActuel()))
-        EcrireINI(kMainWindow, cle, valeur, etat.FichierChoixConfiguration);
-
+    const PlacementAppliquee p = placementActuel();
+    ecrirePlacementFenetre(fichiersConfiguration().FichierChoixConfiguration, p.WindowState, p.Left, p.Top, p.Width,
+                           p.Height);
     // U2: hidden empty columns get their widths back first.
     chkColonnesVides->setChecked(true);
-
     // U3
-    EcrireINI(kConfiguration, QStringLiteral("Repertoire"), lblDossier->text(), etat.FichierINI);
-
-    // U4: widths as the number's text with its sign place.
-    for (int n = 0; n < gridFiles->Cols(); ++n)
-        EcrireINI(kConfiguration, QStringLiteral("Largeur") + QString::number(n),
-                  u' ' + QString::number(gridFiles->ColWidth(n)), etat.FichierINI);
-
-    // U5
-    for (int n = 0; n < gridFiles->Cols(); ++n) {
-        const ImageEnTete image = gridFiles->imageEnTete(n);
-        if (image == ImageEnTete::Aucune)
-            continue;
-        EcrireINI(kConfiguration, QStringLiteral("Sort"), u' ' + QString::number(n), etat.FichierINI);
-        EcrireINI(kConfiguration, QStringLiteral("Up"), image == ImageEnTete::Haut ? QStringLiteral("1")
-                                                                                  : QStringLiteral("0"),
-                  etat.FichierINI);
-        break;
-    }
+    EcrireINI(kConfiguration, QStringLiteral("Repertoire"), lblDossier->text(), fichiersConfiguration().FichierINI);
+    // U4, U5
+    EnregistrerLargeursEtTri(*gridFiles, accesConfiguration());
+    instance_.reset();
 }
 
-PlacementFenetre frmVardolinDocsOffice::placementActuel() const
+PlacementAppliquee frmVardolinDocsOffice::placementActuel() const
 {
-    PlacementFenetre p;
+    PlacementAppliquee p;
     p.WindowState = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
     const QPoint coin = pos();
     p.Left = twips(coin.x());
@@ -229,7 +244,7 @@ PlacementFenetre frmVardolinDocsOffice::placementActuel() const
     return p;
 }
 
-void frmVardolinDocsOffice::appliquerPlacement(const PlacementFenetre& p)
+void frmVardolinDocsOffice::appliquerPlacement(const PlacementAppliquee& p)
 {
     if (p.WindowState == 1) {
         setWindowState(Qt::WindowMinimized);

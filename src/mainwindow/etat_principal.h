@@ -4,11 +4,9 @@
 #include <QString>
 
 struct EtatPrincipal {
-    QString FichierChoixConfiguration;  // program folder / ChoixConfiguration.ini
     bool ForcerRelecture = false;        // next scan ignores the row cache
     bool MAJAutomatique = false;         // a folder change scans the folder
     int OngletProprietes = 1;            // tab shown first by the displayed-properties dialog
-    int TypeTri = 7;                     // last sort kind (3, 4 numeric; 7, 8 text)
     bool PoliceWebdings = false;
     QString NomOrdinateur;
     QString NomUtilisateur;
@@ -17,11 +15,8 @@ struct EtatPrincipal {
     QString NomVolume;
     QString SystemeFichiers;
     bool EstNTFS = false;
+    bool SystemeNT = true;
     bool Interrompre = false;            // set by Escape, read by the scan after each file
-    QString NomConfiguration;            // current configuration (ChoixConfiguration.ini, Nom)
-    QString NomFichierConditions;        // current condition set (ChoixConfiguration.ini, NomConditions)
-    QString FichierINI;                  // program folder / NomConfiguration.ini
-    QString DernierRepertoire;           // last folder shown (Repertoire)
 };
 
 // The program-wide state.

@@ -44,13 +44,15 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent)
     setObjectName(QStringLiteral("frmVardolinDocsOffice"));
     construireControles();
     construireMenus();
-    const PlacementFenetre p = placementConcu();
+    const PlacementAppliquee p = placementConcu();
     resize(pixels(p.Width), pixels(p.Height));
     move(pixels(p.Left), pixels(p.Top));
     appliquerTextes();
     connect(&TextesLangue(), &TextesInterface::textesCharges, this, &frmVardolinDocsOffice::appliquerTextes);
     qApp->installEventFilter(this);
     relais.modeBatch = runBatchMode;
+    connect(chkColonnesVides, &QCheckBox::toggled, this,
+            [this](bool coche) { chkColonnesVides_Click(*gridFiles, etatColonnes, coche); });
 }
 
 frmVardolinDocsOffice::~frmVardolinDocsOffice()
@@ -58,9 +60,9 @@ frmVardolinDocsOffice::~frmVardolinDocsOffice()
     qApp->removeEventFilter(this);
 }
 
-PlacementFenetre frmVardolinDocsOffice::placementConcu()
+PlacementAppliquee frmVardolinDocsOffice::placementConcu()
 {
-    return PlacementFenetre{0, 1200, 1200, 13500, 9000};
+    return PlacementAppliquee{0, 1200, 1200, 13500, 9000};
 }
 
 double frmVardolinDocsOffice::twipsParPixel() const
@@ -167,7 +169,7 @@ void frmVardolinDocsOffice::construireControles()
     lblMesure = etiquette(zone_, "lblMesure");
     lblMesure->hide();
 
-    gridFiles = nomme(new GrilleProvisoire(zone_), "gridFiles");
+    gridFiles = nomme(new FlexGrid(zone_), "gridFiles");
     placer(gridFiles, {0, hautGrilleTwips_, 13500, 6000});
 
     controlesHaut_ = {cmdConfiguration, Lecteurs, lblFSName, cmdParcourir, cmdDemarrer, lblConfiguration,
@@ -360,7 +362,7 @@ void frmVardolinDocsOffice::Form_Resize()
     if (hautGrille > 0)
         gridFiles->resize(gridFiles->width(), pixels(hautGrille));
     lblDossier->resize(Chemins->width(), lblDossier->height());
-    // The stored column widths are applied again by the grid's width handling.
+    RedimensionnerColonnes(*gridFiles, accesConfiguration(), etatColonnes);
     gridFiles->viewport()->update();
 }
 

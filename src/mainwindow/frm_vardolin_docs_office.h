@@ -3,9 +3,13 @@
 // the scan, the menus' handlers and the file actions hook into its controls.
 #pragma once
 
-#include "mainwindow/grille_provisoire.h"
+#include "config/charger_configuration.h"
+#include "config/liste_cachee.h"
+#include "config/table_proprietes.h"
+#include "mainwindow/colonnes_grille.h"
 #include "mainwindow/placement_fenetre.h"
-#include "platform/instance_unique.h"
+#include "platform/single_instance.h"
+#include "platform/widgets/flex_grid.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -58,7 +62,20 @@ public:
     QCheckBox* chkColonnesVides = nullptr;
     QCheckBox* chkMAJAutomatique = nullptr;
     QLabel* lblMesure = nullptr;         // hidden, measures texts
-    GrilleProvisoire* gridFiles = nullptr;
+    FlexGrid* gridFiles = nullptr;
+
+    // Hidden lists: short names of the listed files (a row's RowData indexes it),
+    // the report set (selected = active) with its titles, the path substitutions.
+    ListeCachee lstDocuments;
+    ListeCachee lstTableaux;
+    ListeCachee lstLibelles;
+    ListeCachee lstPaths;
+    ListeCachee lstSubstitutions;
+
+    // Columns of the grid as ChargerProprietes built them last, and the sort and
+    // width state of the grid.
+    ResultatProprietes proprietes;
+    EtatColonnes etatColonnes;
 
     // ---- Menus ----
     QMenu* mnuFichier = nullptr;
@@ -125,7 +142,7 @@ public:
     std::array<QAction*, 42> mnuDynamique{};
 
     // ---- Designed placement, in twips ----
-    static PlacementFenetre placementConcu();
+    static PlacementAppliquee placementConcu();
 
     // ---- Texts ----
     // Puts the captions, tooltips and menu texts of the current text tables in place.
@@ -155,17 +172,25 @@ public:
 
     // Call points of the other parts of the window, set by them.
     struct Relais {
-        std::function<void()> ChargerProprietes;          // property table -> columns
-        std::function<void(const QString&)> ouvrirDossier; // drive and folder lists to a folder (scans it)
-        std::function<void()> TrierGrille;
-        std::function<int(const QStringList&)> modeBatch;   // batch mode; its exit code
-        // Folder holding the single-instance lock; empty: the runtime folder.
-        QString dossierVerrous;
+        // The drive and folder lists go to a folder, which scans it.
+        std::function<void(const QString&)> ouvrirDossier;
+        // The batch mode; its exit code.
+        std::function<int(const QStringList&)> modeBatch;
     };
     Relais relais;
 
-    // Loads ChoixConfiguration.ini's choices and the configuration (Form_Load, step by step).
+    // The window's load step: caption, language menu, ChoixConfiguration.ini's choices,
+    // the configuration and its columns, then the single-instance stop. False when
+    // the program must end.
     bool Form_Load();
+
+    // Makes fichiersConfiguration().NomConfiguration current and shows it: labels,
+    // hidden lists, check marks, texts.
+    void chargerConfiguration();
+    // Rebuilds the grid's columns from the configuration's display sections.
+    void chargerProprietes();
+    // Reads or writes the current configuration file's keys.
+    AccesConfiguration accesConfiguration() const;
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
@@ -173,11 +198,11 @@ protected:
     void closeEvent(QCloseEvent* evenement) override;
 
 private:
-    void chargerConfiguration();
-    void appliquerPlacement(const PlacementFenetre& p);
-    PlacementFenetre placementActuel() const;
+    void appliquerVue(const VueConfiguration& vue);
+    void appliquerPlacement(const PlacementAppliquee& p);
+    PlacementAppliquee placementActuel() const;
 
-    std::unique_ptr<InstanceUnique> instance_;
+    std::unique_ptr<SingleInstance> instance_;
     bool dechargee_ = false;
     void construireControles();
     void construireMenus();

@@ -1,8 +1,6 @@
 #include "mainwindow/legende_fenetre.h"
 
 #include "config/fichier_langue.h"
-#include "platform/vb_strings.h"
-
 
 QString legendeFenetre(const QString& titre, const QString& version, const QString& ordinateur,
                        const QString& utilisateur, const QString& versionSysteme)
@@ -28,16 +26,6 @@ QStringList entreesMenuLangue(const QStringList& dossiersLangue)
             break;
     }
     return entrees;
-}
-
-EffetDisableMassUpdate effetDisableMassUpdate(const QString& valeur)
-{
-    const double n = vb::val(valeur);
-    if (n == 1.0)
-        return EffetDisableMassUpdate::Desactiver;
-    if (n == 2.0)
-        return EffetDisableMassUpdate::Cacher;
-    return EffetDisableMassUpdate::Aucun;
 }
 
 QString texteAffiche(const QString& legende)

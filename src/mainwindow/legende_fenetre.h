@@ -14,9 +14,5 @@ QString legendeFenetre(const QString& titre, const QString& version, const QStri
 // built-in English (file name English.lng in any case) left out, ten at most.
 QStringList entreesMenuLangue(const QStringList& dossiersLangue);
 
-// What the hand-set key DisableMassUpdate does to the batch modification item.
-enum class EffetDisableMassUpdate { Aucun, Desactiver, Cacher };
-EffetDisableMassUpdate effetDisableMassUpdate(const QString& valeur);
-
 // A caption as a label shows it: "&&" gives "&", a single "&" (access key) is dropped.
 QString texteAffiche(const QString& legende);

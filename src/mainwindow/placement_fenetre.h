@@ -1,15 +1,14 @@
-// Placement of the main window as stored in [MainWindow] of ChoixConfiguration.ini:
-// a state (0 normal, 1 minimised, 2 maximised) and a position and size in twips.
+// Placement of the main window at start-up: the state (0 normal, 1 minimised,
+// 2 maximised) and the position and size in twips that ChoixConfiguration.ini
+// stores, checked against the screens.
 #pragma once
+
+#include "config/configuration_files.h"
 
 #include <QList>
 #include <QRect>
-#include <QString>
 
-#include <functional>
-#include <optional>
-
-struct PlacementFenetre {
+struct PlacementAppliquee {
     int WindowState = 0;
     int Left = 0;
     int Top = 0;
@@ -17,17 +16,10 @@ struct PlacementFenetre {
     int Height = 0;
 };
 
-// Reads one key of [MainWindow]; empty when the key is missing or its value empty.
-using LecteurPlacement = std::function<std::optional<QString>(const QString& cle)>;
-
-// The placement to apply at start-up. Each key that is missing, empty, not a
-// number, out of range (a state other than 0, 1, 2; a width or height under
-// 100 twips or beyond 10 screens) falls back to the designed value; a position
-// that leaves no part of the window's top edge on any screen (in pixels,
-// `ecrans` being their available areas) falls back to the designed position.
-PlacementFenetre placementDemarrage(const LecteurPlacement& lire, const PlacementFenetre& concu,
-                                   const QList<QRect>& ecrans, double twipsParPixel);
-
-// The five keys in the order they are written at shut-down, with their texts
-// (decimal, no leading blank).
-QList<std::pair<QString, QString>> clesPlacement(const PlacementFenetre& p);
+// The placement to apply. Each stored value that is missing or that the window
+// cannot take (a state other than 0, 1, 2; a width or height under 100 twips or
+// beyond ten times the screens' extent) falls back to the designed value; a
+// position that leaves no part of the window's top edge on any screen (`ecrans`
+// are their available areas in pixels) falls back to the designed position.
+PlacementAppliquee placementDemarrage(const PlacementFenetre& lu, const PlacementAppliquee& concu,
+                                     const QList<QRect>& ecrans, double twipsParPixel);

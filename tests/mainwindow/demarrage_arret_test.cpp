@@ -1,9 +1,12 @@
+#include "config/configuration_files.h"
 #include "config/fichier_langue.h"
+#include "config/fichiers_configuration.h"
+#include "config/options_configuration.h"
 #include "config/ini_access.h"
 #include "config/textes_interface.h"
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
-#include "platform/instance_unique.h"
+#include "platform/single_instance.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
 
@@ -27,13 +30,14 @@ protected:
     void SetUp() override
     {
         etatPrincipal() = EtatPrincipal{};
+        fichiersConfiguration() = FichiersConfiguration{};
+        optionsConfiguration() = OptionsConfiguration{};
         TextesLangue().chargerAnglais();
     }
 
     std::unique_ptr<frmVardolinDocsOffice> nouvelleFenetre()
     {
         auto f = std::make_unique<frmVardolinDocsOffice>();
-        f->relais.dossierVerrous = verrous.path();
         f->relais.modeBatch = [this](const QStringList& args) {
             argumentsBatch = args;
             return 0;
@@ -48,7 +52,6 @@ protected:
     }
 
     testsupport::ScopedProgramFolder dossier;
-    QTemporaryDir verrous;
     ScriptedInteraction boites;
     ScopedInteraction installee{boites};
     std::optional<QStringList> argumentsBatch;
@@ -67,9 +70,9 @@ TEST_F(DemarrageTest, WithoutConfigurationFilesTheDefaultsHold)
     EXPECT_EQ(f->Form_Initialize({}), std::nullopt);
 
     const EtatPrincipal& etat = etatPrincipal();
-    EXPECT_EQ(etat.NomConfiguration, QStringLiteral("Vardolin"));
-    EXPECT_EQ(etat.NomFichierConditions, QStringLiteral("Vardolin"));
-    EXPECT_EQ(etat.TypeTri, 7);
+    EXPECT_EQ(fichiersConfiguration().NomConfiguration, QStringLiteral("Vardolin"));
+    EXPECT_EQ(fichiersConfiguration().NomFichierConditions, QStringLiteral("Vardolin"));
+    EXPECT_EQ(f->etatColonnes.TypeTri, 7);
     EXPECT_EQ(etat.OngletProprietes, 1);
     EXPECT_TRUE(etat.MAJAutomatique);
     EXPECT_TRUE(etat.PremiereActivation);
@@ -88,7 +91,7 @@ TEST_F(DemarrageTest, WithoutConfigurationFilesTheDefaultsHold)
     EXPECT_FALSE(QFileInfo::exists(choix()));
     EXPECT_FALSE(QFileInfo::exists(configuration()));
     // The designed placement.
-    const PlacementFenetre concu = frmVardolinDocsOffice::placementConcu();
+    const PlacementAppliquee concu = frmVardolinDocsOffice::placementConcu();
     EXPECT_EQ(f->width(), twipsEnPixels(*f, concu.Width));
     EXPECT_EQ(f->height(), twipsEnPixels(*f, concu.Height));
 }
@@ -97,8 +100,8 @@ TEST_F(DemarrageTest, SecondStartShowsProgramAlreadyRunningAndWritesNothing)
 {
     const QByteArray stocke = "[Configuration]\r\nNom=Vardolin\r\n[MainWindow]\r\nWindowState=0\r\nLeft=600\r\n";
     ASSERT_TRUE(testsupport::writeFile(choix(), stocke));
-    InstanceUnique premiere(programFolder(), verrous.path());
-    ASSERT_TRUE(premiere.prendre());
+    SingleInstance premiere(programFolder());
+    ASSERT_TRUE(premiere.tryAcquire());
 
     for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("-d"), QStringLiteral("/tmp")}}) {
         boites.calls.clear();
@@ -140,7 +143,6 @@ TEST_F(DemarrageTest, CommandLineRunsTheBatchModeAndEnds)
     argumentsBatch.reset();
     auto g = std::make_unique<frmVardolinDocsOffice>();
     f.reset();
-    g->relais.dossierVerrous = verrous.path();
     g->relais.modeBatch = [this](const QStringList& a) { argumentsBatch = a; return 0; };
     EXPECT_EQ(g->Form_Initialize({QStringLiteral("  ")}), std::nullopt);
     EXPECT_FALSE(argumentsBatch.has_value());
@@ -169,38 +171,33 @@ TEST_F(DemarrageTest, MaximisedStateIgnoresTheStoredRectangle)
 
 TEST(PlacementFenetre, StoredValuesKeyByKey)
 {
-    const PlacementFenetre concu{0, 1200, 1200, 13500, 9000};
+    const PlacementAppliquee concu{0, 1200, 1200, 13500, 9000};
     const QList<QRect> ecrans{QRect(0, 0, 1920, 1080)};
+    const std::optional<qint32> _;
     struct Cas {
         const char* nom;
-        QMap<QString, QString> cles;
-        PlacementFenetre attendu;
+        PlacementFenetre lu;
+        PlacementAppliquee attendu;
     };
     const Cas cas[] = {
-        {"all five", {{"WindowState", "0"}, {"Left", "300"}, {"Top", "450"}, {"Width", "9000"}, {"Height", "7000"}},
-         {0, 300, 450, 9000, 7000}},
-        {"maximised", {{"WindowState", "2"}, {"Left", "300"}}, {2, 300, 1200, 13500, 9000}},
-        {"minimised", {{"WindowState", "1"}}, {1, 1200, 1200, 13500, 9000}},
-        {"width missing", {{"Left", "300"}, {"Top", "450"}, {"Height", "7000"}}, {0, 300, 450, 13500, 7000}},
-        {"empty values", {{"Left", ""}, {"Width", ""}}, {0, 1200, 1200, 13500, 9000}},
-        {"leading numbers", {{"Left", "300 twips"}, {"Top", "450.5"}}, {0, 300, 450, 13500, 9000}},
-        {"unknown state", {{"WindowState", "7"}, {"Width", "9000"}}, {0, 1200, 1200, 9000, 9000}},
-        {"negative state", {{"WindowState", "-1"}}, {0, 1200, 1200, 13500, 9000}},
-        {"negative size", {{"Width", "-5000"}, {"Height", "0"}}, {0, 1200, 1200, 13500, 9000}},
-        {"not numbers", {{"Width", "wide"}, {"Height", "tall"}}, {0, 1200, 1200, 13500, 9000}},
-        {"absurd size", {{"Width", "99999999"}}, {0, 1200, 1200, 13500, 9000}},
-        {"beyond 32 bits", {{"Left", "99999999999"}}, {0, 1200, 1200, 13500, 9000}},
-        {"off every screen right", {{"Left", "999999"}, {"Top", "450"}}, {0, 1200, 1200, 13500, 9000}},
-        {"off every screen above", {{"Left", "300"}, {"Top", "-30000"}}, {0, 1200, 1200, 13500, 9000}},
-        {"partly on screen", {{"Left", "-3000"}, {"Top", "450"}}, {0, -3000, 450, 13500, 9000}},
+        {"all five", {0, 300, 450, 9000, 7000}, {0, 300, 450, 9000, 7000}},
+        {"maximised", {2, 300, _, _, _}, {2, 300, 1200, 13500, 9000}},
+        {"minimised", {1, _, _, _, _}, {1, 1200, 1200, 13500, 9000}},
+        {"width missing", {_, 300, 450, _, 7000}, {0, 300, 450, 13500, 7000}},
+        {"nothing stored", {_, _, _, _, _}, {0, 1200, 1200, 13500, 9000}},
+        {"unknown state", {7, _, _, 9000, _}, {0, 1200, 1200, 9000, 9000}},
+        {"negative state", {-1, _, _, _, _}, {0, 1200, 1200, 13500, 9000}},
+        {"negative size", {_, _, _, -5000, 0}, {0, 1200, 1200, 13500, 9000}},
+        {"tiny size", {_, _, _, 99, 100}, {0, 1200, 1200, 13500, 100}},
+        {"absurd size", {_, _, _, 99999999, _}, {0, 1200, 1200, 13500, 9000}},
+        {"off every screen right", {_, 999999, 450, _, _}, {0, 1200, 1200, 13500, 9000}},
+        {"off every screen above", {_, 300, -30000, _, _}, {0, 1200, 1200, 13500, 9000}},
+        {"off every screen below", {_, 300, 16200, _, _}, {0, 1200, 1200, 13500, 9000}},
+        {"partly on screen", {_, -3000, 450, _, _}, {0, -3000, 450, 13500, 9000}},
+        {"top edge just on screen", {_, 300, 15600, _, _}, {0, 300, 15600, 13500, 9000}},
     };
     for (const Cas& c : cas) {
-        const auto lire = [&c](const QString& cle) -> std::optional<QString> {
-            if (!c.cles.contains(cle) || c.cles.value(cle).isEmpty())
-                return std::nullopt;
-            return c.cles.value(cle);
-        };
-        const PlacementFenetre p = placementDemarrage(lire, concu, ecrans, 15.0);
+        const PlacementAppliquee p = placementDemarrage(c.lu, concu, ecrans, 15.0);
         EXPECT_EQ(p.WindowState, c.attendu.WindowState) << c.nom;
         EXPECT_EQ(p.Left, c.attendu.Left) << c.nom;
         EXPECT_EQ(p.Top, c.attendu.Top) << c.nom;
@@ -215,7 +212,7 @@ TEST_F(DemarrageTest, OffScreenStoredPlacementCountsAsMissing)
                                                 "Width=7500\r\nHeight=6000\r\n"));
     auto f = nouvelleFenetre();
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
-    const PlacementFenetre concu = frmVardolinDocsOffice::placementConcu();
+    const PlacementAppliquee concu = frmVardolinDocsOffice::placementConcu();
     EXPECT_EQ(f->pos(), QPoint(twipsEnPixels(*f, concu.Left), twipsEnPixels(*f, concu.Top)));
     EXPECT_EQ(f->width(), twipsEnPixels(*f, 7500));
 }
@@ -231,7 +228,7 @@ TEST_F(DemarrageTest, ClosingWritesPlacementFolderWidthsAndSort)
     const int largeurs[] = {3000, 1500, 0, 750, 2250};
     for (int n = 0; n < 5; ++n)
         f->gridFiles->setColWidth(n, largeurs[n]);
-    f->gridFiles->setImageEnTete(3, ImageEnTete::Bas);
+    f->gridFiles->setCellPicture(3, HeaderPicture::Down);
     f->lblDossier->setText(QStringLiteral("/home/user/Documents with blanks "));
     f->close();
 
@@ -270,9 +267,9 @@ TEST_F(DemarrageTest, StoredNamesOutsideTheProgramFolderFallBack)
     ASSERT_TRUE(testsupport::writeFile(choix(), "[Configuration]\r\nNom=../elsewhere\r\nNomConditions=/etc/passwd\r\n"));
     auto f = nouvelleFenetre();
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
-    EXPECT_EQ(etatPrincipal().NomConfiguration, QStringLiteral("Vardolin"));
-    EXPECT_EQ(etatPrincipal().NomFichierConditions, QStringLiteral("Vardolin"));
-    EXPECT_EQ(QFileInfo(etatPrincipal().FichierINI).absolutePath(), QFileInfo(configuration()).absolutePath());
+    EXPECT_EQ(fichiersConfiguration().NomConfiguration, QStringLiteral("Vardolin"));
+    EXPECT_EQ(fichiersConfiguration().NomFichierConditions, QStringLiteral("Vardolin"));
+    EXPECT_EQ(QFileInfo(fichiersConfiguration().FichierINI).absolutePath(), QFileInfo(configuration()).absolutePath());
 }
 
 TEST_F(DemarrageTest, DisableMassUpdate)
@@ -368,14 +365,11 @@ TEST_F(DemarrageTest, FirstActivationOpensTheLastFolderOnce)
     ASSERT_TRUE(testsupport::writeFile(configuration(), "[Configuration]\r\nRepertoire=" + dernier.path().toUtf8()));
     auto f = nouvelleFenetre();
     QStringList ouverts;
-    int tris = 0;
     f->relais.ouvrirDossier = [&ouverts](const QString& d) { ouverts.append(d); };
-    f->relais.TrierGrille = [&tris] { ++tris; };
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
     f->Form_Activate();
     f->Form_Activate();
     EXPECT_EQ(ouverts, QStringList{dernier.path()});
-    EXPECT_EQ(tris, 1);
     EXPECT_FALSE(etatPrincipal().PremiereActivation);
     EXPECT_FALSE(f->lblFSName->text().isEmpty());
     EXPECT_EQ(etatPrincipal().EstNTFS, etatPrincipal().SystemeFichiers == u"NTFS");
@@ -386,13 +380,11 @@ TEST_F(DemarrageTest, FirstActivationOfAVanishedFolderSortsWithoutScanning)
     ASSERT_TRUE(testsupport::writeFile(configuration(), "[Configuration]\r\nRepertoire=/no/such/folder/here"));
     auto f = nouvelleFenetre();
     int ouverts = 0;
-    int tris = 0;
     f->relais.ouvrirDossier = [&ouverts](const QString&) { ++ouverts; };
-    f->relais.TrierGrille = [&tris] { ++tris; };
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
     f->Form_Activate();
     EXPECT_EQ(ouverts, 0);
-    EXPECT_EQ(tris, 1);
+    EXPECT_FALSE(etatPrincipal().PremiereActivation);
 }
 
 TEST_F(DemarrageTest, ResizeNeverSetsZeroOrNegativeSizes)

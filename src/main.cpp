@@ -1,6 +1,8 @@
 // Vardolin: the main window, or the batch mode when options are given.
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
+#include "platform/shell.h"
+#include "platform/widgets/desktop_shell.h"
 #include "platform/widgets/widget_interaction.h"
 
 #include <QApplication>
@@ -15,7 +17,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vardolin"));
     WidgetInteraction boites;
-    ScopedInteraction installee(boites);
+    ScopedInteraction boitesInstallees(boites);
+    SystemDesktopShell bureau;
+    ScopedDesktopShell bureauInstalle(bureau);
 
     frmVardolinDocsOffice fenetre;
     QStringList arguments = QApplication::arguments();

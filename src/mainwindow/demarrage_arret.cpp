@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStorageInfo>
+#include <QTimer>
 
 namespace {
 
@@ -261,6 +262,15 @@ bool frmVardolinDocsOffice::event(QEvent* evenement)
     if (evenement->type() == QEvent::WindowActivate)
         Form_Activate();
     return QMainWindow::event(evenement);
+}
+
+void frmVardolinDocsOffice::showEvent(QShowEvent* evenement)
+{
+    QMainWindow::showEvent(evenement);
+    // Without a window manager the window may never be activated: the first
+    // activation then runs once the window is on screen.
+    if (etatPrincipal().PremiereActivation)
+        QTimer::singleShot(0, this, &frmVardolinDocsOffice::Form_Activate);
 }
 
 void frmVardolinDocsOffice::closeEvent(QCloseEvent* evenement)

@@ -3,10 +3,9 @@
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "mainwindow/legende_fenetre.h"
+#include "platform/shell.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 frmAbout::frmAbout(QWidget* parent)
@@ -36,11 +35,6 @@ frmAbout::frmAbout(QWidget* parent)
     mise->addWidget(lblLink);
     mise->addWidget(cmdOK, 0, Qt::AlignHCenter);
 
-    ouvrirDocument = [](const QString& adresse) {
-        const QUrl url(adresse);
-        if (url.scheme() == u"https" || url.scheme() == u"http")
-            QDesktopServices::openUrl(url);
-    };
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     Form_Load();
 }
@@ -67,8 +61,7 @@ void frmAbout::cmdOK_Click()
 
 void frmAbout::lblLink_Click()
 {
-    if (ouvrirDocument)
-        ouvrirDocument(adresseSite());
+    desktopShell().openDocument(adresseSite());
 }
 
 bool frmAbout::eventFilter(QObject* objet, QEvent* evenement)

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <functional>
 
 class frmAbout : public QDialog {
     Q_OBJECT
@@ -18,9 +17,6 @@ public:
 
     // The product's web page.
     static QString adresseSite();
-
-    // Opens an address; tests replace it.
-    std::function<void(const QString&)> ouvrirDocument;
 
     void Form_Load();
     void cmdOK_Click();

@@ -2,6 +2,7 @@
 
 #include "config/textes_interface.h"
 #include "mainwindow/etat_principal.h"
+#include "mainwindow/frm_about.h"
 #include "mainwindow/legende_fenetre.h"
 #include "mainwindow/mode_batch.h"
 
@@ -199,7 +200,7 @@ void frmVardolinDocsOffice::construireMenus()
 
     mnuFichier = nomme(barre->addMenu(QString()), "mnuFichier");
     mnuQuitter = action(mnuFichier, "mnuQuitter");
-    connect(mnuQuitter, &QAction::triggered, this, &QWidget::close);
+    connect(mnuQuitter, &QAction::triggered, this, &frmVardolinDocsOffice::mnuQuitter_Click);
 
     mnuConfiguration = nomme(barre->addMenu(QString()), "mnuConfiguration");
     mnuChoixFichierINI = action(mnuConfiguration, "mnuChoixFichierINI", Qt::Key_F2);
@@ -270,6 +271,7 @@ void frmVardolinDocsOffice::construireMenus()
     mnuHelp = nomme(barre->addMenu(QStringLiteral("&?")), "mnuHelp");
     mnuAide = action(mnuHelp, "mnuAide", Qt::Key_F1);
     mnuAPropos = action(mnuHelp, "mnuAPropos");
+    connect(mnuAPropos, &QAction::triggered, this, &frmVardolinDocsOffice::mnuAPropos_Click);
 
     mnuContexte = nomme(new QMenu(this), "mnuContexte");
     mnuOuvrir = action(mnuContexte, "mnuOuvrir");
@@ -390,6 +392,17 @@ void frmVardolinDocsOffice::mnuFullGrid_Click()
     const int hauteur = twips(zone_->height()) - hautGrilleTwips_;
     if (hauteur > 0)
         gridFiles->resize(gridFiles->width(), pixels(hauteur));
+}
+
+void frmVardolinDocsOffice::mnuQuitter_Click()
+{
+    close();
+}
+
+void frmVardolinDocsOffice::mnuAPropos_Click()
+{
+    frmAbout apropos(this);
+    apropos.exec();
 }
 
 bool frmVardolinDocsOffice::eventFilter(QObject* objet, QEvent* evenement)

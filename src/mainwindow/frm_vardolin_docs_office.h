@@ -163,6 +163,10 @@ public:
 
     // Grid only or grid and buttons.
     void mnuFullGrid_Click();
+    // Closes the window (Form_Unload stores the settings).
+    void mnuQuitter_Click();
+    // The About box, modal.
+    void mnuAPropos_Click();
 
     // Fills the language menu's items 1 to 10 from the names given; the others hidden.
     void remplirMenuLangue(const QStringList& langues);
@@ -196,6 +200,7 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
     bool event(QEvent* evenement) override;
     void closeEvent(QCloseEvent* evenement) override;
+    void showEvent(QShowEvent* evenement) override;
 
 private:
     void appliquerVue(const VueConfiguration& vue);

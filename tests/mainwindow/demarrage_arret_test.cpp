@@ -230,7 +230,7 @@ TEST_F(DemarrageTest, ClosingWritesPlacementFolderWidthsAndSort)
         f->gridFiles->setColWidth(n, largeurs[n]);
     f->gridFiles->setCellPicture(3, HeaderPicture::Down);
     f->lblDossier->setText(QStringLiteral("/home/user/Documents with blanks "));
-    f->close();
+    f->mnuQuitter->trigger();
 
     auto lu = [](const QString& section, const QString& cle, const QString& fichier) {
         return LireINI(section, cle, fichier);

@@ -1,6 +1,7 @@
 #include "config/fichier_langue.h"
 #include "config/textes_interface.h"
 #include "mainwindow/frm_about.h"
+#include "platform/shell.h"
 
 #include "test_support.h"
 
@@ -40,14 +41,14 @@ TEST(frmAbout, LanguageFileTextsButTheProgramsOwnFirstLine)
 
 TEST(frmAbout, LinkOpensTheWebPageAndOkCloses)
 {
+    RecordingShell bureau;
+    ScopedDesktopShell installe(bureau);
     frmAbout a;
-    QStringList ouverts;
-    a.ouvrirDocument = [&ouverts](const QString& adresse) { ouverts.append(adresse); };
     const QPointF point(2, 2);
     QMouseEvent clic(QEvent::MouseButtonRelease, point, a.lblLink->mapToGlobal(point), Qt::LeftButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(a.lblLink, &clic);
-    EXPECT_EQ(ouverts, QStringList{QStringLiteral("https://example.org/vardolin")});
+    EXPECT_EQ(bureau.opened, QStringList{QStringLiteral("https://example.org/vardolin")});
 
     a.show();
     a.cmdOK->click();

@@ -165,6 +165,11 @@ void frmVardolinDocsOffice::appliquerVue(const VueConfiguration& vue)
     gridFiles->setWordWrap(vue.gridWordWrap);
 }
 
+void frmVardolinDocsOffice::afficherSelection()
+{
+    lblSelect->setText(texteSelection(optionsConfiguration(), [](int i) { return TexteSelect(i); }));
+}
+
 AccesConfiguration frmVardolinDocsOffice::accesConfiguration() const
 {
     AccesConfiguration acces;

@@ -193,6 +193,8 @@ public:
     void chargerConfiguration();
     // Rebuilds the grid's columns from the configuration's display sections.
     void chargerProprietes();
+    // The selection summary of optionsConfiguration() in lblSelect (AfficherSelection).
+    void afficherSelection();
     // Reads or writes the current configuration file's keys.
     AccesConfiguration accesConfiguration() const;
 

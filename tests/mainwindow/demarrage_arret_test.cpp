@@ -83,6 +83,16 @@ TEST_F(DemarrageTest, WithoutConfigurationFilesTheDefaultsHold)
     EXPECT_EQ(f->mnuFichier->title(), QStringLiteral("&File"));
     EXPECT_EQ(f->cmdDemarrer->text(), QStringLiteral("Refresh"));
     EXPECT_TRUE(f->mnuLanguage[0]->isChecked());
+    EXPECT_EQ(f->lblSelect->text(), QStringLiteral("Selection: all [*.*]"));
+    EXPECT_TRUE(f->mnuLigne[1]->isChecked());
+    EXPECT_TRUE(f->mnuToolTips->isChecked());
+    EXPECT_TRUE(f->mnuDoubleClicOuvrir->isChecked());
+    EXPECT_FALSE(f->mnuDoubleClicPropriete->isChecked());
+    EXPECT_EQ(f->gridFiles->TextMatrix(0, 0).trimmed(), QStringLiteral("Document"));
+    optionsConfiguration().InclureTout = false;
+    optionsConfiguration().InclurePDF = true;
+    f->afficherSelection();
+    EXPECT_EQ(f->lblSelect->text(), QStringLiteral("Selection: PDF"));
     for (int i = 1; i <= 10; ++i)
         EXPECT_FALSE(f->mnuLanguage[i]->isVisible()) << i;
     EXPECT_TRUE(boites.calls.isEmpty());
@@ -452,4 +462,37 @@ TEST_F(DemarrageTest, ControlsAndMenusCarryTheirNames)
     for (QAction* a : f->menuBar()->actions())
         barre.append(a->text());
     EXPECT_EQ(barre, (QStringList{"&File", "Configuration", "&Tools", "&Language", "Full &Grid", "&?"}));
+}
+
+TEST_F(DemarrageTest, StoredConfigurationReachesLabelsMenusAndLists)
+{
+    ASSERT_TRUE(testsupport::writeFile(choix(), "[Configuration]\r\nNom=Travail\r\nNomConditions=Lot\r\n"));
+    ASSERT_TRUE(testsupport::writeFile(configuration(QStringLiteral("Travail")),
+                                       "[Configuration]\r\nRepertoire=/srv/docs\r\nLignesTexte=3\r\n"
+                                       "DoubleClicProprietes=1\r\nToolTips=0\r\nBarreHorizontale=1\r\n"
+                                       "InclureTout=0\r\nInclureExtensions=1\r\nExtensionsSelected=doc, pdf\r\n"));
+    ASSERT_TRUE(testsupport::writeFile(dossier.file("Travail.txt"), "\"/srv/docs\",\"Docs\",#TRUE#\r\n"));
+    auto f = nouvelleFenetre();
+    ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
+    EXPECT_EQ(fichiersConfiguration().NomConfiguration, QStringLiteral("Travail"));
+    EXPECT_EQ(fichiersConfiguration().NomFichierConditions, QStringLiteral("Lot"));
+    EXPECT_EQ(f->lblConfiguration->text(), QStringLiteral("Travail"));
+    EXPECT_EQ(f->lblDossier->text(), QStringLiteral("/srv/docs"));
+    EXPECT_EQ(f->lblSelect->text(), QStringLiteral("Selection: incl. doc,pdf"));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(f->mnuLigne[i]->isChecked(), i == 3) << i;
+    EXPECT_TRUE(f->mnuDoubleClicPropriete->isChecked());
+    EXPECT_FALSE(f->mnuDoubleClicOuvrir->isChecked());
+    EXPECT_FALSE(f->mnuToolTips->isChecked());
+    EXPECT_TRUE(f->mnuHorizontale->isChecked());
+    ASSERT_EQ(f->lstTableaux.ListCount(), 1);
+    EXPECT_EQ(f->lstTableaux.List(0), QStringLiteral("/srv/docs"));
+    EXPECT_TRUE(f->lstTableaux.Selected(0));
+    EXPECT_EQ(f->lstLibelles.List(0), QStringLiteral("Docs"));
+
+    // Shut-down writes to that configuration's file.
+    f->close();
+    EXPECT_EQ(LireINI("Configuration", "Repertoire", configuration(QStringLiteral("Travail"))),
+              QStringLiteral("/srv/docs"));
+    EXPECT_FALSE(QFileInfo::exists(configuration()));
 }

@@ -1,0 +1,145 @@
+#include "config/fichier_langue.h"
+
+#include "platform/file_loader.h"
+#include "platform/program_folder.h"
+#include "platform/vb_strings.h"
+#include "platform/windows1252.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+
+
+namespace {
+
+// Language files are small; anything larger is not a language file.
+constexpr std::int64_t kTailleMaxFichierLangue = 4 * 1024 * 1024;
+
+// Blanks removed at the ends of lines, keys and texts are spaces only; tabs stay.
+QStringView sansBlancs(QStringView s)
+{
+    qsizetype debut = 0;
+    qsizetype fin = s.size();
+    while (debut < fin && s[debut] == u' ')
+        ++debut;
+    while (fin > debut && s[fin - 1] == u' ')
+        --fin;
+    return s.mid(debut, fin - debut);
+}
+
+const DescriptionTable* tableDeSection(QStringView section)
+{
+    for (const DescriptionTable& d : kTablesTextes) {
+        if (section == QLatin1StringView(d.section.data(), qsizetype(d.section.size())))
+            return &d;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<int> numeroCleLangue(QStringView cle)
+{
+    const std::optional<double> valeur = vb::numericValue(cle);
+    if (!valeur)
+        return std::nullopt;
+    const std::optional<qint16> numero = vb::cint(*valeur);
+    if (!numero)
+        return std::nullopt;
+    return *numero;
+}
+
+void SuperposerFichierLangue(TextesInterface& textes, QStringView contenu)
+{
+    const DescriptionTable* table = nullptr;
+    qsizetype debut = 0;
+    const qsizetype n = contenu.size();
+    while (debut < n) {
+        qsizetype fin = debut;
+        while (fin < n && contenu[fin] != u'\r' && contenu[fin] != u'\n')
+            ++fin;
+        const QStringView ligne = sansBlancs(contenu.mid(debut, fin - debut));
+        // Next line: after CR LF, CR or LF.
+        debut = fin;
+        if (debut < n && contenu[debut] == u'\r')
+            ++debut;
+        if (debut < n && contenu[debut] == u'\n')
+            ++debut;
+
+        if (ligne.size() >= 1 && ligne.front() == u'[' && ligne.back() == u']') {
+            table = tableDeSection(ligne);
+            continue;
+        }
+        const qsizetype egal = ligne.indexOf(u'=');
+        if (egal < 0 || table == nullptr)
+            continue;
+        const std::optional<int> numero = numeroCleLangue(sansBlancs(ligne.left(egal)));
+        if (!numero || *numero < 1 || *numero > table->taille)
+            continue;
+        textes.definir(table->table, *numero, sansBlancs(ligne.mid(egal + 1)).toString());
+    }
+}
+
+bool nomLangueAcceptable(const QString& langue)
+{
+    if (langue.isEmpty() || langue == u"." || langue == u"..")
+        return false;
+    return !langue.contains(u'/') && !langue.contains(u'\\') && !langue.contains(QChar(0));
+}
+
+QString trouverFichierLangue(const QStringList& dossiers, const QString& langue)
+{
+    if (!nomLangueAcceptable(langue))
+        return {};
+    const QString nom = langue + QStringLiteral(".lng");
+    for (const QString& dossier : dossiers) {
+        const QDir dir(dossier);
+        const QString exact = dir.filePath(nom);
+        if (QFileInfo(exact).isFile())
+            return exact;
+        const QStringList entrees = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString& entree : entrees) {
+            if (entree.compare(nom, Qt::CaseInsensitive) == 0)
+                return dir.filePath(entree);
+        }
+    }
+    return {};
+}
+
+QStringList languesDisponibles(const QStringList& dossiers)
+{
+    QMap<QString, QString> parCle; // lower-case name -> name as on disk
+    for (const QString& dossier : dossiers) {
+        const QFileInfoList fichiers = QDir(dossier).entryInfoList(QDir::Files, QDir::Name);
+        for (const QFileInfo& f : fichiers) {
+            if (f.suffix().compare(u"lng", Qt::CaseInsensitive) != 0)
+                continue;
+            const QString base = f.completeBaseName();
+            if (!nomLangueAcceptable(base))
+                continue;
+            const QString cle = base.toLower();
+            if (!parCle.contains(cle))
+                parCle.insert(cle, base);
+        }
+    }
+    return parCle.values();
+}
+
+QString ChargerLangue(const QString& langue, TextesInterface& textes)
+{
+    textes.chargerAnglais();
+    const QStringList dossiers = languageFolders();
+    QString fichier = trouverFichierLangue(dossiers, langue);
+    if (!fichier.isEmpty()) {
+        const fileloader::LoadResult lu = fileloader::loadWholeFile(fichier, kTailleMaxFichierLangue);
+        // A short read keeps what was read; any other failure leaves the English texts.
+        if (lu.status == fileloader::LoadStatus::Ok || lu.status == fileloader::LoadStatus::ShortRead)
+            SuperposerFichierLangue(textes, windows1252::decodeUtf8OrWindows1252(lu.bytes));
+    } else {
+        const QString nom = nomLangueAcceptable(langue) ? langue : QStringLiteral("English");
+        fichier = joinPath(dossiers.front(), nom + QStringLiteral(".lng"));
+    }
+    textes.setFichierLangue(fichier);
+    textes.annoncerChargement();
+    return fichier;
+}

@@ -1,0 +1,77 @@
+// Columns of the file grid: building them from the property table, their
+// widths (stored in [Configuration] of the configuration file as Largeur0,
+// Largeur1, ... in twips), the sort by a header click and the hiding of
+// empty columns. The main window only calls these.
+#pragma once
+
+#include "config/table_proprietes.h"
+#include "platform/widgets/flex_grid.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// Sort and width state of the main grid, kept for the life of the window.
+struct EtatColonnes {
+    // Widths last applied by LireLargeursColonnes or InitialiserLargeursColonnes.
+    QList<int> LargeurColonnes;
+    int ColonneTri = 0;                    // 0-based sort column
+    int TriUp = 1;                         // 0 asks for a descending sort
+    int TypeTri = flexsort::TextAscending; // sort kind last applied
+    bool TriCroissant = false;             // the last sort was ascending
+    // Mirror of the "Display empty columns" box.
+    bool AfficherColonnesVides = true;
+    // Sort and Up have been read from the configuration file.
+    bool TriLu = false;
+};
+
+// Access to the configuration file's keys.
+struct AccesConfiguration {
+    LectureCle lire;
+    std::function<void(const QString& section, const QString& cle, const QString& valeur)> ecrire;
+};
+
+// Rebuilds the grid's columns and header row from ChargerProprietes' columns:
+// all rows but the header row are dropped, column 0 starts bold, highlighted
+// headers take couleurSurlignage, selection highlighting goes off and
+// redrawing on. Widths are not set here.
+void AppliquerColonnes(FlexGrid& grille, const QList<ColonneGrille>& colonnes,
+                       const QColor& couleurSurlignage);
+
+// Applies the stored widths (a missing, empty or negative width gets the equal
+// share of the grid's width) and remembers them in LargeurColonnes; resets all
+// widths when none is stored. Reads the stored sort column and direction when
+// relireTri is true or they were never read.
+void LireLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config, EtatColonnes& etat,
+                          bool relireTri = true);
+
+// Gives every column the same share of the grid's width and stores it.
+void InitialiserLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config,
+                                 EtatColonnes& etat);
+
+// For the window's resize: applies the stored widths but keeps the current
+// sort, and keeps the empty columns hidden while the box is cleared.
+void RedimensionnerColonnes(FlexGrid& grille, const AccesConfiguration& config, EtatColonnes& etat);
+
+// Sorts the file rows by ColonneTri: numerically when its header text is one
+// of the statistic captions, else as text; the direction toggles from the
+// header's arrow unless TriUp is 0. The header shows the arrow, in bold.
+void TrierGrille(FlexGrid& grille, EtatColonnes& etat);
+
+// At the end of a scan: the sort column's header gets the arrow of the last
+// direction and the rows are sorted again with the last sort kind.
+void TrierDeNouveau(FlexGrid& grille, const EtatColonnes& etat);
+
+// Header caption that sorts numerically (compared exactly, with case).
+bool EstLegendeNumerique(const QString& entete);
+
+// "Display empty columns": cleared (coche false) hides every column without a
+// value in any file row and shares the grid's width among the others;
+// checked restores LargeurColonnes.
+void chkColonnesVides_Click(FlexGrid& grille, EtatColonnes& etat, bool coche);
+
+// Shut-down: stores every column's width and, from the header arrows, the
+// sort column and direction (kept as stored when no header shows an arrow).
+void EnregistrerLargeursEtTri(const FlexGrid& grille, const AccesConfiguration& config);

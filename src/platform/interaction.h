@@ -1,0 +1,127 @@
+// Everything that asks the person at the desktop something or tells them something:
+// message boxes, questions, the input box, the colour and folder pickers, file
+// choosers, popup menus and the beep. Windows and layers call interaction(); the
+// program installs the widget implementation, tests install a ScriptedInteraction
+// that answers from a queue and records every call, so no test runs a modal loop.
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+class Interaction {
+public:
+    enum class Icon { None, Information, Warning, Critical, Question };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+    enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+    struct MenuItem {
+        QString text;
+        bool enabled = true;
+        bool checked = false;
+        bool separator = false;
+        bool mnemonic = false; // true: "&" marks the shortcut letter; false: shown as is
+    };
+
+    virtual ~Interaction() = default;
+
+    // A message box; the answer is the button pressed (closing the box counts as
+    // Cancel, or as No for Yes/No, or as Ok for Ok alone). Every text is plain text.
+    virtual Answer messageBox(const QString& title, const QString& text, Icon icon,
+                              Buttons buttons) = 0;
+    // An input box: the answer, or no value when cancelled.
+    virtual std::optional<QString> inputBox(const QString& title, const QString& prompt,
+                                            const QString& proposed) = 0;
+    // The colour dialog, started from a stored colour (0x00BBGGRR, or 0x80000000|n for
+    // a system colour); the chosen colour as 0x00BBGGRR, or no value when cancelled.
+    virtual std::optional<qint32> chooseColour(qint32 initial) = 0;
+    // The folder picker; the chosen absolute folder, or no value when cancelled.
+    virtual std::optional<QString> chooseFolder(const QString& title, const QString& start) = 0;
+    // A file chooser for an existing file; filter as "XSL files (*.xsl *.xslt)".
+    virtual std::optional<QString> chooseOpenFile(const QString& title, const QString& start,
+                                                  const QString& filter) = 0;
+    // A popup menu at a global screen position; the chosen item's index, or -1.
+    virtual int popupMenu(const QList<MenuItem>& items, QPoint globalPosition) = 0;
+    virtual void beep() = 0;
+
+    // Conveniences over messageBox.
+    void inform(const QString& title, const QString& text, Icon icon = Icon::Information)
+    {
+        messageBox(title, text, icon, Buttons::Ok);
+    }
+    bool askYesNo(const QString& title, const QString& text)
+    {
+        return messageBox(title, text, Icon::Question, Buttons::YesNo) == Answer::Yes;
+    }
+};
+
+// The program-wide instance. Before any is installed, a silent one answers every
+// message box with its safe default (Cancel, No, Ok) and every picker with nothing.
+Interaction& interaction();
+// Installs an instance (not owned; nullptr puts the silent one back); returns the
+// previous one.
+Interaction* setInteraction(Interaction* instance);
+
+// Installs an instance for the life of a scope.
+class ScopedInteraction {
+public:
+    explicit ScopedInteraction(Interaction& instance) : previous_(setInteraction(&instance)) {}
+    ~ScopedInteraction() { setInteraction(previous_); }
+    ScopedInteraction(const ScopedInteraction&) = delete;
+    ScopedInteraction& operator=(const ScopedInteraction&) = delete;
+
+private:
+    Interaction* previous_;
+};
+
+// Answers from queues and records every call. A box with an OK button alone needs no
+// answer queued (it takes one only when Ok stands first in the queue). When a queue is
+// empty the answer is the safe default (see interaction()) and the call counts in
+// unanswered.
+class ScriptedInteraction : public Interaction {
+public:
+    enum class Kind { MessageBox, InputBox, Colour, Folder, OpenFile, PopupMenu, Beep };
+    struct Call {
+        Kind kind;
+        QString title;
+        QString text;      // message, prompt, or start folder
+        QString proposed;  // input box proposal, file filter
+        Icon icon = Icon::None;
+        Buttons buttons = Buttons::Ok;
+        qint32 colour = 0;
+        QList<MenuItem> items;
+        QPoint position;
+    };
+
+    std::deque<Answer> answers;
+    std::deque<std::optional<QString>> inputs;
+    std::deque<std::optional<qint32>> colours;
+    std::deque<std::optional<QString>> folders;
+    std::deque<std::optional<QString>> files;
+    std::deque<int> menuChoices;
+
+    QList<Call> calls;
+    int unanswered = 0;
+
+    // The calls of one kind, in order.
+    QList<Call> callsOf(Kind kind) const;
+    // The texts of every message box shown, in order.
+    QStringList messages() const;
+
+    Answer messageBox(const QString& title, const QString& text, Icon icon,
+                      Buttons buttons) override;
+    std::optional<QString> inputBox(const QString& title, const QString& prompt,
+                                    const QString& proposed) override;
+    std::optional<qint32> chooseColour(qint32 initial) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
+    std::optional<QString> chooseOpenFile(const QString& title, const QString& start,
+                                          const QString& filter) override;
+    int popupMenu(const QList<MenuItem>& items, QPoint globalPosition) override;
+    void beep() override;
+};
+
+// The answer a closed box gives for a set of buttons: the safe choice.
+Interaction::Answer safeAnswer(Interaction::Buttons buttons);

@@ -1,0 +1,18 @@
+// Where Vardolin keeps its settings files, its Language folder and its batch log.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The program folder, in this order: the folder named by VARDOLIN_HOME (created when
+// missing); the executable's folder when it holds ChoixConfiguration.ini or is writable
+// (a portable install, the build tree); otherwise the per-user configuration folder,
+// created on first use. Always absolute, without a trailing "/" (except the root).
+QString programFolder();
+
+// Folders searched for language files, first match wins: the program folder's
+// Language/ first, then the installed data folder's Language/.
+QStringList languageFolders();
+
+// A folder and a name joined with exactly one "/" (the root stays "/").
+QString joinPath(const QString& folder, const QString& name);

@@ -1,0 +1,60 @@
+#include "platform/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <unistd.h>
+
+SingleInstance::SingleInstance(const QString& programFolder)
+    : lock_(std::make_unique<QLockFile>(lockPath(programFolder)))
+{
+    // A lock is stale only when its process is gone, never because it is old.
+    lock_->setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance()
+{
+    release();
+}
+
+bool SingleInstance::tryAcquire()
+{
+    if (held_)
+        return true;
+    held_ = lock_->tryLock(0);
+    return held_;
+}
+
+bool SingleInstance::isHeld() const
+{
+    return held_;
+}
+
+void SingleInstance::release()
+{
+    if (held_) {
+        lock_->unlock();
+        held_ = false;
+    }
+}
+
+QString SingleInstance::lockPath(const QString& programFolder)
+{
+    const QString canonical = QFileInfo(programFolder).canonicalFilePath();
+    const QString key = canonical.isEmpty() ? QDir::cleanPath(QDir(programFolder).absolutePath())
+                                            : canonical;
+    const QByteArray hash =
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+
+    QString folder;
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        // No runtime folder: the temporary folder, with the user in the name.
+        folder = QDir::tempPath();
+        return folder + QStringLiteral("/vardolin-%1-%2.lock")
+                            .arg(QString::number(::getuid()), QString::fromLatin1(hash));
+    }
+    return folder + QStringLiteral("/vardolin-%1.lock").arg(QString::fromLatin1(hash));
+}

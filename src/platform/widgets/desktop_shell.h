@@ -1,0 +1,38 @@
+// The desktop implementation of DesktopShell:
+// - documents and web addresses open through QDesktopServices (local files as file
+//   URLs, web addresses only for http and https);
+// - the text editor is the desktop's default application for text/plain, started
+//   with an argument list, else xdg-open;
+// - properties go to the file manager over D-Bus (org.freedesktop.FileManager1
+//   ShowItemProperties); when none answers, a small read-only dialog of our own.
+#pragma once
+
+#include "platform/shell.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class SystemDesktopShell : public DesktopShell {
+public:
+    bool openDocument(const QString& pathOrAddress) override;
+    bool openInTextEditor(const QString& path) override;
+    void showProperties(const QString& path) override;
+};
+
+namespace desktopshell {
+
+// The command of a desktop entry's Exec value for one file: the program and its
+// arguments, field codes replaced (%f %F by the path, %u %U by its file URL, %% by %,
+// the others dropped); the path is appended when no field code takes it. Empty when
+// the value holds no program.
+QStringList execCommand(const QString& execValue, const QString& path);
+
+// The Exec value of the [Desktop Entry] group of a desktop entry file's text.
+QString desktopEntryExec(const QString& desktopEntryText);
+
+// Name/value lines that the properties dialog shows for a file.
+QList<QPair<QString, QString>> fileFacts(const QString& path);
+
+} // namespace desktopshell

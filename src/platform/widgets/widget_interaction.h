@@ -1,0 +1,20 @@
+// The Interaction layer on real widgets: QMessageBox, QInputDialog, QColorDialog,
+// QFileDialog, QMenu and the system beep. Texts are shown as plain text, never as
+// markup, since they may hold file names and metadata.
+#pragma once
+
+#include "platform/interaction.h"
+
+class WidgetInteraction : public Interaction {
+public:
+    Answer messageBox(const QString& title, const QString& text, Icon icon,
+                      Buttons buttons) override;
+    std::optional<QString> inputBox(const QString& title, const QString& prompt,
+                                    const QString& proposed) override;
+    std::optional<qint32> chooseColour(qint32 initial) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
+    std::optional<QString> chooseOpenFile(const QString& title, const QString& start,
+                                          const QString& filter) override;
+    int popupMenu(const QList<MenuItem>& items, QPoint globalPosition) override;
+    void beep() override;
+};

@@ -1,0 +1,168 @@
+#include "readers/openoffice_reader.h"
+
+#include "platform/xml_escape.h"
+#include "readers/reader_file.h"
+#include "readers/text_decoders.h"
+
+namespace {
+
+using Member = QString ValeursOpenOfficeType::*;
+
+struct Element {
+    const char* tag; // without the angle brackets
+    Member member;
+    const char* exportName;
+    bool dates; // goes to XmlOpenOfficeDates
+};
+
+constexpr Element kElements[] = {
+    {"meta:generator", &ValeursOpenOfficeType::Generator, "application", false},
+    {"dc:title", &ValeursOpenOfficeType::Title, "title", false},
+    {"dc:description", &ValeursOpenOfficeType::Description, "comments", false},
+    {"dc:subject", &ValeursOpenOfficeType::Subject, "subject", false},
+    {"meta:keyword", &ValeursOpenOfficeType::Keywords, "keywords", false},
+    {"meta:initial-creator", &ValeursOpenOfficeType::InitialCreator, "author", false},
+    {"dc:creator", &ValeursOpenOfficeType::Creator, "lastauthor", false},
+    {"meta:printed-by", &ValeursOpenOfficeType::PrintedBy, "printed-by", false},
+    {"meta:creation-date", &ValeursOpenOfficeType::CreationDate, "creation", true},
+    {"dc:date", &ValeursOpenOfficeType::Date, "lastsave", true},
+    {"meta:print-date", &ValeursOpenOfficeType::PrintDate, "lastprint", true},
+    {"meta:template", &ValeursOpenOfficeType::Template, "template", false},
+    {"dc:language", &ValeursOpenOfficeType::Language, "language", false},
+    {"meta:editing-cycles", &ValeursOpenOfficeType::EditingCycles, "revisions", false},
+    {"meta:editing-duration", &ValeursOpenOfficeType::EditingDuration, "totaledit", true},
+};
+
+struct Statistic {
+    const char* attribute;
+    Member member;
+    const char* exportName;
+};
+
+constexpr Statistic kStatistics[] = {
+    {"meta:page-count", &ValeursOpenOfficeType::PageCount, "pages"},
+    {"meta:table-count", &ValeursOpenOfficeType::TableCount, "tables"},
+    {"meta:draw-count", &ValeursOpenOfficeType::DrawCount, "draws"},
+    {"meta:ole-object-count", &ValeursOpenOfficeType::OleObjectCount, "ole-objects"},
+    {"meta:paragraph-count", &ValeursOpenOfficeType::ParagraphCount, "paragraphs"},
+    {"meta:word-count", &ValeursOpenOfficeType::WordCount, "words"},
+    {"meta:character-count", &ValeursOpenOfficeType::CharacterCount, "chars"},
+    {"meta:row-count", &ValeursOpenOfficeType::RowCount, "rows"},
+    {"meta:cell-count", &ValeursOpenOfficeType::CellCount, "cells"},
+    {"meta:object-count", &ValeursOpenOfficeType::ObjectCount, "objects"},
+};
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+void appendElement(QString& tagged, QLatin1StringView name, const QString& value)
+{
+    tagged += QLatin1Char('<') + name + QLatin1Char('>') + EchapperXML(value) + QStringLiteral("</") + name
+              + QLatin1Char('>') + kLineEnd;
+}
+
+void appendEmptyElement(QString& tagged, QLatin1StringView name)
+{
+    tagged += QLatin1Char('<') + name + QStringLiteral("/>") + kLineEnd;
+}
+
+} // namespace
+
+void LireMetaOpenOffice(QByteArrayView data, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    GroupeOpenOffice& g = m.OpenOffice;
+    g.XmlOpenOffice.clear();
+    g.XmlOpenOfficeDates.clear();
+    // A ZIP archive starts with "PK".
+    if (!data.startsWith(QByteArrayView("PK")))
+        return;
+    const QByteArrayView open("<office:meta>");
+    const QByteArrayView close("</office:meta>");
+    const qsizetype start = data.indexOf(open);
+    if (start < 0)
+        return;
+    const qsizetype stop = data.indexOf(close, start + open.size());
+    if (stop < 0)
+        return;
+    const QString block = DecoderEntitesXML(DecoderUTF8(data.sliced(start, stop + close.size() - start), QString()));
+
+    ValeursOpenOfficeType& v = g.ValeursOpenOffice;
+    for (const Element& e : kElements) {
+        const QLatin1StringView tag(e.tag);
+        QString& tagged = e.dates ? g.XmlOpenOfficeDates : g.XmlOpenOffice;
+        const QString openTag = QLatin1Char('<') + tag + QLatin1Char('>');
+        const QString closeTag = QStringLiteral("</") + tag + QLatin1Char('>');
+        const qsizetype o = block.indexOf(openTag);
+        const qsizetype c = o >= 0 ? block.indexOf(closeTag) : -1;
+        if (o >= 0 && c >= o + openTag.size()) {
+            const QString value = block.mid(o + openTag.size(), c - o - openTag.size());
+            v.*(e.member) = value;
+            appendElement(tagged, QLatin1StringView(e.exportName), value);
+        } else if (ctx.OptXMLVides) {
+            appendEmptyElement(tagged, QLatin1StringView(e.exportName));
+        }
+    }
+
+    for (const Statistic& s : kStatistics) {
+        // The value is the next double-quoted attribute value after the name,
+        // whatever attribute it belongs to.
+        const qsizetype at = block.indexOf(QLatin1StringView(s.attribute));
+        const qsizetype eq = at >= 0 ? block.indexOf(QLatin1StringView("=\""), at + 1) : -1;
+        const qsizetype quote = eq >= 0 ? block.indexOf(QLatin1Char('"'), eq + 2) : -1;
+        if (quote >= 0) {
+            const QString value = block.mid(eq + 2, quote - eq - 2);
+            v.*(s.member) = value;
+            appendElement(g.XmlOpenOffice, QLatin1StringView(s.exportName), value);
+        } else if (ctx.OptXMLVides) {
+            appendEmptyElement(g.XmlOpenOffice, QLatin1StringView(s.exportName));
+        }
+    }
+
+    // The first four user-defined fields: <meta:user-defined meta:name="n">value</meta:user-defined>.
+    const QLatin1StringView fieldTag("<meta:user-defined");
+    const QLatin1StringView fieldClose("</meta:user-defined>");
+    const QLatin1StringView nameAttribute("meta:name=\"");
+    qsizetype from = 0;
+    for (int count = 0; count < 4; ++count) {
+        const qsizetype at = block.indexOf(fieldTag, from);
+        if (at < 0)
+            break;
+        const qsizetype afterTag = at + fieldTag.size();
+        const qsizetype tagEnd = block.indexOf(QLatin1Char('>'), afterTag);
+        // The name is taken from this field's own start tag only.
+        const qsizetype nameAt = block.indexOf(nameAttribute, afterTag);
+        if (nameAt >= 0 && (tagEnd < 0 || nameAt < tagEnd)) {
+            const qsizetype nameStart = nameAt + nameAttribute.size();
+            const qsizetype nameEnd = block.indexOf(QLatin1Char('"'), nameStart);
+            if (nameEnd >= 0)
+                g.NomsUtilisateurOpenOffice[size_t(count)] = block.mid(nameStart, nameEnd - nameStart);
+        }
+        if (tagEnd >= 0) {
+            if (block[tagEnd - 1] == QLatin1Char('/')) {
+                // <meta:user-defined meta:name="x"/>: written empty.
+                g.ValeursUtilisateurOpenOffice[size_t(count)].clear();
+            } else {
+                // A field without its closing tag takes nothing from the next field.
+                const qsizetype closeAt = block.indexOf(fieldClose, tagEnd + 1);
+                const qsizetype nextField = block.indexOf(fieldTag, afterTag);
+                if (closeAt >= 0 && (nextField < 0 || closeAt < nextField))
+                    g.ValeursUtilisateurOpenOffice[size_t(count)] = block.mid(tagEnd + 1, closeAt - tagEnd - 1);
+            }
+        }
+        const QString& name = g.NomsUtilisateurOpenOffice[size_t(count)];
+        if (!name.isEmpty()) {
+            g.XmlOpenOffice += QStringLiteral("<userprop>") + kLineEnd + QStringLiteral("<nameprop>") + EchapperXML(name)
+                               + QStringLiteral("</nameprop>") + kLineEnd + QStringLiteral("<valueprop>")
+                               + EchapperXML(g.ValeursUtilisateurOpenOffice[size_t(count)])
+                               + QStringLiteral("</valueprop>") + kLineEnd + QStringLiteral("</userprop>") + kLineEnd;
+        }
+        from = afterTag;
+    }
+}
+
+void LireMetaOpenOffice(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    m.OpenOffice.XmlOpenOffice.clear();
+    m.OpenOffice.XmlOpenOfficeDates.clear();
+    if (const std::optional<QByteArray> bytes = loadReaderFile(path, ctx))
+        LireMetaOpenOffice(QByteArrayView(*bytes), m, ctx);
+}

@@ -1,0 +1,24 @@
+// Meta block of OpenOffice.org 1.x documents (SXW, SXC, SXD, SXI, SXM, SXG).
+// The document is a ZIP archive; its meta.xml is found only when it is stored
+// uncompressed, by the literal bytes "<office:meta>" ... "</office:meta>"
+// among the archive's bytes. Nothing is decompressed and no XML is parsed:
+// each property is the first occurrence of its tags in the block.
+#pragma once
+
+#include "readers/metadonnees_fichier.h"
+#include "readers/reader_context.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Fills the OpenOffice group. Empties XmlOpenOffice and XmlOpenOfficeDates
+// first; the values and user-defined entries it does not find keep what the
+// caller left.
+void LireMetaOpenOffice(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx);
+void LireMetaOpenOffice(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx);
+// (A QByteArray would otherwise convert to both a path and a view.)
+inline void LireMetaOpenOffice(const QByteArray& bytes, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    LireMetaOpenOffice(QByteArrayView(bytes), m, ctx);
+}

@@ -1,0 +1,614 @@
+#include "readers/pdf_reader.h"
+
+#include "platform/file_loader.h"
+#include "platform/windows1252.h"
+#include "readers/pdf_fields.h"
+
+#include <QSet>
+#include <optional>
+
+namespace {
+
+constexpr qint64 kIntMax = 2147483647;
+constexpr qint64 kIntMin = -kIntMax - 1;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// White space and delimiters of PDF Reference 3.1.1 and 3.1.2.
+bool isPdfWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
+}
+bool isPdfDelimiter(char c)
+{
+    switch (c) {
+    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A text that reads as a 32-bit integer: blanks around, an optional sign,
+// decimal digits. Stops at the first character that rules it out, so a long
+// text costs no more than its leading digits.
+std::optional<qint64> readInteger(QByteArrayView s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && isBlankOrTab(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    const qsizetype digitsFrom = i;
+    qint64 v = 0;
+    while (i < n && isDigit(s[i])) {
+        v = v * 10 + (s[i] - '0');
+        if (v > kIntMax + 1)
+            return std::nullopt;
+        ++i;
+    }
+    if (i == digitsFrom)
+        return std::nullopt;
+    while (i < n && isBlankOrTab(s[i]))
+        ++i;
+    if (i != n)
+        return std::nullopt;
+    v = negative ? -v : v;
+    if (v > kIntMax || v < kIntMin)
+        return std::nullopt;
+    return v;
+}
+
+// The first position at or after a query whose byte satisfies a test, or
+// the data size when there is none. It remembers its last answer (no match
+// in [from, found), a match at found), so a series of queries that move the
+// same way costs time linear in the bytes they cover, not in their number.
+template <bool (*Test)(char)>
+class NextMatch {
+public:
+    explicit NextMatch(QByteArrayView d) : d_(d) {}
+
+    qsizetype next(qsizetype q)
+    {
+        const qsizetype n = d_.size();
+        if (q >= n)
+            return n;
+        if (q < 0)
+            q = 0;
+        if (from_ >= 0 && q >= from_ && q <= found_)
+            return found_;
+        qsizetype end = n;
+        qsizetype fallback = n;
+        if (from_ >= 0 && q < from_) {
+            end = from_;
+            fallback = found_;
+        }
+        qsizetype i = q;
+        while (i < end && !Test(d_[i]))
+            ++i;
+        from_ = q;
+        found_ = i < end ? i : fallback;
+        return found_;
+    }
+
+private:
+    QByteArrayView d_;
+    qsizetype from_ = -1;
+    qsizetype found_ = -1;
+};
+
+bool isCapitalR(char c) { return c == 'R'; }
+bool isBlank(char c) { return c == ' '; }
+bool isNotBlank(char c) { return c != ' '; }
+
+enum class Outcome { Go, Stop };
+enum class Walk { SectionDone, Found, Stop };
+enum class Wanted { InfoAndCatalog, PageTree };
+
+// One reading of one file. Positions are 0-based indexes into the data; the
+// offsets a file gives (after "startxref", in "/Prev", in table entries) are
+// byte offsets from its start (PDF Reference 3.4.3).
+class PdfScan {
+public:
+    PdfScan(QByteArrayView data, GroupePDF& pdf)
+        : d_(data), n_(data.size()), pdf_(pdf), nextR_(data), firstNonBlank_(data), firstBlank_(data),
+          nonBlankAfterBlank_(data), nonBlankAfterNumber_(data)
+    {
+        // Forward scans and table walks together may cover the file a few
+        // times over (sections that overlap, trailers without "%%EOF"); a
+        // crafted chain of sections must not make this quadratic.
+        budget_ = 8 * qint64(n_) + (qint64(1) << 20);
+    }
+
+    void run();
+
+private:
+    bool at(qint64 p, QByteArrayView keyword) const
+    {
+        return p >= 0 && p <= n_ - keyword.size() && d_.sliced(p, keyword.size()) == keyword;
+    }
+    bool endsAt(qsizetype f, QByteArrayView keyword) const { return at(f - keyword.size() + 1, keyword); }
+
+    enum class Ref { None, Number, Error };
+    Ref readReference(qsizetype v, qint64& number);
+    std::optional<qint64> readStartOffset(qsizetype v) const;
+    std::optional<qint64> readPrev(qsizetype v) const;
+
+    Outcome endScan();
+    Outcome forwardScan(qint64 from, bool full);
+    Walk walkSection(qint64 x, Wanted wanted);
+    QByteArrayView objectText(qint64 offset) const;
+    void readPageCount();
+
+    QByteArrayView d_;
+    qsizetype n_;
+    GroupePDF& pdf_;
+
+    qint64 startOffset_ = 0;
+    qint64 sectionPos_ = 0;
+    qint64 infoObj_ = 0;
+    qint64 rootObj_ = 0;
+    qint64 infoOff_ = 0;
+    qint64 rootOff_ = 0;
+    qint64 pending_ = 0;
+    qint64 bound_ = 0; // lines of a table section start before this index
+    bool tableSeen_ = false;
+    qint64 currentObj_ = 0;
+    qint64 pagesObj_ = 0;
+    qint64 pagesOff_ = 0;
+    qint64 budget_ = 0;
+
+    NextMatch<isCapitalR> nextR_;
+    NextMatch<isNotBlank> firstNonBlank_;
+    NextMatch<isBlank> firstBlank_;
+    NextMatch<isNotBlank> nonBlankAfterBlank_;
+    NextMatch<isNotBlank> nonBlankAfterNumber_;
+};
+
+// The value of "/Info" or "/Root": the text from v up to the first "R",
+// blanks trimmed. With a blank inside, the text before it is the object
+// number and the text after it (the generation) must be a number too;
+// without one nothing is taken. Each test stops at the first byte that
+// decides it, so values that run into one another cost linear time.
+PdfScan::Ref PdfScan::readReference(qsizetype v, qint64& number)
+{
+    const qsizetype r = nextR_.next(v);
+    const qsizetype a = firstNonBlank_.next(v);
+    if (a >= r)
+        return Ref::None;
+    const qsizetype blank = firstBlank_.next(a);
+    if (blank >= r)
+        return Ref::None;
+    const qsizetype b = nonBlankAfterBlank_.next(blank);
+    if (b >= r)
+        return Ref::None; // only trailing blanks: no blank inside
+    const auto object = readInteger(d_.sliced(a, blank - a));
+    if (!object)
+        return Ref::Error;
+    qsizetype i = b;
+    if (d_[i] == '+' || d_[i] == '-')
+        ++i;
+    const qsizetype digitsFrom = i;
+    qint64 generation = 0;
+    while (i < r && isDigit(d_[i])) {
+        generation = generation * 10 + (d_[i] - '0');
+        if (generation > kIntMax + 1)
+            return Ref::Error;
+        ++i;
+    }
+    if (i == digitsFrom || nonBlankAfterNumber_.next(i) < r)
+        return Ref::Error;
+    number = *object;
+    return Ref::Number;
+}
+
+// The number after "startxref": line ends skipped, then the rest of the line.
+std::optional<qint64> PdfScan::readStartOffset(qsizetype v) const
+{
+    qsizetype i = v;
+    while (i < n_ && isLineEnd(d_[i]))
+        ++i;
+    qsizetype e = i;
+    while (e < n_ && !isLineEnd(d_[e]) && (isDigit(d_[e]) || isBlankOrTab(d_[e]) || d_[e] == '+' || d_[e] == '-'))
+        ++e;
+    if (e < n_ && !isLineEnd(d_[e]))
+        return std::nullopt;
+    return readInteger(d_.sliced(i, e - i));
+}
+
+// The offset after "/Prev": white space, digits, then the end of the token
+// (white space, a delimiter or the end of the data), so that a "/Prev"
+// followed by further keys on the same line is taken.
+std::optional<qint64> PdfScan::readPrev(qsizetype v) const
+{
+    qsizetype i = v;
+    while (i < n_ && isPdfWhiteSpace(d_[i]))
+        ++i;
+    const qsizetype digitsFrom = i;
+    qint64 value = 0;
+    while (i < n_ && isDigit(d_[i])) {
+        value = value * 10 + (d_[i] - '0');
+        if (value > kIntMax)
+            return std::nullopt;
+        ++i;
+    }
+    if (i == digitsFrom)
+        return std::nullopt;
+    if (i < n_ && !isPdfWhiteSpace(d_[i]) && !isPdfDelimiter(d_[i]))
+        return std::nullopt;
+    return value;
+}
+
+// Backwards from the end of the data down to the last "trailer": the start
+// offset, the object numbers of the information dictionary and the catalog,
+// the encryption flag and a "/Prev". Nearer the start wins.
+Outcome PdfScan::endScan()
+{
+    qsizetype stopAt = 8;
+    const qsizetype lastTrailer = d_.lastIndexOf(QByteArrayView("trailer"));
+    if (lastTrailer >= 0 && lastTrailer + 6 >= 8)
+        stopAt = lastTrailer + 6;
+    for (qsizetype f = n_ - 1; f >= stopAt; --f) {
+        switch (d_[f]) {
+        case 'f':
+            if (endsAt(f, "startxref")) {
+                const auto v = readStartOffset(f + 1);
+                if (!v)
+                    return Outcome::Stop;
+                startOffset_ = *v;
+                sectionPos_ = *v;
+            }
+            break;
+        case 'o':
+            if (endsAt(f, "/Info")) {
+                qint64 v = 0;
+                const Ref r = readReference(f + 1, v);
+                if (r == Ref::Error)
+                    return Outcome::Stop;
+                if (r == Ref::Number)
+                    infoObj_ = v;
+            }
+            break;
+        case 't':
+            if (endsAt(f, "/Root")) {
+                qint64 v = 0;
+                const Ref r = readReference(f + 1, v);
+                if (r == Ref::Error)
+                    return Outcome::Stop;
+                if (r == Ref::Number)
+                    rootObj_ = v;
+            } else if (endsAt(f, "/Encrypt")) {
+                pdf_.ChiffrePDF = true;
+            }
+            break;
+        case 'v':
+            if (endsAt(f, "/Prev")) {
+                if (const auto v = readPrev(f + 1))
+                    pending_ = *v;
+            }
+            break;
+        case 'r':
+            if (endsAt(f, "trailer")) {
+                bound_ = f - 7;
+                return Outcome::Go;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return Outcome::Go;
+}
+
+// Forwards from a section's table to the next "%%EOF": its trailer's keys,
+// later ones replacing earlier ones. With `full` off only "/Prev",
+// "trailer" and "%%EOF" count.
+Outcome PdfScan::forwardScan(qint64 from, bool full)
+{
+    if (from < 0 || from > n_)
+        return Outcome::Stop;
+    const qint64 last = qint64(n_) - 8;
+    const qint64 limit = qMin(last, from + budget_);
+    qint64 p = from;
+    for (; p <= limit; ++p) {
+        switch (d_[p]) {
+        case '/':
+            if (full && at(p, "/Info")) {
+                qint64 v = 0;
+                const Ref r = readReference(p + 5, v);
+                if (r == Ref::Error)
+                    return Outcome::Stop;
+                if (r == Ref::Number)
+                    infoObj_ = v;
+            } else if (full && at(p, "/Root")) {
+                qint64 v = 0;
+                const Ref r = readReference(p + 5, v);
+                if (r == Ref::Error)
+                    return Outcome::Stop;
+                if (r == Ref::Number)
+                    rootObj_ = v;
+            } else if (at(p, "/Prev")) {
+                if (const auto v = readPrev(p + 5))
+                    pending_ = *v;
+            } else if (full && at(p, "/Encrypt")) {
+                pdf_.ChiffrePDF = true;
+            }
+            break;
+        case 't':
+            if (at(p, "trailer"))
+                bound_ = p - 1;
+            break;
+        case '%':
+            if (at(p, "%%EOF")) {
+                budget_ -= p - from;
+                return Outcome::Go;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    budget_ -= p - from;
+    if (p <= last)
+        return Outcome::Stop; // out of budget
+    return Outcome::Go;
+}
+
+// The lines of one table section from x + 4 (just after "xref") up to the
+// section bound: subsection headers "first count" set the current object
+// number, every other line is the entry of the current object.
+Walk PdfScan::walkSection(qint64 x, Wanted wanted)
+{
+    if (x < 0)
+        return Walk::Stop;
+    qint64 pos = x + 4;
+    const qint64 bound = qMin<qint64>(bound_, n_);
+    while (true) {
+        while (pos < bound && isLineEnd(d_[pos]))
+            ++pos;
+        if (pos >= bound)
+            return Walk::SectionDone;
+        qint64 end = pos;
+        while (end < bound && !isLineEnd(d_[end]))
+            ++end;
+        budget_ -= end - pos + 1;
+        if (budget_ < 0)
+            return Walk::Stop;
+        QByteArrayView line = d_.sliced(pos, end - pos);
+        while (!line.isEmpty() && line.front() == ' ')
+            line = line.sliced(1);
+        while (!line.isEmpty() && line.back() == ' ')
+            line.chop(1);
+        pos = end;
+
+        if (!line.isEmpty() && isDigit(line.back())) {
+            const qsizetype blank = line.indexOf(' ');
+            if (blank < 0)
+                return Walk::Stop;
+            const auto first = readInteger(line.first(blank));
+            if (!first || !readInteger(line.sliced(blank + 1)))
+                return Walk::Stop;
+            currentObj_ = *first;
+            continue;
+        }
+
+        auto entryOffset = [&]() -> std::optional<qint64> {
+            const qsizetype blank = line.indexOf(' ');
+            if (blank < 0)
+                return std::nullopt;
+            return readInteger(line.first(blank));
+        };
+        // Object 0 heads the free list; its entry holds no offset.
+        if (wanted == Wanted::InfoAndCatalog) {
+            if (infoOff_ == 0 && currentObj_ != 0 && currentObj_ == infoObj_) {
+                const auto off = entryOffset();
+                if (!off)
+                    return Walk::Stop;
+                infoOff_ = *off;
+            }
+            if (rootOff_ == 0 && currentObj_ != 0 && currentObj_ == rootObj_) {
+                const auto off = entryOffset();
+                if (!off)
+                    return Walk::Stop;
+                rootOff_ = *off;
+            }
+            ++currentObj_;
+            if (infoOff_ != 0 && rootOff_ != 0)
+                return Walk::Found;
+        } else {
+            if (currentObj_ != 0 && currentObj_ == pagesObj_) {
+                const auto off = entryOffset();
+                if (!off)
+                    return Walk::Stop;
+                pagesOff_ = *off;
+                ++currentObj_;
+                return Walk::Found;
+            }
+            ++currentObj_;
+        }
+    }
+}
+
+// An object's text, from the byte before its offset up to "endobj" or the
+// end of the data; empty when the offset lies outside the data.
+QByteArrayView PdfScan::objectText(qint64 offset) const
+{
+    if (offset < 1 || offset > n_)
+        return {};
+    const qsizetype from = offset - 1;
+    qsizetype end = d_.indexOf(QByteArrayView("endobj"), from);
+    if (end < 0)
+        end = n_;
+    return d_.sliced(from, end - from);
+}
+
+void PdfScan::readPageCount()
+{
+    if (pagesOff_ < 1 || pagesOff_ > n_)
+        return;
+    const QByteArrayView t = objectText(pagesOff_);
+    const qsizetype c = t.indexOf(QByteArrayView("/Count"));
+    if (c < 0)
+        return;
+    const qsizetype s = c + 6;
+    qsizetype e = t.indexOf('/', s);
+    if (e < 0)
+        e = t.indexOf('>', s);
+    if (e < 0 || e - s < 2)
+        return;
+    QByteArrayView span = t.sliced(s, e - s);
+    auto trimmable = [](char ch) { return ch == ' ' || ch == '\r' || ch == '\n'; };
+    while (!span.isEmpty() && trimmable(span.front()))
+        span = span.sliced(1);
+    while (!span.isEmpty() && trimmable(span.back()))
+        span.chop(1);
+    pdf_.ValeursPDF.Pages = windows1252::decode(span);
+    // A whole number up to 2,147,483,647 is stored as its decimal text.
+    qsizetype i = 0;
+    if (!span.isEmpty() && (span[0] == '+' || span[0] == '-'))
+        i = 1;
+    if (i == span.size())
+        return;
+    qint64 v = 0;
+    for (qsizetype k = i; k < span.size(); ++k) {
+        if (!isDigit(span[k]))
+            return;
+        v = v * 10 + (span[k] - '0');
+        if (v > kIntMax + 1)
+            return;
+    }
+    if (span[0] == '-')
+        v = -v;
+    if (v > kIntMax || v < kIntMin)
+        return;
+    pdf_.ValeursPDF.Pages = QString::number(v);
+}
+
+void PdfScan::run()
+{
+    if (n_ < 4 || !d_.startsWith(QByteArrayView("%PDF")))
+        return;
+    pdf_.VersionPDF = windows1252::decode(d_.sliced(qMin<qsizetype>(5, n_), qBound(qsizetype(0), n_ - 5, qsizetype(3))));
+    pdf_.ChiffrePDF = false;
+
+    if (endScan() == Outcome::Stop)
+        return;
+
+    // A linearized file (PDF Reference appendix F) names its objects in the
+    // first-page trailer, near the start; its last trailer has only /Size.
+    if (infoObj_ == 0 && startOffset_ > 0) {
+        const qsizetype limit = qMin<qint64>(n_, startOffset_ + 10);
+        const qsizetype lin = d_.first(limit).indexOf(QByteArrayView("/Linearized"), qMin<qsizetype>(4, limit));
+        if (lin >= 0 && lin + 1 <= startOffset_) {
+            if (forwardScan(sectionPos_, true) == Outcome::Stop)
+                return;
+        }
+    }
+
+    if (infoObj_ != 0 || rootObj_ != 0) {
+        QSet<qint64> walked;
+        qint64 x = sectionPos_;
+        bool newest = true;
+        while (true) {
+            if (!at(x, "xref")) {
+                // No table at "startxref" (a cross-reference stream, a damaged
+                // offset): version and encryption flag only. An older section
+                // that is not a table ends the walk with what the newer ones gave.
+                if (newest)
+                    return;
+                break;
+            }
+            tableSeen_ = true;
+            walked.insert(x);
+            const Walk w = walkSection(x, Wanted::InfoAndCatalog);
+            if (w == Walk::Stop)
+                return;
+            if (w == Walk::Found || (infoOff_ != 0 && rootOff_ != 0) || pending_ == 0)
+                break;
+            x = pending_;
+            pending_ = 0;
+            if (walked.contains(x))
+                break; // a /Prev back to a section already walked
+            bound_ = n_;
+            if (forwardScan(x, true) == Outcome::Stop)
+                return;
+            newest = false;
+        }
+    }
+
+    const qint64 infoStart = infoOff_ != 0 ? infoOff_ : rootOff_;
+    if (infoStart != 0) {
+        if (infoStart < 1 || infoStart > n_)
+            return;
+        ExtraireChampsPDF(objectText(infoStart), pdf_);
+    }
+
+    if (rootOff_ == 0)
+        return;
+    if (rootOff_ < 1 || rootOff_ > n_)
+        return;
+    const QByteArrayView catalog = objectText(rootOff_);
+    const qsizetype pages = catalog.indexOf(QByteArrayView("/Pages"));
+    if (pages >= 0 && pages + 7 < catalog.size()) {
+        const qsizetype from = pages + 7;
+        const qsizetype blank = catalog.indexOf(' ', from);
+        if (blank >= 0) {
+            const auto v = readInteger(catalog.sliced(from, blank - from));
+            if (!v)
+                return;
+            pagesObj_ = *v;
+        }
+    }
+
+    if (pagesObj_ == 0 || !tableSeen_)
+        return;
+    pending_ = 0;
+    if (forwardScan(startOffset_, false) == Outcome::Stop)
+        return;
+    QSet<qint64> walked;
+    qint64 x = startOffset_;
+    while (true) {
+        walked.insert(x);
+        const Walk w = walkSection(x, Wanted::PageTree);
+        if (w == Walk::Stop)
+            return;
+        if (w == Walk::Found)
+            break;
+        if (pending_ == 0)
+            return;
+        x = pending_;
+        pending_ = 0;
+        if (walked.contains(x))
+            return;
+        bound_ = n_;
+        if (forwardScan(x, false) == Outcome::Stop)
+            return;
+    }
+    readPageCount();
+}
+
+} // namespace
+
+void LireMetaPDF(QByteArrayView bytes, GroupePDF& pdf, const ReaderContext& /*ctx*/)
+{
+    PdfScan(bytes, pdf).run();
+}
+
+void LireMetaPDF(const QString& path, GroupePDF& pdf, const ReaderContext& ctx)
+{
+    fileloader::LoadResult loaded = fileloader::loadWholeFile(path, ctx.sizeCap);
+    if (loaded.status != fileloader::LoadStatus::Ok && loaded.status != fileloader::LoadStatus::ShortRead)
+        return;
+    // The header is checked before anything is said about the read.
+    if (!loaded.bytes.startsWith("%PDF"))
+        return;
+    if (loaded.status == fileloader::LoadStatus::ShortRead && ctx.onShortRead)
+        ctx.onShortRead(path);
+    LireMetaPDF(QByteArrayView(loaded.bytes), pdf, ctx);
+}

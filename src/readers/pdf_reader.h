@@ -1,0 +1,22 @@
+// PDF reader: the header version, the encryption flag, the document
+// information dictionary and the page count of a PDF file with classic
+// cross-reference tables (PDF Reference 3.4). Objects are located through
+// "startxref", the trailers and the tables; nothing is inflated or decrypted.
+// A file whose "startxref" names a cross-reference stream yields its version
+// and encryption flag only.
+#pragma once
+
+#include "readers/reader_context.h"
+#include "readers/valeurs_pdf.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+// Reads the file at `path` (a regular file only, under ctx.sizeCap) and fills
+// `pdf`. A short read calls ctx.onShortRead once, then the bytes that arrived
+// are used. The caller presets the group (ValeursPDF.Pages included); a slot
+// the file does not give keeps its preset value.
+void LireMetaPDF(const QString& path, GroupePDF& pdf, const ReaderContext& ctx);
+
+// The same over bytes already in memory.
+void LireMetaPDF(QByteArrayView bytes, GroupePDF& pdf, const ReaderContext& ctx);

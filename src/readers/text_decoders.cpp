@@ -1,0 +1,228 @@
+#include "readers/text_decoders.h"
+
+#include "platform/windows1252.h"
+
+#include <array>
+
+namespace {
+
+bool isContinuation(unsigned char b)
+{
+    return b >= 0x80 && b <= 0xBF;
+}
+
+// Code point of the three-byte sequence at p, or -1 when there is none.
+int threeByteAt(QByteArrayView bytes, qsizetype p)
+{
+    if (p + 2 >= bytes.size())
+        return -1;
+    const auto b0 = static_cast<unsigned char>(bytes[p]);
+    const auto b1 = static_cast<unsigned char>(bytes[p + 1]);
+    const auto b2 = static_cast<unsigned char>(bytes[p + 2]);
+    if (b0 < 0xE0 || b0 > 0xEF || !isContinuation(b1) || !isContinuation(b2))
+        return -1;
+    return ((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+}
+
+// One left-to-right pass replacing every occurrence of `from` by `to`;
+// the text put in is not scanned again.
+void replaceAll(QString& text, QLatin1StringView from, QStringView to)
+{
+    if (text.contains(from))
+        text.replace(from, to.toString());
+}
+
+} // namespace
+
+QString DecoderUTF8(QByteArrayView bytes, QStringView replacement)
+{
+    QString out;
+    out.reserve(bytes.size());
+    const qsizetype n = bytes.size();
+    qsizetype p = 0;
+    while (p < n) {
+        const auto b = static_cast<unsigned char>(bytes[p]);
+        if (b < 0x80) {
+            out.append(QChar(char16_t(b)));
+            ++p;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF && p + 1 < n && isContinuation(static_cast<unsigned char>(bytes[p + 1]))) {
+            out.append(QChar(char16_t(((b & 0x1F) << 6) | (static_cast<unsigned char>(bytes[p + 1]) & 0x3F))));
+            p += 2;
+            continue;
+        }
+        const int cp = threeByteAt(bytes, p);
+        if (cp >= 0) {
+            if (!QChar::isSurrogate(char32_t(cp))) {
+                out.append(QChar(char16_t(cp)));
+                p += 3;
+                continue;
+            }
+            // A surrogate written as three bytes (CESU-8) is text only as the
+            // high half of a pair whose low half follows.
+            if (QChar::isHighSurrogate(char32_t(cp))) {
+                const int low = threeByteAt(bytes, p + 3);
+                if (low >= 0 && QChar::isLowSurrogate(char32_t(low))) {
+                    out.append(QChar(char16_t(cp)));
+                    out.append(QChar(char16_t(low)));
+                    p += 6;
+                    continue;
+                }
+            }
+        }
+        out.append(replacement);
+        ++p;
+    }
+    return out;
+}
+
+QString DecoderEntitesXML(QStringView text)
+{
+    QString out = text.toString();
+    replaceAll(out, QLatin1StringView("&amp;"), u"&");
+    replaceAll(out, QLatin1StringView("&quot;"), u"\"");
+    replaceAll(out, QLatin1StringView("&apos;"), u"'");
+    replaceAll(out, QLatin1StringView("&lt;"), u"<");
+    replaceAll(out, QLatin1StringView("&gt;"), u">");
+    return out;
+}
+
+QString DecoderEntitesHTML(QStringView text)
+{
+    struct Entity {
+        const char* name;
+        char16_t value;
+    };
+    static constexpr Entity kEntities[] = {
+        {"&Eacute;", u'\u00C9'}, {"&Egrave;", u'\u00C8'}, {"&ccedil;", u'\u00E7'},
+        {"&ntilde;", u'\u00F1'}, {"&szlig;", u'\u00DF'},  {"&aacute;", u'\u00E1'},
+        {"&agrave;", u'\u00E0'}, {"&acirc;", u'\u00E2'},  {"&auml;", u'\u00E4'},
+        {"&eacute;", u'\u00E9'}, {"&egrave;", u'\u00E8'}, {"&ecirc;", u'\u00EA'},
+        {"&euml;", u'\u00EB'},   {"&iacute;", u'\u00ED'}, {"&igrave;", u'\u00EC'},
+        {"&icirc;", u'\u00EE'},  {"&iuml;", u'\u00EF'},   {"&oacute;", u'\u00F3'},
+        {"&ograve;", u'\u00F2'}, {"&ocirc;", u'\u00F4'},  {"&ouml;", u'\u00F6'},
+        {"&uacute;", u'\u00FA'}, {"&ugrave;", u'\u00F9'}, {"&ucirc;", u'\u00FB'},
+        {"&uuml;", u'\u00FC'},   {"&nbsp;", u' '},
+    };
+    QString out = text.toString();
+    if (!out.contains(QLatin1Char('&')))
+        return out;
+    for (const Entity& e : kEntities) {
+        const char16_t v[1] = {e.value};
+        replaceAll(out, QLatin1StringView(e.name), QStringView(v, 1));
+    }
+    return out;
+}
+
+QString ConvertirAccentsMac(QStringView text, bool OptAccentsMac)
+{
+    if (!OptAccentsMac)
+        return text.toString();
+
+    // Macintosh Roman byte -> meaning; 189 and 213 are taken as the plain
+    // double quote and apostrophe.
+    static const std::array<char16_t, 256> kTable = [] {
+        std::array<char16_t, 256> t{};
+        const std::pair<int, char16_t> entries[] = {
+            {128, u'\u00C4'}, {131, u'\u00C9'}, {133, u'\u00D6'}, {134, u'\u00DC'},
+            {136, u'\u00E0'}, {137, u'\u00E2'}, {138, u'\u00E4'}, {139, u'\u00E3'},
+            {141, u'\u00E7'}, {142, u'\u00E9'}, {143, u'\u00E8'}, {144, u'\u00EA'},
+            {145, u'\u00EB'}, {148, u'\u00EE'}, {149, u'\u00EF'}, {150, u'\u00F1'},
+            {153, u'\u00F4'}, {154, u'\u00F6'}, {155, u'\u00F5'}, {157, u'\u00F9'},
+            {158, u'\u00FB'}, {159, u'\u00FC'}, {161, u'\u00B0'}, {189, u'"'},
+            {199, u'\u00AB'}, {200, u'\u00BB'}, {213, u'\''},     {229, u'\u00C2'},
+            {230, u'\u00CA'}, {231, u'\u00C1'}, {232, u'\u00CB'}, {233, u'\u00C8'},
+            {235, u'\u00CE'}, {236, u'\u00CF'}, {239, u'\u00D4'}, {243, u'\u00DB'},
+            {244, u'\u00D9'},
+        };
+        for (const auto& [code, c] : entries)
+            t[size_t(code)] = c;
+        return t;
+    }();
+    struct Entity {
+        const char* name;
+        char16_t value;
+    };
+    static constexpr Entity kEntities[] = {
+        {"&ccedil;", u'\u00E7'}, {"&eacute;", u'\u00E9'}, {"&egrave;", u'\u00E8'},
+        {"&euml;", u'\u00EB'},   {"&iuml;", u'\u00EF'},   {"&ocirc;", u'\u00F4'},
+    };
+
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('&')) {
+            bool matched = false;
+            for (const Entity& e : kEntities) {
+                const QLatin1StringView name(e.name);
+                if (text.sliced(i).startsWith(name)) {
+                    out.append(QChar(e.value));
+                    i += name.size() - 1;
+                    matched = true;
+                    break;
+                }
+            }
+            if (matched)
+                continue;
+        }
+        unsigned char code = 0;
+        if (windows1252::fromChar(c, &code) && kTable[code] != 0)
+            out.append(QChar(kTable[code]));
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+QString CorrigerUTF8(QStringView text)
+{
+    const QChar kA2(u'\u00C2');
+    const QChar kA3(u'\u00C3');
+    if (!text.contains(kA2) && !text.contains(kA3))
+        return text.toString();
+
+    // Step 1: every "Â" goes.
+    QString t;
+    t.reserve(text.size());
+    for (QChar c : text) {
+        if (c != kA2)
+            t.append(c);
+    }
+    // Step 2, in one pass: each "Ã" and the character after it become the
+    // character 64 codes higher. When that character is itself "Ã" it is the
+    // first one left, so it takes the next character in turn. A trailing "Ã"
+    // goes. A code above 255 (or a character with no Windows-1252 code)
+    // gives up the repair.
+    QString out;
+    out.reserve(t.size());
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (t[i] != kA3) {
+            out.append(t[i]);
+            ++i;
+            continue;
+        }
+        QChar current = kA3;
+        qsizetype j = i + 1;
+        bool dropped = false;
+        while (current == kA3) {
+            if (j >= n) {
+                dropped = true;
+                break;
+            }
+            unsigned char code = 0;
+            if (!windows1252::fromChar(t[j], &code) || code + 64 > 255)
+                return text.toString();
+            current = windows1252::toChar(static_cast<unsigned char>(code + 64));
+            ++j;
+        }
+        if (!dropped)
+            out.append(current);
+        i = j;
+    }
+    return out;
+}

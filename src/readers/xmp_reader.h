@@ -1,0 +1,31 @@
+// XMP packets (Adobe XMP Specification, packet wrapper "<?xpacket begin='...'?>"
+// ... "<?xpacket end='...'?>") of Illustrator, EPS, FrameMaker, InDesign,
+// PageMaker and Photoshop files. The first packet among the file's bytes is
+// decoded from UTF-8 and 27 properties are taken out of it by plain text
+// searches; values stay as written in the packet (entities are not decoded).
+#pragma once
+
+#include "readers/metadonnees_fichier.h"
+#include "readers/reader_context.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Fills the XMP group: PaquetXMP, the properties found, XMPTrouve (set, never
+// cleared) and TamponXMP. The caller clears the group first.
+void LireMetaXMP(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx);
+void LireMetaXMP(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx);
+// (A QByteArray would otherwise convert to both a path and a view.)
+inline void LireMetaXMP(const QByteArray& bytes, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    LireMetaXMP(QByteArrayView(bytes), m, ctx);
+}
+
+// The text without its trailing run of LF, CR and blanks.
+QString SupprimerBlancsFinaux(QStringView text);
+
+// A copy in which U+0000-U+0003, U+000C, U+0015, U+001B and U+001C become a
+// blank and the en dash U+2013 (Windows-1252 byte 150) becomes "-".
+QString NettoyerControles(QStringView text);

@@ -1,0 +1,62 @@
+// What the HTML and CSV reports read: a snapshot of the grid as shown, the
+// report order of its columns, the sort state, the shown folder, the report set
+// and the path substitutions, the layout options and the texts they print.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+// The rows the grid shows: row 0 holds the captions, column 0 the file name.
+struct GrilleRapport {
+    QList<QStringList> lignes;
+    QList<int> largeurs; // one per column; 0 = hidden
+
+    int nbLignes() const { return int(lignes.size()); }
+    int nbColonnes() const { return lignes.isEmpty() ? 0 : int(lignes.first().size()); }
+    QString texte(int ligne, int colonne) const;
+    bool colonneVisible(int colonne) const;
+};
+
+// The layout settings of section [HTML] the reports use.
+struct ParametresRapport {
+    QString PrefixeTableau;
+    bool AjouterDate = false;
+    bool EffacerAnciensTableaux = false;
+    bool ImagesSuivent = false;
+    bool RenvoiALaLigne = false;
+    std::uint32_t CouleurTitre = 65535;
+    QString ImageFond, ImageEnTete, ImageDebutTableau, ImagePied;
+    QString TexteEnTete, TexteEnTete2, TextePied, TextePied2;
+    bool DisplayDirectory = false;
+};
+
+// Values the header and footer placeholders stand for.
+struct VariablesRapport {
+    QString DateTableau;
+    QString HeureTableau;
+    QString NomUtilisateur;
+    QString NomOrdinateur;
+    QString VersionWindows;
+};
+
+struct DonneesRapport {
+    GrilleRapport grille;
+    QList<int> OrdreColonnes; // grid column printed at each report position
+    int ColonneTri = 0;
+    bool TriCroissant = true;
+    bool PoliceWebdings = false;
+    QString dossierAffiche; // caption of the folder label
+    QStringList lstTableaux, lstLibelles;
+    QStringList lstPaths, lstSubstitutions;
+    ParametresRapport options;
+    QString titrePage;       // page title text
+    QString dateLongue;      // today's date in words, for the base name
+    QDateTime maintenant;    // moment the report starts
+    QString NomUtilisateur, NomOrdinateur, VersionWindows;
+    // Progress: called with (value, maximum); may be empty.
+    std::function<void(int, int)> progression;
+};

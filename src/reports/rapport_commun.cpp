@@ -1,0 +1,98 @@
+#include "reports/rapport_commun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTime>
+#include <QUrl>
+
+QString GrilleRapport::texte(int ligne, int colonne) const
+{
+    if (ligne < 0 || ligne >= lignes.size())
+        return {};
+    const QStringList& l = lignes[ligne];
+    return colonne >= 0 && colonne < l.size() ? l[colonne] : QString();
+}
+
+bool GrilleRapport::colonneVisible(int colonne) const
+{
+    return colonne >= 0 && colonne < largeurs.size() ? largeurs[colonne] != 0 : true;
+}
+
+QString HeureRapport(const QTime& heure)
+{
+    return QStringLiteral("%1 h %2")
+        .arg(heure.hour(), 2, 10, QLatin1Char('0'))
+        .arg(heure.minute(), 2, 10, QLatin1Char('0'));
+}
+
+QString NomBaseRapport(const QString& prefixe, bool ajouterDate, const QString& dateLongue,
+                       const QString& heure)
+{
+    QString nom = prefixe;
+    if (ajouterDate)
+        nom += QLatin1Char(' ') + dateLongue + QStringLiteral(" - ") + heure;
+    nom.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return nom;
+}
+
+QString DossierRapport(const QString& dossierAffiche)
+{
+    QString d = dossierAffiche;
+    while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
+        d.chop(1);
+    return d;
+}
+
+QString JoindreChemin(const QString& dossier, const QString& nom)
+{
+    if (dossier.endsWith(QLatin1Char('/')))
+        return dossier + nom;
+    return dossier + QLatin1Char('/') + nom;
+}
+
+QString LienHypertexte(const QString& chemin, const QStringList& lstPaths,
+                       const QStringList& lstSubstitutions)
+{
+    const qsizetype n = std::min(lstPaths.size(), lstSubstitutions.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString& prefixe = lstPaths[i];
+        if (prefixe.isEmpty() || prefixe.size() > chemin.size())
+            continue;
+        if (QStringView(chemin).left(prefixe.size()).compare(prefixe, Qt::CaseInsensitive) == 0) {
+            const QString reste = chemin.mid(prefixe.size());
+            return lstSubstitutions[i] + QString::fromLatin1(QUrl::toPercentEncoding(reste, "/"));
+        }
+    }
+    // file:// followed by the absolute path: file:///home/a.doc
+    return QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(chemin, "/"));
+}
+
+QString RemplacerVariables(QString texte, const VariablesRapport& v)
+{
+    const std::pair<const char*, const QString*> etapes[] = {
+        {"%Date", &v.DateTableau},       {"%date", &v.DateTableau},
+        {"%Time", &v.HeureTableau},      {"%time", &v.HeureTableau},
+        {"%User", &v.NomUtilisateur},    {"%user", &v.NomUtilisateur},
+        {"%Computer", &v.NomOrdinateur}, {"%computer", &v.NomOrdinateur},
+        {"%Version", &v.VersionWindows}, {"%version", &v.VersionWindows},
+    };
+    for (const auto& [marque, valeur] : etapes)
+        texte.replace(QLatin1String(marque), *valeur, Qt::CaseSensitive);
+    return texte;
+}
+
+void EffacerAnciensRapports(const QString& dossier, const QString& prefixe, const QString& extension)
+{
+    if (prefixe.isEmpty())
+        return;
+    QDir d(dossier);
+    const QFileInfoList entrees = d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& fi : entrees) {
+        const QString nom = fi.fileName();
+        if (!nom.startsWith(prefixe, Qt::CaseSensitive) || !nom.endsWith(extension, Qt::CaseInsensitive))
+            continue;
+        if (!fi.isFile() || fi.isSymLink())
+            continue;
+        QFile::remove(fi.absoluteFilePath());
+    }
+}

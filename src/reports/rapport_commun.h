@@ -1,0 +1,40 @@
+// Pieces every report shares: the base name of a report file, the report
+// folder, links through the path substitutions, placeholders, and the removal
+// of older reports.
+#pragma once
+
+#include "reports/donnees_rapport.h"
+
+#include <QString>
+#include <QStringList>
+
+// Two-digit hours, " h ", two-digit minutes: 09 h 05.
+QString HeureRapport(const QTime& heure);
+
+// The report base name: the prefix, or, with the date option, the prefix, a
+// blank, the long date, " - " and the time. A "/" that a language text could
+// bring into the name becomes "-", so the name stays one name.
+QString NomBaseRapport(const QString& prefixe, bool ajouterDate, const QString& dateLongue,
+                       const QString& heure);
+
+// The folder a report is written in: the shown folder without a trailing "/"
+// (the root stays "/").
+QString DossierRapport(const QString& dossierAffiche);
+
+// Folder and name joined with exactly one "/".
+QString JoindreChemin(const QString& dossier, const QString& nom);
+
+// Link address of a local path: the first substitution prefix that matches the
+// start of the path (without regard to case) replaced by its substitute, else a
+// file URL. The part taken from the path is percent-encoded ("/" kept), so any
+// name links to itself; the result still needs HTML escaping.
+QString LienHypertexte(const QString& chemin, const QStringList& lstPaths,
+                       const QStringList& lstSubstitutions);
+
+// %Date/%date, %Time/%time, %User/%user, %Computer/%computer, %Version/%version.
+QString RemplacerVariables(QString texte, const VariablesRapport& variables);
+
+// Removes the regular files of `dossier` whose names start with `prefixe`
+// (literally) and end with `extension` (such as ".html"). Failures are ignored.
+// An empty prefix removes nothing.
+void EffacerAnciensRapports(const QString& dossier, const QString& prefixe, const QString& extension);

@@ -1,0 +1,61 @@
+#include "reports/rapport_csv.h"
+
+#include "reports/rapport_commun.h"
+
+#include <QSaveFile>
+
+QString ChampCSV(const QString& texte)
+{
+    QString champ = texte;
+    champ.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    if (texte.contains(QLatin1Char('"')) || texte.contains(QLatin1Char(';'))
+        || texte.contains(QLatin1Char('\r')) || texte.contains(QLatin1Char('\n')))
+        champ = QLatin1Char('"') + champ + QLatin1Char('"');
+    return champ;
+}
+
+QString TexteCSV(const DonneesRapport& d)
+{
+    const GrilleRapport& g = d.grille;
+    const int nbColonnes = g.nbColonnes();
+    const int maxProgression = std::max(0, g.nbLignes() - 1);
+    QString texte;
+    for (int rang = 0; rang < g.nbLignes(); ++rang) {
+        QString ligne;
+        bool premier = true;
+        for (int p = 0; p < nbColonnes; ++p) {
+            const int c = p < d.OrdreColonnes.size() ? d.OrdreColonnes[p] : p;
+            if (c < 0 || c >= nbColonnes || !g.colonneVisible(c))
+                continue;
+            if (!premier)
+                ligne += QLatin1Char(';');
+            premier = false;
+            ligne += ChampCSV(g.texte(rang, c));
+        }
+        texte += ligne + QStringLiteral("\r\n");
+        if (d.progression)
+            d.progression(rang, maxProgression);
+    }
+    return texte;
+}
+
+ResultatRapport EcrireRapportCSV(const DonneesRapport& d, const QString& nomTableau)
+{
+    ResultatRapport r;
+    r.NomTableau = nomTableau;
+    const QString dossier = DossierRapport(d.dossierAffiche);
+    r.chemin = JoindreChemin(dossier, nomTableau + QStringLiteral(".csv"));
+    if (d.progression)
+        d.progression(0, std::max(0, d.grille.nbLignes() - 1));
+    const QByteArray octets = QByteArray("\xEF\xBB\xBF") + TexteCSV(d).toUtf8();
+    QSaveFile fichier(r.chemin);
+    if (fichier.open(QIODevice::WriteOnly)) {
+        if (fichier.write(octets) == octets.size())
+            r.ecrit = fichier.commit();
+        else
+            fichier.cancelWriting();
+    }
+    if (d.progression)
+        d.progression(0, std::max(0, d.grille.nbLignes() - 1));
+    return r;
+}

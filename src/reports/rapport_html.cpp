@@ -1,0 +1,209 @@
+#include "reports/rapport_html.h"
+
+#include "reports/rapport_commun.h"
+#include "reports/texte_html.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+const QString kFinLigne = QStringLiteral("\r\n");
+
+// Copies an image beside the report under `nomCopie`; copying a file onto
+// itself leaves it alone. Failures are ignored, as the page refers to the copy
+// in any case.
+void copierImage(const QString& source, const QString& destination)
+{
+    const QFileInfo src(source);
+    const QFileInfo dst(destination);
+    if (dst.exists() && src.canonicalFilePath() == dst.canonicalFilePath())
+        return;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return;
+        }
+    }
+    out.commit();
+}
+
+bool imageExiste(const QString& chemin)
+{
+    if (chemin.isEmpty())
+        return false;
+    const QFileInfo fi(chemin);
+    return fi.exists() && fi.isFile();
+}
+
+QString extensionDe(const QString& chemin)
+{
+    const qsizetype point = chemin.lastIndexOf(QLatin1Char('.'));
+    const qsizetype barre = chemin.lastIndexOf(QLatin1Char('/'));
+    if (point < 0 || point < barre)
+        return {};
+    return chemin.mid(point);
+}
+
+// Address of one of the four images: the copy beside the report, or a link to
+// the source, percent-encoded and escaped for an attribute.
+QString adresseImage(const DonneesRapport& d, const QString& dossier, const QString& image,
+                     const QString& suffixe)
+{
+    if (d.options.ImagesSuivent) {
+        const QString nom = d.options.PrefixeTableau + suffixe + extensionDe(image);
+        copierImage(image, JoindreChemin(dossier, nom));
+        return EchapperHTML(QString::fromLatin1(QUrl::toPercentEncoding(nom)));
+    }
+    return EchapperHTML(LienHypertexte(image, d.lstPaths, d.lstSubstitutions));
+}
+
+} // namespace
+
+QString CouleurHTML(std::uint32_t c)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((c >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((c >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+bool EstNombre(const QString& texte)
+{
+    static const QRegularExpression nombre(QStringLiteral(
+        "^ *[+-]?((\\d{1,3}([ ,.\\x{00A0}]\\d{3})+|\\d+)([.,]\\d+)?|[.,]\\d+)([eE][+-]?\\d+)? *$"));
+    return nombre.match(texte).hasMatch();
+}
+
+ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
+{
+    ResultatRapport r;
+    const GrilleRapport& g = d.grille;
+    const QString opt = d.options.RenvoiALaLigne ? QString() : QStringLiteral(" nowrap");
+    const int maxProgression = std::max(0, g.nbLignes() - 1);
+    if (d.progression)
+        d.progression(0, maxProgression);
+
+    r.variables.DateTableau = d.dateLongue;
+    r.variables.HeureTableau = HeureRapport(d.maintenant.time());
+    r.variables.NomUtilisateur = d.NomUtilisateur;
+    r.variables.NomOrdinateur = d.NomOrdinateur;
+    r.variables.VersionWindows = d.VersionWindows;
+    r.NomTableau = NomBaseRapport(d.options.PrefixeTableau, d.options.AjouterDate, d.dateLongue,
+                                  r.variables.HeureTableau);
+    const QString dossier = DossierRapport(d.dossierAffiche);
+    r.chemin = JoindreChemin(dossier, r.NomTableau + QStringLiteral(".html"));
+
+    if (!d.options.PrefixeTableau.isEmpty() && d.options.EffacerAnciensTableaux)
+        EffacerAnciensRapports(dossier, d.options.PrefixeTableau, QStringLiteral(".html"));
+
+    QString page;
+    auto ligne = [&page](const QString& l) { page += l + kFinLigne; };
+
+    ligne(QStringLiteral("<html>"));
+    ligne(QStringLiteral("<head>"));
+    ligne(QStringLiteral("<meta charset=\"utf-8\">"));
+    ligne(QStringLiteral("<title>") + EchapperHTML(d.titrePage) + QStringLiteral("</title>"));
+    ligne(QStringLiteral("</head>"));
+
+    if (imageExiste(d.options.ImageFond))
+        ligne(QStringLiteral("<body background=\"") + adresseImage(d, dossier, d.options.ImageFond, QStringLiteral("-background")) + QStringLiteral("\">"));
+    else
+        ligne(QStringLiteral("<body>"));
+
+    if (imageExiste(d.options.ImageEnTete))
+        ligne(QStringLiteral("<p align=\"center\"><img src=\"") + adresseImage(d, dossier, d.options.ImageEnTete, QStringLiteral("-header")) + QStringLiteral("\"></p>"));
+
+    // The user's own header and footer HTML go in as written.
+    if (!d.options.TexteEnTete.isEmpty())
+        ligne(RemplacerVariables(d.options.TexteEnTete + d.options.TexteEnTete2, r.variables));
+
+    QString imageTitre;
+    if (imageExiste(d.options.ImageDebutTableau))
+        imageTitre = QStringLiteral("<img src=\"") + adresseImage(d, dossier, d.options.ImageDebutTableau, QStringLiteral("-headerReport")) + QStringLiteral("\">&nbsp;");
+
+    QString titre = dossier;
+    for (qsizetype i = 0; i < d.lstTableaux.size(); ++i) {
+        if (DossierRapport(d.lstTableaux[i]) == dossier) {
+            titre = d.lstLibelles.value(i);
+            break;
+        }
+    }
+    ligne(QStringLiteral("<h3 align=\"center\">") + imageTitre + EchapperHTML(titre) + QStringLiteral(" : ")
+          + QString::number(std::max(0, g.nbLignes() - 1)) + QStringLiteral(" document(s)</h3>"));
+    ligne(QStringLiteral("<div align=\"center\"><center>"));
+    ligne(QStringLiteral("<table border=\"5\" cellspacing=\"1\" cellpadding=\"4\">"));
+
+    const QString couleur = CouleurHTML(d.options.CouleurTitre);
+    const QString lienDossier = LienHypertexte(dossier, d.lstPaths, d.lstSubstitutions);
+    const QString lienDossierSlash = lienDossier.endsWith(QLatin1Char('/')) ? lienDossier : lienDossier + QLatin1Char('/');
+    const int nbColonnes = g.nbColonnes();
+    for (int rang = 0; rang < g.nbLignes(); ++rang) {
+        ligne(QStringLiteral("<tr>"));
+        for (int p = 0; p < nbColonnes; ++p) {
+            const int c = p < d.OrdreColonnes.size() ? d.OrdreColonnes[p] : p;
+            if (c < 0 || c >= nbColonnes || !g.colonneVisible(c))
+                continue;
+            const QString t = g.texte(rang, c);
+            if (t.trimmed().isEmpty()) {
+                ligne(QStringLiteral("<td>&nbsp;</td>"));
+            } else if (rang == 0) {
+                if (c != d.ColonneTri) {
+                    ligne(QStringLiteral("<td bgcolor=\"#%1\" align=\"center\"%2>%3</td>").arg(couleur, opt, EchapperHTML(t)));
+                } else {
+                    QString fleche;
+                    if (d.PoliceWebdings)
+                        fleche = QStringLiteral("<font FACE=\"Webdings\"><small>%1</small></font>&nbsp;")
+                                     .arg(d.TriCroissant ? QLatin1Char('5') : QLatin1Char('6'));
+                    ligne(QStringLiteral("<td bgcolor=\"#%1\"  align=\"center\"%2>%3<b>%4</b></td>")
+                              .arg(couleur, opt, fleche, EchapperHTML(t)));
+                }
+            } else if (c == 0) {
+                const QString href = lienDossierSlash + QString::fromLatin1(QUrl::toPercentEncoding(t));
+                ligne(QStringLiteral("<td%1><a href=\"%2\">%3</a></td>").arg(opt, EchapperHTML(href), EchapperHTML(t)));
+            } else if (EstNombre(t)) {
+                ligne(QStringLiteral("<td align=\"center\"%1>%2</td>").arg(opt, EchapperHTML(t)));
+            } else {
+                ligne(QStringLiteral("<td%1>%2</td>").arg(opt, EchapperHTML(t)));
+            }
+        }
+        ligne(QStringLiteral("</tr>"));
+        if (d.progression)
+            d.progression(rang, maxProgression);
+    }
+    ligne(QStringLiteral("</table>"));
+    ligne(QStringLiteral("</center></div>"));
+
+    if (titre != dossier && d.options.DisplayDirectory)
+        ligne(QStringLiteral("<div align=\"right\"><address>") + EchapperHTML(lienDossier) + QStringLiteral("</address></div>"));
+
+    if (imageExiste(d.options.ImagePied))
+        ligne(QStringLiteral("<p align=\"center\"><img src=\"") + adresseImage(d, dossier, d.options.ImagePied, QStringLiteral("-footer")) + QStringLiteral("\"></p>"));
+    if (!d.options.TextePied.isEmpty())
+        ligne(RemplacerVariables(d.options.TextePied + d.options.TextePied2, r.variables));
+    ligne(QStringLiteral("</body>"));
+    ligne(QStringLiteral("</html>"));
+
+    QSaveFile fichier(r.chemin);
+    if (fichier.open(QIODevice::WriteOnly)) {
+        const QByteArray octets = QByteArray("\xEF\xBB\xBF") + page.toUtf8();
+        if (fichier.write(octets) == octets.size())
+            r.ecrit = fichier.commit();
+        else
+            fichier.cancelWriting();
+    }
+    if (d.progression)
+        d.progression(0, maxProgression);
+    return r;
+}

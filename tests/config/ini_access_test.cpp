@@ -1,0 +1,83 @@
+#include "config/ini_access.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SwitchCase {
+    const char* stored; // nullptr: key missing
+    bool off;           // off-switch
+    bool on;            // on-switch
+    bool all;           // all-switch
+};
+
+} // namespace
+
+TEST(IniForms, Switches)
+{
+    const SwitchCase cases[] = {
+        {nullptr, false, true, true}, {"1", true, true, true},    {"0", false, false, false},
+        {"2", false, true, false},    {"yes", false, true, false}, {"", false, true, true},
+        {" 1 ", true, true, true},    {"01", false, true, false},
+    };
+    testsupport::ScopedProgramFolder home;
+    const QString file = home.file(QStringLiteral("switches.ini"));
+    for (const SwitchCase& c : cases) {
+        QByteArray text = "[S]\r\n";
+        if (c.stored)
+            text += QByteArray("K=") + c.stored + "\r\n";
+        ASSERT_TRUE(testsupport::writeFile(file, text));
+        const QString k = QStringLiteral("K");
+        const QString s = QStringLiteral("S");
+        const char* label = c.stored ? c.stored : "(missing)";
+        EXPECT_EQ(iniform::readOffSwitch(s, k, file), c.off) << label;
+        EXPECT_EQ(iniform::readOnSwitch(s, k, file), c.on) << label;
+        EXPECT_EQ(iniform::readAllSwitch(s, k, file), c.all) << label;
+    }
+}
+
+TEST(IniForms, NumbersAndColours)
+{
+    struct Case {
+        const char* stored;
+        qint32 number; // default 1
+        qint32 colour; // default 65535
+    };
+    const Case cases[] = {
+        {nullptr, 1, 65535},      {"3", 3, 3},           {"7", 7, 7},
+        {"word", 0, 65535},       {" 12abc", 12, 65535}, {"&H8000000D", -2147483635, -2147483635},
+        {"-2147483635", -2147483635, -2147483635},       {"2.5", 2, 2},
+        {"99999999999", 1, 65535},
+    };
+    testsupport::ScopedProgramFolder home;
+    const QString file = home.file(QStringLiteral("numbers.ini"));
+    for (const Case& c : cases) {
+        QByteArray text = "[S]\r\n";
+        if (c.stored)
+            text += QByteArray("K=") + c.stored + "\r\n";
+        ASSERT_TRUE(testsupport::writeFile(file, text));
+        const char* label = c.stored ? c.stored : "(missing)";
+        EXPECT_EQ(iniform::readNumber(QStringLiteral("S"), QStringLiteral("K"), file, 1), c.number) << label;
+        EXPECT_EQ(iniform::readColour(QStringLiteral("S"), QStringLiteral("K"), file, 65535), c.colour) << label;
+    }
+}
+
+TEST(IniForms, PathKeysComeBackWhole)
+{
+    testsupport::ScopedProgramFolder home;
+    const QString file = home.file(QStringLiteral("paths.ini"));
+    const QString longPath = QStringLiteral("/data/") + QString(400, QLatin1Char('p'));
+    const QStringList pathKeys = {
+        QStringLiteral("Repertoire"), QStringLiteral("PathListeTableaux"), QStringLiteral("ImageEnTete"),
+        QStringLiteral("ImageFond"), QStringLiteral("ImageDebutTableau"), QStringLiteral("ImagePied"),
+        QStringLiteral("DirectoryXML"), QStringLiteral("DirectoryFileXML"), QStringLiteral("FileXSL"),
+    };
+    for (const QString& key : pathKeys) {
+        ASSERT_TRUE(EcrireINI(QStringLiteral("S"), key, longPath, file));
+        EXPECT_EQ(LireINI(QStringLiteral("S"), key, file), longPath) << key.toStdString();
+    }
+    ASSERT_TRUE(EcrireINI(QStringLiteral("S"), QStringLiteral("PrefixeTableau"), longPath, file));
+    EXPECT_EQ(LireINI(QStringLiteral("S"), QStringLiteral("PrefixeTableau"), file), longPath.left(254));
+}

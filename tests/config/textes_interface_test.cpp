@@ -1,0 +1,257 @@
+#include "config/fichier_langue.h"
+#include "config/textes_interface.h"
+
+#include "test_support.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int nombreDeTextes(const TextesInterface& textes, TableTextes table)
+{
+    int n = 0;
+    for (int i = 1; i <= descriptionTable(table).taille; ++i)
+        n += textes.texte(table, i).isEmpty() ? 0 : 1;
+    return n;
+}
+
+// Every entry of every table equal in both sets.
+::testing::AssertionResult memesTextes(const TextesInterface& a, const TextesInterface& b)
+{
+    for (const DescriptionTable& d : kTablesTextes) {
+        for (int i = 1; i <= d.taille; ++i) {
+            if (a.texte(d.table, i) != b.texte(d.table, i))
+                return ::testing::AssertionFailure()
+                    << d.section << " " << i << ": \"" << a.texte(d.table, i).toStdString() << "\" vs \""
+                    << b.texte(d.table, i).toStdString() << "\"";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(TextesInterface, TablesHaveTheirSizesAndBuiltInCounts)
+{
+    struct Cas { TableTextes table; int taille; int textes; };
+    const Cas cas[] = {
+        {TableTextes::Main, 100, 86},    {TableTextes::Configuration, 12, 11},
+        {TableTextes::Metadata, 125, 124}, {TableTextes::Select, 20, 19},
+        {TableTextes::HTML, 68, 67},     {TableTextes::Hypertext, 15, 14},
+        {TableTextes::Modify, 30, 28},   {TableTextes::List, 30, 30},
+        {TableTextes::XML, 40, 37},
+    };
+    TextesInterface textes;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(descriptionTable(c.table).section));
+        EXPECT_EQ(descriptionTable(c.table).taille, c.taille);
+        EXPECT_EQ(nombreDeTextes(textes, c.table), c.textes);
+        EXPECT_TRUE(textes.definir(c.table, c.taille, QStringLiteral("x")));
+        EXPECT_FALSE(textes.definir(c.table, c.taille + 1, QStringLiteral("x")));
+        EXPECT_FALSE(textes.definir(c.table, 0, QStringLiteral("x")));
+        EXPECT_TRUE(textes.texte(c.table, c.taille + 1).isEmpty());
+        EXPECT_TRUE(textes.texte(c.table, 0).isEmpty());
+    }
+}
+
+TEST(TextesInterface, BuiltInTextsAreExact)
+{
+    struct Cas { TableTextes table; int index; const char* texte; };
+    const Cas cas[] = {
+        {TableTextes::Main, 1, "&File"},
+        {TableTextes::Main, 23, "Refresh"},
+        {TableTextes::Main, 40, ""},
+        {TableTextes::Main, 51, "Automatic update"},
+        {TableTextes::Main, 57, ""},
+        {TableTextes::Main, 72, "VardolinHelpEN.htm"},
+        {TableTextes::Main, 78, "Create HTML && XML reports"},
+        {TableTextes::Main, 87, "Program already running"},
+        {TableTextes::Main, 99, " error reading cache - not enough memory"},
+        {TableTextes::Main, 100, "Convert properties dates to local time"},
+        {TableTextes::Configuration, 6, "Forbidden characters in file names : \\ / : * ? \" < > |"},
+        {TableTextes::Configuration, 12, ""},
+        {TableTextes::Metadata, 3, "Short Name"},
+        {TableTextes::Metadata, 124, "dc.rights"},
+        {TableTextes::Metadata, 125, ""},
+        {TableTextes::Select, 11, "Forbidden characters in filenames extensions: \\ / : * ? \" < > |"},
+        {TableTextes::Select, 16, "all [*.*]"},
+        {TableTextes::Select, 19, "Selection:"},
+        {TableTextes::HTML, 4, "Images \"follow\" HTML reports"},
+        {TableTextes::HTML, 21, "January"},
+        {TableTextes::HTML, 32, "December"},
+        {TableTextes::HTML, 33, "MMDDYYYY"},
+        {TableTextes::HTML, 67, "Return to the display order"},
+        {TableTextes::Hypertext, 9, "Example: C:\\My directory\\my folder"},
+        {TableTextes::Modify, 3, "MS Office && Windows 2000 Properties"},
+        {TableTextes::Modify, 29, ""},
+        {TableTextes::List, 5, "yes"},
+        {TableTextes::List, 6, "no"},
+        {TableTextes::List, 30, "Displayed report already in current list"},
+        {TableTextes::XML, 17, "<none>"},
+        {TableTextes::XML, 37, "Generate empty XML elements"},
+        {TableTextes::XML, 38, ""},
+    };
+    TextesInterface textes;
+    for (const Cas& c : cas) {
+        EXPECT_EQ(textes.texte(c.table, c.index), QString::fromUtf8(c.texte))
+            << descriptionTable(c.table).section << " " << c.index;
+    }
+    EXPECT_TRUE(textes.TexteHypertext(10).startsWith(u"Example: https://"));
+    EXPECT_EQ(TexteMain(87), QStringLiteral("Program already running"));
+}
+
+TEST(FichierLangue, KeyNumbers)
+{
+    struct Cas { const char* cle; std::optional<int> numero; };
+    const Cas cas[] = {
+        {"12", 12}, {"012", 12}, {"+7", 7}, {"-1", -1}, {"12.4", 12}, {"12.5", 12},
+        {"13.5", 14}, {".9", 1}, {"1e1", 10}, {"32767", 32767}, {"-32768", -32768},
+        {"32768", std::nullopt}, {"99999999999", std::nullopt}, {"word", std::nullopt},
+        {"", std::nullopt}, {"1 2", std::nullopt}, {"12a", std::nullopt}, {".", std::nullopt},
+        {"1e", std::nullopt}, {"0x1", std::nullopt}, {"&H0C", 12},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(numeroCleLangue(QString::fromUtf8(c.cle)), c.numero) << c.cle;
+}
+
+TEST(FichierLangue, EntryLines)
+{
+    struct Cas { const char* contenu; int index; const char* attendu; };
+    const Cas cas[] = {
+        {"[Main]\r\n12   =   Bulles   \r\n", 12, "Bulles"},
+        {"[Main]\r\n12=\r\n", 12, ""},
+        {"[Main]\r\n012=Zero\r\n", 12, "Zero"},
+        {"[Main]\r\n12=a=b = c\r\n", 12, "a=b = c"},
+        {"[Main]\r\n12=\tTab\t\r\n", 12, "\tTab\t"},
+        {"[Main]\r\n12=First\r\n12=Second\r\n", 12, "Second"},
+        {"[Main]\r\n12=No line end", 12, "No line end"},
+        {"  [Main]  \r\n  12=Blanks around\r\n", 12, "Blanks around"},
+        {"[Main]\r12=CR alone\r", 12, "CR alone"},
+        {"[Main]\n12=LF alone\n", 12, "LF alone"},
+        {"[main]\r\n12=lower case section\r\n", 12, "&Tooltips in cells"},
+        {"[ Main ]\r\n12=inner blanks\r\n", 12, "&Tooltips in cells"},
+        {"12=before any section\r\n", 12, "&Tooltips in cells"},
+        {"[Main]\r\n0=zero\r\n101=past the end\r\nword=w\r\n", 12, "&Tooltips in cells"},
+        {"[Main]\r\n101=past the end\r\n", 100, "Convert properties dates to local time"},
+        {"[Main]\r\n12 no equal sign\r\n", 12, "&Tooltips in cells"},
+        {"[Main]\r\n[Other]\r\n12=other section\r\n", 12, "&Tooltips in cells"},
+    };
+    for (const Cas& c : cas) {
+        TextesInterface textes;
+        SuperposerFichierLangue(textes, QString::fromUtf8(c.contenu));
+        EXPECT_EQ(textes.TexteMain(c.index), QString::fromUtf8(c.attendu)) << c.contenu;
+    }
+}
+
+TEST(FichierLangue, LowerCaseMainChangesNothing)
+{
+    TextesInterface textes;
+    SuperposerFichierLangue(textes, u"[main]\r\n1=a\r\n2=b\r\n[metadata]\r\n5=c\r\n");
+    EXPECT_TRUE(memesTextes(textes, TextesInterface()));
+}
+
+TEST(FichierLangue, FixtureOverlaysTheTextsItNames)
+{
+    testsupport::ScopedProgramFolder dossier;
+    ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/Francais.lng"),
+                                       testsupport::readFile(testsupport::fixturePath("config/langue/Francais.lng"))));
+    TextesInterface textes;
+    QSignalSpy annonces(&textes, &TextesInterface::textesCharges);
+
+    const QString fichier = ChargerLangue(QStringLiteral("Francais"), textes);
+    EXPECT_EQ(QFileInfo(fichier).canonicalFilePath(),
+              QFileInfo(dossier.file("Language/Francais.lng")).canonicalFilePath());
+    EXPECT_EQ(textes.fichierLangue(), fichier);
+    EXPECT_EQ(annonces.count(), 1);
+
+    struct Cas { TableTextes table; int index; const char* attendu; };
+    const Cas cas[] = {
+        {TableTextes::Main, 1, "&Fichier"},
+        {TableTextes::Main, 2, "&Quitter"},
+        {TableTextes::Main, 3, "Configuration"},           // only in "[main]"
+        {TableTextes::Main, 23, "Actualiser"},
+        {TableTextes::Main, 51, "Mise \u00e0 jour auto"},  // Windows-1252 bytes
+        {TableTextes::Main, 87, "Programme d\u00e9j\u00e0 lanc\u00e9"},
+        {TableTextes::Main, 88, "Rename file"},            // not in the file
+        {TableTextes::Metadata, 5, "Titre"},
+        {TableTextes::Metadata, 125, "Dernier"},           // no built-in text
+        {TableTextes::HTML, 21, "janvier"},
+        {TableTextes::HTML, 33, "DDMMYYYY"},
+        {TableTextes::XML, 9, "Construire=XML"},           // last line, no line end
+        {TableTextes::Configuration, 4, "&Remove"},        // "[Unknown]" ignored
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(textes.texte(c.table, c.index), QString::fromUtf8(c.attendu))
+            << descriptionTable(c.table).section << " " << c.index;
+
+    // Back to English: every entry is the built-in one again.
+    const QString anglais = ChargerLangue(QStringLiteral("English"), textes);
+    EXPECT_TRUE(memesTextes(textes, TextesInterface()));
+    EXPECT_EQ(anglais, QDir(dossier.path()).filePath(QStringLiteral("Language/English.lng")));
+    EXPECT_EQ(annonces.count(), 2);
+}
+
+TEST(FichierLangue, EveryLineEndReadsAlike)
+{
+    const QByteArray crlf = testsupport::readFile(testsupport::fixturePath("config/langue/Francais.lng"));
+    ASSERT_FALSE(crlf.isEmpty());
+    QByteArray lf = crlf;
+    lf.replace("\r\n", "\n");
+    QByteArray cr = crlf;
+    cr.replace("\r\n", "\r");
+
+    testsupport::ScopedProgramFolder dossier;
+    TextesInterface attendu;
+    ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/Francais.lng"), crlf));
+    ChargerLangue(QStringLiteral("Francais"), attendu);
+    ASSERT_EQ(attendu.TexteMain(1), QStringLiteral("&Fichier"));
+
+    for (const QByteArray& octets : {lf, cr}) {
+        ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/Francais.lng"), octets));
+        TextesInterface textes;
+        ChargerLangue(QStringLiteral("Francais"), textes);
+        EXPECT_TRUE(memesTextes(textes, attendu));
+    }
+}
+
+TEST(FichierLangue, EnglishFileOverlaysAndUtf8IsRead)
+{
+    testsupport::ScopedProgramFolder dossier;
+    ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/english.lng"),
+                                       "[Main]\n1=&Fich\xC3\xA9\n"));
+    TextesInterface textes;
+    ChargerLangue(QStringLiteral("English"), textes);
+    EXPECT_EQ(textes.TexteMain(1), QString::fromUtf8("&Fich\u00e9"));
+}
+
+TEST(FichierLangue, NamesReachingOutsideTheFolderReadNothing)
+{
+    testsupport::ScopedProgramFolder dossier;
+    ASSERT_TRUE(testsupport::writeFile(dossier.file("Evil.lng"), "[Main]\r\n1=outside\r\n"));
+    ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/sub/Evil.lng"), "[Main]\r\n1=below\r\n"));
+    const QString noms[] = {QStringLiteral("../Evil"), QStringLiteral("sub/Evil"), QStringLiteral("..\\Evil"),
+                            QStringLiteral("Evil") + QChar(0), QStringLiteral(".."), QString()};
+    for (const QString& nom : noms) {
+        TextesInterface textes;
+        const QString fichier = ChargerLangue(nom, textes);
+        EXPECT_EQ(textes.TexteMain(1), QStringLiteral("&File")) << nom.toStdString();
+        EXPECT_EQ(QFileInfo(fichier).absolutePath(), QDir(dossier.path()).filePath(QStringLiteral("Language")));
+    }
+}
+
+TEST(FichierLangue, AvailableLanguagesAreListedOnce)
+{
+    testsupport::ScopedProgramFolder dossier;
+    ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/Francais.lng"), "[Main]\r\n"));
+    ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/deutsch.LNG"), "[Main]\r\n"));
+    ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/VardolinHelpEN.htm"), "<html>"));
+    const QString autre = dossier.file("other");
+    ASSERT_TRUE(testsupport::writeFile(autre + "/FRANCAIS.lng", "[Main]\r\n"));
+    ASSERT_TRUE(testsupport::writeFile(autre + "/Italiano.lng", "[Main]\r\n"));
+    const QStringList langues =
+        languesDisponibles({dossier.file("Language"), autre, dossier.file("missing")});
+    EXPECT_EQ(langues, (QStringList{QStringLiteral("deutsch"), QStringLiteral("Francais"), QStringLiteral("Italiano")}));
+}

@@ -1,0 +1,264 @@
+#include "platform/widgets/flex_grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList column(const FlexGrid& grid, int col)
+{
+    QStringList out;
+    for (int r = 1; r < grid.Rows(); ++r)
+        out << grid.TextMatrix(r, col);
+    return out;
+}
+
+QList<int> rowDatas(const FlexGrid& grid)
+{
+    QList<int> out;
+    for (int r = 1; r < grid.Rows(); ++r)
+        out << grid.RowData(r);
+    return out;
+}
+
+// A grid of width 400 pixels for the columns: 6000 twips at 96 dpi.
+void sizeForColumns(FlexGrid& grid, int pixels)
+{
+    grid.setFrameShape(QFrame::NoFrame);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.resize(pixels, 300);
+}
+
+} // namespace
+
+TEST(FlexGrid, ModelKeepsItsContractThroughEveryOperation)
+{
+    FlexGrid grid;
+    QAbstractItemModelTester tester(grid.gridModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    grid.setCols(4);
+    grid.AddRows({{{"b", "2"}, 0, QColor(Qt::red)}, {{"a", "10", "x", "y", "extra"}, 1, {}}});
+    grid.AddItem({"c", "9"}, 2);
+    grid.setTextMatrix(2, 2, "z");
+    grid.setCol(1);
+    grid.Sort(flexsort::NumericAscending);
+    grid.setCols(2);
+    grid.setCols(6);
+    grid.setRows(2);
+    grid.setRows(5);
+    grid.setRows(1);
+    EXPECT_EQ(grid.Rows(), 1);
+    EXPECT_EQ(grid.Cols(), 6);
+}
+
+TEST(FlexGrid, RowZeroIsTheHeaderRow)
+{
+    FlexGrid grid;
+    EXPECT_EQ(grid.Rows(), 1);
+    EXPECT_EQ(grid.Cols(), 1);
+    grid.setCols(3);
+    grid.setTextMatrix(0, 0, "   Document");
+    grid.setTextMatrix(0, 1, " Title");
+    grid.AddItem({"a.doc", "Report", "x", "surplus"}, 7);
+    grid.AddItem({"b.doc"}, 8);
+    EXPECT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.TextMatrix(0, 0), "   Document");
+    EXPECT_EQ(grid.gridModel()->headerData(1, Qt::Horizontal).toString(), " Title");
+    EXPECT_EQ(grid.TextMatrix(1, 1), "Report");
+    EXPECT_EQ(grid.TextMatrix(1, 2), "x");
+    EXPECT_EQ(grid.TextMatrix(1, 3), "");      // the surplus cell is dropped
+    EXPECT_EQ(grid.Cols(), 3);
+    EXPECT_EQ(grid.TextMatrix(2, 1), "");      // missing cells are empty
+    EXPECT_EQ(grid.TextMatrix(5, 0), "");      // outside: empty, no crash
+    EXPECT_EQ(grid.RowData(2), 8);
+    grid.setRows(1);
+    EXPECT_EQ(grid.TextMatrix(0, 1), " Title"); // emptying keeps the header row
+    EXPECT_EQ(grid.Row(), 0);
+}
+
+TEST(FlexGrid, SortKindsOrderRowsAndKeepRowData)
+{
+    struct Case {
+        int kind;
+        QStringList expected;
+        QList<int> rowData;
+    };
+    // Cells "2", "10", "9", "" with row data 0..3.
+    const Case cases[] = {
+        {flexsort::NumericAscending, {"", "2", "9", "10"}, {3, 0, 2, 1}},
+        {flexsort::NumericDescending, {"10", "9", "2", ""}, {1, 2, 0, 3}},
+        {flexsort::TextAscending, {"", "10", "2", "9"}, {3, 1, 0, 2}},
+        {flexsort::TextDescending, {"9", "2", "10", ""}, {2, 0, 1, 3}},
+        {0, {"2", "10", "9", ""}, {0, 1, 2, 3}}, // unknown kind: no change
+    };
+    for (const Case& c : cases) {
+        FlexGrid grid;
+        grid.setCols(2);
+        grid.AddRows({{{"a", "2"}, 0, {}}, {{"b", "10"}, 1, {}}, {{"c", "9"}, 2, {}},
+                      {{"d", ""}, 3, {}}});
+        grid.setCellForeColor(2, 0, Qt::blue); // row "b"
+        grid.setCol(1);
+        grid.Sort(c.kind);
+        EXPECT_EQ(column(grid, 1), c.expected) << c.kind;
+        EXPECT_EQ(rowDatas(grid), c.rowData) << c.kind;
+        for (int r = 1; r < grid.Rows(); ++r) {
+            const bool isB = grid.TextMatrix(r, 0) == "b";
+            EXPECT_EQ(grid.CellForeColor(r, 0) == QColor(Qt::blue), isB) << c.kind << " row " << r;
+        }
+    }
+}
+
+TEST(FlexGrid, TextSortTakesCaseIntoAccountAndIsStable)
+{
+    FlexGrid grid;
+    grid.setCols(2);
+    grid.AddRows({{{"1", "b"}, 0, {}}, {{"2", "B"}, 1, {}}, {{"3", "a"}, 2, {}}, {{"4", "b"}, 3, {}}});
+    grid.setCol(1);
+    grid.Sort(flexsort::TextAscending);
+    EXPECT_EQ(column(grid, 1), QStringList({"B", "a", "b", "b"}));
+    EXPECT_EQ(column(grid, 0), QStringList({"2", "3", "1", "4"}));
+}
+
+TEST(FlexGrid, NumericSortReadsLeadingNumbers)
+{
+    FlexGrid grid;
+    grid.setCols(1);
+    for (const char* text : {"1e3", " 12 pages", "-4", "3.5", "abc", "0x10"})
+        grid.AddItem({text});
+    grid.Sort(flexsort::NumericAscending);
+    EXPECT_EQ(column(grid, 0), QStringList({"-4", "abc", "0x10", "3.5", " 12 pages", "1e3"}));
+}
+
+TEST(FlexGrid, ColumnWidthsReadBackExactlyInTwips)
+{
+    struct Case {
+        int set;
+        int read;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {1000, 1000, false}, {1, 1, false}, {857, 857, false}, {15, 15, false},
+        {0, 0, true}, {-20, 0, true}, {10'000'000, 65535, false},
+    };
+    FlexGrid grid;
+    grid.setCols(2);
+    for (const Case& c : cases) {
+        grid.setColWidth(1, c.set);
+        EXPECT_EQ(grid.ColWidth(1), c.read) << c.set;
+        EXPECT_EQ(grid.isColumnHidden(1), c.hidden) << c.set;
+    }
+    grid.setColWidth(1, 1500);
+    EXPECT_FALSE(grid.isColumnHidden(1));
+    EXPECT_EQ(grid.columnWidth(1), 100); // 1500 twips, 15 twips a pixel at 96 dpi
+}
+
+TEST(FlexGrid, HandDraggedWidthIsKeptInTwips)
+{
+    FlexGrid grid;
+    grid.setCols(2);
+    grid.setColWidth(1, 1000);
+    grid.horizontalHeader()->resizeSection(1, 80);
+    EXPECT_EQ(grid.ColWidth(1), 1200);
+    grid.setColWidth(1, 1000); // the stored width returns exactly
+    EXPECT_EQ(grid.ColWidth(1), 1000);
+}
+
+TEST(FlexGrid, WidthIsTheColumnAreaInTwips)
+{
+    FlexGrid grid;
+    sizeForColumns(grid, 400);
+    EXPECT_EQ(grid.Width(), 6000);
+}
+
+TEST(FlexGrid, HeaderStyleShowsInTheModel)
+{
+    FlexGrid grid;
+    grid.setCols(3);
+    grid.setHeaderBold(2, true);
+    grid.setCellPicture(2, HeaderPicture::Up);
+    grid.setCellForeColor(0, 1, QColor(0, 0, 255));
+    const QAbstractItemModel* model = grid.gridModel();
+    EXPECT_TRUE(model->headerData(2, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(model->headerData(1, Qt::Horizontal, Qt::FontRole).isValid());
+    const QPixmap arrow = model->headerData(2, Qt::Horizontal, Qt::DecorationRole).value<QPixmap>();
+    EXPECT_EQ(arrow.size(), QSize(10, 9));
+    EXPECT_EQ(grid.CellPicture(2), HeaderPicture::Up);
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
+              QColor(0, 0, 255));
+    grid.setCellPicture(2, HeaderPicture::None);
+    EXPECT_FALSE(model->headerData(2, Qt::Horizontal, Qt::DecorationRole).isValid());
+}
+
+TEST(FlexGrid, CellAlignmentFollowsTheColumn)
+{
+    FlexGrid grid;
+    grid.setCols(2);
+    grid.setColAlignment(1, CellAlignment::Centre);
+    grid.AddItem({"a", "3"});
+    const QAbstractItemModel* model = grid.gridModel();
+    const auto align = [&](int col) {
+        return model->data(model->index(0, col), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
+    EXPECT_TRUE(align(0) & Qt::AlignLeft);
+    EXPECT_TRUE(align(1) & Qt::AlignHCenter);
+}
+
+TEST(FlexGrid, RowAndRowSelSpanTheSelection)
+{
+    FlexGrid grid;
+    grid.setCols(3);
+    for (int i = 0; i < 5; ++i)
+        grid.AddItem({QString::number(i)}, i);
+    EXPECT_EQ(grid.Row(), 0);
+    EXPECT_TRUE(grid.selectedRows().isEmpty());
+    grid.setRow(4);
+    EXPECT_EQ(grid.Row(), 4);
+    EXPECT_EQ(grid.RowSel(), 4);
+    grid.setRowSel(2);
+    EXPECT_EQ(grid.Row(), 4);
+    EXPECT_EQ(grid.RowSel(), 2);
+    EXPECT_EQ(grid.selectedRows(), QList<int>({2, 3, 4}));
+    grid.setRow(9); // outside: no current row
+    EXPECT_EQ(grid.Row(), 0);
+}
+
+TEST(FlexGrid, MouseEventsSetMouseRowAndCol)
+{
+    FlexGrid grid;
+    grid.setCols(2);
+    grid.setColWidth(0, 1500);
+    grid.setColWidth(1, 1500);
+    grid.AddItem({"a", "b"});
+    grid.AddItem({"c", "d"});
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy clicks(&grid, &FlexGrid::gridClick);
+    const QRect cell = grid.visualRect(grid.gridModel()->index(1, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(grid.MouseRow(), 2);
+    EXPECT_EQ(grid.MouseCol(), 1);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(grid.Row(), 2);
+    QHeaderView* header = grid.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 20, header->height() / 2));
+    EXPECT_EQ(grid.MouseRow(), 0);
+    EXPECT_EQ(grid.MouseCol(), 1);
+    EXPECT_EQ(clicks.count(), 2);
+}
+
+TEST(FlexGrid, HighLightNeverHidesTheSelectionColour)
+{
+    FlexGrid grid;
+    grid.setHighLight(HighLightMode::Never);
+    EXPECT_EQ(grid.palette().color(QPalette::Active, QPalette::Highlight),
+              grid.palette().color(QPalette::Active, QPalette::Base));
+    grid.setHighLight(HighLightMode::Always);
+    EXPECT_NE(grid.palette().color(QPalette::Active, QPalette::Highlight),
+              grid.palette().color(QPalette::Active, QPalette::Base));
+}

@@ -1,0 +1,162 @@
+#include "readers/openoffice_reader.h"
+
+#include "group_description.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString el(const char* name, const QString& value)
+{
+    const QLatin1StringView n(name);
+    return QLatin1Char('<') + n + QLatin1Char('>') + value + QStringLiteral("</") + n + QStringLiteral(">\r\n");
+}
+
+QString empty(const char* name)
+{
+    return QLatin1Char('<') + QLatin1StringView(name) + QStringLiteral("/>\r\n");
+}
+
+QString userprop(const char* name, const char* value)
+{
+    return QStringLiteral("<userprop>\r\n<nameprop>") + QLatin1StringView(name) + QStringLiteral("</nameprop>\r\n<valueprop>")
+           + QLatin1StringView(value) + QStringLiteral("</valueprop>\r\n</userprop>\r\n");
+}
+
+QByteArray fixture(const char* name)
+{
+    return testsupport::readFile(testsupport::fixturePath(QStringLiteral("readers/openoffice/") + QLatin1StringView(name)));
+}
+
+struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool vides;
+    QString values;
+    QString xml;
+    QString dates;
+    QStringList userNames;
+    QStringList userValues;
+};
+
+void check(const Case& c)
+{
+    SCOPED_TRACE(c.name);
+    MetadonneesFichier m;
+    ReaderContext ctx;
+    ctx.OptXMLVides = c.vides;
+    m.OpenOffice.XmlOpenOffice = QStringLiteral("left by an earlier file");
+    LireMetaOpenOffice(c.bytes, m, ctx);
+    EXPECT_EQ(groupdesc::describe(m.OpenOffice.ValeursOpenOffice), c.values);
+    EXPECT_EQ(m.OpenOffice.XmlOpenOffice, c.xml);
+    EXPECT_EQ(m.OpenOffice.XmlOpenOfficeDates, c.dates);
+    QStringList names(m.OpenOffice.NomsUtilisateurOpenOffice.begin(), m.OpenOffice.NomsUtilisateurOpenOffice.end());
+    QStringList values(m.OpenOffice.ValeursUtilisateurOpenOffice.begin(), m.OpenOffice.ValeursUtilisateurOpenOffice.end());
+    EXPECT_EQ(names, c.userNames.isEmpty() ? QStringList(4, QString()) : c.userNames);
+    EXPECT_EQ(values, c.userValues.isEmpty() ? QStringList(4, QString()) : c.userValues);
+}
+
+QByteArray zipWith(const char* meta)
+{
+    return QByteArray("PK\x03\x04 stored entry ") + QByteArray(meta) + QByteArray(" PK\x01\x02");
+}
+
+} // namespace
+
+TEST(OpenOfficeReader, Fixtures)
+{
+    const QString values = QString::fromUtf8(
+        "Generator=OpenOffice.org 1.1.4 (Linux)\nTitle=\xC3\x89t\xC3\xA9 & hiver\nDescription=Notes on <tags>\n"
+        "Subject=Weather\nKeywords=snow\nInitialCreator=Ann Martin\nCreator=Bob Stone\n"
+        "CreationDate=2004-03-05T10:20:30\nDate=2004-03-06T11:00:00\nLanguage=fr-FR\nEditingCycles=7\n"
+        "EditingDuration=PT1H2M3S\nPageCount=3\nTableCount=1\nDrawCount=0\nParagraphCount=42\nWordCount=512\n"
+        "CharacterCount=3001");
+    const QString head = el("application", QStringLiteral("OpenOffice.org 1.1.4 (Linux)"))
+                         + el("title", QString::fromUtf8("\xC3\x89t\xC3\xA9 &amp; hiver"))
+                         + el("comments", QStringLiteral("Notes on &lt;tags&gt;")) + el("subject", QStringLiteral("Weather"))
+                         + el("keywords", QStringLiteral("snow")) + el("author", QStringLiteral("Ann Martin"))
+                         + el("lastauthor", QStringLiteral("Bob Stone"));
+    const QString users = userprop("Client", "Acme") + userprop("Empty", "") + userprop("Fourth", "4");
+    // The field without a name keeps its value and gets no userprop element;
+    // the one written empty has an empty value; a fifth field is not read.
+    const QStringList names = {QStringLiteral("Client"), QStringLiteral("Empty"), QString(), QStringLiteral("Fourth")};
+    const QStringList userValues = {QStringLiteral("Acme"), QString(), QStringLiteral("no name"), QStringLiteral("4")};
+
+    const Case cases[] = {
+        {"meta-stored.sxw", fixture("meta-stored.sxw"), false, values,
+         head + el("language", QStringLiteral("fr-FR")) + el("revisions", QStringLiteral("7"))
+             + el("pages", QStringLiteral("3")) + el("tables", QStringLiteral("1")) + el("draws", QStringLiteral("0"))
+             + el("paragraphs", QStringLiteral("42")) + el("words", QStringLiteral("512"))
+             + el("chars", QStringLiteral("3001")) + users,
+         el("creation", QStringLiteral("2004-03-05T10:20:30")) + el("lastsave", QStringLiteral("2004-03-06T11:00:00"))
+             + el("totaledit", QStringLiteral("PT1H2M3S")),
+         names, userValues},
+        {"meta-stored.sxw, empty elements", fixture("meta-stored.sxw"), true, values,
+         head + empty("printed-by") + empty("template") + el("language", QStringLiteral("fr-FR"))
+             + el("revisions", QStringLiteral("7")) + el("pages", QStringLiteral("3")) + el("tables", QStringLiteral("1"))
+             + el("draws", QStringLiteral("0")) + empty("ole-objects") + el("paragraphs", QStringLiteral("42"))
+             + el("words", QStringLiteral("512")) + el("chars", QStringLiteral("3001")) + empty("rows")
+             + empty("cells") + empty("objects") + users,
+         el("creation", QStringLiteral("2004-03-05T10:20:30")) + el("lastsave", QStringLiteral("2004-03-06T11:00:00"))
+             + empty("lastprint") + el("totaledit", QStringLiteral("PT1H2M3S")),
+         names, userValues},
+        {"meta-deflated.sxw", fixture("meta-deflated.sxw"), true, QString(), QString(), QString(), {}, {}},
+        {"not-zip.sxw", fixture("not-zip.sxw"), true, QString(), QString(), QString(), {}, {}},
+        {"two-blocks.sxw", fixture("two-blocks.sxw"), false, QStringLiteral("Title=Document"),
+         el("title", QStringLiteral("Document")), QString(), {}, {}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+TEST(OpenOfficeReader, EdgeCases)
+{
+    const QString noDates = empty("creation") + empty("lastsave") + empty("lastprint") + empty("totaledit");
+    const Case cases[] = {
+        {"empty title", zipWith("<office:meta><dc:title></dc:title></office:meta>"), false, QString(),
+         el("title", QString()), QString(), {}, {}},
+        {"closing tag before opening tag", zipWith("<office:meta></dc:title>x<dc:title></office:meta>"), false,
+         QString(), QString(), QString(), {}, {}},
+        {"no date, empty elements", zipWith("<office:meta><dc:title>T</dc:title></office:meta>"), true,
+         QStringLiteral("Title=T"),
+         empty("application") + el("title", QStringLiteral("T")) + empty("comments") + empty("subject")
+             + empty("keywords") + empty("author") + empty("lastauthor") + empty("printed-by") + empty("template")
+             + empty("language") + empty("revisions") + empty("pages") + empty("tables") + empty("draws")
+             + empty("ole-objects") + empty("paragraphs") + empty("words") + empty("chars") + empty("rows")
+             + empty("cells") + empty("objects"),
+         noDates, {}, {}},
+        // The statistic takes the next double-quoted value, whatever its attribute.
+        {"single-quoted statistic",
+         zipWith("<office:meta><meta:document-statistic meta:page-count='3' meta:word-count=\"9\"/></office:meta>"),
+         false, QStringLiteral("PageCount=9\nWordCount=9"),
+         el("pages", QStringLiteral("9")) + el("words", QStringLiteral("9")), QString(), {}, {}},
+        {"escaped entity decoded before the search",
+         zipWith("<office:meta><dc:subject>a &amp;lt; b</dc:subject></office:meta>"), false,
+         QStringLiteral("Subject=a < b"), el("subject", QStringLiteral("a &lt; b")), QString(), {}, {}},
+        {"meta block not closed", zipWith("<office:meta><dc:title>T</dc:title>"), true, QString(), QString(),
+         QString(), {}, {}},
+        // A field whose closing tag is missing takes nothing from the next field.
+        {"unclosed user-defined field",
+         zipWith("<office:meta><meta:user-defined meta:name=\"a\">x<meta:user-defined meta:name=\"b\">y"
+                 "</meta:user-defined></office:meta>"),
+         false, QString(), userprop("a", "") + userprop("b", "y"), QString(),
+         {QStringLiteral("a"), QStringLiteral("b"), QString(), QString()},
+         {QString(), QStringLiteral("y"), QString(), QString()}},
+        {"invalid UTF-8 bytes dropped", zipWith("<office:meta><dc:title>a\xFF" "b</dc:title></office:meta>"), false,
+         QStringLiteral("Title=ab"), el("title", QStringLiteral("ab")), QString(), {}, {}},
+        {"empty data", QByteArray(), false, QString(), QString(), QString(), {}, {}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+TEST(OpenOfficeReader, FieldsBeyondThoseFoundKeepTheCallersValues)
+{
+    MetadonneesFichier m;
+    m.OpenOffice.ValeursUtilisateurOpenOffice[3] = QStringLiteral("kept");
+    LireMetaOpenOffice(zipWith("<office:meta><meta:user-defined meta:name=\"a\">1</meta:user-defined></office:meta>"),
+                       m, ReaderContext());
+    EXPECT_EQ(m.OpenOffice.ValeursUtilisateurOpenOffice[0], QStringLiteral("1"));
+    EXPECT_EQ(m.OpenOffice.ValeursUtilisateurOpenOffice[3], QStringLiteral("kept"));
+}

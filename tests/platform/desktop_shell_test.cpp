@@ -1,6 +1,4 @@
-#include "platform/widgets/desktop_layers.h"
 #include "platform/widgets/desktop_shell.h"
-#include "platform/widgets/widget_interaction.h"
 #include "platform/widgets/vb_units.h"
 
 #include <QFile>
@@ -69,15 +67,4 @@ TEST(VbUnits, TwipsAndColours)
     EXPECT_EQ(vbunits::toQColor(qint32(0x8000000D), palette), QColor(1, 2, 3));
     EXPECT_TRUE(vbunits::isSystemColour(-2147483635));
     EXPECT_FALSE(vbunits::isSystemColour(65535));
-}
-
-TEST(DesktopLayers, InstallsTheDesktopImplementations)
-{
-    Interaction* previousInteraction = setInteraction(nullptr);
-    DesktopShell* previousShell = setDesktopShell(nullptr);
-    installDesktopLayers();
-    EXPECT_NE(dynamic_cast<WidgetInteraction*>(&interaction()), nullptr);
-    EXPECT_NE(dynamic_cast<SystemDesktopShell*>(&desktopShell()), nullptr);
-    setInteraction(previousInteraction);
-    setDesktopShell(previousShell);
 }

@@ -1,36 +1,18 @@
 #include "config/charger_configuration.h"
 
 #include "config/configuration_files.h"
+#include "config/fichier_langue.h"
 #include "config/fichiers_configuration.h"
 #include "config/options_html.h"
+#include "config/textes_interface.h"
 #include "platform/program_folder.h"
 
 #include <QDir>
 
-namespace {
-
-// The built-in texts of the selection label, for callers without the text tables.
-QString texteSelectAnglais(int i)
-{
-    switch (i) {
-    case 16:
-        return QStringLiteral("all [*.*]");
-    case 17:
-        return QStringLiteral("incl.");
-    case 18:
-        return QStringLiteral("excl.");
-    case 19:
-        return QStringLiteral("Selection:");
-    default:
-        return {};
-    }
-}
-
-} // namespace
 
 QString texteSelection(const OptionsConfiguration& o, const std::function<QString(int)>& texteSelect)
 {
-    const auto texte = texteSelect ? texteSelect : std::function<QString(int)>(texteSelectAnglais);
+    const auto texte = texteSelect ? texteSelect : std::function<QString(int)>([](int i) { return TexteSelect(i); });
     QString s;
     if (o.InclureTout) {
         s = texte(16);
@@ -107,6 +89,8 @@ void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& conte
     // 5. The texts of the language.
     if (contexte.chargerLangue)
         contexte.chargerLangue(o.Langue);
+    else
+        ChargerLangue(o.Langue);
 
     vue.lblDossier = o.DernierRepertoire;
     vue.mnuNTFSCacheEnabled = contexte.systemeNT;

@@ -52,9 +52,10 @@ struct ContexteChargement {
     QString dossierProgramme;   // empty: programFolder()
     QString dossierCourant;     // the process's current folder; empty: QDir::currentPath()
     bool systemeNT = true;
-    // Loads the user-interface texts for a language (ChargerLangue); may be empty.
+    // Loads the user-interface texts for a language; empty: ChargerLangue into the
+    // program-wide tables.
     std::function<void(const QString& langue)> chargerLangue;
-    // TexteSelect(i) for the selection label; empty: the built-in English texts.
+    // TexteSelect(i) for the selection label; empty: the program-wide tables.
     std::function<QString(int)> texteSelect;
 };
 

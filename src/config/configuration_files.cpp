@@ -51,15 +51,15 @@ bool nomDansDossier(const QString& nom)
 
 QString cheminChoixConfiguration(const QString& dossierProgramme)
 {
-    return joinPath(dossierProgramme, QStringLiteral("ChoixConfiguration.ini"));
+    return ownFilePath(dossierProgramme, QStringLiteral("ChoixConfiguration.ini"));
 }
 
 void definirCheminsConfiguration(FichiersConfiguration& fichiers, const QString& dossierProgramme)
 {
-    const QString base = joinPath(dossierProgramme, fichiers.NomConfiguration);
-    fichiers.FichierINI = base + QStringLiteral(".ini");
-    fichiers.FichierListeTableaux = base + QStringLiteral(".txt");
-    fichiers.FichierSubstitutions = base + QStringLiteral(".pat");
+    const QString& nom = fichiers.NomConfiguration;
+    fichiers.FichierINI = ownFilePath(dossierProgramme, nom + QStringLiteral(".ini"));
+    fichiers.FichierListeTableaux = ownFilePath(dossierProgramme, nom + QStringLiteral(".txt"));
+    fichiers.FichierSubstitutions = ownFilePath(dossierProgramme, nom + QStringLiteral(".pat"));
 }
 
 ChoixConfiguration lireChoixConfiguration(const QString& fichierChoix)

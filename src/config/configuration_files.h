@@ -22,9 +22,11 @@ inline const QString kNomParDefaut = QStringLiteral("Vardolin");
 // inside its folder: not empty, no "/" or NUL, not "." or "..".
 bool nomDansDossier(const QString& nom);
 
-// Program folder & "/ChoixConfiguration.ini".
+// Program folder & "/ChoixConfiguration.ini" (an existing file whose name differs only
+// in case is used as it is).
 QString cheminChoixConfiguration(const QString& dossierProgramme);
-// Sets FichierINI, FichierListeTableaux, FichierSubstitutions from NomConfiguration.
+// Sets FichierINI, FichierListeTableaux, FichierSubstitutions from NomConfiguration:
+// N.ini, N.txt, N.pat in the program folder, each matched without regard to case.
 void definirCheminsConfiguration(FichiersConfiguration& fichiers, const QString& dossierProgramme);
 
 // --- ChoixConfiguration.ini ---------------------------------------------------------

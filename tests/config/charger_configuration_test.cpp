@@ -157,3 +157,23 @@ TEST(ChargerConfiguration, SelectionLabel)
     const auto french = [](int i) { return i == 16 ? QStringLiteral("tout") : QStringLiteral("Sélection :"); };
     EXPECT_EQ(texteSelection(all, french), QStringLiteral("Sélection : tout"));
 }
+
+TEST(ChargerConfiguration, LoadsTheLanguageOfTheConfiguration)
+{
+    testsupport::ScopedProgramFolder home;
+    ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("Language/Essai.lng")),
+                                       "[Select]\r\n16=tout [*.*]\r\n19=S\xE9lection :\r\n"));
+    ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("Essai.ini")), "[Configuration]\r\nLangue=Essai\r\n"));
+    fichiersConfiguration().NomConfiguration = QStringLiteral("Essai");
+    VueConfiguration vue;
+    ContexteChargement c;
+    c.dossierProgramme = home.path();
+    ChargerConfiguration(vue, c);
+    EXPECT_EQ(vue.lblSelect, QStringLiteral("Sélection : tout [*.*]"));
+
+    // Back to English.
+    ASSERT_TRUE(EcrireINI(QStringLiteral("Configuration"), QStringLiteral("Langue"), QStringLiteral("English"),
+                          fichiersConfiguration().FichierINI));
+    ChargerConfiguration(vue, c);
+    EXPECT_EQ(vue.lblSelect, QStringLiteral("Selection: all [*.*]"));
+}

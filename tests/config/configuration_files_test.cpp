@@ -316,3 +316,25 @@ TEST(ConfigurationFiles, FileSelectionKeysInOrder)
     EXPECT_EQ(LireINI(QStringLiteral("Configuration"), QStringLiteral("ExtensionsSelected"), file), QStringLiteral("doc,pdf"));
     EXPECT_FALSE(iniform::readAllSwitch(QStringLiteral("Configuration"), QStringLiteral("InclureTout"), file));
 }
+
+TEST(ConfigurationFiles, WindowsMadeListFiles)
+{
+    const QList<EntreeListeTableaux> legacy =
+        lireListeTableaux(testsupport::fixturePath(QStringLiteral("config/records/legacy_reports.txt")));
+    EXPECT_EQ(legacy, (QList<EntreeListeTableaux>{
+                          {QStringLiteral("C:\\Données"), QStringLiteral("Rapport été"), true},
+                          {QStringLiteral("D:\\Archives"), QStringLiteral("D:\\Archives"), false},
+                          {QStringLiteral("E:\\Projets"), QStringLiteral("Plan/2004"), true},
+                      }));
+    const QList<EntreeListeTableaux> current =
+        lireListeTableaux(testsupport::fixturePath(QStringLiteral("config/records/reports.txt")));
+    EXPECT_EQ(current, (QList<EntreeListeTableaux>{
+                           {QStringLiteral("/home/u/Documents"), QStringLiteral("Documents"), true},
+                           {QStringLiteral("/srv/say \"hi\""), QStringLiteral("Quoted, with comma"), false},
+                       }));
+    EXPECT_EQ(lireSubstitutions(testsupport::fixturePath(QStringLiteral("config/records/legacy_substitutions.pat"))),
+              (QList<Substitution>{
+                  {QStringLiteral("C:\\Inetpub\\wwwroot"), QStringLiteral("http://intranet/")},
+                  {QStringLiteral("\\\\serveur\\partage"), QStringLiteral("file://serveur/partage")},
+              }));
+}

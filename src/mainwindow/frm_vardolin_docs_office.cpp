@@ -264,6 +264,7 @@ void frmVardolinDocsOffice::construireMenus()
         mnuLanguage[i]->setData(i);
         mnuLanguage[i]->setCheckable(true);
         mnuLanguage[i]->setVisible(i == 0);
+        connect(mnuLanguage[i], &QAction::triggered, this, [this, i] { mnuLanguage_Click(i); });
     }
     mnuLanguage[0]->setText(QStringLiteral("English"));
 

@@ -1,0 +1,282 @@
+#include "mainwindow/mode_batch.h"
+
+#include "mainwindow/ligne_commande.h"
+#include "platform/folder_enumeration.h"
+#include "platform/named_streams.h"
+#include "platform/program_folder.h"
+#include "platform/property_component.h"
+#include "platform/vb_strings.h"
+#include "platform/volumes.h"
+#include "platform/xsl_transform.h"
+#include "xmlexport/analyser_dossier_xml.h"
+#include "xmlexport/export_document.h"
+#include "xmlexport/lecteurs_metadonnees.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace batch {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The HTML log, written line by line as the run goes, so that a run that
+// stops half-way still shows how far it went.
+class BatchLog {
+public:
+    explicit BatchLog(const QString& path) : file_(path) {}
+
+    bool open()
+    {
+        // Replaced at every run.
+        QFile::remove(file_.fileName());
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            failed_ = true;
+            return false;
+        }
+        raw("\xEF\xBB\xBF");
+        return !failed_;
+    }
+
+    void line(const QString& text) { raw((text + kCrLf).toUtf8()); }
+
+    // A message of the run: escaped, its line breaks shown as breaks.
+    void message(const QString& text)
+    {
+        QString html = text.toHtmlEscaped();
+        html.replace(kCrLf, QStringLiteral("<br>"));
+        line(html + QStringLiteral("<br>"));
+    }
+
+    // True when every line reached the file.
+    bool close()
+    {
+        if (file_.isOpen()) {
+            if (!file_.flush())
+                failed_ = true;
+            file_.close();
+        }
+        return !failed_;
+    }
+
+    QString errorString() const { return file_.errorString(); }
+
+private:
+    void raw(const QByteArray& bytes)
+    {
+        if (failed_ || !file_.isOpen())
+            return;
+        if (file_.write(bytes) != bytes.size() || !file_.flush())
+            failed_ = true;
+    }
+
+    QFile file_;
+    bool failed_ = false;
+};
+
+QString timeText(const QDateTime& when)
+{
+    return when.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+// Reports a failure on standard error (through the environment) and as the
+// log's last line, closes the log and gives the failing exit status.
+int fail(const BatchEnvironment& env, BatchLog& log, const QString& title, const QString& message)
+{
+    env.report(title, message);
+    log.message(message);
+    log.close();
+    return 1;
+}
+
+QString parseErrorText(const xsltransform::ParseErrorInfo& e)
+{
+    return e.reason + QStringLiteral(" line: ") + QString::number(e.line) + QStringLiteral(" col: ") +
+           QString::number(e.linepos) + QStringLiteral(" text: ") + e.srcText;
+}
+
+QString withoutTrailingSlashes(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+} // namespace
+
+QString logFileName()
+{
+    return QStringLiteral("Vardolin Log.htm");
+}
+
+QString englishLongDate(const QDate& date)
+{
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    return QString::fromLatin1(months[date.month() - 1]) + u' ' + QString::number(date.day()) +
+           QStringLiteral(", ") + QString::number(date.year());
+}
+
+BatchEnvironment programEnvironment()
+{
+    BatchEnvironment env;
+    env.programFolder = programFolder();
+    env.TitreProgramme = QStringLiteral("Vardolin");
+    env.VersionProgramme = QStringLiteral(VARDOLIN_VERSION);
+    env.now = [] { return QDateTime::currentDateTime(); };
+    env.dateLongue = englishLongDate;
+    env.report = [](const QString& title, const QString& message) {
+        QString text = title + u'\n' + message;
+        text.replace(kCrLf, QStringLiteral("\n"));
+        const QByteArray bytes = text.toLocal8Bit() + '\n';
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr);
+    };
+    env.volumes = &volumes::systemVolumes();
+    env.transformer = &xsltransform::defaultXslTransformer();
+    env.folders = &folderenum::systemFolders();
+    env.streams = &namedstreams::systemStreams();
+    env.readers = &lecteursProgramme();
+    env.properties = &ProprietesOLE();
+    return env;
+}
+
+int runBatch(const QString& commandLine, const BatchEnvironment& env)
+{
+    const QString boxTitle = env.TitreProgramme + QStringLiteral(" - ") + env.VersionProgramme;
+    const QString logPath = joinPath(env.programFolder, logFileName());
+
+    // B1: the log and its opening lines.
+    BatchLog log(logPath);
+    if (!log.open()) {
+        env.report(boxTitle, QStringLiteral("Unable to write the log file") + kCrLf + logPath + kCrLf +
+                                 log.errorString());
+        return 1;
+    }
+    const QDateTime started = env.now();
+    log.line(QStringLiteral("<html>"));
+    log.line(QStringLiteral("<head>"));
+    log.line(QStringLiteral("<title>Log for ") + env.TitreProgramme.toHtmlEscaped() + QStringLiteral("</title>"));
+    log.line(QStringLiteral("</head>"));
+    log.line(QStringLiteral("<body>"));
+    log.line(QStringLiteral("<center><h2>Log for ") + env.TitreProgramme.toHtmlEscaped() + u' ' +
+             QLocale::system().toString(started.date(), QLocale::ShortFormat).toHtmlEscaped() +
+             QStringLiteral("</h2></center><br>"));
+    log.line(QStringLiteral("command line: ") + commandLine.toHtmlEscaped() + QStringLiteral("<br>"));
+
+    // B2, B3: the options and their checks.
+    const CheckResult checked = checkOptions(commandLine, logPath);
+    if (!checked.options)
+        return fail(env, log, boxTitle, checked.message);
+    const BatchOptions& o = *checked.options;
+
+    // B4.
+    log.line(QStringLiteral("start XML generation at ") + timeText(env.now()) + QStringLiteral("<br>"));
+
+    // B5: the analysed folder's volume.
+    const QString folder = withoutTrailingSlashes(o.folder);
+    EtatExportXML etat;
+    etat.ModeLigneCommande = true;
+    EnTeteExportXML header;
+    header.TitreProgramme = env.TitreProgramme;
+    header.VersionProgramme = env.VersionProgramme;
+    if (env.volumes != nullptr) {
+        const volumes::Volume volume = env.volumes->volumeOf(folder);
+        header.NomVolume = volume.label;
+        header.SystemeFichiers = volume.fileSystem;
+        etat.EstNTFSXML = env.volumes->keepsExtendedAttributes(folder);
+    }
+    const QDateTime generated = env.now();
+    header.DateGeneration = env.dateLongue(generated.date()) + u' ' + generated.time().toString(QStringLiteral("HH:mm"));
+
+    // B6: the document. It replaces an existing file only once it is whole.
+    QSaveFile xml(o.xmlPath);
+    if (!xml.open(QIODevice::WriteOnly))
+        return fail(env, log, boxTitle, QStringLiteral("Unable to write XML output file") + kCrLf + o.xmlPath +
+                                            kCrLf + xml.errorString());
+    DocumentExportXML document(xml);
+    document.ecrireLignes(lignesEnTeteXML(header));
+
+    ContexteAnalyseXML ctx;
+    ctx.document = &document;
+    ctx.etat = &etat;
+    ctx.options.OptXMLOffice = o.OptXMLOffice;
+    ctx.options.OptXMLOO = o.OptXMLOO;
+    ctx.options.OptXMLPDF = o.OptXMLPDF;
+    ctx.options.OptXMLIPTC = o.OptXMLIPTC;
+    ctx.options.OptXMLXMP = o.OptXMLXMP;
+    ctx.options.OptXMLVides = false;
+    ctx.options.OptAccentsMac = env.OptAccentsMac;
+    ctx.dossiers = env.folders;
+    ctx.flux = env.streams;
+    ctx.lecteurs = env.readers;
+    ctx.proprietes = env.properties;
+    ctx.progression = &progressionNulle();
+    // A short read is the reader's notice; in batch mode it goes to the log and standard error.
+    ctx.onShortRead = [&env, &log](const QString& path) {
+        env.report(QStringLiteral("Error reading file ..."), path);
+        log.message(QStringLiteral("Error reading file ...") + kCrLf + path);
+    };
+    etat.NbDossiersXML = 0;
+    etat.NbFichiersXML = 0;
+    etat.CompteurIdXML = 0;
+    etat.ExportXMLEnCours = true;
+    AnalyserDossierXML(folder == QStringLiteral("/") ? folder : folder + u'/', ctx);
+    document.ecrireLigne(ligneFinXML());
+    if (document.ecritureEchouee() || !xml.commit()) {
+        const QString why = document.ecritureEchouee() ? document.erreur() : xml.errorString();
+        xml.cancelWriting();
+        return fail(env, log, boxTitle, QStringLiteral("Unable to write XML output file") + kCrLf + o.xmlPath +
+                                            kCrLf + why);
+    }
+
+    // B7.
+    log.line(QStringLiteral("end XML generation at ") + timeText(env.now()) + QStringLiteral("<br>"));
+
+    // B8: the transformation, when both -t and -h were given.
+    if (o.transform) {
+        log.line(QStringLiteral("start XSL transformation at ") + timeText(env.now()) + QStringLiteral("<br>"));
+        const xsltransform::Outcome r = env.transformer->transformFile(o.xmlPath, o.xslPath, o.outputPath);
+        switch (r.failedAt) {
+        case xsltransform::Stage::None:
+            break;
+        case xsltransform::Stage::Unavailable:
+            return fail(env, log, boxTitle,
+                        QStringLiteral("Unable to parse XML/XSL files") + kCrLf +
+                            QStringLiteral("Please install the libxml2 and libxslt libraries of your system"));
+        case xsltransform::Stage::Stylesheet:
+            return fail(env, log, QStringLiteral("Error loading the Transform"),
+                        QStringLiteral("XSL file: ") + o.xslPath + kCrLf + r.lastErrorText + kCrLf +
+                            parseErrorText(r.stylesheetError));
+        case xsltransform::Stage::Document:
+            return fail(env, log, QStringLiteral("Error loading the XML"),
+                        QStringLiteral("XML file: ") + o.xmlPath + kCrLf + r.lastErrorText + kCrLf +
+                            parseErrorText(r.documentError));
+        case xsltransform::Stage::Transformation:
+            return fail(env, log, QStringLiteral("Error executing the XSL transformation"),
+                        r.lastErrorText + kCrLf + parseErrorText(r.documentError));
+        }
+        log.line(QStringLiteral("end XSL transformation at ") + timeText(env.now()) + QStringLiteral("<br>"));
+    }
+
+    // B9.
+    log.line(QStringLiteral("</body>"));
+    log.line(QStringLiteral("</html>"));
+    if (!log.close()) {
+        env.report(boxTitle, QStringLiteral("Unable to write the log file") + kCrLf + logPath + kCrLf +
+                                 log.errorString());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace batch
+
+int runBatchMode(const QStringList& arguments)
+{
+    const QString commandLine = vb::trim(batch::rebuildCommandLine(arguments));
+    return batch::runBatch(commandLine, batch::programEnvironment());
+}

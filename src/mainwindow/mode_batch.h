@@ -1,0 +1,71 @@
+// The batch mode: `vardolin -d folder -x export.xml [-o families]
+// [-t style.xsl -h result]` writes the XML export of a folder tree, optionally
+// transforms it with a stylesheet, records what it did in the HTML log
+// "Vardolin Log.htm" of the program folder, and ends. It never shows a window;
+// its messages go to standard error as well as to the log.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class LecteursMetadonnees;
+class PropertyComponent;
+namespace folderenum {
+class FolderSource;
+}
+namespace namedstreams {
+class StreamStore;
+}
+namespace volumes {
+class VolumeSource;
+}
+namespace xsltransform {
+class XslTransformer;
+}
+
+// Runs the batch mode on the program's arguments (without the program name)
+// and returns the exit status: 0 on success, 1 on any failure.
+int runBatchMode(const QStringList& arguments);
+
+namespace batch {
+
+// What the batch mode works with; the program's own layers by default,
+// fakes in tests.
+struct BatchEnvironment {
+    QString programFolder;    // where the log is written
+    QString TitreProgramme;   // the program name
+    QString VersionProgramme; // major.minor.revision
+    std::function<QDateTime()> now;
+    // Today's date in words, as the header of the export names it.
+    std::function<QString(const QDate&)> dateLongue;
+    // Where messages go besides the log (standard error).
+    std::function<void(const QString& title, const QString& message)> report;
+    const volumes::VolumeSource* volumes = nullptr;
+    xsltransform::XslTransformer* transformer = nullptr;
+    const folderenum::FolderSource* folders = nullptr;
+    const namedstreams::StreamStore* streams = nullptr;
+    LecteursMetadonnees* readers = nullptr;
+    PropertyComponent* properties = nullptr;
+    // Metadata families the batch mode does not set: IPTC texts with
+    // Macintosh accented letters ([XML] IPTCMacXML of the configuration).
+    bool OptAccentsMac = false;
+};
+
+// The program's own environment: program folder, the system's volumes,
+// folders and streams, the readers, the shared property component, libxslt,
+// standard error.
+BatchEnvironment programEnvironment();
+
+// The name of the log file in the program folder.
+QString logFileName();
+
+// Today's date in words with the built-in English month names ("December 14, 2026").
+QString englishLongDate(const QDate& date);
+
+// The batch run on a command line already rebuilt as one text.
+int runBatch(const QString& commandLine, const BatchEnvironment& env);
+
+} // namespace batch

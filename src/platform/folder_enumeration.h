@@ -1,0 +1,56 @@
+// The entries of one folder, read with their names as bytes: what the folder
+// scan, the folder list and the XML analysis walk.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+namespace folderenum {
+
+struct FolderEntry {
+    QByteArray nameBytes;     // the name exactly as the file system holds it
+    QString name;             // the name as text
+    bool nameIsExact = true;  // false when the bytes are not valid UTF-8 (the text is lossy)
+    bool isDirectory = false; // a folder, or a symbolic link to one
+    bool isSymlink = false;   // the entry itself is a symbolic link
+    bool isRegularFile = false; // a regular file (or a link to one): the only kind the readers open
+    bool isHidden = false;    // the name starts with "."
+    bool isReadOnly = false;  // the owner has no write permission
+    std::int64_t size = 0;    // 0 for anything but regular files
+    QDateTime created;        // birth time, else last-write time (UTC)
+    QDateTime modified;       // last-write time (UTC)
+};
+
+struct FolderListing {
+    bool ok = false; // false when the folder could not be opened
+    QList<FolderEntry> entries; // without "." and ".."
+};
+
+// Orders entries by name without regard to case, then by the name's bytes.
+bool entryLess(const FolderEntry& a, const FolderEntry& b);
+
+// The path of `name` inside `folder`, with exactly one "/" between (the root stays "/").
+QString joinPath(const QString& folder, const QString& name);
+
+// Reads one folder's entries, sorted by entryLess. Symbolic links are stat-ed
+// through for their kind, never walked by this call.
+FolderListing listFolder(const QString& folder);
+
+// Interface the scan uses, so tests can put a fake folder in its place.
+class FolderSource {
+public:
+    virtual ~FolderSource() = default;
+    virtual FolderListing list(const QString& folder) const = 0;
+};
+
+class SystemFolders final : public FolderSource {
+public:
+    FolderListing list(const QString& folder) const override { return listFolder(folder); }
+};
+
+FolderSource& systemFolders();
+
+} // namespace folderenum

@@ -1,0 +1,151 @@
+#include "platform/named_streams.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cerrno>
+#include <sys/xattr.h>
+
+namespace namedstreams {
+
+namespace {
+
+// Linux limits attribute names to 255 bytes, prefix included.
+constexpr qsizetype kMaxAttributeName = 255;
+
+bool tooLargeError(int error)
+{
+    // ext4 answers ENOSPC when a value does not fit its attribute block, other
+    // file systems E2BIG or ERANGE.
+    return error == E2BIG || error == ENOSPC || error == ERANGE;
+}
+
+QString absolute(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+QByteArray attributeName(const QString& stream)
+{
+    QByteArray name = "user." + stream.toUtf8();
+    if (name.size() <= kMaxAttributeName)
+        return name;
+    return "user.vardolin-hash." +
+           QCryptographicHash::hash(stream.toUtf8(), QCryptographicHash::Sha256).toHex();
+}
+
+AttributeStreams::AttributeStreams(QString fallbackFolder) : fallbackFolder_(std::move(fallbackFolder))
+{
+    if (fallbackFolder_.isEmpty())
+        fallbackFolder_ = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/streams";
+}
+
+QString AttributeStreams::fallbackFile(const QString& path, const QString& stream) const
+{
+    QByteArray key = absolute(path).toUtf8();
+    key.append('\0');
+    key.append(stream.toUtf8());
+    return fallbackFolder_ + u'/' +
+           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex());
+}
+
+ReadResult AttributeStreams::read(const QString& path, const QString& stream) const
+{
+    ReadResult result;
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray attr = attributeName(stream);
+    bool attributeFailed = false;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::getxattr(native.constData(), attr.constData(), nullptr, 0);
+        if (size < 0) {
+            attributeFailed = errno != ENODATA;
+            break;
+        }
+        QByteArray bytes(static_cast<qsizetype>(size), '\0');
+        const ssize_t got = ::getxattr(native.constData(), attr.constData(), bytes.data(),
+                                       static_cast<size_t>(bytes.size()));
+        if (got < 0 && errno == ERANGE)
+            continue; // grew between the two calls
+        if (got < 0) {
+            attributeFailed = true;
+            break;
+        }
+        bytes.truncate(static_cast<qsizetype>(got));
+        if (!bytes.isEmpty()) {
+            result.status = ReadStatus::Ok;
+            result.bytes = bytes;
+            return result;
+        }
+        // An empty attribute: the value may sit in the fallback store.
+        result.status = ReadStatus::Ok;
+        break;
+    }
+    QFile file(fallbackFile(path, stream));
+    if (file.exists()) {
+        if (file.open(QIODevice::ReadOnly)) {
+            result.status = ReadStatus::Ok;
+            result.bytes = file.readAll();
+            return result;
+        }
+        result.status = ReadStatus::Failed;
+        return result;
+    }
+    if (attributeFailed && result.status != ReadStatus::Ok)
+        result.status = ReadStatus::Failed;
+    return result;
+}
+
+WriteStatus AttributeStreams::write(const QString& path, const QString& stream, const QByteArray& bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray attr = attributeName(stream);
+    const QString fallback = fallbackFile(path, stream);
+    if (::setxattr(native.constData(), attr.constData(), bytes.constData(),
+                   static_cast<size_t>(bytes.size()), 0) == 0) {
+        QFile::remove(fallback); // no older value may shadow or outlive this one
+        return WriteStatus::Written;
+    }
+    if (!tooLargeError(errno))
+        return WriteStatus::Failed;
+    // Too large for the attribute: the fallback store keeps it, and the
+    // attribute is left empty so that it holds nothing stale.
+    if (!QDir().mkpath(fallbackFolder_))
+        return WriteStatus::Failed;
+    QSaveFile file(fallback);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return WriteStatus::Failed;
+    if (::removexattr(native.constData(), attr.constData()) != 0 && errno != ENODATA) {
+        QFile::remove(fallback);
+        return WriteStatus::Failed;
+    }
+    return WriteStatus::WrittenFallback;
+}
+
+bool AttributeStreams::empty(const QString& path, const QString& stream)
+{
+    bool ok = true;
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray attr = attributeName(stream);
+    const ssize_t size = ::getxattr(native.constData(), attr.constData(), nullptr, 0);
+    if (size > 0 && ::setxattr(native.constData(), attr.constData(), "", 0, XATTR_REPLACE) != 0)
+        ok = false;
+    const QString fallback = fallbackFile(path, stream);
+    if (QFile::exists(fallback) && !QFile::remove(fallback)) {
+        QFile file(fallback);
+        ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && ok;
+    }
+    return ok;
+}
+
+StreamStore& systemStreams()
+{
+    static AttributeStreams instance;
+    return instance;
+}
+
+} // namespace namedstreams

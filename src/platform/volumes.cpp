@@ -1,0 +1,90 @@
+#include "platform/volumes.h"
+
+#include <QFile>
+#include <QSet>
+#include <QStorageInfo>
+#include <algorithm>
+#include <cerrno>
+#include <sys/xattr.h>
+
+namespace volumes {
+
+QString shownFileSystemName(const QString& mountedType)
+{
+    const QString t = mountedType.toLower();
+    if (t == u"ntfs" || t == u"ntfs3" || t == u"ntfs-3g")
+        return QStringLiteral("NTFS");
+    return mountedType;
+}
+
+bool isRealFileSystem(const QString& mountedType)
+{
+    static const QSet<QString> pseudo = {
+        "autofs", "binfmt_misc", "bpf", "cgroup", "cgroup2", "configfs", "debugfs", "devpts",
+        "devtmpfs", "efivarfs", "fusectl", "hugetlbfs", "mqueue", "nsfs", "proc", "pstore",
+        "ramfs", "rpc_pipefs", "securityfs", "selinuxfs", "squashfs", "sysfs", "tmpfs",
+        "tracefs", "overlayfs-lower", "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs",
+    };
+    if (mountedType.isEmpty())
+        return false;
+    return !pseudo.contains(mountedType.toLower());
+}
+
+static Volume fromStorage(const QStorageInfo& info)
+{
+    Volume v;
+    v.rootPath = info.rootPath();
+    v.label = info.name();
+    v.fileSystem = shownFileSystemName(QString::fromUtf8(info.fileSystemType()));
+    v.device = QString::fromUtf8(info.device());
+    return v;
+}
+
+QList<Volume> SystemVolumes::mountedVolumes() const
+{
+    QList<Volume> result;
+    QSet<QString> seen;
+    for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
+        if (!info.isValid() || !info.isReady())
+            continue;
+        const QString type = QString::fromUtf8(info.fileSystemType());
+        // The root file system is always a drive, whatever it is (containers
+        // run on overlay file systems).
+        if (info.rootPath() != u"/" && !isRealFileSystem(type))
+            continue;
+        if (seen.contains(info.rootPath()))
+            continue;
+        seen.insert(info.rootPath());
+        result.append(fromStorage(info));
+    }
+    std::sort(result.begin(), result.end(),
+              [](const Volume& a, const Volume& b) { return a.rootPath < b.rootPath; });
+    return result;
+}
+
+Volume SystemVolumes::volumeOf(const QString& path) const
+{
+    QStorageInfo info(path);
+    if (!info.isValid())
+        return {};
+    return fromStorage(info);
+}
+
+bool SystemVolumes::keepsExtendedAttributes(const QString& folder) const
+{
+    // A read of an attribute that is not there answers ENODATA where user
+    // attributes are kept and ENOTSUP where they are not; nothing is written.
+    const QByteArray native = QFile::encodeName(folder);
+    char byte = 0;
+    if (::getxattr(native.constData(), "user.vardolin.probe", &byte, sizeof byte) >= 0)
+        return true;
+    return errno == ENODATA || errno == ERANGE;
+}
+
+VolumeSource& systemVolumes()
+{
+    static SystemVolumes instance;
+    return instance;
+}
+
+} // namespace volumes

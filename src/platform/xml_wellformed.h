@@ -1,0 +1,11 @@
+// Well-formedness of XML text that the program writes into its own documents
+// without escaping (the raw XMP packet of a file, the readers' fragments).
+#pragma once
+
+#include <QStringView>
+
+// True when `fragment` is well-formed XML content (with namespaces) once put
+// inside one element: balanced tags, declared prefixes, only the five
+// predefined entities, only characters XML 1.0 allows. Nothing is loaded from
+// outside and nothing is reported.
+bool isWellFormedFragment(QStringView fragment);

@@ -1,0 +1,373 @@
+#include "platform/xsl_transform.h"
+
+#include "platform/file_loader.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <libexslt/exslt.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/uri.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace xsltransform {
+
+namespace {
+
+// Parse options: never the network and no DTD loading. The stylesheet gets
+// its internal entities substituted (declarations such as <!ENTITY nbsp
+// "&#160;"> are common in stylesheets and would otherwise vanish); external
+// entities are never loaded while either file is parsed (see g_parsingTopFile).
+constexpr int kDocumentOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+constexpr int kStylesheetOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOENT;
+
+// True while one of the two files is parsed: every external load is refused.
+bool g_parsingTopFile = false;
+
+// The folder the running stylesheet may read in (canonical, no trailing
+// slash); empty outside a transformation, when every outside load is refused.
+QString g_allowedFolder;
+
+// Messages the engine reported during the current call.
+struct ErrorLog {
+    QString last;               // last complete message
+    QString pending;            // generic messages arrive in pieces
+    bool haveFirst = false;     // first error of the current parse
+    ParseErrorInfo first;
+};
+ErrorLog* g_errors = nullptr;
+
+xmlExternalEntityLoader g_defaultEntityLoader = nullptr;
+
+// Local path of a URL or path the engine wants to read, when it names a
+// regular file inside the allowed folder; empty otherwise.
+QString allowedLocalPath(const char* url)
+{
+    if (url == nullptr || g_allowedFolder.isEmpty() || g_parsingTopFile)
+        return {};
+    const QString text = QString::fromUtf8(url);
+    QString path;
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl u(text);
+        if (!u.isLocalFile() || !u.host().isEmpty())
+            return {};
+        path = u.toLocalFile();
+    } else {
+        const QUrl u(text);
+        if (u.isValid() && !u.scheme().isEmpty())
+            return {}; // http:, ftp: and every other scheme
+        path = text;
+        if (!QFileInfo::exists(path)) {
+            // URIs built by the engine have their blanks and such escaped.
+            char* unescaped = xmlURIUnescapeString(url, 0, nullptr);
+            if (unescaped != nullptr) {
+                path = QString::fromUtf8(unescaped);
+                xmlFree(unescaped);
+            }
+        }
+    }
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return {};
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty() || !canonical.startsWith(g_allowedFolder + QLatin1Char('/')))
+        return {};
+    // Only regular files: opening a FIFO would wait for a writer.
+    struct stat st {};
+    if (::stat(QFile::encodeName(canonical).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return canonical;
+}
+
+void noteMessage(const QString& message)
+{
+    if (g_errors != nullptr && !message.trimmed().isEmpty())
+        g_errors->last = message.trimmed();
+}
+
+xmlParserInputPtr guardedEntityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
+{
+    const QString path = allowedLocalPath(url);
+    if (path.isEmpty()) {
+        noteMessage(QStringLiteral("Access refused: %1").arg(QString::fromUtf8(url ? url : "")));
+        return nullptr;
+    }
+    return g_defaultEntityLoader(QFile::encodeName(path).constData(), id, ctxt);
+}
+
+int checkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* value)
+{
+    if (!allowedLocalPath(value).isEmpty())
+        return 1;
+    noteMessage(QStringLiteral("Access refused: %1").arg(QString::fromUtf8(value ? value : "")));
+    return 0;
+}
+
+void structuredError(void*, xmlErrorPtr error)
+{
+    if (g_errors == nullptr || error == nullptr)
+        return;
+    const QString message = QString::fromUtf8(error->message ? error->message : "").trimmed();
+    noteMessage(message);
+    if (!g_errors->haveFirst && error->level >= XML_ERR_ERROR) {
+        g_errors->haveFirst = true;
+        g_errors->first.errorCode = error->code != 0 ? error->code : -1;
+        g_errors->first.reason = message;
+        g_errors->first.line = error->line;
+        g_errors->first.linepos = error->int2;
+    }
+}
+
+void genericError(void*, const char* format, ...)
+{
+    if (g_errors == nullptr || format == nullptr)
+        return;
+    char buffer[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    g_errors->pending += QString::fromUtf8(buffer);
+    qsizetype nl;
+    while ((nl = g_errors->pending.indexOf(QLatin1Char('\n'))) >= 0) {
+        noteMessage(g_errors->pending.left(nl));
+        g_errors->pending.remove(0, nl + 1);
+    }
+}
+
+void flushPending()
+{
+    if (g_errors != nullptr && !g_errors->pending.isEmpty()) {
+        noteMessage(g_errors->pending);
+        g_errors->pending.clear();
+    }
+}
+
+void initialiseEngine()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        exsltRegisterAll();
+        g_defaultEntityLoader = xmlGetExternalEntityLoader();
+        // Installed for good: outside a transformation no external load is allowed.
+        xmlSetExternalEntityLoader(guardedEntityLoader);
+    });
+}
+
+// Installs the error collectors, the allowed folder and the security
+// preferences for the length of one call, and puts everything back after.
+class EngineScope {
+public:
+    EngineScope(const QString& folder, ErrorLog& log)
+        : prefs_(xsltNewSecurityPrefs()), previousPrefs_(xsltGetDefaultSecurityPrefs())
+    {
+        g_allowedFolder = folder;
+        g_errors = &log;
+        xmlSetStructuredErrorFunc(nullptr, structuredError);
+        xmlSetGenericErrorFunc(nullptr, genericError);
+        xsltSetGenericErrorFunc(nullptr, genericError);
+        if (prefs_ != nullptr) {
+            xsltSetSecurityPrefs(prefs_, XSLT_SECPREF_READ_FILE, checkRead);
+            xsltSetSecurityPrefs(prefs_, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+            xsltSetSecurityPrefs(prefs_, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+            xsltSetSecurityPrefs(prefs_, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+            xsltSetSecurityPrefs(prefs_, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+            // xsl:include and xsl:import are checked against the default preferences.
+            xsltSetDefaultSecurityPrefs(prefs_);
+        }
+    }
+    ~EngineScope()
+    {
+        flushPending();
+        xsltSetDefaultSecurityPrefs(previousPrefs_);
+        if (prefs_ != nullptr)
+            xsltFreeSecurityPrefs(prefs_);
+        xmlSetStructuredErrorFunc(nullptr, nullptr);
+        xmlSetGenericErrorFunc(nullptr, nullptr);
+        xsltSetGenericErrorFunc(nullptr, nullptr);
+        g_errors = nullptr;
+        g_allowedFolder.clear();
+    }
+    EngineScope(const EngineScope&) = delete;
+    EngineScope& operator=(const EngineScope&) = delete;
+    xsltSecurityPrefsPtr prefs() const { return prefs_; }
+
+private:
+    xsltSecurityPrefsPtr prefs_;
+    xsltSecurityPrefsPtr previousPrefs_;
+};
+
+QString lineOf(const QByteArray& bytes, int line)
+{
+    if (line <= 0)
+        return {};
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (line > lines.size())
+        return {};
+    QByteArray text = lines.at(line - 1);
+    if (text.endsWith('\r'))
+        text.chop(1);
+    return QString::fromUtf8(text);
+}
+
+QString loadFailure(fileloader::LoadStatus status)
+{
+    switch (status) {
+    case fileloader::LoadStatus::NotRegular: return QStringLiteral("The file does not exist or is not a regular file");
+    case fileloader::LoadStatus::Empty: return QStringLiteral("The file is empty");
+    case fileloader::LoadStatus::TooLarge: return QStringLiteral("The file is too large");
+    case fileloader::LoadStatus::ShortRead: return QStringLiteral("The file could not be read whole");
+    case fileloader::LoadStatus::OpenFailed: return QStringLiteral("The file cannot be opened");
+    case fileloader::LoadStatus::Ok: break;
+    }
+    return {};
+}
+
+// Reads and parses one file; on failure fills `error` and returns null.
+xmlDocPtr parseFile(const QString& path, int options, ErrorLog& log, ParseErrorInfo& error)
+{
+    const fileloader::LoadResult loaded = fileloader::loadWholeFile(path);
+    if (loaded.status != fileloader::LoadStatus::Ok) {
+        error.errorCode = -1;
+        error.reason = loadFailure(loaded.status);
+        log.last = error.reason;
+        return nullptr;
+    }
+    log.haveFirst = false;
+    log.first = {};
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (ctxt == nullptr) {
+        error.errorCode = -1;
+        error.reason = QStringLiteral("Out of memory");
+        return nullptr;
+    }
+    const QByteArray url = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    g_parsingTopFile = true;
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, loaded.bytes.constData(), int(loaded.bytes.size()),
+                                      url.constData(), nullptr, options);
+    g_parsingTopFile = false;
+    const bool sound = doc != nullptr && ctxt->wellFormed && ctxt->nsWellFormed;
+    xmlFreeParserCtxt(ctxt);
+    if (sound)
+        return doc;
+    if (doc != nullptr)
+        xmlFreeDoc(doc);
+    error = log.haveFirst ? log.first : ParseErrorInfo{-1, QStringLiteral("The file is not well-formed"), 0, 0, {}};
+    if (error.errorCode == 0)
+        error.errorCode = -1;
+    error.srcText = lineOf(loaded.bytes, error.line);
+    return nullptr;
+}
+
+} // namespace
+
+Outcome LibxsltTransformer::transformFile(const QString& xmlPath, const QString& xslPath,
+                                          const QString& outputPath)
+{
+    initialiseEngine();
+    Outcome outcome;
+    ErrorLog log;
+    const QString folder = QFileInfo(QFileInfo(xslPath).absolutePath()).canonicalFilePath();
+    EngineScope scope(folder.isEmpty() ? QStringLiteral("/nonexistent-folder") : folder, log);
+    if (scope.prefs() == nullptr) {
+        outcome.failedAt = Stage::Unavailable;
+        return outcome;
+    }
+
+    // The stylesheet first, as the caller reports it first.
+    xmlDocPtr styleDoc = parseFile(xslPath, kStylesheetOptions, log, outcome.stylesheetError);
+    if (styleDoc == nullptr) {
+        flushPending();
+        outcome.failedAt = Stage::Stylesheet;
+        outcome.lastErrorText = log.last;
+        return outcome;
+    }
+    xsltStylesheetPtr style = xsltParseStylesheetDoc(styleDoc); // owns styleDoc from here
+    flushPending();
+    if (style == nullptr) {
+        xmlFreeDoc(styleDoc);
+        outcome.failedAt = Stage::Stylesheet;
+        outcome.lastErrorText = log.last;
+        outcome.stylesheetError.errorCode = -1;
+        outcome.stylesheetError.reason = log.last.isEmpty() ? QStringLiteral("The stylesheet is not valid") : log.last;
+        return outcome;
+    }
+
+    xmlDocPtr doc = parseFile(xmlPath, kDocumentOptions, log, outcome.documentError);
+    if (doc == nullptr) {
+        xsltFreeStylesheet(style);
+        flushPending();
+        outcome.failedAt = Stage::Document;
+        outcome.lastErrorText = log.last;
+        return outcome;
+    }
+
+    xsltTransformContextPtr ctxt = xsltNewTransformContext(style, doc);
+    xmlDocPtr result = nullptr;
+    bool ran = false;
+    if (ctxt != nullptr) {
+        xsltSetCtxtSecurityPrefs(scope.prefs(), ctxt);
+        result = xsltApplyStylesheetUser(style, doc, nullptr, nullptr, nullptr, ctxt);
+        ran = result != nullptr && ctxt->state == XSLT_STATE_OK;
+        xsltFreeTransformContext(ctxt);
+    }
+    flushPending();
+
+    QByteArray text;
+    if (ran) {
+        // Every text file the program writes is UTF-8, whatever xsl:output declared.
+        xmlChar* previousEncoding = style->encoding;
+        style->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+        xmlChar* buffer = nullptr;
+        int length = 0;
+        ran = xsltSaveResultToString(&buffer, &length, result, style) == 0;
+        if (buffer != nullptr) {
+            text = QByteArray(reinterpret_cast<const char*>(buffer), length);
+            xmlFree(buffer);
+        }
+        xmlFree(style->encoding);
+        style->encoding = previousEncoding;
+    }
+    if (result != nullptr)
+        xmlFreeDoc(result);
+    xmlFreeDoc(doc);
+    xsltFreeStylesheet(style);
+
+    if (!ran) {
+        outcome.failedAt = Stage::Transformation;
+        outcome.lastErrorText = log.last.isEmpty() ? QStringLiteral("The transformation failed") : log.last;
+        return outcome;
+    }
+
+    text += "\r\n";
+    QSaveFile out(outputPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
+        outcome.failedAt = Stage::Transformation;
+        outcome.lastErrorText = out.errorString();
+        return outcome;
+    }
+    return outcome;
+}
+
+XslTransformer& defaultXslTransformer()
+{
+    static LibxsltTransformer engine;
+    return engine;
+}
+
+} // namespace xsltransform

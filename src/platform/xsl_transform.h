@@ -1,0 +1,66 @@
+// XSL transformation of an XML file through a stylesheet, written to a file
+// (libxml2 + libxslt).
+//
+// The stylesheet is outside input: it may be parsed, run and may read other
+// files only inside its own folder (xsl:include, xsl:import, document()); it
+// never reaches the network and never writes a file (exsl:document,
+// xsl:document and their kin are refused). No DTD is loaded and no external
+// entity is resolved, in the stylesheet or in the document.
+#pragma once
+
+#include <QString>
+
+namespace xsltransform {
+
+// What went wrong while one of the two files was parsed, in the terms a
+// caller reports: the error code (0 when the file loaded), the reason, the
+// line and column of the error and the text of that line.
+struct ParseErrorInfo {
+    int errorCode = 0;
+    QString reason;
+    int line = 0;
+    int linepos = 0;
+    QString srcText;
+};
+
+enum class Stage {
+    None,           // the transformation succeeded and its result is written
+    Unavailable,    // no transformation engine could be set up
+    Stylesheet,     // the stylesheet could not be read, parsed or compiled
+    Document,       // the XML file could not be read or parsed
+    Transformation, // running the stylesheet or writing the result failed
+};
+
+struct Outcome {
+    Stage failedAt = Stage::None;
+    // The last error the engine or a file call reported (empty when none).
+    QString lastErrorText;
+    ParseErrorInfo stylesheetError;
+    ParseErrorInfo documentError;
+
+    bool ok() const { return failedAt == Stage::None; }
+};
+
+// The seam callers use, so tests can put a fake in its place.
+class XslTransformer {
+public:
+    virtual ~XslTransformer() = default;
+    // Transforms xmlPath with xslPath and writes the result, followed by
+    // CR LF, to outputPath. The output file is replaced only when the whole
+    // result is written; on any failure an existing output file is left as it was.
+    virtual Outcome transformFile(const QString& xmlPath, const QString& xslPath,
+                                  const QString& outputPath) = 0;
+};
+
+// The libxml2/libxslt engine with the restrictions above. The result is
+// serialised as the stylesheet's xsl:output asks, in UTF-8.
+class LibxsltTransformer final : public XslTransformer {
+public:
+    Outcome transformFile(const QString& xmlPath, const QString& xslPath,
+                          const QString& outputPath) override;
+};
+
+// The transformation engine shared by the program.
+XslTransformer& defaultXslTransformer();
+
+} // namespace xsltransform

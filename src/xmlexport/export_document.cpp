@@ -1,0 +1,268 @@
+#include "xmlexport/export_document.h"
+
+#include "platform/vb_strings.h"
+#include "platform/xml_escape.h"
+#include "platform/xml_wellformed.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString element(const QString& tag, const QString& escapedValue)
+{
+    return u'<' + tag + u'>' + escapedValue + QStringLiteral("</") + tag + u'>';
+}
+
+QString texteOptionnel(const QString& tag, const QString& value, bool vides)
+{
+    return elementOptionnel(tag, EchapperXML(vb::trim(value)), vides);
+}
+
+QString nombreOptionnel(const QString& tag, std::int32_t value, bool vides)
+{
+    return elementOptionnel(tag, value == 0 ? QString() : QString::number(value), vides);
+}
+
+} // namespace
+
+void DocumentExportXML::ecrireLigne(const QString& text)
+{
+    if (failed_)
+        return;
+    const QByteArray bytes = (text + kCrLf).toUtf8();
+    if (out_.write(bytes) != bytes.size()) {
+        failed_ = true;
+        error_ = out_.errorString();
+    }
+}
+
+void DocumentExportXML::ecrireLignes(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        ecrireLigne(line);
+}
+
+QStringList lignesEnTeteXML(const EnTeteExportXML& h)
+{
+    return {
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>"),
+        QStringLiteral("<!-- Created with ") + h.TitreProgramme + QStringLiteral(" version ") +
+            h.VersionProgramme + QStringLiteral(" [Quendal] -->"),
+        QStringLiteral("<involume name=\"") + EchapperXML(h.NomVolume) + QStringLiteral("\" filesystem=\"") +
+            EchapperXML(h.SystemeFichiers) + QStringLiteral("\" dategeneration = \"") +
+            EchapperXML(h.DateGeneration) + QStringLiteral("\">"),
+    };
+}
+
+QString ligneFinXML()
+{
+    return QStringLiteral("</involume>");
+}
+
+QString echapperNomXML(QStringView text)
+{
+    QString escaped = EchapperXML(text);
+    escaped.replace(u'\r', QStringLiteral("&#13;"));
+    return escaped;
+}
+
+QString elementOptionnel(const QString& tag, const QString& escapedValue, bool OptXMLVides)
+{
+    if (!escapedValue.isEmpty())
+        return element(tag, escapedValue);
+    return OptXMLVides ? u'<' + tag + QStringLiteral("/>") : QString();
+}
+
+QString ligneIdDossier(std::int32_t id, const QString& folderPath)
+{
+    QString path = folderPath;
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    if (path.isEmpty())
+        path = QStringLiteral("/");
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString name = (path == QStringLiteral("/") || slash < 0) ? path : path.mid(slash + 1);
+    return QStringLiteral("<id>") + QString::number(id) + QStringLiteral("</id><name>") + echapperNomXML(name) +
+           QStringLiteral("</name><fullname>") + echapperNomXML(path) + QStringLiteral("</fullname>");
+}
+
+QString texteNomComplet(const QString& path, const QString& upperExtension)
+{
+    QString text = echapperNomXML(path);
+    if (upperExtension != QStringLiteral("PDF"))
+        text.replace(u' ', QStringLiteral("%20"));
+    return text;
+}
+
+QString lettresAttributs(const AttributsFichier& a)
+{
+    QString letters;
+    if (a.archive)
+        letters += u'a';
+    if (a.compresse)
+        letters += u'c';
+    if (a.chiffre)
+        letters += u'e';
+    if (a.cache)
+        letters += u'h';
+    if (a.lectureSeule)
+        letters += u'r';
+    if (a.systeme)
+        letters += u's';
+    return letters;
+}
+
+QString dateSansSecondes(const QDateTime& local)
+{
+    const QDate d = local.date();
+    const QTime t = local.time();
+    return QString::number(d.year()) + u'/' + twoDigits(d.month()) + u'/' + twoDigits(d.day()) + u' ' +
+           twoDigits(t.hour()) + u':' + twoDigits(t.minute());
+}
+
+QString dateAvecSecondes(const QDateTime& local)
+{
+    return dateSansSecondes(local) + u':' + twoDigits(local.time().second());
+}
+
+QString dureeEdition(std::int32_t minutes)
+{
+    if (minutes < 0)
+        minutes = 0;
+    return twoDigits(minutes / 60) + u':' + twoDigits(minutes % 60);
+}
+
+QStringList blocDateHeureSysteme(const QDateTime& creation, const QDateTime& lastWrite,
+                                 const QDateTime& lastAccess)
+{
+    return {
+        QStringLiteral("<datetime>"),
+        element(QStringLiteral("creation"), EchapperXML(dateSansSecondes(creation.toLocalTime()))),
+        element(QStringLiteral("lastsave"), EchapperXML(dateSansSecondes(lastWrite.toLocalTime()))),
+        element(QStringLiteral("lastaccess"), EchapperXML(dateSansSecondes(lastAccess.toLocalTime()))),
+        QStringLiteral("</datetime>"),
+    };
+}
+
+QStringList blocDateHeureOLE(const ValeursOLE& v, const QDateTime& fsCreation, const QDateTime& fsLastWrite,
+                             const QDateTime& fsLastAccess, bool OptXMLVides)
+{
+    QStringList lines{QStringLiteral("<datetime>")};
+    const QString creation = v.creation.isValid() ? dateAvecSecondes(v.creation)
+                                                  : dateAvecSecondes(fsCreation.toLocalTime());
+    const QString lastSave = v.lastSave.isValid() ? dateAvecSecondes(v.lastSave)
+                                                  : dateAvecSecondes(fsLastWrite.toLocalTime());
+    lines << element(QStringLiteral("creation"), EchapperXML(creation));
+    lines << element(QStringLiteral("lastsave"), EchapperXML(lastSave));
+    lines << element(QStringLiteral("lastaccess"), EchapperXML(dateAvecSecondes(fsLastAccess.toLocalTime())));
+    const QString lastPrint = elementOptionnel(
+        QStringLiteral("lastprint"), v.lastPrint.isValid() ? EchapperXML(dateAvecSecondes(v.lastPrint)) : QString(),
+        OptXMLVides);
+    if (!lastPrint.isEmpty())
+        lines << lastPrint;
+    const QString totalEdit = elementOptionnel(
+        QStringLiteral("totaledit"), v.totalEdit != 0 ? dureeEdition(v.totalEdit) : QString(), OptXMLVides);
+    if (!totalEdit.isEmpty())
+        lines << totalEdit;
+    lines << QStringLiteral("</datetime>");
+    return lines;
+}
+
+QString resumeOLE(const ValeursOLE& v, bool vides)
+{
+    QString application = vb::trim(v.application);
+    if (application.size() > 10 && application.startsWith(QStringLiteral("Microsoft ")))
+        application = application.mid(10);
+    QString s;
+    s += texteOptionnel(QStringLiteral("application"), application, vides);
+    s += texteOptionnel(QStringLiteral("title"), v.title, vides);
+    s += texteOptionnel(QStringLiteral("author"), v.author, vides);
+    s += texteOptionnel(QStringLiteral("subject"), v.subject, vides);
+    s += texteOptionnel(QStringLiteral("keywords"), v.keywords, vides);
+    s += texteOptionnel(QStringLiteral("template"), v.templateName, vides);
+    s += texteOptionnel(QStringLiteral("comments"), v.comments, vides);
+    s += texteOptionnel(QStringLiteral("lastauthor"), v.lastAuthor, vides);
+    s += texteOptionnel(QStringLiteral("revisions"), v.revisions, vides);
+    s += nombreOptionnel(QStringLiteral("pages"), v.pages, vides);
+    s += nombreOptionnel(QStringLiteral("paragraphs"), v.paragraphs, vides);
+    s += nombreOptionnel(QStringLiteral("lines"), v.lines, vides);
+    s += nombreOptionnel(QStringLiteral("words"), v.words, vides);
+    s += nombreOptionnel(QStringLiteral("chars"), v.chars, vides);
+    s += nombreOptionnel(QStringLiteral("notes"), v.notes, vides);
+    s += nombreOptionnel(QStringLiteral("slides"), v.slides, vides);
+    s += texteOptionnel(QStringLiteral("manager"), v.manager, vides);
+    s += texteOptionnel(QStringLiteral("company"), v.company, vides);
+    s += texteOptionnel(QStringLiteral("category"), v.category, vides);
+    s += nombreOptionnel(QStringLiteral("security"), v.security, vides);
+    for (const ValeursOLE::Perso& p : v.perso) {
+        if (p.name.isEmpty())
+            continue;
+        s += QStringLiteral("<userprop>") + element(QStringLiteral("nameprop"), EchapperXML(p.name)) +
+             element(QStringLiteral("valueprop"), EchapperXML(p.value)) + QStringLiteral("</userprop>");
+    }
+    return s;
+}
+
+QStringList blocDateHeureOpenOffice(const QString& XmlOpenOfficeDates, bool OptXMLVides)
+{
+    if (XmlOpenOfficeDates.isEmpty())
+        return OptXMLVides ? QStringList{QStringLiteral("<datetime/>")} : QStringList{};
+    return {QStringLiteral("<datetime>"), fragmentSur(XmlOpenOfficeDates), QStringLiteral("</datetime>")};
+}
+
+QStringList blocPDF(const GroupePDF& pdf, bool vides)
+{
+    if (pdf.VersionPDF.isEmpty())
+        return vides ? QStringList{QStringLiteral("<pdf><version>?</version></pdf>")} : QStringList{};
+    QStringList lines{QStringLiteral("<pdf><version>") + EchapperXML(pdf.VersionPDF) + QStringLiteral("</version>")};
+    if (pdf.ChiffrePDF) {
+        lines << QStringLiteral("<encrypted>true</encrypted>");
+    } else {
+        lines << QStringLiteral("<encrypted>false</encrypted>");
+        const ValeursPDFType& v = pdf.ValeursPDF;
+        const std::pair<const char*, QString> items[] = {
+            {"author", pdf.AuteurPDF}, {"creationdate", v.CreationDate}, {"moddate", v.ModDate},
+            {"creator", v.Creator},    {"producer", v.Producer},         {"title", v.Title},
+            {"subject", v.Subject},    {"keywords", v.Keywords},         {"pages", v.Pages},
+        };
+        for (const auto& [tag, value] : items) {
+            const QString line = elementOptionnel(QString::fromLatin1(tag), EchapperXML(value), vides);
+            if (!line.isEmpty())
+                lines << line;
+        }
+    }
+    lines << QStringLiteral("</pdf>");
+    return lines;
+}
+
+QString fragmentSur(const QString& fragment)
+{
+    return isWellFormedFragment(fragment) ? fragment : EchapperXML(fragment);
+}
+
+QString blocIPTC(const QString& XmlIPTC)
+{
+    return XmlIPTC.isEmpty() ? QString() : QStringLiteral("<iptc>") + fragmentSur(XmlIPTC) + QStringLiteral("</iptc>");
+}
+
+QString blocHTML(const QString& XmlHTML, bool OptXMLVides)
+{
+    if (XmlHTML.isEmpty())
+        return OptXMLVides ? QStringLiteral("<html/>") : QString();
+    return QStringLiteral("<html>") + fragmentSur(XmlHTML) + QStringLiteral("</html>");
+}
+
+QString blocXMP(const QString& PaquetXMP)
+{
+    return PaquetXMP.isEmpty() ? QString() : QStringLiteral("<xmp>") + fragmentSur(PaquetXMP) + QStringLiteral("</xmp>");
+}
+
+QString ligneCommentaires(const QString& comments, bool OptXMLVides)
+{
+    return elementOptionnel(QStringLiteral("maccomments"), EchapperXML(comments), OptXMLVides);
+}

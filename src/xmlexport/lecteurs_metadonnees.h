@@ -1,0 +1,22 @@
+// The five metadata readers as the folder analysis calls them: each reads
+// the file at a path into its group of the per-file record. Behind an
+// interface so tests can give the analysis readers of their own.
+#pragma once
+
+#include "readers/metadonnees_fichier.h"
+#include "readers/reader_context.h"
+
+#include <QString>
+
+class LecteursMetadonnees {
+public:
+    virtual ~LecteursMetadonnees() = default;
+    virtual void LireMetaHTML(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) = 0;
+    virtual void LireMetaOpenOffice(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) = 0;
+    virtual void LireMetaPDF(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) = 0;
+    virtual void LireMetaIPTC(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) = 0;
+    virtual void LireMetaXMP(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) = 0;
+};
+
+// The program's readers.
+LecteursMetadonnees& lecteursProgramme();

@@ -1,0 +1,228 @@
+#include "fakes/fake_named_streams.h"
+#include "mainwindow/cache_lignes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+
+using cachelignes::LigneCache;
+using cachelignes::MessageCache;
+
+namespace {
+
+const QString kDossier = QStringLiteral("/data/Docs");
+const QString kFlux = QStringLiteral(":meta.AP.TI.AU");
+
+LigneCache ligne(const QString& nom, QStringList reste)
+{
+    reste.prepend(nom);
+    return {nom, reste};
+}
+
+} // namespace
+
+TEST(CacheLignes, StreamNameDropsTheColon)
+{
+    EXPECT_EQ(cachelignes::nomFlux(":meta.AP.TI.AU.SU.KW"), "meta.AP.TI.AU.SU.KW");
+    EXPECT_EQ(cachelignes::nomFlux("meta.TI"), "meta.TI");
+}
+
+TEST(CacheLignes, RecordFormIsShortNameBackslashTabbedCellsCr)
+{
+    const QList<LigneCache> lignes = {
+        ligne("b.pdf", {"  Acrobat ", "Title", ""}),
+        ligne("a.doc", {"Word 9.0", "", "Me"}),
+    };
+    const auto flux = cachelignes::composerFlux(lignes);
+    ASSERT_TRUE(flux);
+    EXPECT_EQ(*flux, QByteArray("b.pdf\\b.pdf\tAcrobat\tTitle\t\t\r"
+                                "a.doc\\a.doc\tWord 9.0\t\tMe\t\r"));
+}
+
+TEST(CacheLignes, CellsNeverCarryARecordOrCellEnd)
+{
+    const struct {
+        const char* cellule;
+        const char* enregistree;
+    } cases[] = {
+        {"line one\r\nline two", "line one\nline two"},
+        {"old\rmac", "old\nmac"},
+        {"tab\tinside", "tab inside"},
+        {"  blanks  ", "blanks"},
+        {"\ttabbed\t", "tabbed"},
+        {"back\\slash", "back\\slash"},
+        {"lf\nkept", "lf\nkept"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cachelignes::celluleEnregistree(c.cellule), QString(c.enregistree)) << c.cellule;
+        // And the row survives a round trip with that cell.
+        const QList<LigneCache> lignes = {ligne("x.doc", {c.cellule, "after"})};
+        const auto relu = cachelignes::analyserFlux(*cachelignes::composerFlux(lignes));
+        ASSERT_TRUE(relu) << c.cellule;
+        ASSERT_EQ(relu->size(), 1);
+        EXPECT_EQ(relu->first().cellules, (QStringList{"x.doc", c.enregistree, "after"}));
+    }
+}
+
+TEST(CacheLignes, RoundTripKeepsOrderAndKeys)
+{
+    const QList<LigneCache> lignes = {
+        ligne("z.pdf", {"1", QString::fromUtf8("Élan – ok")}),
+        ligne("a b.doc", {"2", ""}),
+        ligne(QString::fromUtf8("日本.sxw"), {"3", "x"}),
+    };
+    const auto relu = cachelignes::analyserFlux(*cachelignes::composerFlux(lignes));
+    ASSERT_TRUE(relu);
+    EXPECT_EQ(*relu, lignes);
+}
+
+TEST(CacheLignes, FoldersWhoseNamesTheFormCannotCarryAreNotCached)
+{
+    for (const char* nom : {"a\\b.doc", "cr\r.doc", "tab\t.doc", "lf\n.doc", " lead.doc", "trail.doc ", ""}) {
+        const QList<LigneCache> lignes = {ligne("ok.doc", {"x"}), ligne(nom, {"y"})};
+        EXPECT_FALSE(cachelignes::composerFlux(lignes)) << nom;
+    }
+    // A row whose key is not its file name.
+    EXPECT_FALSE(cachelignes::composerFlux({LigneCache{"a.doc", {"b.doc", "x"}}}));
+}
+
+TEST(CacheLignes, AnyBadRecordRejectsTheWholeStream)
+{
+    const char* bad[] = {
+        "../x\\../x\tTitle\t\r",              // key climbs out of the folder
+        "ok.doc\\ok.doc\t\rsub/x\\sub/x\t\r", // second key holds a "/"
+        "..\\..\t\r",
+        ".\\.\t\r",
+        "a.doc\\b.doc\tT\t\r",                // key and file name differ
+        "a.doc\\a.doc\tT\t\rtrailing",        // text after the last record
+        "a.doc\\a.doc\tT\r",                  // last cell without its TAB
+        "a.doc\\\r",                          // no cells
+        "\\a.doc\t\r",                        // empty key
+        "a.doc\\a.doc\t",                     // no CR
+    };
+    for (const char* flux : bad)
+        EXPECT_FALSE(cachelignes::analyserFlux(flux)) << flux;
+    const auto good = cachelignes::analyserFlux(QByteArray("a.doc\\a.doc\tT\t\r\0\0", 17));
+    ASSERT_TRUE(good); // trailing NULs are dropped
+    EXPECT_EQ(good->first().cellules, (QStringList{"a.doc", "T"}));
+}
+
+TEST(CacheLignes, AnsiStreamsAreRead)
+{
+    const auto relu = cachelignes::analyserFlux("caf\xe9.doc\\caf\xe9.doc\t\x96\t\r");
+    ASSERT_TRUE(relu);
+    EXPECT_EQ(relu->first().nomCourt, QString::fromUtf8("café.doc"));
+    EXPECT_EQ(relu->first().cellules.at(1), QString(QChar(0x2013)));
+}
+
+TEST(CacheLignes, StepReadsOnlyWhenOnAndNotForced)
+{
+    const QByteArray stored = "a.doc\\a.doc\tT\t\r";
+    const struct {
+        bool on, forced, present;
+        bool used;
+        QByteArray after;
+    } cases[] = {
+        {true, false, true, true, stored},
+        {true, true, true, false, stored},  // Refresh: not read, left as is
+        {false, false, true, false, ""},    // option off: emptied
+        {false, true, true, false, ""},
+        {true, false, false, false, "<none>"},
+        {false, false, false, false, "<none>"}, // nothing created
+    };
+    for (const auto& c : cases) {
+        FakeNamedStreams flux;
+        if (c.present)
+            flux.streams[{kDossier, "meta.AP.TI.AU"}] = stored;
+        const auto r = cachelignes::etapeCache(flux, kDossier, kFlux, c.on, c.forced);
+        EXPECT_EQ(r.utilise, c.used);
+        EXPECT_EQ(r.message, c.used ? MessageCache::Lecture : MessageCache::Aucun);
+        if (c.used) {
+            EXPECT_EQ(r.taille, stored.size());
+            EXPECT_EQ(r.lignes.size(), 1);
+        }
+        EXPECT_EQ(flux.streams.value({kDossier, "meta.AP.TI.AU"}, "<none>"), c.after);
+    }
+}
+
+TEST(CacheLignes, ForgedStreamIsIgnoredAndTheFolderRead)
+{
+    FakeNamedStreams flux;
+    flux.streams[{kDossier, "meta.AP.TI.AU"}] = "a.doc\\a.doc\tT\t\r../x\\../x\tT\t\r";
+    const auto r = cachelignes::etapeCache(flux, kDossier, kFlux, true, false);
+    EXPECT_FALSE(r.utilise);
+    EXPECT_TRUE(r.lignes.isEmpty());
+}
+
+TEST(CacheLignes, WriteOutcomes)
+{
+    const QList<LigneCache> lignes = {ligne("a.doc", {"T"})};
+    {
+        FakeNamedStreams flux;
+        const auto r = cachelignes::ecrireCache(flux, kDossier, kFlux, lignes);
+        EXPECT_EQ(r.message, MessageCache::Ecriture);
+        EXPECT_EQ(r.taille, QByteArray("a.doc\\a.doc\tT\t\r").size());
+        EXPECT_FALSE(r.bip);
+    }
+    {
+        // Too large for an attribute: kept elsewhere, reported as written, no beep.
+        FakeNamedStreams flux;
+        flux.attributeLimit = 4;
+        const auto r = cachelignes::ecrireCache(flux, kDossier, kFlux, lignes);
+        EXPECT_EQ(r.message, MessageCache::Ecriture);
+        EXPECT_FALSE(r.bip);
+    }
+    {
+        // A failed write leaves no older rows behind.
+        FakeNamedStreams flux;
+        flux.streams[{kDossier, "meta.AP.TI.AU"}] = "old.doc\\old.doc\t\r";
+        flux.failWrites = true;
+        const auto r = cachelignes::ecrireCache(flux, kDossier, kFlux, lignes);
+        EXPECT_EQ(r.message, MessageCache::ErreurEcriture);
+        EXPECT_TRUE(r.bip);
+        EXPECT_TRUE(flux.streams.value({kDossier, "meta.AP.TI.AU"}).isEmpty());
+    }
+    {
+        // A name the form cannot carry: not cached, older rows emptied, no message.
+        FakeNamedStreams flux;
+        flux.streams[{kDossier, "meta.AP.TI.AU"}] = "old.doc\\old.doc\t\r";
+        const auto r = cachelignes::ecrireCache(flux, kDossier, kFlux, {ligne("a\\b", {"T"})});
+        EXPECT_EQ(r.message, MessageCache::Aucun);
+        EXPECT_EQ(flux.writes, 0);
+        EXPECT_TRUE(flux.streams.value({kDossier, "meta.AP.TI.AU"}).isEmpty());
+    }
+}
+
+TEST(CacheLignes, MessageTexts)
+{
+    const cachelignes::TextesCache t;
+    EXPECT_EQ(cachelignes::texteMessageCache(MessageCache::Lecture, 1234, t), "reading cache 1234 bytes");
+    EXPECT_EQ(cachelignes::texteMessageCache(MessageCache::Ecriture, 1234, t), "writing cache 1234 bytes");
+    EXPECT_EQ(cachelignes::texteMessageCache(MessageCache::ErreurEcriture, 0, t),
+              "error writing cache - directory is probably read only");
+    EXPECT_EQ(cachelignes::texteMessageCache(MessageCache::ErreurMemoire, 0, t),
+              " error reading cache - not enough memory");
+    EXPECT_EQ(cachelignes::texteMessageCache(MessageCache::Aucun, 0, t), QString());
+}
+
+TEST(CacheLignes, RealFolderKeepsItsRowsInAnAttribute)
+{
+    QTemporaryDir dir;
+    QTemporaryDir fallback;
+    const QByteArray native = QFile::encodeName(dir.path());
+    if (::setxattr(native.constData(), "user.probe", "x", 1, 0) != 0)
+        GTEST_SKIP() << "this volume keeps no user extended attributes";
+    ::removexattr(native.constData(), "user.probe");
+    namedstreams::AttributeStreams flux(fallback.path());
+    QList<LigneCache> lignes;
+    for (int i = 0; i < 300; ++i) // well past one ext4 attribute block
+        lignes.append(ligne(QString("file%1.pdf").arg(i), {"Some title", "Some author"}));
+    const auto w = cachelignes::ecrireCache(flux, dir.path(), kFlux, lignes);
+    EXPECT_EQ(w.message, MessageCache::Ecriture);
+    const auto r = cachelignes::etapeCache(flux, dir.path(), kFlux, true, false);
+    ASSERT_TRUE(r.utilise);
+    EXPECT_EQ(r.lignes, lignes);
+    cachelignes::viderCache(flux, dir.path(), kFlux);
+    EXPECT_FALSE(cachelignes::etapeCache(flux, dir.path(), kFlux, true, false).utilise);
+}

@@ -1,0 +1,239 @@
+#include "mainwindow/mode_batch.h"
+
+#include "fakes/fake_property_component.h"
+#include "mainwindow/ligne_commande.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+const QByteArray kBom = "\xEF\xBB\xBF";
+
+bool xmllintAccepts(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    if (!p.waitForFinished(60000))
+        return false;
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QStringList linesOf(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+class BatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        root_ = dir_.path();
+        ASSERT_TRUE(writeFile(root_ + "/docs/a b.txt", "a"));
+        ASSERT_TRUE(writeFile(root_ + "/docs/R&D/c.txt", "c"));
+        ASSERT_TRUE(QDir().mkpath(root_ + "/out"));
+        ASSERT_TRUE(QDir().mkpath(root_ + "/prog"));
+        ASSERT_TRUE(writeFile(root_ + "/xsl/names.xsl",
+                              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                              "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+                              "<xsl:for-each select=\"//file\"><xsl:value-of select=\"name\"/>;</xsl:for-each>"
+                              "</xsl:template></xsl:stylesheet>"));
+        ASSERT_TRUE(writeFile(root_ + "/xsl/broken.xsl", "<xsl:stylesheet version=\"1.0\"\n<oops"));
+        env_ = batch::programEnvironment();
+        env_.programFolder = root_ + "/prog";
+        env_.properties = &ole_;
+        env_.report = [this](const QString& title, const QString& message) { reports_ << title + '|' + message; };
+    }
+
+    int run(const QString& line) { return batch::runBatch(line.arg(root_), env_); }
+    QStringList log() const { return linesOf(readFile(root_ + "/prog/Vardolin Log.htm")); }
+    QStringList outFiles() const { return QDir(root_ + "/out").entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir dir_;
+    QString root_;
+    FakePropertyComponent ole_;
+    batch::BatchEnvironment env_;
+    QStringList reports_;
+};
+
+TEST_F(BatchTest, ExportWritesAWellFormedDocumentAndACompleteLog)
+{
+    ASSERT_EQ(run("-d %1/docs -x %1/out/docs.xml"), 0) << reports_.join('\n').toStdString();
+    EXPECT_TRUE(reports_.isEmpty());
+    const QString xml = root_ + "/out/docs.xml";
+    EXPECT_TRUE(xmllintAccepts(xml));
+    const QStringList lines = linesOf(readFile(xml));
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0], "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+    EXPECT_EQ(lines[1], "<!-- Created with Vardolin version " VARDOLIN_VERSION " [Quendal] -->");
+    EXPECT_TRUE(lines[2].startsWith("<involume name=\"")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains("\" dategeneration = \"")) << lines[2].toStdString();
+    EXPECT_EQ(lines.last(), "</involume>");
+    EXPECT_TRUE(readFile(xml).contains("<fullname>" + QFile::encodeName(root_) + "/docs/a%20b.txt</fullname>"));
+
+    EXPECT_TRUE(readFile(root_ + "/prog/Vardolin Log.htm").startsWith(kBom));
+    const QStringList l = log();
+    ASSERT_EQ(l.size(), 11) << l.join('\n').toStdString();
+    EXPECT_EQ(l.mid(0, 5), (QStringList{"<html>", "<head>", "<title>Log for Vardolin</title>", "</head>", "<body>"}));
+    EXPECT_TRUE(l[5].startsWith("<center><h2>Log for Vardolin ") && l[5].endsWith("</h2></center><br>"));
+    EXPECT_EQ(l[6], "command line: " + QString("-d %1/docs -x %1/out/docs.xml").arg(root_) + "<br>");
+    EXPECT_TRUE(l[7].startsWith("start XML generation at "));
+    EXPECT_TRUE(l[8].startsWith("end XML generation at "));
+    EXPECT_EQ(l.mid(9), (QStringList{"</body>", "</html>"}));
+}
+
+TEST_F(BatchTest, EachFailingOptionExitsOneWithItsMessageAndWritesNoXml)
+{
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"-x %1/out/a.xml", "Missing directory to analyze [option -d]"},
+        {"-D %1/docs -x %1/out/a.xml", "Missing directory to analyze [option -d]"},
+        {"-d \"%1/docs -x %1/out/a.xml", "Unknown directory to analyze:\r\n"},
+        {"-d %1/none -x %1/out/a.xml", "Unknown directory to analyze:\r\n%1/none"},
+        {"-d %1/docs", "XML output filename missing [option -x]"},
+        {"-d %1/docs -x docs.xml", "Invalid XML output filename\r\ndocs.xml"},
+        {"-d %1/docs -x %1/gone/a.xml", "Unknown directory to store XML output file\r\n%1/gone"},
+        {"-d %1/docs -x %1/out/a?.xml", "Invalid XML output filename: \r\na?.xml"},
+        {"-d %1/docs -x \"%1/prog/Vardolin Log.htm\"", "Invalid XML output filename\r\n%1/prog/Vardolin Log.htm"},
+        {"-d %1/docs -x %1/out/a.xml -t %1/none.xsl", "Unknown XSL transformation:\r\n%1/none.xsl"},
+        {"-d %1/docs -x %1/out/a.xml -t %1/xsl/names.xsl -h a.txt", "Invalid transformed output filename\r\na.txt"},
+        {"-d %1/docs -x %1/out/a.xml -t %1/xsl/names.xsl -h %1/gone/a.txt",
+         "Unknown directory to store transformed output file\r\n%1/gone"},
+        {"-d %1/docs -x %1/out/a.xml -t %1/xsl/names.xsl -h %1/out/a|b.txt",
+         "Invalid transformed output filename: \r\na|b.txt"},
+        {"-d %1/docs -x %1/out/a.xml -t %1/xsl/names.xsl -h %1/out/a.xml",
+         "Invalid transformed output filename\r\n%1/out/a.xml"},
+        {"-d %1/docs -x %1/out/a.xml -t %1/xsl/names.xsl -h %1/xsl/names.xsl",
+         "Invalid transformed output filename\r\n%1/xsl/names.xsl"},
+    };
+    for (const Case& c : cases) {
+        reports_.clear();
+        const QString message = QString::fromUtf8(c.message).arg(root_);
+        EXPECT_EQ(run(QString::fromUtf8(c.line)), 1) << c.line;
+        EXPECT_EQ(reports_, QStringList{"Vardolin - " VARDOLIN_VERSION "|" + message}) << c.line;
+        QString logged = message.toHtmlEscaped();
+        logged.replace("\r\n", "<br>");
+        EXPECT_EQ(log().last(), logged + "<br>") << c.line;
+        EXPECT_FALSE(log().contains("start XML generation at ", Qt::CaseSensitive));
+        EXPECT_TRUE(outFiles().isEmpty()) << c.line << outFiles().join(',').toStdString();
+    }
+}
+
+TEST_F(BatchTest, CommandLineAndMessagesAreEscapedInTheLog)
+{
+    EXPECT_EQ(run("-d %1/docs -x \"%1/out/<b>&.xml\""), 1);
+    const QStringList l = log();
+    EXPECT_EQ(l[6], "command line: " + QString("-d %1/docs -x &quot;%1/out/&lt;b&gt;&amp;.xml&quot;").arg(root_) + "<br>");
+    EXPECT_EQ(l.last(), "Invalid XML output filename: <br>&lt;b&gt;&amp;.xml<br>");
+}
+
+TEST_F(BatchTest, GoodStylesheetGivesTheTransformedResult)
+{
+    ASSERT_EQ(run("-d %1/docs -x %1/out/a.xml -t %1/xsl/names.xsl -h %1/out/names.txt"), 0)
+        << reports_.join('\n').toStdString();
+    EXPECT_EQ(readFile(root_ + "/out/names.txt"), QByteArray("a b.txt;c.txt;\r\n"));
+    const QStringList l = log();
+    ASSERT_EQ(l.size(), 13);
+    EXPECT_TRUE(l[9].startsWith("start XSL transformation at "));
+    EXPECT_TRUE(l[10].startsWith("end XSL transformation at "));
+}
+
+TEST_F(BatchTest, BrokenStylesheetFailsAndKeepsTheXml)
+{
+    EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml -t %1/xsl/broken.xsl -h %1/out/r.txt"), 1);
+    ASSERT_EQ(reports_.size(), 1);
+    EXPECT_TRUE(reports_[0].startsWith("Error loading the Transform|XSL file: " + root_ + "/xsl/broken.xsl\r\n"))
+        << reports_[0].toStdString();
+    EXPECT_TRUE(reports_[0].contains(" line: ")) << reports_[0].toStdString();
+    EXPECT_TRUE(xmllintAccepts(root_ + "/out/a.xml"));
+    EXPECT_FALSE(QFile::exists(root_ + "/out/r.txt"));
+    EXPECT_TRUE(log().last().startsWith("XSL file: "));
+    EXPECT_TRUE(log().last().endsWith("<br>"));
+    EXPECT_FALSE(log().contains("</html>"));
+}
+
+TEST_F(BatchTest, StylesheetWithoutOutputTransformsNothing)
+{
+    ASSERT_EQ(run("-d %1/docs -x %1/out/a.xml -t %1/xsl/names.xsl"), 0);
+    EXPECT_EQ(outFiles(), QStringList{"a.xml"});
+    EXPECT_TRUE(log().filter("XSL transformation").isEmpty());
+}
+
+TEST_F(BatchTest, UnwritableXmlOrLogIsAFailure)
+{
+    EXPECT_EQ(run("-d %1/docs -x /proc/vardolin-export.xml"), 1);
+    ASSERT_EQ(reports_.size(), 1);
+    EXPECT_TRUE(reports_[0].contains("Unable to write XML output file\r\n/proc/vardolin-export.xml"))
+        << reports_[0].toStdString();
+    EXPECT_FALSE(log().contains("</html>"));
+
+    reports_.clear();
+    env_.programFolder = QStringLiteral("/proc");
+    EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml"), 1);
+    ASSERT_EQ(reports_.size(), 1);
+    EXPECT_TRUE(reports_[0].contains("Unable to write the log file")) << reports_[0].toStdString();
+}
+
+TEST_F(BatchTest, FailedRunKeepsAnEarlierExportFile)
+{
+    ASSERT_TRUE(writeFile(root_ + "/out/a.xml", "earlier"));
+    EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml -t %1/xsl/broken.xsl -h %1/out/r.txt"), 1);
+    EXPECT_NE(readFile(root_ + "/out/a.xml"), QByteArray("earlier")) << "the export itself succeeded";
+    ASSERT_TRUE(writeFile(root_ + "/out/r.txt", "earlier result"));
+    EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml -t %1/xsl/broken.xsl -h %1/out/r.txt"), 1);
+    EXPECT_EQ(readFile(root_ + "/out/r.txt"), QByteArray("earlier result"));
+}
+
+// The built program, without a display.
+class BatchBinaryTest : public BatchTest {
+protected:
+    int runBinary(const QStringList& args, QByteArray* errors)
+    {
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.remove("DISPLAY");
+        e.remove("WAYLAND_DISPLAY");
+        e.remove("QT_QPA_PLATFORM");
+        e.insert("VARDOLIN_HOME", root_ + "/prog");
+        p.setProcessEnvironment(e);
+        p.start(QStringLiteral(VARDOLIN_BINARY), args);
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        *errors = p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+};
+
+TEST_F(BatchBinaryTest, RunsWithoutDisplayAndExitsWithItsStatus)
+{
+    QByteArray errors;
+    EXPECT_EQ(runBinary({"-d", root_ + "/docs", "-x", root_ + "/out/with blank.xml"}, &errors), 0)
+        << errors.constData();
+    EXPECT_TRUE(xmllintAccepts(root_ + "/out/with blank.xml"));
+    EXPECT_EQ(log().last(), "</html>");
+
+    EXPECT_EQ(runBinary({"-d", root_ + "/nowhere", "-x", root_ + "/out/b.xml"}, &errors), 1);
+    EXPECT_TRUE(errors.contains("Unknown directory to analyze:")) << errors.constData();
+    EXPECT_FALSE(QFile::exists(root_ + "/out/b.xml"));
+}
+
+} // namespace

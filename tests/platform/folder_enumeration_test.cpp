@@ -1,0 +1,132 @@
+#include "platform/folder_enumeration.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using folderenum::FolderEntry;
+
+namespace {
+
+const FolderEntry* find(const folderenum::FolderListing& l, const QByteArray& name)
+{
+    for (const auto& e : l.entries)
+        if (e.nameBytes == name)
+            return &e;
+    return nullptr;
+}
+
+QByteArray native(const QString& p) { return QFile::encodeName(p); }
+
+} // namespace
+
+TEST(FolderEnumeration, JoinsWithExactlyOneSlash)
+{
+    EXPECT_EQ(folderenum::joinPath("/", "a.doc"), "/a.doc");
+    EXPECT_EQ(folderenum::joinPath("/home/x", "a.doc"), "/home/x/a.doc");
+    EXPECT_EQ(folderenum::joinPath("/home/x/", "a.doc"), "/home/x/a.doc");
+}
+
+TEST(FolderEnumeration, SortsWithoutRegardToCaseThenByBytes)
+{
+    QTemporaryDir dir;
+    for (const char* n : {"b.txt", "B.txt", "a.txt", "C.txt", "_x", "10", "9"})
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(n), "x"));
+    const auto l = folderenum::listFolder(dir.path());
+    ASSERT_TRUE(l.ok);
+    QStringList names;
+    for (const auto& e : l.entries)
+        names << e.name;
+    EXPECT_EQ(names, (QStringList{"10", "9", "_x", "a.txt", "B.txt", "b.txt", "C.txt"}));
+}
+
+TEST(FolderEnumeration, MarksKindsAndFacts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("plain.pdf"), "12345"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath(".hidden.pdf"), "x"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("locked.doc"), "x"));
+    ASSERT_EQ(::chmod(native(dir.filePath("locked.doc")).constData(), 0444), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_EQ(::symlink("sub", native(dir.filePath("linked-sub")).constData()), 0);
+    ASSERT_EQ(::symlink("plain.pdf", native(dir.filePath("linked.pdf")).constData()), 0);
+    ASSERT_EQ(::symlink("nowhere", native(dir.filePath("dangling")).constData()), 0);
+    ASSERT_EQ(::mkfifo(native(dir.filePath("pipe.pdf")).constData(), 0600), 0);
+    // A size past 32 bits without writing 5 GB: a sparse file.
+    const int fd = ::open(native(dir.filePath("big.bin")).constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 5LL << 30), 0);
+    ::close(fd);
+
+    const auto l = folderenum::listFolder(dir.path());
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(find(l, "."), nullptr);
+    EXPECT_EQ(find(l, ".."), nullptr);
+
+    const struct {
+        const char* name;
+        bool dir, link, regular, hidden, readOnly;
+    } cases[] = {
+        {"plain.pdf", false, false, true, false, false},
+        {".hidden.pdf", false, false, true, true, false},
+        {"locked.doc", false, false, true, false, true},
+        {"sub", true, false, false, false, false},
+        {"linked-sub", true, true, false, false, false},
+        {"linked.pdf", false, true, true, false, false},
+        {"dangling", false, true, false, false, false},
+        {"pipe.pdf", false, false, false, false, false},
+        {"big.bin", false, false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        const FolderEntry* e = find(l, c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(e->isDirectory, c.dir) << c.name;
+        EXPECT_EQ(e->isSymlink, c.link) << c.name;
+        EXPECT_EQ(e->isRegularFile, c.regular) << c.name;
+        EXPECT_EQ(e->isHidden, c.hidden) << c.name;
+        EXPECT_EQ(e->isReadOnly, c.readOnly) << c.name;
+    }
+    EXPECT_EQ(find(l, "plain.pdf")->size, 5);
+    EXPECT_EQ(find(l, "big.bin")->size, 5LL << 30);
+    EXPECT_EQ(find(l, "pipe.pdf")->size, 0);
+    const FolderEntry* plain = find(l, "plain.pdf");
+    EXPECT_TRUE(plain->modified.isValid());
+    EXPECT_TRUE(plain->created.isValid());
+    EXPECT_LE(plain->created, plain->modified.addSecs(1));
+}
+
+TEST(FolderEnumeration, KeepsNamesThatAreNotUtf8AsBytes)
+{
+    QTemporaryDir dir;
+    const QByteArray latin1 = "caf\xe9.pdf";
+    const QByteArray path = native(dir.path()) + "/" + latin1;
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("café.pdf"), "x"));
+    const auto l = folderenum::listFolder(dir.path());
+    ASSERT_EQ(l.entries.size(), 2);
+    const FolderEntry* odd = find(l, latin1);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_FALSE(odd->nameIsExact);
+    const FolderEntry* good = find(l, "caf\xc3\xa9.pdf");
+    ASSERT_NE(good, nullptr);
+    EXPECT_TRUE(good->nameIsExact);
+    EXPECT_EQ(good->name, QString::fromUtf8("café.pdf"));
+    ::unlink(path.constData()); // QTemporaryDir cannot name it to remove it
+}
+
+TEST(FolderEnumeration, AMissingFolderIsNotOk)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(folderenum::listFolder(dir.filePath("missing")).ok);
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("file"), "x"));
+    EXPECT_FALSE(folderenum::listFolder(dir.filePath("file")).ok);
+    const auto empty = folderenum::listFolder(dir.filePath(""));
+    EXPECT_TRUE(empty.ok);
+}

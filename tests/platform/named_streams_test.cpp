@@ -1,0 +1,133 @@
+#include "platform/mac_comments.h"
+#include "platform/named_streams.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+
+using namedstreams::ReadStatus;
+using namedstreams::WriteStatus;
+
+namespace {
+
+// A temporary folder whose volume keeps user attributes, with a private fallback store.
+class StreamsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QByteArray native = QFile::encodeName(dir.path());
+        if (::setxattr(native.constData(), "user.probe", "x", 1, 0) != 0)
+            GTEST_SKIP() << "this volume keeps no user extended attributes";
+        ::removexattr(native.constData(), "user.probe");
+    }
+    QByteArray attribute(const QString& path, const QByteArray& name)
+    {
+        QByteArray value(70000, '\0');
+        const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name.constData(),
+                                     value.data(), static_cast<size_t>(value.size()));
+        return n < 0 ? QByteArray("<none>") : value.left(n);
+    }
+    QTemporaryDir dir;
+    QTemporaryDir cache;
+    namedstreams::AttributeStreams streams{cache.path()};
+};
+
+} // namespace
+
+TEST(NamedStreams, LongNamesAreHashedToFit)
+{
+    EXPECT_EQ(namedstreams::attributeName("meta.AP.TI"), "user.meta.AP.TI");
+    const QString longName = "meta" + QString(".P1").repeated(100);
+    const QByteArray a = namedstreams::attributeName(longName);
+    EXPECT_LE(a.size(), 255);
+    EXPECT_TRUE(a.startsWith("user."));
+    EXPECT_NE(a, namedstreams::attributeName(longName + ".TI"));
+    EXPECT_EQ(a, namedstreams::attributeName(longName));
+}
+
+TEST_F(StreamsTest, WritesReadsAndEmpties)
+{
+    EXPECT_EQ(streams.read(dir.path(), "meta.TI").status, ReadStatus::Missing);
+    ASSERT_EQ(streams.write(dir.path(), "meta.TI", "a\\a\t\r"), WriteStatus::Written);
+    EXPECT_EQ(attribute(dir.path(), "user.meta.TI"), "a\\a\t\r");
+    const auto r = streams.read(dir.path(), "meta.TI");
+    EXPECT_EQ(r.status, ReadStatus::Ok);
+    EXPECT_EQ(r.bytes, "a\\a\t\r");
+    EXPECT_TRUE(streams.empty(dir.path(), "meta.TI"));
+    const auto e = streams.read(dir.path(), "meta.TI");
+    EXPECT_EQ(e.status, ReadStatus::Ok);
+    EXPECT_TRUE(e.bytes.isEmpty());
+    // Emptying a stream that does not exist creates nothing.
+    EXPECT_TRUE(streams.empty(dir.path(), "meta.AU"));
+    EXPECT_EQ(streams.read(dir.path(), "meta.AU").status, ReadStatus::Missing);
+}
+
+TEST_F(StreamsTest, TooLargeValuesGoToTheFallbackStoreAndNeverShadow)
+{
+    // Larger than any file system keeps in one attribute (64 KiB at most).
+    const QByteArray big(200000, 'b');
+    ASSERT_EQ(streams.write(dir.path(), "meta.TI", "small"), WriteStatus::Written);
+    ASSERT_EQ(streams.write(dir.path(), "meta.TI", big), WriteStatus::WrittenFallback);
+    EXPECT_EQ(attribute(dir.path(), "user.meta.TI"), "<none>"); // no stale small value left
+    EXPECT_TRUE(QFile::exists(streams.fallbackFile(dir.path(), "meta.TI")));
+    EXPECT_EQ(streams.read(dir.path(), "meta.TI").bytes, big);
+
+    // A later small value replaces the large one everywhere.
+    ASSERT_EQ(streams.write(dir.path(), "meta.TI", "again"), WriteStatus::Written);
+    EXPECT_FALSE(QFile::exists(streams.fallbackFile(dir.path(), "meta.TI")));
+    EXPECT_EQ(streams.read(dir.path(), "meta.TI").bytes, "again");
+
+    // Emptying empties both places.
+    ASSERT_EQ(streams.write(dir.path(), "meta.TI", big), WriteStatus::WrittenFallback);
+    EXPECT_TRUE(streams.empty(dir.path(), "meta.TI"));
+    EXPECT_TRUE(streams.read(dir.path(), "meta.TI").bytes.isEmpty());
+}
+
+TEST_F(StreamsTest, FallbackFilesAreKeyedByAbsolutePathAndName)
+{
+    QTemporaryDir other;
+    EXPECT_NE(streams.fallbackFile(dir.path(), "meta.TI"), streams.fallbackFile(other.path(), "meta.TI"));
+    EXPECT_NE(streams.fallbackFile(dir.path(), "meta.TI"), streams.fallbackFile(dir.path(), "meta.AU"));
+    EXPECT_EQ(streams.fallbackFile(dir.path(), "meta.TI"), streams.fallbackFile(dir.path() + "/.", "meta.TI"));
+}
+
+TEST_F(StreamsTest, AMissingPathFailsToWrite)
+{
+    EXPECT_EQ(streams.write(dir.filePath("missing"), "meta.TI", "x"), WriteStatus::Failed);
+    EXPECT_EQ(streams.read(dir.filePath("missing"), "meta.TI").status, ReadStatus::Failed);
+}
+
+TEST(MacComments, DecodesTheStoredStream)
+{
+    auto utf16 = [](const QString& s) {
+        return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+    };
+    const struct {
+        QByteArray stored;
+        QString shown;
+    } cases[] = {
+        {{}, {}},
+        {utf16("Blue\tcover"), "Blue-cover"},
+        {utf16(" keeps blanks \r\n"), " keeps blanks \r\n"},
+        {utf16(QString::fromUtf8("Éléphant")), QString::fromUtf8("Éléphant")},
+        {utf16(QString(150, u'x')), QString(127, u'x')}, // 300 bytes: the first 255 are read
+        {QByteArray("A\0B", 3), "A"},                     // an odd last byte is no character
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(maccomments::decodeCommentsStream(c.stored), c.shown) << c.shown.toStdString();
+}
+
+TEST_F(StreamsTest, CommentsComeFromTheStreamElseTheFreedesktopAttribute)
+{
+    const QString file = dir.filePath("a.doc");
+    ASSERT_TRUE(testsupport::writeFile(file, "x"));
+    EXPECT_EQ(maccomments::readMacintoshComments(streams, file), QString());
+    const QByteArray native = QFile::encodeName(file);
+    ASSERT_EQ(::setxattr(native.constData(), "user.xdg.comment", "tab\there", 8, 0), 0);
+    EXPECT_EQ(maccomments::readMacintoshComments(streams, file), "tab-here");
+    const char16_t text[] = u"Mac\tnote";
+    ASSERT_EQ(::setxattr(native.constData(), "user.Comments", text, 16, 0), 0);
+    EXPECT_EQ(maccomments::readMacintoshComments(streams, file), "Mac-note");
+}

@@ -1,0 +1,408 @@
+#include "xmlexport/analyser_dossier_xml.h"
+
+#include "fakes/fake_property_component.h"
+#include "platform/folder_enumeration.h"
+#include "platform/named_streams.h"
+#include "test_support.h"
+#include "xmlexport/export_document.h"
+#include "xmlexport/lecteurs_metadonnees.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <libxml/parser.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testsupport::writeFile;
+
+namespace {
+
+// Readers that fill the record with fixed values, so the analysis's choice
+// of blocks can be seen without real files of each format.
+class FakeReaders : public LecteursMetadonnees {
+public:
+    QStringList calls;
+    QString xmp = QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+    void LireMetaHTML(const QString& p, MetadonneesFichier& m, const ReaderContext&) override
+    {
+        calls << "HTML " + QFileInfo(p).fileName();
+        m.Html.XmlHTML = QStringLiteral("<title>Page</title><creator>Ann</creator>");
+    }
+    void LireMetaOpenOffice(const QString& p, MetadonneesFichier& m, const ReaderContext&) override
+    {
+        calls << "OO " + QFileInfo(p).fileName();
+        m.OpenOffice.XmlOpenOffice = QStringLiteral("<title>Doc</title>\r\n");
+        m.OpenOffice.XmlOpenOfficeDates = QStringLiteral("<creation>2004-01-02T03:04:05</creation>\r\n");
+    }
+    void LireMetaPDF(const QString& p, MetadonneesFichier& m, const ReaderContext&) override
+    {
+        calls << "PDF " + QFileInfo(p).fileName();
+        m.Pdf.VersionPDF = QStringLiteral("1.4");
+        m.Pdf.ValeursPDF.Title = QStringLiteral("Report");
+    }
+    void LireMetaIPTC(const QString& p, MetadonneesFichier& m, const ReaderContext&) override
+    {
+        calls << "IPTC " + QFileInfo(p).fileName();
+        m.Iptc.XmlIPTC = QStringLiteral("<city>Paris</city>");
+    }
+    void LireMetaXMP(const QString& p, MetadonneesFichier& m, const ReaderContext&) override
+    {
+        calls << "XMP " + QFileInfo(p).fileName();
+        m.Xmp.PaquetXMP = xmp;
+    }
+};
+
+// Clears the run flag after a number of yields, as the STOP button does.
+class StopAfter : public ProgressionAnalyseXML {
+public:
+    StopAfter(EtatExportXML& etat, int yields) : etat_(etat), left_(yields) {}
+    void ceder() override
+    {
+        if (--left_ == 0)
+            etat_.ExportXMLEnCours = false;
+    }
+
+private:
+    EtatExportXML& etat_;
+    int left_;
+};
+
+class NoStreams : public namedstreams::StreamStore {
+public:
+    namedstreams::ReadResult read(const QString&, const QString&) const override { return {}; }
+    namedstreams::WriteStatus write(const QString&, const QString&, const QByteArray&) override
+    {
+        return namedstreams::WriteStatus::Failed;
+    }
+    bool empty(const QString&, const QString&) override { return true; }
+};
+
+struct ExportRun {
+    QString text;
+    EtatExportXML etat;
+};
+
+ExportRun exportTree(const QString& folder, const OptionsExportXML& options, LecteursMetadonnees* readers,
+               PropertyComponent* properties = nullptr, int stopAfterYields = 0)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    DocumentExportXML doc(buffer);
+    EnTeteExportXML h{"Vardolin", "1.0.0", "vol", "ext4", "December 14, 2026 10:00"};
+    doc.ecrireLignes(lignesEnTeteXML(h));
+    ExportRun run;
+    run.etat.ModeLigneCommande = true;
+    run.etat.ExportXMLEnCours = true;
+    static NoStreams noStreams;
+    StopAfter stopper(run.etat, stopAfterYields);
+    ContexteAnalyseXML ctx;
+    ctx.document = &doc;
+    ctx.etat = &run.etat;
+    ctx.options = options;
+    ctx.dossiers = &folderenum::systemFolders();
+    ctx.flux = &noStreams;
+    ctx.lecteurs = readers;
+    ctx.proprietes = properties;
+    ctx.progression = stopAfterYields > 0 ? static_cast<ProgressionAnalyseXML*>(&stopper) : &progressionNulle();
+    AnalyserDossierXML(folder.endsWith(u'/') ? folder : folder + u'/', ctx);
+    if (run.etat.ExportXMLEnCours)
+        doc.ecrireLigne(ligneFinXML());
+    run.text = QString::fromUtf8(bytes);
+    return run;
+}
+
+bool wellFormed(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    const bool ok = doc != nullptr;
+    xmlFreeDoc(doc);
+    return ok;
+}
+
+// The text of every element with this tag, in document order.
+QStringList elementTexts(const QString& text, const QString& tag)
+{
+    QStringList values;
+    QXmlStreamReader r(text);
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == tag)
+            values << r.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    return values;
+}
+
+// The lines of the `file` element whose name is `name`.
+QStringList fileLines(const QString& text, const QString& name)
+{
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QStringList current;
+    for (const QString& line : lines) {
+        if (line == QStringLiteral("<file>"))
+            current.clear();
+        current << line;
+        if (line == QStringLiteral("</file>") && current.contains("<name>" + name + "</name>"))
+            return current;
+    }
+    return {};
+}
+
+OptionsExportXML allFamilies()
+{
+    OptionsExportXML o;
+    o.OptXMLOffice = o.OptXMLOO = o.OptXMLPDF = o.OptXMLIPTC = o.OptXMLXMP = true;
+    return o;
+}
+
+class AnalyserTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); root_ = dir_.path() + "/R"; QDir().mkpath(root_); }
+    void file(const QString& relative, const QByteArray& bytes = "x")
+    {
+        ASSERT_TRUE(writeFile(root_ + '/' + relative, bytes));
+    }
+    QTemporaryDir dir_;
+    QString root_;
+    FakeReaders readers_;
+};
+
+TEST_F(AnalyserTest, IdsFollowDocumentOrderFoldersAfterFiles)
+{
+    file("f.txt");
+    file("A/fa.txt");
+    file("B/fb.txt");
+    const ExportRun run = exportTree(root_, OptionsExportXML{}, &readers_);
+    EXPECT_TRUE(wellFormed(run.text)) << run.text.toStdString();
+    EXPECT_EQ(elementTexts(run.text, "id"), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(elementTexts(run.text, "name"), (QStringList{"R", "f.txt", "A", "fa.txt", "B", "fb.txt"}));
+    EXPECT_EQ(run.etat.CompteurIdXML, 6);
+    EXPECT_EQ(run.etat.NbDossiersXML, 3);
+    EXPECT_EQ(run.etat.NbFichiersXML, 3);
+}
+
+TEST_F(AnalyserTest, EmptyFolderGivesItsDirElementOnly)
+{
+    const ExportRun run = exportTree(root_, OptionsExportXML{}, &readers_);
+    const QStringList lines = run.text.split("\r\n");
+    ASSERT_EQ(lines.size(), 8) << run.text.toStdString();
+    EXPECT_EQ(lines[0], "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+    EXPECT_EQ(lines[3], "<dir>");
+    EXPECT_EQ(lines[4], "<id>1</id><name>R</name><fullname>" + root_ + "</fullname>");
+    EXPECT_EQ(lines[5], "</dir>");
+    EXPECT_EQ(lines[6], "</involume>");
+    EXPECT_EQ(lines[7], "");
+}
+
+TEST_F(AnalyserTest, BlanksBecomePercentTwentyExceptInPdfNamesAndFolderLines)
+{
+    file("my docs/a b.txt");
+    file("my docs/a b.pdf", "%PDF-1.4\n");
+    const ExportRun run = exportTree(root_, OptionsExportXML{}, &readers_);
+    const QStringList full = elementTexts(run.text, "fullname");
+    EXPECT_TRUE(full.contains(root_ + "/my docs")) << full.join('|').toStdString();
+    EXPECT_TRUE(full.contains(root_ + "/my%20docs/a%20b.txt"));
+    EXPECT_TRUE(full.contains(root_ + "/my docs/a b.pdf"));
+    EXPECT_TRUE(elementTexts(run.text, "name").contains("my docs"));
+}
+
+TEST_F(AnalyserTest, SparseFileOfThreeGibibytesHasItsTrueSize)
+{
+    QFile big(root_ + "/big.bin");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(qint64(3) << 30));
+    big.close();
+    const ExportRun run = exportTree(root_, OptionsExportXML{}, &readers_);
+    EXPECT_EQ(elementTexts(run.text, "size"), QStringList{"3221225472"});
+}
+
+TEST_F(AnalyserTest, HostileTreeFinishesQuicklyWellFormedWithNamesReadBack)
+{
+    const QStringList names = {
+        "a&b.txt", "x<y>z.txt", "q\"uote's.txt", "\u20ACuro.txt", "\u65E5\u672C\u8A9E.txt",
+        "cr\rname.txt", "lf\nname.txt", "tab\tname.txt", "R&D folder"};
+    for (const QString& n : names) {
+        if (n.endsWith("folder"))
+            ASSERT_TRUE(QDir().mkpath(root_ + '/' + n));
+        else
+            file(n);
+    }
+    file("R&D folder/inner.txt");
+    // Control characters XML forbids, and bytes that are not UTF-8.
+    const QByteArray base = QFile::encodeName(root_);
+    for (const QByteArray& raw : {QByteArray("ctl\x01\x1b\x1f.txt"), QByteArray("bad\xff\xfe.bin")}) {
+        const int fd = ::open((base + '/' + raw).constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    ASSERT_EQ(::mkfifo((base + "/pipe").constData(), 0644), 0);
+    ASSERT_EQ(::symlink(".", (base + "/loop").constData()), 0);
+    ASSERT_EQ(::symlink("..", (base + "/R&D folder/up").constData()), 0);
+    ASSERT_EQ(::symlink("missing", (base + "/dangling").constData()), 0);
+
+    QElapsedTimer timer;
+    timer.start();
+    const ExportRun run = exportTree(root_, allFamilies(), &readers_);
+    EXPECT_LT(timer.elapsed(), 10000);
+    ASSERT_TRUE(wellFormed(run.text)) << run.text.toStdString();
+
+    const QStringList read = elementTexts(run.text, "name");
+    for (const QString& n : names)
+        EXPECT_TRUE(read.contains(n)) << n.toStdString();
+    EXPECT_TRUE(read.contains("ctl   .txt")) << "forbidden characters are blanked";
+    EXPECT_TRUE(read.contains("inner.txt"));
+    EXPECT_FALSE(read.contains("pipe"));
+    EXPECT_FALSE(read.contains("loop"));
+    EXPECT_FALSE(read.contains("up"));
+    EXPECT_FALSE(read.contains("dangling"));
+    EXPECT_EQ(run.etat.NbDossiersXML, 2);
+}
+
+TEST_F(AnalyserTest, DotFoldersAreLeftOutButHiddenFilesAreWritten)
+{
+    file(".hidden.txt");
+    file(".git/config");
+    const ExportRun run = exportTree(root_, OptionsExportXML{}, &readers_);
+    EXPECT_EQ(elementTexts(run.text, "name"), (QStringList{"R", ".hidden.txt"}));
+    EXPECT_TRUE(fileLines(run.text, ".hidden.txt").contains("<attributes>h</attributes>"));
+}
+
+TEST_F(AnalyserTest, ReadOnlyHiddenFileHasLettersInOrder)
+{
+    file(".ro.txt");
+    ASSERT_TRUE(QFile::setPermissions(root_ + "/.ro.txt", QFile::ReadOwner));
+    const ExportRun run = exportTree(root_, OptionsExportXML{}, &readers_);
+    EXPECT_TRUE(fileLines(run.text, ".ro.txt").contains("<attributes>hr</attributes>"));
+}
+
+TEST_F(AnalyserTest, ExtensionLineAndEmptyElements)
+{
+    file("README");
+    file("Notes.TxT");
+    OptionsExportXML empty;
+    empty.OptXMLVides = true;
+    const ExportRun plain = exportTree(root_, OptionsExportXML{}, &readers_);
+    const ExportRun withEmpty = exportTree(root_, empty, &readers_);
+    EXPECT_TRUE(fileLines(plain.text, "Notes.TxT").contains("<extension>TxT</extension>"));
+    for (const QString& line : fileLines(plain.text, "README"))
+        EXPECT_FALSE(line.startsWith("<extension")) << line.toStdString();
+    EXPECT_TRUE(fileLines(withEmpty.text, "README").contains("<extension/>"));
+    EXPECT_TRUE(fileLines(withEmpty.text, "README").contains("<attributes/>"));
+}
+
+TEST_F(AnalyserTest, KindsGetTheirBlocksAsTheFamiliesSay)
+{
+    file("page.html");
+    file("doc.sxw");
+    file("report.pdf");
+    file("photo.jpg");
+    file("art.psd");
+    OptionsExportXML xmpOnly;
+    xmpOnly.OptXMLXMP = true;
+    const ExportRun all = exportTree(root_, allFamilies(), &readers_);
+    const ExportRun onlyXmp = exportTree(root_, xmpOnly, &readers_);
+    ASSERT_TRUE(wellFormed(all.text));
+
+    const QStringList pdf = fileLines(all.text, "report.pdf");
+    const qsizetype pdfAt = pdf.indexOf("<pdf><version>1.4</version>");
+    const qsizetype xmpAt = pdf.indexOf("<xmp>" + readers_.xmp + "</xmp>");
+    EXPECT_GE(pdfAt, 0);
+    EXPECT_GT(xmpAt, pdfAt) << "the XMP block follows the PDF block";
+    EXPECT_TRUE(pdf.contains("<title>Report</title>"));
+
+    EXPECT_TRUE(fileLines(all.text, "photo.jpg").contains("<iptc><city>Paris</city></iptc>"));
+    EXPECT_TRUE(fileLines(all.text, "page.html").contains("<html><title>Page</title><creator>Ann</creator></html>"));
+    const QStringList oo = fileLines(all.text, "doc.sxw");
+    EXPECT_FALSE(oo.contains("<creation>")) << "OpenOffice files have no file-system dates";
+    EXPECT_TRUE(all.text.contains("<summary><title>Doc</title>\r\n</summary>"));
+
+    // JPEG with IPTC off and XMP on: no datetime, no iptc, no xmp.
+    const QStringList jpg = fileLines(onlyXmp.text, "photo.jpg");
+    for (const QString& line : jpg) {
+        EXPECT_FALSE(line.startsWith("<datetime") || line.startsWith("<iptc") || line.startsWith("<xmp"))
+            << line.toStdString();
+    }
+    EXPECT_TRUE(fileLines(onlyXmp.text, "art.psd").contains("<xmp>" + readers_.xmp + "</xmp>"));
+    EXPECT_TRUE(fileLines(onlyXmp.text, "page.html").filter("<datetime>").isEmpty());
+}
+
+TEST_F(AnalyserTest, MalformedXmpPacketIsWrittenEscaped)
+{
+    file("art.eps");
+    readers_.xmp = QStringLiteral("<rdf:RDF><b>unclosed &nbsp;");
+    OptionsExportXML o;
+    o.OptXMLXMP = true;
+    const ExportRun run = exportTree(root_, o, &readers_);
+    EXPECT_TRUE(wellFormed(run.text)) << run.text.toStdString();
+    EXPECT_EQ(elementTexts(run.text, "xmp"), QStringList{readers_.xmp});
+}
+
+TEST_F(AnalyserTest, OleFilesGetTheirPropertySetsAndEveryFileIsReleased)
+{
+    file("letter.doc");
+    file("plain.txt");
+    file("page.htm");
+    FakePropertyComponent ole;
+    FakePropertyFile props;
+    props.title = QStringLiteral("Letter & Co");
+    props.application = QStringLiteral("Microsoft Word");
+    props.totalEditMinutes = 125;
+    props.lastSaved = QDateTime(QDate(2003, 4, 5), QTime(6, 7, 8), Qt::UTC);
+    props.user = {{QStringLiteral("Client"), UserValue::fromText(QStringLiteral(" ACME\u2013X "))}};
+    ole.files[root_ + "/letter.doc"] = props;
+    OptionsExportXML o;
+    o.OptXMLOffice = true;
+    const ExportRun run = exportTree(root_, o, &readers_, &ole);
+    ASSERT_TRUE(wellFormed(run.text)) << run.text.toStdString();
+
+    const QStringList doc = fileLines(run.text, "letter.doc");
+    EXPECT_TRUE(doc.contains("<lastsave>2003/04/05 06:07:08</lastsave>"));
+    EXPECT_TRUE(doc.contains("<totaledit>02:05</totaledit>"));
+    EXPECT_TRUE(doc.filter(QRegularExpression("^<creation>\\d+/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d</creation>$")).size() == 1)
+        << "a missing creation date falls back to the file system's, with seconds";
+    EXPECT_TRUE(doc.contains("<summary><application>Word</application><title>Letter &amp; Co</title>"
+                             "<userprop><nameprop>Client</nameprop><valueprop>ACME-X</valueprop></userprop></summary>"));
+
+    // The component cannot open the text file: file-system dates without seconds, no summary.
+    const QStringList txt = fileLines(run.text, "plain.txt");
+    EXPECT_EQ(txt.filter(QRegularExpression("^<creation>\\d+/\\d\\d/\\d\\d \\d\\d:\\d\\d</creation>$")).size(), 1);
+    EXPECT_TRUE(txt.filter("<summary>").isEmpty());
+
+    EXPECT_EQ(ole.calls.filter(QRegularExpression("^OpenFile .*letter.doc 65552$")).size(), 1)
+        << ole.calls.join('\n').toStdString();
+    EXPECT_EQ(ole.calls.filter("OpenFile").size(), 2) << "the HTML page does not go to the component";
+    EXPECT_GE(ole.calls.count("ReleaseFile"), 3 + 2) << "released after every file, HTML included";
+}
+
+TEST_F(AnalyserTest, StopInADeepFolderLeavesEveryEnclosingDirOpen)
+{
+    file("A/B/f1.txt");
+    file("A/B/f2.txt");
+    file("A/B/f3.txt");
+    // Yields: entering R, after A, entering A, after B, entering B, after f1.
+    const ExportRun run = exportTree(root_, OptionsExportXML{}, &readers_, nullptr, 6);
+    EXPECT_FALSE(run.etat.ExportXMLEnCours);
+    EXPECT_EQ(run.text.count("<dir>"), 3);
+    EXPECT_EQ(run.text.count("</dir>"), 0);
+    EXPECT_TRUE(run.text.endsWith("</file>\r\n")) << run.text.toStdString();
+    EXPECT_EQ(elementTexts(run.text + "</dir></dir></dir></involume>", "name").last(), "f1.txt");
+    EXPECT_FALSE(wellFormed(run.text));
+}
+
+TEST_F(AnalyserTest, RootFolderIsNamedSlash)
+{
+    // Only the folder line is looked at: the stop right after entering "/" keeps the walk short.
+    const ExportRun run = exportTree("/", OptionsExportXML{}, &readers_, nullptr, 2);
+    EXPECT_TRUE(run.text.contains("<id>1</id><name>/</name><fullname>/</fullname>")) << run.text.left(400).toStdString();
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#include "xmlexport/export_document.h"
+
+#include <QBuffer>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ExportDocument, HeaderDeclaresUtf8AndEscapesTheVolumeFacts)
+{
+    EnTeteExportXML h;
+    h.TitreProgramme = QStringLiteral("Vardolin");
+    h.VersionProgramme = QStringLiteral("1.2.3");
+    h.NomVolume = QStringLiteral("My \"disk\" & <co>");
+    h.SystemeFichiers = QStringLiteral("ext4");
+    h.DateGeneration = QStringLiteral("December 14, 2026 09:05");
+    const QStringList lines = lignesEnTeteXML(h);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>"));
+    EXPECT_EQ(lines[1], QStringLiteral("<!-- Created with Vardolin version 1.2.3 [Quendal] -->"));
+    EXPECT_EQ(lines[2], QStringLiteral("<involume name=\"My &quot;disk&quot; &amp; &lt;co&gt;\" filesystem=\"ext4\" "
+                                       "dategeneration = \"December 14, 2026 09:05\">"));
+    EXPECT_EQ(ligneFinXML(), QStringLiteral("</involume>"));
+}
+
+TEST(ExportDocument, LinesEndWithCrLfInUtf8AndAFailedWriteIsRemembered)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    DocumentExportXML doc(buffer);
+    doc.ecrireLigne(QStringLiteral("<name>\u20AC</name>"));
+    EXPECT_FALSE(doc.ecritureEchouee());
+    EXPECT_EQ(bytes, QByteArray("<name>\xE2\x82\xAC</name>\r\n"));
+
+    buffer.close(); // writes now fail
+    doc.ecrireLigne(QStringLiteral("</dir>"));
+    EXPECT_TRUE(doc.ecritureEchouee());
+}
+
+TEST(ExportDocument, FolderIdLineTakesNameAndPath)
+{
+    struct Case {
+        const char* folder;
+        const char* line;
+    } cases[] = {
+        {"/home/me/My Docs/", "<id>7</id><name>My Docs</name><fullname>/home/me/My Docs</fullname>"},
+        {"/", "<id>7</id><name>/</name><fullname>/</fullname>"},
+        {"/a&b/c<d>/", "<id>7</id><name>c&lt;d&gt;</name><fullname>/a&amp;b/c&lt;d&gt;</fullname>"},
+        {"/x/cr\rname/", "<id>7</id><name>cr&#13;name</name><fullname>/x/cr&#13;name</fullname>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ligneIdDossier(7, QString::fromUtf8(c.folder)), QString::fromUtf8(c.line)) << c.folder;
+}
+
+TEST(ExportDocument, FullNameGetsPercentTwentyExceptForPdf)
+{
+    EXPECT_EQ(texteNomComplet(QStringLiteral("/my docs/a b.doc"), QStringLiteral("DOC")),
+              QStringLiteral("/my%20docs/a%20b.doc"));
+    EXPECT_EQ(texteNomComplet(QStringLiteral("/my docs/a b.Pdf"), QStringLiteral("PDF")),
+              QStringLiteral("/my docs/a b.Pdf"));
+    EXPECT_EQ(texteNomComplet(QStringLiteral("/d/R&D 'x'.txt"), QStringLiteral("TXT")),
+              QStringLiteral("/d/R&amp;D%20&apos;x&apos;.txt"));
+}
+
+TEST(ExportDocument, AttributeLettersKeepTheirOrder)
+{
+    AttributsFichier a;
+    EXPECT_EQ(lettresAttributs(a), QString());
+    a.archive = a.cache = a.lectureSeule = true;
+    EXPECT_EQ(lettresAttributs(a), QStringLiteral("ahr"));
+    a.compresse = a.chiffre = a.systeme = true;
+    EXPECT_EQ(lettresAttributs(a), QStringLiteral("acehrs"));
+}
+
+TEST(ExportDocument, DatesAndEditingTimes)
+{
+    const QDateTime t(QDate(987, 3, 4), QTime(5, 6, 7), Qt::LocalTime);
+    EXPECT_EQ(dateSansSecondes(t), QStringLiteral("987/03/04 05:06"));
+    EXPECT_EQ(dateAvecSecondes(t), QStringLiteral("987/03/04 05:06:07"));
+    struct Case {
+        int minutes;
+        const char* text;
+    } cases[] = {{307, "05:07"}, {123 * 60 + 40, "123:40"}, {125, "02:05"}, {0, "00:00"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(dureeEdition(c.minutes), QString::fromLatin1(c.text));
+}
+
+TEST(ExportDocument, OleBlockFallsBackToFileSystemDatesWithSeconds)
+{
+    const QDateTime fsCreated(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::LocalTime);
+    const QDateTime fsWritten(QDate(2021, 6, 7), QTime(8, 9, 10), Qt::LocalTime);
+    ValeursOLE v;
+    v.lastSave = QDateTime(QDate(2022, 12, 31), QTime(23, 59, 58), Qt::UTC);
+    v.totalEdit = 125;
+    const QStringList withoutEmpty = blocDateHeureOLE(v, fsCreated, fsWritten, fsWritten, false);
+    EXPECT_EQ(withoutEmpty, (QStringList{"<datetime>", "<creation>2020/01/02 03:04:05</creation>",
+                                         "<lastsave>2022/12/31 23:59:58</lastsave>",
+                                         "<lastaccess>2021/06/07 08:09:10</lastaccess>",
+                                         "<totaledit>02:05</totaledit>", "</datetime>"}));
+    v.totalEdit = 0;
+    const QStringList withEmpty = blocDateHeureOLE(v, fsCreated, fsWritten, fsWritten, true);
+    EXPECT_TRUE(withEmpty.contains(QStringLiteral("<lastprint/>")));
+    EXPECT_TRUE(withEmpty.contains(QStringLiteral("<totaledit/>")));
+}
+
+TEST(ExportDocument, OleSummaryItemsInOrderEscapedAndOptional)
+{
+    ValeursOLE v;
+    v.application = QStringLiteral("Microsoft Word 9.0");
+    v.title = QStringLiteral("  R&D <plan>  ");
+    v.pages = 3;
+    v.security = 0;
+    v.perso = {{QStringLiteral("Client"), QStringLiteral("A\"B")}, {QString(), QStringLiteral("skipped")},
+               {QStringLiteral("Empty"), QString()}};
+    EXPECT_EQ(resumeOLE(v, false),
+              QStringLiteral("<application>Word 9.0</application><title>R&amp;D &lt;plan&gt;</title><pages>3</pages>"
+                             "<userprop><nameprop>Client</nameprop><valueprop>A&quot;B</valueprop></userprop>"
+                             "<userprop><nameprop>Empty</nameprop><valueprop></valueprop></userprop>"));
+    ValeursOLE bare;
+    bare.application = QStringLiteral("Microsoft ");
+    EXPECT_EQ(resumeOLE(bare, false), QStringLiteral("<application>Microsoft</application>"));
+    EXPECT_TRUE(resumeOLE(ValeursOLE{}, true).startsWith(QStringLiteral("<application/><title/><author/>")));
+    EXPECT_TRUE(resumeOLE(ValeursOLE{}, true).endsWith(QStringLiteral("<category/><security/>")));
+}
+
+TEST(ExportDocument, PdfBlockForEachCase)
+{
+    GroupePDF none;
+    EXPECT_EQ(blocPDF(none, false), QStringList{});
+    EXPECT_EQ(blocPDF(none, true), QStringList{"<pdf><version>?</version></pdf>"});
+
+    GroupePDF encrypted;
+    encrypted.VersionPDF = QStringLiteral("1.4");
+    encrypted.ChiffrePDF = true;
+    encrypted.AuteurPDF = QStringLiteral("hidden");
+    EXPECT_EQ(blocPDF(encrypted, true),
+              (QStringList{"<pdf><version>1.4</version>", "<encrypted>true</encrypted>", "</pdf>"}));
+
+    GroupePDF plain;
+    plain.VersionPDF = QStringLiteral("<&");
+    plain.AuteurPDF = QStringLiteral("Ann & Bo");
+    plain.ValeursPDF.Title = QStringLiteral("T");
+    plain.ValeursPDF.Pages = QStringLiteral("12");
+    EXPECT_EQ(blocPDF(plain, false),
+              (QStringList{"<pdf><version>&lt;&amp;</version>", "<encrypted>false</encrypted>",
+                           "<author>Ann &amp; Bo</author>", "<title>T</title>", "<pages>12</pages>", "</pdf>"}));
+}
+
+TEST(ExportDocument, ReaderFragmentsStayRawOnlyWhenWellFormed)
+{
+    struct Case {
+        const char* packet;
+        const char* block;
+    } cases[] = {
+        {"<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><a>1</a></x:xmpmeta>",
+         "<xmp><x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><a>1</a></x:xmpmeta></xmp>"},
+        {"<x:xmpmeta><a>1</a></x:xmpmeta>", "<xmp>&lt;x:xmpmeta&gt;&lt;a&gt;1&lt;/a&gt;&lt;/x:xmpmeta&gt;</xmp>"},
+        {"<a>1</b>", "<xmp>&lt;a&gt;1&lt;/b&gt;</xmp>"},
+        {"</xmp></file></dir>", "<xmp>&lt;/xmp&gt;&lt;/file&gt;&lt;/dir&gt;</xmp>"},
+        {"</fragment><fragment>", "<xmp>&lt;/fragment&gt;&lt;fragment&gt;</xmp>"},
+        {"<a>&nbsp;</a>", "<xmp>&lt;a&gt;&amp;nbsp;&lt;/a&gt;</xmp>"},
+        {"<!DOCTYPE a [<!ENTITY e SYSTEM \"/etc/passwd\">]><a>&e;</a>",
+         "<xmp>&lt;!DOCTYPE a [&lt;!ENTITY e SYSTEM &quot;/etc/passwd&quot;&gt;]&gt;&lt;a&gt;&amp;e;&lt;/a&gt;</xmp>"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(blocXMP(QString::fromUtf8(c.packet)), QString::fromUtf8(c.block)) << c.packet;
+    EXPECT_EQ(blocIPTC(QStringLiteral("<city>Paris</city>")), QStringLiteral("<iptc><city>Paris</city></iptc>"));
+    EXPECT_EQ(blocIPTC(QString()), QString());
+    EXPECT_EQ(blocHTML(QString(), true), QStringLiteral("<html/>"));
+    EXPECT_EQ(blocHTML(QString(), false), QString());
+}
+
+TEST(ExportDocument, OpenOfficeDatesBlockKeepsItsThreeWrites)
+{
+    EXPECT_EQ(blocDateHeureOpenOffice(QString(), false), QStringList{});
+    EXPECT_EQ(blocDateHeureOpenOffice(QString(), true), QStringList{"<datetime/>"});
+    const QString dates = QStringLiteral("<creation>2004-01-02T03:04:05</creation>\r\n");
+    EXPECT_EQ(blocDateHeureOpenOffice(dates, false), (QStringList{"<datetime>", dates, "</datetime>"}));
+}
+
+TEST(ExportDocument, CommentsLine)
+{
+    EXPECT_EQ(ligneCommentaires(QStringLiteral("a-b & c"), false), QStringLiteral("<maccomments>a-b &amp; c</maccomments>"));
+    EXPECT_EQ(ligneCommentaires(QString(), false), QString());
+    EXPECT_EQ(ligneCommentaires(QString(), true), QStringLiteral("<maccomments/>"));
+}
+
+} // namespace

@@ -518,7 +518,16 @@ bool CompoundFile::writeStream(int index, const QByteArray& content, QString* er
     const std::uint64_t oldUnit = wasMini ? miniSectorSize_ : sectorSize_;
     if (old.size > 0 && oldChain.size() < divideUp(old.size, oldUnit))
         return fail(error, QStringLiteral("the stream's chain is shorter than the stream"));
+    // Nor one that shares sectors with the file's own structures.
+    std::vector<std::uint32_t> structure = difat_;
+    structure.insert(structure.end(), difatSectors_.begin(), difatSectors_.end());
+    structure.insert(structure.end(), directorySectors_.begin(), directorySectors_.end());
+    structure.insert(structure.end(), miniFatSectors_.begin(), miniFatSectors_.end());
+    structure.insert(structure.end(), miniStreamSectors_.begin(), miniStreamSectors_.end());
+    std::sort(structure.begin(), structure.end());
     for (std::uint32_t s : oldChain) {
+        if (!wasMini && std::binary_search(structure.begin(), structure.end(), s))
+            return fail(error, QStringLiteral("the stream's chain overlaps the file's structures"));
         const bool inside = wasMini ? (std::uint64_t(s) + 1) * miniSectorSize_ <= entries_[0].size
                                           && (std::uint64_t(s) * miniSectorSize_) / sectorSize_
                                                  < miniStreamSectors_.size()
@@ -572,6 +581,13 @@ bool CompoundFile::writeStream(int index, const QByteArray& content, QString* er
     }
     setEntryLocation(index, keep.empty() ? ENDOFCHAIN : keep.front(), std::uint64_t(content.size()));
     flushTables();
+    // The stream must read back as written (streams of a malformed file may
+    // share sectors in ways no check above catches).
+    if (readStream(index) != content) {
+        if (error)
+            *error = QStringLiteral("the stream does not read back after the rewrite");
+        return undo(error);
+    }
     return true;
 }
 

@@ -105,6 +105,7 @@ TEST(CompoundFile, FuzzFindingsRewriteSafely)
     const Case cases[] = {
         {"fuzz-write-empty-content.cfb", true},            // empty writes copied from a null view
         {"fuzz-mini-chain-outside-mini-stream.cfb", false}, // a mini chain past the mini stream
+        {"fuzz-stream-chain-over-structures.cfb", false},   // a chain through the allocation table
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.file);

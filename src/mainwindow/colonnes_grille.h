@@ -33,6 +33,9 @@ struct AccesConfiguration {
     std::function<void(const QString& section, const QString& cle, const QString& valeur)> ecrire;
 };
 
+// Keys of the configuration file FichierINI through the INI layer.
+AccesConfiguration AccesFichierINI(const QString& fichierINI);
+
 // Rebuilds the grid's columns and header row from ChargerProprietes' columns:
 // all rows but the header row are dropped, column 0 starts bold, highlighted
 // headers take couleurSurlignage, selection highlighting goes off and
@@ -63,6 +66,9 @@ void TrierGrille(FlexGrid& grille, EtatColonnes& etat);
 // At the end of a scan: the sort column's header gets the arrow of the last
 // direction and the rows are sorted again with the last sort kind.
 void TrierDeNouveau(FlexGrid& grille, const EtatColonnes& etat);
+
+// Every header cell loses its sort arrow (a new listing starts).
+void EffacerFlechesTri(FlexGrid& grille);
 
 // Header caption that sorts numerically (compared exactly, with case).
 bool EstLegendeNumerique(const QString& entete);

@@ -1,5 +1,6 @@
 #include "readers/xmp_reader.h"
 
+#include "readers/byte_search.h"
 #include "readers/reader_file.h"
 #include "readers/text_decoders.h"
 
@@ -225,10 +226,10 @@ void LireMetaXMP(QByteArrayView data, MetadonneesFichier& m, const ReaderContext
     GroupeXMP& g = m.Xmp;
     // Packet wrapper: <?xpacket begin='...'?> packet <?xpacket end='...'?>.
     // Only the apostrophe form of the begin attribute is recognised.
-    const qsizetype begin = data.indexOf(QByteArrayView("<?xpacket begin='"));
-    const qsizetype beginEnd = begin >= 0 ? data.indexOf(QByteArrayView("'?>"), begin + 17) : -1;
-    const qsizetype end = beginEnd >= 0 ? data.indexOf(QByteArrayView("<?xpacket end='"), beginEnd + 3) : -1;
-    const qsizetype endEnd = end >= 0 ? data.indexOf(QByteArrayView("'?>"), end + 15) : -1;
+    const qsizetype begin = findBytes(data, QByteArrayView("<?xpacket begin='"));
+    const qsizetype beginEnd = begin >= 0 ? findBytes(data, QByteArrayView("'?>"), begin + 17) : -1;
+    const qsizetype end = beginEnd >= 0 ? findBytes(data, QByteArrayView("<?xpacket end='"), beginEnd + 3) : -1;
+    const qsizetype endEnd = end >= 0 ? findBytes(data, QByteArrayView("'?>"), end + 15) : -1;
     if (endEnd < 0) {
         g.PaquetXMP.clear();
         return;

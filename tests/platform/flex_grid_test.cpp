@@ -262,3 +262,33 @@ TEST(FlexGrid, HighLightNeverHidesTheSelectionColour)
     EXPECT_NE(grid.palette().color(QPalette::Active, QPalette::Highlight),
               grid.palette().color(QPalette::Active, QPalette::Base));
 }
+
+TEST(FlexGrid, RightButtonLeavesTheSelectionAndReportsTheMouseRow)
+{
+    FlexGrid grid;
+    grid.setCols(2);
+    for (int i = 0; i < 4; ++i)
+        grid.AddItem({QString::number(i), "x"}, i);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setRow(1);
+    grid.setRowSel(2);
+    QSignalSpy downs(&grid, &FlexGrid::gridMouseDown);
+    const QRect cell = grid.visualRect(grid.gridModel()->index(3, 0));
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, cell.center());
+    ASSERT_EQ(downs.count(), 1);
+    EXPECT_EQ(downs.first().at(0).value<Qt::MouseButton>(), Qt::RightButton);
+    EXPECT_EQ(grid.MouseRow(), 4);
+    EXPECT_EQ(grid.selectedRows(), QList<int>({1, 2}));
+}
+
+TEST(FlexGrid, ToolTipTextIsKeptUntilChanged)
+{
+    FlexGrid grid;
+    EXPECT_EQ(grid.ToolTipText(), "");
+    grid.setToolTipText("a long cell text");
+    EXPECT_EQ(grid.ToolTipText(), "a long cell text");
+    grid.setToolTipText("");
+    EXPECT_EQ(grid.ToolTipText(), "");
+}

@@ -1,0 +1,198 @@
+#include "mainwindow/parcours_dossier.h"
+
+namespace parcours {
+
+GenreFichier genreFichier(const QString& extensionMaj)
+{
+    static const struct {
+        const char16_t* extension;
+        GenreFichier genre;
+    } table[] = {
+        {u"SXW", GenreFichier::OpenOffice}, {u"SXC", GenreFichier::OpenOffice},
+        {u"SXD", GenreFichier::OpenOffice}, {u"SXI", GenreFichier::OpenOffice},
+        {u"SXM", GenreFichier::OpenOffice}, {u"SXG", GenreFichier::OpenOffice},
+        {u"PDF", GenreFichier::Pdf},
+        {u"HTM", GenreFichier::Html},       {u"HTML", GenreFichier::Html},
+        {u"JPG", GenreFichier::Iptc},       {u"JPEG", GenreFichier::Iptc},
+        {u"TIF", GenreFichier::Iptc},       {u"TIFF", GenreFichier::Iptc},
+        {u"AI", GenreFichier::Xmp},         {u"EPS", GenreFichier::Xmp},
+        {u"FM", GenreFichier::Xmp},         {u"INDD", GenreFichier::Xmp},
+        {u"PM7", GenreFichier::Xmp},        {u"PSD", GenreFichier::Xmp},
+    };
+    for (const auto& entree : table)
+        if (extensionMaj == QStringView(entree.extension))
+            return entree.genre;
+    return GenreFichier::Office;
+}
+
+QString extensionMaj(const QString& nomLong)
+{
+    const qsizetype point = nomLong.lastIndexOf(u'.');
+    if (point < 0)
+        return {};
+    QString extension = nomLong.mid(point + 1);
+    for (QChar& c : extension) // one character for one, so the length is kept
+        c = c.toUpper();
+    return extension;
+}
+
+QString cheminDossier(const QString& chemin)
+{
+    QString c = chemin;
+    while (c.size() > 1 && c.endsWith(u'/'))
+        c.chop(1);
+    return c;
+}
+
+bool passeFiltreExtensions(const QString& extension, const OptionsParcours& options)
+{
+    if (!options.InclureExtensions)
+        return true;
+    if (extension.isEmpty())
+        return false;
+    if (!options.ExtensionsSelectedMaj.isEmpty() && !options.ExtensionsSelectedMaj.contains(extension))
+        return false;
+    if (!options.ExtensionsExcludedMaj.isEmpty() && options.ExtensionsExcludedMaj.contains(extension))
+        return false;
+    return true;
+}
+
+bool genreAutorise(GenreFichier genre, const OptionsParcours& options)
+{
+    if (options.InclureTout || options.InclureExtensions)
+        return true;
+    switch (genre) {
+    case GenreFichier::OpenOffice: return options.InclureOO;
+    case GenreFichier::Pdf: return options.InclurePDF;
+    case GenreFichier::Html: return options.InclureHTML;
+    case GenreFichier::Iptc: return options.InclureJPEG;
+    case GenreFichier::Xmp: return options.InclureXMP;
+    case GenreFichier::Office: return options.InclureOffice;
+    }
+    return false;
+}
+
+ResultatParcours parcourirDossier(const ContexteParcours& contexte, const OptionsParcours& options,
+                                  ExaminateurFichier& examinateur, const SuiviParcours& suivi)
+{
+    ResultatParcours resultat;
+    folderenum::FolderSource& dossiers = contexte.dossiers ? *contexte.dossiers : folderenum::systemFolders();
+    namedstreams::StreamStore& flux = contexte.flux ? *contexte.flux : namedstreams::systemStreams();
+    const QString dossier = cheminDossier(contexte.dossier);
+
+    const folderenum::FolderListing liste = dossiers.list(dossier);
+    resultat.enumerationOk = liste.ok;
+    for (const auto& e : liste.entries)
+        if (e.isRegularFile && !e.isDirectory && !e.isHidden)
+            ++resultat.nbFichiers;
+    suivi.nombreFichiers(resultat.nbFichiers);
+
+    if (contexte.estNTFS) {
+        auto etape = cachelignes::etapeCache(flux, dossier, options.NomFluxCache,
+                                             options.UtiliserCacheNTFS, contexte.forcerRelecture);
+        resultat.messageCache = etape.message;
+        resultat.tailleCache = etape.taille;
+        resultat.cacheUtilise = etape.utilise;
+        if (suivi.etapeCacheFaite)
+            suivi.etapeCacheFaite(resultat);
+        if (etape.utilise) {
+            for (auto& l : etape.lignes) {
+                LigneParcours ligne;
+                ligne.nomCourt = l.nomCourt;
+                ligne.cellules = std::move(l.cellules);
+                ligne.rowData = static_cast<int>(resultat.lstDocuments.size());
+                resultat.lstDocuments.append(ligne.nomCourt);
+                resultat.lignes.append(std::move(ligne));
+            }
+            return resultat;
+        }
+    }
+    if (!liste.ok)
+        return resultat;
+
+    const int maximum = resultat.nbFichiers > 1 ? resultat.nbFichiers : 1;
+    int examines = 0;
+    for (const folderenum::FolderEntry& entree : liste.entries) {
+        if (suivi.ceder()) {
+            resultat.interrompu = true;
+            break;
+        }
+        ++examines;
+        if (examines >= 2 && examines <= maximum)
+            suivi.progression(examines);
+        // Folders, hidden files unless asked for, and what is no regular file
+        // (a FIFO, a socket, a device, a dangling link) are not listed.
+        if (entree.isDirectory || !entree.isRegularFile)
+            continue;
+        if (entree.isHidden && !options.InclureCaches)
+            continue;
+
+        suivi.fichierEnCours(entree.name);
+        FichierParcouru fichier;
+        fichier.entree = &entree;
+        fichier.nomLong = entree.name;
+        fichier.nomCourt = entree.name;
+        fichier.chemin = folderenum::joinPath(dossier, entree.name);
+        fichier.extension = extensionMaj(entree.name);
+        fichier.genre = genreFichier(fichier.extension);
+        if (!passeFiltreExtensions(fichier.extension, options))
+            continue;
+        if (!genreAutorise(fichier.genre, options))
+            continue;
+        // A name that is not valid UTF-8 has no exact text form: no path made
+        // from it would reach this file, so nothing may act on it.
+        if (!entree.nameIsExact)
+            continue;
+
+        std::optional<LigneFichier> ligneFichier = examinateur.examiner(fichier);
+        if (!ligneFichier)
+            continue;
+        LigneParcours ligne;
+        ligne.cellules = std::move(ligneFichier->cellules);
+        if (ligne.cellules.isEmpty())
+            ligne.cellules.append(fichier.nomLong);
+        ligne.nomCourt = fichier.nomCourt;
+        ligne.rowData = static_cast<int>(resultat.lstDocuments.size());
+        if (options.Surligner && ligneFichier->aMetadonnees)
+            ligne.couleurNom = options.CouleurSurlignage;
+        if (entree.isHidden)
+            ligne.couleurNom = options.CouleurCaches;
+        resultat.lstDocuments.append(ligne.nomCourt);
+        resultat.lignes.append(std::move(ligne));
+    }
+    return resultat;
+}
+
+cachelignes::ResultatEcritureCache ecrireCacheFin(const ContexteParcours& contexte,
+                                                  const OptionsParcours& options,
+                                                  const ResultatParcours& resultat,
+                                                  const QList<cachelignes::LigneCache>& lignesGrille)
+{
+    if (!contexte.estNTFS || !options.UtiliserCacheNTFS || resultat.cacheUtilise)
+        return {};
+    namedstreams::StreamStore& flux = contexte.flux ? *contexte.flux : namedstreams::systemStreams();
+    const QString dossier = cheminDossier(contexte.dossier);
+    if (resultat.interrompu) {
+        cachelignes::viderCache(flux, dossier, options.NomFluxCache);
+        return {};
+    }
+    return cachelignes::ecrireCache(flux, dossier, options.NomFluxCache, lignesGrille);
+}
+
+QString texteNbFichiers(int n, const QString& fichier, const QString& fichiers)
+{
+    if (n == 1)
+        return QStringLiteral("1 ") + fichier;
+    return QString::number(n) + u' ' + fichiers;
+}
+
+QString texteNbDocuments(int n, bool interrompu, const QString& document, const QString& documents,
+                         const QString& pasComplet)
+{
+    QString texte = n == 1 ? QStringLiteral("1 ") + document : QString::number(n) + u' ' + documents;
+    if (interrompu)
+        texte += QStringLiteral(" [") + pasComplet + u']';
+    return texte;
+}
+
+} // namespace parcours

@@ -1,0 +1,140 @@
+#include "platform/widgets/folder_list.h"
+
+#include "platform/folder_enumeration.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPalette>
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+
+QString normalised(const QString& folder)
+{
+    QString p = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return p.isEmpty() ? QStringLiteral("/") : p;
+}
+
+// "/", "/home", "/home/a" for "/home/a".
+QStringList ancestorsAndSelf(const QString& folder)
+{
+    QStringList chain{QStringLiteral("/")};
+    const QStringList parts = folder.split(u'/', Qt::SkipEmptyParts);
+    QString p;
+    for (const QString& part : parts) {
+        p += u'/' + part;
+        chain.append(p);
+    }
+    return chain;
+}
+
+} // namespace
+
+FolderList::FolderList(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemDoubleClicked, this, &FolderList::openItem);
+    connect(this, &QListWidget::itemActivated, this, &FolderList::openItem);
+}
+
+bool FolderList::setPath(const QString& folder)
+{
+    const QString target = normalised(folder);
+    if (!QFileInfo(target).isDir() || !folderenum::listFolder(target).ok)
+        return false;
+    const bool changed = target != path_;
+    path_ = target;
+    fill();
+    if (changed)
+        Q_EMIT pathChanged();
+    return true;
+}
+
+QString FolderList::highlightedPath() const
+{
+    const QListWidgetItem* item = currentItem();
+    return item ? item->data(kPathRole).toString() : path_;
+}
+
+bool FolderList::highlight(const QString& folder)
+{
+    const QString target = normalised(folder);
+    for (int i = 0; i < count(); ++i) {
+        if (item(i)->data(kPathRole).toString() == target) {
+            setCurrentRow(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void FolderList::refreshEntries()
+{
+    if (!path_.isEmpty())
+        fill();
+}
+
+QStringList FolderList::entries() const
+{
+    QStringList list;
+    for (int i = 0; i < count(); ++i)
+        list.append(item(i)->data(kPathRole).toString());
+    return list;
+}
+
+void FolderList::setBackground(const QColor& colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, colour);
+    setPalette(p);
+}
+
+void FolderList::fill()
+{
+    const QSignalBlocker blocker(this);
+    clear();
+    const QStringList chain = ancestorsAndSelf(path_);
+    int depth = 0;
+    for (const QString& folder : chain) {
+        const QString name = folder == u"/" ? folder : folder.section(u'/', -1);
+        auto* entry = new QListWidgetItem(QString(depth * 2, u' ') + name, this);
+        entry->setData(kPathRole, folder);
+        entry->setToolTip(folder);
+        ++depth;
+    }
+    const int opened = count() - 1;
+    for (const folderenum::FolderEntry& e : folderenum::listFolder(path_).entries) {
+        // Hidden folders stay out of the way; names that are not valid text
+        // cannot be opened by a path made from them.
+        if (!e.isDirectory || e.isHidden || !e.nameIsExact)
+            continue;
+        auto* entry = new QListWidgetItem(QString(depth * 2, u' ') + e.name, this);
+        entry->setData(kPathRole, folderenum::joinPath(path_, e.name));
+        entry->setToolTip(entry->data(kPathRole).toString());
+    }
+    setCurrentRow(opened);
+    QFont bold = font();
+    bold.setBold(true);
+    item(opened)->setFont(bold);
+}
+
+void FolderList::openItem(QListWidgetItem* item)
+{
+    if (item)
+        setPath(item->data(kPathRole).toString());
+}
+
+void FolderList::keyPressEvent(QKeyEvent* event)
+{
+    Q_EMIT keyDown(event->key(), event->modifiers());
+    QListWidget::keyPressEvent(event);
+}
+
+void FolderList::keyReleaseEvent(QKeyEvent* event)
+{
+    Q_EMIT keyUp(event->key(), event->modifiers());
+    QListWidget::keyReleaseEvent(event);
+}

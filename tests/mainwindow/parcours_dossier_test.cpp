@@ -1,0 +1,322 @@
+#include "fakes/fake_named_streams.h"
+#include "mainwindow/parcours_dossier.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using parcours::GenreFichier;
+using parcours::OptionsParcours;
+
+namespace {
+
+// Lists every file it is given; a name holding "meta" has metadata.
+class ExaminateurTemoin final : public parcours::ExaminateurFichier {
+public:
+    std::optional<parcours::LigneFichier> examiner(const parcours::FichierParcouru& f) override
+    {
+        vus.append(f.nomLong);
+        chemins.append(f.chemin);
+        if (refuse.contains(f.nomLong))
+            return std::nullopt;
+        return parcours::LigneFichier{{f.nomLong, f.extension, "cell\twith tab"}, f.nomLong.contains("meta")};
+    }
+    QStringList vus;
+    QStringList chemins;
+    QStringList refuse;
+};
+
+QStringList noms(const parcours::ResultatParcours& r)
+{
+    QStringList n;
+    for (const auto& l : r.lignes)
+        n << l.cellules.first();
+    return n;
+}
+
+OptionsParcours aucunGenre()
+{
+    OptionsParcours o;
+    o.InclureOffice = o.InclureOO = o.InclurePDF = o.InclureHTML = o.InclureJPEG = o.InclureXMP = false;
+    return o;
+}
+
+} // namespace
+
+TEST(ParcoursDossier, KindsByUpperCaseExtension)
+{
+    const struct {
+        const char* nom;
+        const char* extension;
+        GenreFichier genre;
+    } cases[] = {
+        {"a.sxw", "SXW", GenreFichier::OpenOffice}, {"b.Sxg", "SXG", GenreFichier::OpenOffice},
+        {"c.pdf", "PDF", GenreFichier::Pdf},        {"d.html", "HTML", GenreFichier::Html},
+        {"e.htm", "HTM", GenreFichier::Html},       {"f.jpeg", "JPEG", GenreFichier::Iptc},
+        {"g.TIF", "TIF", GenreFichier::Iptc},       {"h.indd", "INDD", GenreFichier::Xmp},
+        {"i.pm7", "PM7", GenreFichier::Xmp},        {"j.doc", "DOC", GenreFichier::Office},
+        {"report", "", GenreFichier::Office},       {"k.tar.pdf", "PDF", GenreFichier::Pdf},
+        {"l.", "", GenreFichier::Office},           {"m.pdfx", "PDFX", GenreFichier::Office},
+        {"straße.ß", "ß", GenreFichier::Office},
+    };
+    for (const auto& c : cases) {
+        const QString e = parcours::extensionMaj(QString::fromUtf8(c.nom));
+        EXPECT_EQ(e, QString::fromUtf8(c.extension)) << c.nom;
+        EXPECT_EQ(parcours::genreFichier(e), c.genre) << c.nom;
+    }
+}
+
+TEST(ParcoursDossier, FolderPathForm)
+{
+    EXPECT_EQ(parcours::cheminDossier("/"), "/");
+    EXPECT_EQ(parcours::cheminDossier("/home/a/"), "/home/a");
+    EXPECT_EQ(parcours::cheminDossier("/home/a"), "/home/a");
+}
+
+TEST(ParcoursDossier, ExtensionListsAreSubstringSearches)
+{
+    OptionsParcours o;
+    o.InclureExtensions = true;
+    o.ExtensionsSelectedMaj = "DOC,PDF";
+    EXPECT_TRUE(parcours::passeFiltreExtensions("DOC", o));
+    EXPECT_TRUE(parcours::passeFiltreExtensions("OC", o)); // b.oc passes, as the lists were always read
+    EXPECT_FALSE(parcours::passeFiltreExtensions("", o));
+    EXPECT_FALSE(parcours::passeFiltreExtensions("XLS", o));
+    o.ExtensionsSelectedMaj.clear();
+    o.ExtensionsExcludedMaj = "TMP,BAK";
+    EXPECT_FALSE(parcours::passeFiltreExtensions("BAK", o));
+    EXPECT_TRUE(parcours::passeFiltreExtensions("DOC", o));
+    o.InclureExtensions = false;
+    EXPECT_TRUE(parcours::passeFiltreExtensions("", o));
+}
+
+TEST(ParcoursDossier, SelectionSwitchesDecideWhatReachesTheExaminer)
+{
+    QTemporaryDir dir;
+    for (const char* n : {"a.doc", "b.pdf", "c.sxw", "d.jpg", "e.ai", "f", "g.oc", "h.htm", ".hidden.pdf"})
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(n), "x"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.pdf")).constData(), 0600), 0);
+
+    auto tout = aucunGenre();
+    tout.InclureTout = true;
+    auto pdfSeul = aucunGenre();
+    pdfSeul.InclurePDF = true;
+    auto pdfEtCaches = pdfSeul;
+    pdfEtCaches.InclureCaches = true;
+    auto bureau = aucunGenre();
+    bureau.InclureOffice = true;
+    auto extensions = aucunGenre();
+    extensions.InclureExtensions = true;
+    extensions.ExtensionsSelectedMaj = "DOC,PDF";
+    auto exclues = aucunGenre();
+    exclues.InclureExtensions = true;
+    exclues.ExtensionsExcludedMaj = "PDF";
+    const OptionsParcours defaut;
+
+    const struct {
+        const char* nom;
+        OptionsParcours options;
+        QStringList attendus;
+    } cases[] = {
+        {"all files", tout, {"a.doc", "b.pdf", "c.sxw", "d.jpg", "e.ai", "f", "g.oc", "h.htm"}},
+        {"PDF only", pdfSeul, {"b.pdf"}},
+        {"PDF with hidden files", pdfEtCaches, {".hidden.pdf", "b.pdf"}},
+        {"component kind only", bureau, {"a.doc", "f", "g.oc"}},
+        {"selected extensions", extensions, {"a.doc", "b.pdf", "g.oc"}},
+        {"excluded extensions", exclues, {"a.doc", "c.sxw", "d.jpg", "e.ai", "g.oc", "h.htm"}},
+        {"every kind", defaut, {"a.doc", "b.pdf", "c.sxw", "d.jpg", "e.ai", "f", "g.oc", "h.htm"}},
+    };
+    for (const auto& c : cases) {
+        ExaminateurTemoin examinateur;
+        parcours::ContexteParcours contexte;
+        contexte.dossier = dir.path() + "/";
+        const auto r = parcours::parcourirDossier(contexte, c.options, examinateur);
+        EXPECT_TRUE(r.enumerationOk);
+        EXPECT_EQ(examinateur.vus, c.attendus) << c.nom;
+        EXPECT_EQ(noms(r), c.attendus) << c.nom;
+        EXPECT_EQ(r.lstDocuments, c.attendus) << c.nom;
+        EXPECT_EQ(r.nbFichiers, 8) << c.nom; // regular, not hidden
+        for (int i = 0; i < r.lignes.size(); ++i)
+            EXPECT_EQ(r.lignes[i].rowData, i);
+    }
+}
+
+TEST(ParcoursDossier, PathsJoinTheFolderWithOneSlash)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("a.pdf"), "x"));
+    ExaminateurTemoin examinateur;
+    parcours::ContexteParcours contexte;
+    contexte.dossier = dir.path() + "//";
+    parcours::parcourirDossier(contexte, OptionsParcours{}, examinateur);
+    EXPECT_EQ(examinateur.chemins, QStringList{dir.filePath("a.pdf")});
+}
+
+TEST(ParcoursDossier, NameCellColours)
+{
+    QTemporaryDir dir;
+    for (const char* n : {"plain.pdf", "meta.pdf", ".meta-hidden.pdf", ".plain-hidden.pdf"})
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(n), "x"));
+    const QColor surligne(0, 0, 255);
+    const QColor gris(128, 128, 128);
+    for (bool surligner : {true, false}) {
+        OptionsParcours o;
+        o.InclureCaches = true;
+        o.Surligner = surligner;
+        o.CouleurSurlignage = surligne;
+        o.CouleurCaches = gris;
+        ExaminateurTemoin examinateur;
+        parcours::ContexteParcours contexte;
+        contexte.dossier = dir.path();
+        const auto r = parcours::parcourirDossier(contexte, o, examinateur);
+        ASSERT_EQ(r.lignes.size(), 4);
+        QHash<QString, QColor> couleurs;
+        for (const auto& l : r.lignes)
+            couleurs[l.nomCourt] = l.couleurNom;
+        EXPECT_EQ(couleurs["meta.pdf"], surligner ? surligne : QColor());
+        EXPECT_EQ(couleurs["plain.pdf"], QColor());
+        EXPECT_EQ(couleurs[".meta-hidden.pdf"], gris); // grey wins over the highlight
+        EXPECT_EQ(couleurs[".plain-hidden.pdf"], gris);
+    }
+}
+
+TEST(ParcoursDossier, AFileTheExaminerDeclinesGetsNoRowAndNoIndex)
+{
+    QTemporaryDir dir;
+    for (const char* n : {"a.pdf", "b.pdf", "c.pdf"})
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(n), "x"));
+    ExaminateurTemoin examinateur;
+    examinateur.refuse = {"b.pdf"};
+    parcours::ContexteParcours contexte;
+    contexte.dossier = dir.path();
+    const auto r = parcours::parcourirDossier(contexte, OptionsParcours{}, examinateur);
+    EXPECT_EQ(r.lstDocuments, (QStringList{"a.pdf", "c.pdf"}));
+    ASSERT_EQ(r.lignes.size(), 2);
+    EXPECT_EQ(r.lignes[1].rowData, 1);
+}
+
+TEST(ParcoursDossier, AMissingFolderListsNothing)
+{
+    QTemporaryDir dir;
+    ExaminateurTemoin examinateur;
+    parcours::ContexteParcours contexte;
+    contexte.dossier = dir.filePath("gone");
+    const auto r = parcours::parcourirDossier(contexte, OptionsParcours{}, examinateur);
+    EXPECT_FALSE(r.enumerationOk);
+    EXPECT_TRUE(r.lignes.isEmpty());
+    EXPECT_EQ(r.nbFichiers, 0);
+}
+
+TEST(ParcoursDossier, EscapeStopsBetweenFilesAndLeavesNoCache)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 500; ++i)
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(QString("f%1.pdf").arg(i, 3, 10, QChar('0'))), "x"));
+    FakeNamedStreams flux;
+    flux.streams[{dir.path(), "meta.TI"}] = "stale.pdf\\stale.pdf\t\r";
+    OptionsParcours o;
+    o.UtiliserCacheNTFS = true;
+    o.NomFluxCache = ":meta.TI";
+    parcours::ContexteParcours contexte;
+    contexte.dossier = dir.path();
+    contexte.estNTFS = true;
+    contexte.forcerRelecture = true; // Refresh after moving the highlight: the stream is not read
+    contexte.flux = &flux;
+    int cedes = 0;
+    QList<int> progression;
+    parcours::SuiviParcours suivi;
+    suivi.ceder = [&] { return ++cedes > 120; };
+    suivi.progression = [&](int v) { progression.append(v); };
+    ExaminateurTemoin examinateur;
+    const auto r = parcours::parcourirDossier(contexte, o, examinateur, suivi);
+    EXPECT_TRUE(r.interrompu);
+    EXPECT_EQ(r.lignes.size(), 120);
+    EXPECT_EQ(progression.first(), 2);
+    EXPECT_EQ(progression.last(), 120);
+    EXPECT_EQ(parcours::texteNbDocuments(120, true, "document", "documents", "not complete"),
+              "120 documents [not complete]");
+    const auto w = parcours::ecrireCacheFin(contexte, o, r, {});
+    EXPECT_EQ(w.message, cachelignes::MessageCache::Aucun);
+    EXPECT_EQ(flux.writes, 0);
+    EXPECT_TRUE(flux.streams.value({dir.path(), "meta.TI"}).isEmpty());
+}
+
+TEST(ParcoursDossier, SecondShowingComesFromTheCacheWithoutTheExaminer)
+{
+    QTemporaryDir dir;
+    for (const char* n : {"b.pdf", "a.pdf"})
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(n), "x"));
+    FakeNamedStreams flux;
+    OptionsParcours o;
+    o.UtiliserCacheNTFS = true;
+    o.NomFluxCache = ":meta.AP.TI";
+    parcours::ContexteParcours contexte;
+    contexte.dossier = dir.path();
+    contexte.estNTFS = true;
+    contexte.flux = &flux;
+
+    ExaminateurTemoin premier;
+    const auto r1 = parcours::parcourirDossier(contexte, o, premier);
+    ASSERT_FALSE(r1.cacheUtilise);
+    // The window sorts before it writes: descending here.
+    QList<cachelignes::LigneCache> grille;
+    for (auto it = r1.lignes.rbegin(); it != r1.lignes.rend(); ++it)
+        grille.append({r1.lstDocuments[it->rowData], it->cellules});
+    const auto w = parcours::ecrireCacheFin(contexte, o, r1, grille);
+    EXPECT_EQ(w.message, cachelignes::MessageCache::Ecriture);
+
+    ExaminateurTemoin second;
+    const auto r2 = parcours::parcourirDossier(contexte, o, second);
+    EXPECT_TRUE(second.vus.isEmpty());
+    EXPECT_TRUE(r2.cacheUtilise);
+    EXPECT_EQ(r2.messageCache, cachelignes::MessageCache::Lecture);
+    EXPECT_EQ(r2.tailleCache, flux.streams.value({dir.path(), "meta.AP.TI"}).size());
+    EXPECT_EQ(noms(r2), (QStringList{"b.pdf", "a.pdf"}));
+    EXPECT_EQ(r2.lstDocuments, (QStringList{"b.pdf", "a.pdf"}));
+    EXPECT_EQ(r2.lignes[0].cellules, (QStringList{"b.pdf", "PDF", "cell with tab"}));
+    EXPECT_FALSE(r2.lignes[0].couleurNom.isValid()); // colours are not stored
+    // A scan of cached rows writes nothing back.
+    EXPECT_EQ(parcours::ecrireCacheFin(contexte, o, r2, grille).message, cachelignes::MessageCache::Aucun);
+
+    // Off: the stream is emptied at the next scan, the files are read.
+    o.UtiliserCacheNTFS = false;
+    ExaminateurTemoin troisieme;
+    const auto r3 = parcours::parcourirDossier(contexte, o, troisieme);
+    EXPECT_FALSE(r3.cacheUtilise);
+    EXPECT_EQ(troisieme.vus.size(), 2);
+    EXPECT_TRUE(flux.streams.value({dir.path(), "meta.AP.TI"}).isEmpty());
+}
+
+TEST(ParcoursDossier, NoStreamIsTouchedWhereTheVolumeKeepsNone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("a.pdf"), "x"));
+    FakeNamedStreams flux;
+    OptionsParcours o;
+    o.UtiliserCacheNTFS = true;
+    o.NomFluxCache = ":meta.TI";
+    parcours::ContexteParcours contexte;
+    contexte.dossier = dir.path();
+    contexte.flux = &flux;
+    ExaminateurTemoin examinateur;
+    const auto r = parcours::parcourirDossier(contexte, o, examinateur);
+    parcours::ecrireCacheFin(contexte, o, r, {{"a.pdf", {"a.pdf"}}});
+    EXPECT_EQ(flux.reads, 0);
+    EXPECT_EQ(flux.writes, 0);
+    EXPECT_EQ(flux.empties, 0);
+}
+
+TEST(ParcoursDossier, CountTexts)
+{
+    EXPECT_EQ(parcours::texteNbFichiers(1, "file", "files"), "1 file");
+    EXPECT_EQ(parcours::texteNbFichiers(0, "file", "files"), "0 files");
+    EXPECT_EQ(parcours::texteNbFichiers(12, "file", "files"), "12 files");
+    EXPECT_EQ(parcours::texteNbDocuments(1, false, "document", "documents", "x"), "1 document");
+    EXPECT_EQ(parcours::texteNbDocuments(0, false, "document", "documents", "x"), "0 documents");
+    EXPECT_EQ(parcours::texteNbDocuments(7, true, "document", "documents", "not complete"),
+              "7 documents [not complete]");
+}

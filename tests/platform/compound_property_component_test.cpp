@@ -419,6 +419,7 @@ TEST(CompoundPropertyComponent, ReadOnlyHandleAndUnstorableTextChangeNothing)
     EXPECT_FALSE(c.SetTitle("Ωmega")) << "code page 1252 has no omega";
     EXPECT_FALSE(c.SetCompany("ACME")) << "the file has no document-summary set";
     EXPECT_FALSE(c.UserAdd("Projet", UserValue::fromText("x")));
+    EXPECT_FALSE(c.SetComments(QString(20 << 20, QChar('x')))) << "larger than a property set is read back";
     EXPECT_TRUE(c.SaveSummaryInfo());
     EXPECT_EQ(testsupport::readFile(path), original);
 }

@@ -5,6 +5,9 @@
 #include "readers/reader_file.h"
 #include "readers/text_decoders.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -41,22 +44,25 @@ const MetaRow kRows[] = {
     {{"CATEGORY", nullptr}, nullptr, &ValeursHTMLType::Category, "category"},
 };
 
-// Upper case that keeps the length, so positions in the copy match the text.
+// One character upper-cased by its simple mapping, so a text keeps its
+// length and positions in an upper-cased copy match the text.
+QChar upperChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= 'a' && u <= 'z') ? QChar(char16_t(u - 32)) : c;
+    if (c.isSurrogate())
+        return c;
+    const char32_t up = QChar::toUpper(char32_t(u));
+    return up <= 0xFFFF ? QChar(char16_t(up)) : c;
+}
+
 QString upperSameLength(QStringView text)
 {
     QString out(text.size(), Qt::Uninitialized);
     QChar* d = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.unicode() < 0x80) {
-            d[i] = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ? QChar(c.unicode() - 32) : c;
-        } else if (c.isSurrogate()) {
-            d[i] = c;
-        } else {
-            const char32_t u = QChar::toUpper(char32_t(c.unicode()));
-            d[i] = u <= 0xFFFF ? QChar(char16_t(u)) : c;
-        }
-    }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        d[i] = upperChar(text[i]);
     return out;
 }
 
@@ -84,6 +90,32 @@ QString halveBlankPairs(QStringView text)
             ++i;
     }
     return out;
+}
+
+// The header text for the META search, changed in place (it may be as
+// large as the file): every pair of blanks halved in one pass, then every
+// " = " made "=".
+void prepareHeader(QString& text)
+{
+    QChar* d = text.data();
+    const qsizetype n = text.size();
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n; ++r) {
+        d[w++] = d[r];
+        if (d[r] == QLatin1Char(' ') && r + 1 < n && d[r + 1] == QLatin1Char(' '))
+            ++r;
+    }
+    const qsizetype halved = w;
+    w = 0;
+    for (qsizetype r = 0; r < halved; ++r) {
+        if (d[r] == QLatin1Char(' ') && r + 2 < halved && d[r + 1] == QLatin1Char('=') && d[r + 2] == QLatin1Char(' ')) {
+            d[w++] = QLatin1Char('=');
+            r += 2;
+        } else {
+            d[w++] = d[r];
+        }
+    }
+    text.truncate(w);
 }
 
 // Tab, CR and LF to blanks, pairs halved, trimmed, entities decoded.
@@ -119,76 +151,195 @@ private:
     qsizetype cached_ = -2;
 };
 
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// Whether the bytes at p start with `lower` (lower-case ASCII), ignoring case.
+bool startsWithNoCase(QByteArrayView bytes, qsizetype p, QByteArrayView lower)
+{
+    if (p + lower.size() > bytes.size())
+        return false;
+    for (qsizetype k = 0; k < lower.size(); ++k) {
+        if (asciiLower(bytes[p + k]) != lower[k])
+            return false;
+    }
+    return true;
+}
+
 // Whether the page declares UTF-8 before its body: <meta charset="utf-8"> or
-// a Content-Type META whose content says charset=utf-8.
+// a Content-Type META whose content says charset=utf-8. One forward pass
+// that stops at the end of the head.
 bool declaresUtf8(QByteArrayView bytes)
 {
-    const QByteArray lower = bytes.toByteArray().toLower(); // ASCII letters only
-    qsizetype limit = lower.size();
-    for (const char* end : {"</head", "<body"}) {
-        const qsizetype at = lower.indexOf(end);
-        if (at >= 0 && at < limit)
-            limit = at;
-    }
-    qsizetype p = 0;
-    while ((p = lower.indexOf("<meta", p)) >= 0 && p < limit) {
-        const qsizetype g = lower.indexOf('>', p + 5);
-        if (g < 0)
-            break;
-        const QByteArrayView tag = QByteArrayView(lower).sliced(p, g - p);
-        qsizetype c = tag.indexOf(QByteArrayView("charset="));
-        while (c >= 0) {
-            qsizetype v = c + 8;
-            while (v < tag.size() && (tag[v] == '"' || tag[v] == '\'' || tag[v] == ' '))
-                ++v;
-            const QByteArrayView rest = tag.sliced(v);
-            if (rest.startsWith(QByteArrayView("utf-8")) || rest.startsWith(QByteArrayView("utf8")))
-                return true;
-            c = tag.indexOf(QByteArrayView("charset="), c + 8);
+    const qsizetype n = bytes.size();
+    qsizetype p = bytes.indexOf('<');
+    while (p >= 0) {
+        if (startsWithNoCase(bytes, p, "</head") || startsWithNoCase(bytes, p, "<body"))
+            return false;
+        if (!startsWithNoCase(bytes, p, "<meta")) {
+            p = bytes.indexOf('<', p + 1);
+            continue;
         }
-        p = g + 1;
+        const qsizetype g = bytes.indexOf('>', p + 5);
+        if (g < 0)
+            return false;
+        for (qsizetype c = p + 5; c + 8 <= g; ++c) {
+            if (!startsWithNoCase(bytes, c, "charset="))
+                continue;
+            qsizetype v = c + 8;
+            while (v < n && (bytes[v] == '"' || bytes[v] == '\'' || bytes[v] == ' '))
+                ++v;
+            if (startsWithNoCase(bytes, v, "utf-8") || startsWithNoCase(bytes, v, "utf8"))
+                return true;
+        }
+        p = bytes.indexOf('<', g + 1);
     }
     return false;
 }
 
-QString decodePage(QByteArrayView bytes)
-{
-    if (bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")))
-        return QString::fromUtf8(bytes.sliced(3));
-    if (declaresUtf8(bytes))
-        return QString::fromUtf8(bytes);
-    return windows1252::decode(bytes);
-}
-
-// Lines ending at CR, CR LF or LF; text after the last line end is a line
-// when it is not empty.
+// Lines of the page's bytes ending at CR, CR LF or LF (the line ends are
+// ASCII in both encodings a page may have); text after the last line end is
+// a line when it is not empty.
 class LineReader {
 public:
-    explicit LineReader(QStringView text) : text_(text) {}
-    std::optional<QStringView> next()
+    explicit LineReader(QByteArrayView bytes) : bytes_(bytes) {}
+    std::optional<QByteArrayView> next()
     {
-        const qsizetype n = text_.size();
+        const qsizetype n = bytes_.size();
         if (pos_ >= n)
             return std::nullopt;
-        qsizetype e = pos_;
-        while (e < n && text_[e] != QLatin1Char('\r') && text_[e] != QLatin1Char('\n'))
-            ++e;
-        const QStringView line = text_.sliced(pos_, e - pos_);
-        if (e < n && text_[e] == QLatin1Char('\r') && e + 1 < n && text_[e + 1] == QLatin1Char('\n'))
+        // The next CR and the next LF are kept from line to line, so a page
+        // with only one kind of line end is not searched to its end each time.
+        nextCr_ = nextAtOrAfter('\r', nextCr_);
+        nextLf_ = nextAtOrAfter('\n', nextLf_);
+        const qsizetype e = std::min(nextCr_, nextLf_);
+        const QByteArrayView line = bytes_.sliced(pos_, e - pos_);
+        if (e < n && bytes_[e] == '\r' && e + 1 < n && bytes_[e + 1] == '\n')
             pos_ = e + 2;
         else
-            pos_ = e + 1;
+            pos_ = std::min(e + 1, n);
         return line;
     }
+    // Where the next line starts.
+    qsizetype pos() const { return pos_; }
 
 private:
-    QStringView text_;
+    // Position of the first byte c at or after pos_ (the end when none),
+    // searched again only when the one kept lies before pos_.
+    qsizetype nextAtOrAfter(char c, qsizetype kept) const
+    {
+        if (kept >= pos_)
+            return kept;
+        const void* hit = std::memchr(bytes_.data() + pos_, c, size_t(bytes_.size() - pos_));
+        return hit ? qsizetype(static_cast<const char*>(hit) - bytes_.data()) : bytes_.size();
+    }
+
+    QByteArrayView bytes_;
     qsizetype pos_ = 0;
+    qsizetype nextCr_ = -1;
+    qsizetype nextLf_ = -1;
 };
 
-bool endsHeader(QStringView upper)
+// The page's bytes up to `end` as text, without their line ends: the lines
+// read, joined with nothing between them.
+QString decodeJoinedLines(QByteArrayView bytes, bool utf8)
 {
-    return upper.contains(QLatin1StringView("</HEAD>")) || upper.contains(QLatin1StringView("<BODY>"));
+    if (utf8) {
+        QByteArray joined;
+        joined.reserve(bytes.size());
+        for (char b : bytes) {
+            if (b != '\r' && b != '\n')
+                joined.append(b);
+        }
+        return QString::fromUtf8(joined);
+    }
+    static const std::array<char16_t, 256> kTable = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = windows1252::toChar(static_cast<unsigned char>(b)).unicode();
+        return t;
+    }();
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    qsizetype w = 0;
+    for (char b : bytes) {
+        if (b != '\r' && b != '\n')
+            d[w++] = QChar(kTable[static_cast<unsigned char>(b)]);
+    }
+    out.truncate(w);
+    return out;
+}
+
+// Blanks (0x20) off both ends of a byte run.
+QByteArrayView trimBlankBytes(QByteArrayView b)
+{
+    while (!b.isEmpty() && b.front() == ' ')
+        b = b.sliced(1);
+    while (!b.isEmpty() && b.back() == ' ')
+        b.chop(1);
+    return b;
+}
+
+// Whether the upper-cased text holds `upperNeedle` at p.
+bool matchesUpperAt(QStringView text, qsizetype p, QLatin1StringView upperNeedle)
+{
+    if (p + upperNeedle.size() > text.size())
+        return false;
+    for (qsizetype k = 0; k < upperNeedle.size(); ++k) {
+        if (upperChar(text[p + k]) != QLatin1Char(upperNeedle[k]))
+            return false;
+    }
+    return true;
+}
+
+// The first position where the upper-cased text holds `upperNeedle`, which
+// starts with "<"; the same as searching an upper-cased copy, without one.
+qsizetype indexOfUpper(QStringView text, QLatin1StringView upperNeedle)
+{
+    for (qsizetype p = text.indexOf(QLatin1Char('<')); p >= 0; p = text.indexOf(QLatin1Char('<'), p + 1)) {
+        if (matchesUpperAt(text, p, upperNeedle))
+            return p;
+    }
+    return -1;
+}
+
+// What one header line holds, found in one pass over its "<". Tags are
+// matched upper-cased; no byte other than an ASCII letter upper-cases to one
+// (in Windows-1252, and UTF-8 letters are never single bytes).
+struct LineMarks {
+    qsizetype titleOpen = -1;  // first "<TITLE>"
+    qsizetype titleClose = -1; // first "</TITLE>"
+    bool endsHeader = false;   // holds "</HEAD>" or "<BODY>"
+};
+
+bool bytesUpperAt(QByteArrayView line, qsizetype p, QByteArrayView upperNeedle)
+{
+    if (p + upperNeedle.size() > line.size())
+        return false;
+    for (qsizetype k = 0; k < upperNeedle.size(); ++k) {
+        char c = line[p + k];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c != upperNeedle[k])
+            return false;
+    }
+    return true;
+}
+
+LineMarks scanLine(QByteArrayView line)
+{
+    LineMarks marks;
+    for (qsizetype p = line.indexOf('<'); p >= 0; p = line.indexOf('<', p + 1)) {
+        if (marks.titleOpen < 0 && bytesUpperAt(line, p, "<TITLE>"))
+            marks.titleOpen = p;
+        else if (marks.titleClose < 0 && bytesUpperAt(line, p, "</TITLE>"))
+            marks.titleClose = p;
+        else if (!marks.endsHeader && (bytesUpperAt(line, p, "</HEAD>") || bytesUpperAt(line, p, "<BODY>")))
+            marks.endsHeader = true;
+    }
+    return marks;
 }
 
 } // namespace
@@ -212,52 +363,51 @@ void LireMetaHTML(QByteArrayView bytes, QString& title, MetadonneesFichier& m, c
     title.clear();
     g.XmlHTML.clear();
 
-    const QString page = decodePage(bytes);
-    const QLatin1StringView titleOpen("<TITLE>");
-    const QLatin1StringView titleClose("</TITLE>");
-
     // Header lines, up to the one holding </HEAD> or <BODY>.
-    QString header;
-    QString rawTitle;
-    LineReader lines(page);
-    while (const std::optional<QStringView> line = lines.next()) {
-        header += *line;
-        const QString upper = upperSameLength(*line);
-        const qsizetype t1 = upper.indexOf(titleOpen);
-        if (t1 >= 0) {
-            const qsizetype t2 = upper.indexOf(titleClose);
-            const qsizetype valueStart = t1 + titleOpen.size();
-            if (t2 >= valueStart) {
-                rawTitle = trimBlanks(line->sliced(valueStart, t2 - valueStart)).toString();
+    bool utf8 = false;
+    if (bytes.startsWith(QByteArrayView("\xEF\xBB\xBF"))) {
+        bytes = bytes.sliced(3);
+        utf8 = true;
+    } else {
+        utf8 = declaresUtf8(bytes);
+    }
+    const qsizetype titleOpenSize = 7; // "<TITLE>"
+    QByteArray rawTitle;
+    LineReader lines(bytes);
+    while (const std::optional<QByteArrayView> line = lines.next()) {
+        const LineMarks marks = scanLine(*line);
+        if (marks.titleOpen >= 0) {
+            const qsizetype valueStart = marks.titleOpen + titleOpenSize;
+            if (marks.titleClose >= valueStart) {
+                rawTitle = trimBlankBytes(line->sliced(valueStart, marks.titleClose - valueStart)).toByteArray();
             } else {
                 // A title over several lines: trimmed pieces joined by blanks.
-                rawTitle = trimBlanks(line->sliced(valueStart)).toString();
-                while (const std::optional<QStringView> more = lines.next()) {
-                    header += *more;
-                    const QString moreUpper = upperSameLength(*more);
-                    const qsizetype close = moreUpper.indexOf(titleClose);
-                    if (close >= 0) {
-                        rawTitle += QLatin1Char(' ');
-                        rawTitle += trimBlanks(more->first(close));
-                        if (endsHeader(moreUpper))
+                rawTitle = trimBlankBytes(line->sliced(valueStart)).toByteArray();
+                while (const std::optional<QByteArrayView> more = lines.next()) {
+                    const LineMarks moreMarks = scanLine(*more);
+                    rawTitle += ' ';
+                    if (moreMarks.titleClose >= 0) {
+                        rawTitle += trimBlankBytes(more->first(moreMarks.titleClose));
+                        if (moreMarks.endsHeader)
                             goto headerRead;
                         break;
                     }
-                    rawTitle += QLatin1Char(' ');
-                    rawTitle += trimBlanks(*more);
-                    if (endsHeader(moreUpper))
+                    rawTitle += trimBlankBytes(*more);
+                    if (moreMarks.endsHeader)
                         goto headerRead;
                 }
             }
         }
-        if (endsHeader(upper))
+        // (The line that opened a title may also have ended the head.)
+        if (marks.endsHeader)
             break;
     }
 headerRead:
+    QString header = decodeJoinedLines(bytes.first(lines.pos()), utf8);
 
     // The title.
     {
-        QString t = rawTitle;
+        QString t = utf8 ? QString::fromUtf8(rawTitle) : windows1252::decode(rawTitle);
         for (QChar& c : t) {
             if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
                 c = QLatin1Char(' ');
@@ -272,8 +422,11 @@ headerRead:
     // The META tags. The walk goes forward through the header once; each
     // needle keeps its next occurrence, so nested or unclosed tags cost no
     // second pass over the text.
-    QString text = halveBlankPairs(header);
-    text.replace(QLatin1StringView(" = "), QLatin1StringView("="));
+    prepareHeader(header);
+    // Nothing before the first "<META" matters to the walk: only the rest is
+    // upper-cased.
+    const qsizetype firstMeta = indexOfUpper(header, QLatin1StringView("<META"));
+    const QStringView text = firstMeta >= 0 ? QStringView(header).sliced(firstMeta) : QStringView();
     const QString upper = upperSameLength(text);
 
     struct RowFinders {
@@ -335,7 +488,7 @@ headerRead:
             if (valueStart != cachedStart || valueEnd != cachedEnd) {
                 cachedStart = valueStart;
                 cachedEnd = valueEnd;
-                cachedValue = cleanValue(QStringView(text).sliced(valueStart, valueEnd - valueStart));
+                cachedValue = cleanValue(text.sliced(valueStart, valueEnd - valueStart));
             }
             return cachedValue;
         };

@@ -3,6 +3,7 @@
 #include "platform/windows1252.h"
 #include "platform/xml_escape.h"
 #include "readers/byte_cursor.h"
+#include "readers/byte_search.h"
 #include "readers/reader_file.h"
 #include "readers/text_decoders.h"
 
@@ -96,7 +97,7 @@ qsizetype findResourceBlock(QByteArrayView data)
     const bool jpeg = data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF
                       && static_cast<unsigned char>(data[1]) == 0xD8;
     if (!jpeg)
-        return data.size() > 4 ? data.indexOf(kResourceMarker, 4) : -1;
+        return findBytes(data, kResourceMarker, 4);
 
     // JPEG: the block must start within an APP13 segment, at offsets i+4 to
     // i+L where L is the segment length. The next marker at or after i+4 is
@@ -104,19 +105,19 @@ qsizetype findResourceBlock(QByteArrayView data)
     // number of times even when segments overlap or repeat.
     const QByteArrayView app13("\xFF\xED", 2);
     qsizetype nextMarker = -2; // not searched yet
-    qsizetype i = data.indexOf(app13, 0);
+    qsizetype i = findBytes(data, app13, 0);
     while (i >= 0) {
         ByteCursor c(data, i + 2);
         const auto length = c.takeU16BE();
         if (!length)
             return -1;
         if (nextMarker == -2 || (nextMarker >= 0 && nextMarker < i + 4))
-            nextMarker = data.indexOf(kResourceMarker, i + 4);
+            nextMarker = findBytes(data, kResourceMarker, i + 4);
         if (nextMarker < 0)
             return -1;
         if (nextMarker <= i + qsizetype(*length))
             return nextMarker;
-        i = data.indexOf(app13, i + 1);
+        i = findBytes(data, app13, i + 1);
     }
     return -1;
 }

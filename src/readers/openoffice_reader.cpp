@@ -1,6 +1,7 @@
 #include "readers/openoffice_reader.h"
 
 #include "platform/xml_escape.h"
+#include "readers/byte_search.h"
 #include "readers/reader_file.h"
 #include "readers/text_decoders.h"
 
@@ -77,10 +78,10 @@ void LireMetaOpenOffice(QByteArrayView data, MetadonneesFichier& m, const Reader
         return;
     const QByteArrayView open("<office:meta>");
     const QByteArrayView close("</office:meta>");
-    const qsizetype start = data.indexOf(open);
+    const qsizetype start = findBytes(data, open);
     if (start < 0)
         return;
-    const qsizetype stop = data.indexOf(close, start + open.size());
+    const qsizetype stop = findBytes(data, close, start + open.size());
     if (stop < 0)
         return;
     const QString block = DecoderEntitesXML(DecoderUTF8(data.sliced(start, stop + close.size() - start), QString()));

@@ -165,3 +165,16 @@ TEST(IptcReader, AppendsToWhatTheCallerLeft)
     LireMetaIPTC(fixture("name-two-chars.tif"), m, ctx);
     EXPECT_EQ(m.Iptc.ValeursIPTC.Keywords, QStringLiteral("k1"));
 }
+
+TEST(IptcReader, ManyLongSegmentsWithoutBlockStayLinear)
+{
+    // APP13 markers every few bytes, each claiming 64 KiB: looking through
+    // each segment anew would read every byte thousands of times.
+    QByteArray bytes("\xFF\xD8", 2);
+    for (int i = 0; i < 400000; ++i)
+        bytes += QByteArray("\xFF\xED\xFF\xFF" "8BIM", 8);
+    bytes += resource(dataset(2, 120, "Late"));
+    MetadonneesFichier m;
+    EXPECT_TRUE(LireMetaIPTC(bytes, m, ReaderContext()));
+    EXPECT_EQ(m.Iptc.ValeursIPTC.Caption, QStringLiteral("Late"));
+}

@@ -134,3 +134,16 @@ TEST(XmpReader, TrailingBlanksAndControls)
     EXPECT_EQ(NettoyerControles(QString::fromUtf16(u"\u0000\u0001\u0002\u0003\u000C\u0015\u001B\u001C\t\u2013", 10)),
               QStringLiteral("        \t-"));
 }
+
+TEST(XmpReader, LongListsStayLinear)
+{
+    // The list walk keeps a position instead of cutting the buffer each time.
+    QByteArray items;
+    for (int i = 0; i < 200000; ++i)
+        items += "<rdf:li>k</rdf:li>";
+    MetadonneesFichier m;
+    LireMetaXMP(packet("<dc:subject><rdf:Bag>" + items + "</rdf:Bag></dc:subject>"), m, ReaderContext());
+    EXPECT_EQ(m.Xmp.ValeursXMP.DcSubject.size(), 200000 * 3 - 2);
+    EXPECT_EQ(m.Xmp.TamponXMP, QStringLiteral("</rdf:Bag>"));
+    EXPECT_TRUE(m.Xmp.XMPTrouve);
+}

@@ -1,0 +1,201 @@
+#include "readers/html_reader.h"
+
+#include "group_description.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    return testsupport::readFile(testsupport::fixturePath(QStringLiteral("readers/html/") + QLatin1StringView(name)));
+}
+
+const char* kEmptyMeta = "<dc.title/><creator/><subject.keywords/><subject/><description/><publisher/><contributor/>"
+                         "<date/><type/><format/><identifier/><source/><language/><relation/><coverage/><rights/>"
+                         "<generator/><category/>";
+
+struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool vides;
+    QString title;
+    QString values;
+    QString xml;
+};
+
+void check(const Case& c, const ReaderContext& base = ReaderContext())
+{
+    SCOPED_TRACE(c.name);
+    MetadonneesFichier m;
+    ReaderContext ctx = base;
+    ctx.OptXMLVides = c.vides;
+    QString title = QStringLiteral("left by an earlier file");
+    LireMetaHTML(c.bytes, title, m, ctx);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(groupdesc::describe(m.Html.ValeursHTML), c.values);
+    EXPECT_EQ(m.Html.XmlHTML, c.xml);
+}
+
+QByteArray head(const char* inside)
+{
+    return QByteArray("<html>\r\n<head>\r\n") + inside + "\r\n</head>\r\n<body>x</body></html>\r\n";
+}
+
+} // namespace
+
+TEST(HtmlReader, Fixtures)
+{
+    const Case cases[] = {
+        {"lower-case.html", fixture("lower-case.html"), false,
+         QString::fromUtf8("Caf\xC3\xA9 \xC3\xA9t\xC3\xA9 &amp; co"),
+         QStringLiteral("Creator=Ann\nDate=2004-02-02"),
+         QString::fromUtf8("<title>Caf\xC3\xA9 \xC3\xA9t\xC3\xA9 &amp;amp; co</title><creator>Ann</creator>"
+                           "<date>2004-01-01</date><date>2004-02-02</date><subject.keywords>a, b</subject.keywords>")},
+        // LF line ends: the META in the body is not read, the title keeps one blank.
+        {"lf-lines.html", fixture("lf-lines.html"), false, QStringLiteral("One line"),
+         QStringLiteral("Generator=ed"), QStringLiteral("<title>One line</title><generator>ed</generator>")},
+        {"multiline-title.html", fixture("multiline-title.html"), false, QStringLiteral("First second third"),
+         QStringLiteral("Rights=(c) 2004"), QStringLiteral("<title>First second third</title><rights>(c) 2004</rights>")},
+        {"utf8-bom.html", fixture("utf8-bom.html"), false, QString::fromUtf8("\xC3\x89t\xC3\xA9"),
+         QString::fromUtf8("Creator=Zo\xC3\xAB"),
+         QString::fromUtf8("<title>\xC3\x89t\xC3\xA9</title><creator>Zo\xC3\xAB</creator>")},
+        {"utf8-meta-charset.html", fixture("utf8-meta-charset.html"), false, QString::fromUtf8("\xC3\x89t\xC3\xA9"),
+         QString(), QString::fromUtf8("<title>\xC3\x89t\xC3\xA9</title>")},
+        {"utf8-content-type.html", fixture("utf8-content-type.html"), false, QString::fromUtf8("\xC3\x87" "a va"),
+         QString(), QString::fromUtf8("<title>\xC3\x87" "a va</title>")},
+        {"windows-1252.html", fixture("windows-1252.html"), false, QString::fromUtf8("Caf\xC3\xA9 \xE2\x80\x93 bar"),
+         QString(), QString::fromUtf8("<title>Caf\xC3\xA9 - bar</title>")},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+TEST(HtmlReader, EdgeCases)
+{
+    const Case cases[] = {
+        {"empty title", head("<title></title>"), false, QString(), QString(), QString()},
+        {"empty file, empty elements", QByteArray(), true, QString(), QString(),
+         QStringLiteral("<title/>") + QLatin1StringView(kEmptyMeta)},
+        {"title only, empty elements", head("<TITLE>T</TITLE>"), true, QStringLiteral("T"), QString(),
+         QStringLiteral("<title>T</title>") + QLatin1StringView(kEmptyMeta)},
+        {"second title replaces the first", head("<title>One</title>\r\n<title>Two</title>"), false,
+         QStringLiteral("Two"), QString(), QStringLiteral("<title>Two</title>")},
+        {"three blanks in a title become two", head("<title>a   b\tc</title>"), false, QStringLiteral("a  b c"),
+         QString(), QStringLiteral("<title>a  b c</title>")},
+        {"entities of the title", head("<title>&Eacute;t&eacute; &amp; &copy;</title>"), false,
+         QString::fromUtf8("\xC3\x89t\xC3\xA9 &amp; &copy;"), QString(),
+         QString::fromUtf8("<title>\xC3\x89t\xC3\xA9 &amp;amp; &amp;copy;</title>")},
+        {"one blank around the equals sign", head("<meta name = \"author\" content=\"A\">"), false, QString(),
+         QStringLiteral("Creator=A"), QStringLiteral("<creator>A</creator>")},
+        {"two blanks around the equals sign", head("<meta name  =  \"author\" content=\"A\">"), false, QString(),
+         QStringLiteral("Creator=A"), QStringLiteral("<creator>A</creator>")},
+        {"three blanks around the equals sign", head("<meta name   =   \"author\" content=\"A\">"), false, QString(),
+         QString(), QString()},
+        {"single quotes", head("<meta name='author' content='A'>"), false, QString(), QString(), QString()},
+        {"content without quotes", head("<meta name=\"author\" content=A>"), false, QString(), QString(), QString()},
+        {"content cut by >", head("<meta name=\"description\" content=\"a > b\">"), false, QString(), QString(),
+         QString()},
+        {"keywords then empty subject", head("<meta name=\"keywords\" content=\"k\"><meta name=\"subject\" content=\"\">"),
+         false, QString(), QString(), QStringLiteral("<subject.keywords>k</subject.keywords>")},
+        {"DC.SUBJECT.KEYWORDS is row 3", head("<meta name=\"DC.Subject.Keywords\" content=\"k\">"), false, QString(),
+         QStringLiteral("Keywords=k"), QStringLiteral("<subject.keywords>k</subject.keywords>")},
+        {"DC.Title.Alternative is a title", head("<meta name=\"DC.Title.Alternative\" content=\"t\">"), false,
+         QString(), QStringLiteral("Title=t"), QStringLiteral("<dc.title>t</dc.title>")},
+        {"value cleaned", head("<meta name=\"dc.rights\" content=\"  a\t &eacute;  b  \">"), false, QString(),
+         QString::fromUtf8("Rights=a \xC3\xA9 b"), QString::fromUtf8("<rights>a \xC3\xA9 b</rights>")},
+        {"meta after the head", QByteArray("<head></head>\r\n<meta name=\"author\" content=\"A\">"), false, QString(),
+         QString(), QString()},
+        {"<BODY with attributes does not end the head",
+         QByteArray("<body class=\"x\">\r\n<meta name=\"author\" content=\"A\">"), false, QString(),
+         QStringLiteral("Creator=A"), QStringLiteral("<creator>A</creator>")},
+        {"meta without >", QByteArray("<meta name=\"title\" content=\"T\"><meta name=\"author\" content=\"A\""), false,
+         QString(), QStringLiteral("Title=T"), QStringLiteral("<dc.title>T</dc.title>")},
+        // A "<META" inside another tag shares its CONTENT: one element.
+        {"nested meta", head("<meta name=\"x\" <meta name=\"title\" content=\"T\">"), false, QString(),
+         QStringLiteral("Title=T"), QStringLiteral("<dc.title>T</dc.title>")},
+        {"tag across lines", head("<meta name=\"author\"\r\ncontent=\"A\">"), false, QString(),
+         QStringLiteral("Creator=A"), QStringLiteral("<creator>A</creator>")},
+        {"CR line ends", QByteArray("<head>\r<title>T</title>\r</head>\r<meta name=\"author\" content=\"A\">"), false,
+         QStringLiteral("T"), QString(), QStringLiteral("<title>T</title>")},
+        {"not UTF-8 without a declaration", QByteArray("<title>\xC3\xA9</title>"), false,
+         QString::fromUtf8("\xC3\x83\xC2\xA9"), QString(), QString::fromUtf8("<title>\xC3\x83\xC2\xA9</title>")},
+        {"a charset declared in the body does not count",
+         QByteArray("<head><title>\xC3\xA9</title></head><body><meta charset=\"utf-8\">"), false,
+         QString::fromUtf8("\xC3\x83\xC2\xA9"), QString(), QString::fromUtf8("<title>\xC3\x83\xC2\xA9</title>")},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+TEST(HtmlReader, UserDefinedNames)
+{
+    ReaderContext ctx;
+    ctx.NomPerso[0] = QStringLiteral("Client");
+    ctx.AffichePerso[0] = true;
+    ctx.NomPerso[1] = QStringLiteral("author"); // a fixed name decides first
+    ctx.AffichePerso[1] = true;
+    ctx.NomPerso[2] = QStringLiteral("Hidden");
+    ctx.AffichePerso[2] = false;
+    ctx.NomPerso[3] = QString::fromUtf8("Cat\xC3\xA9gorie");
+    ctx.AffichePerso[3] = true;
+    MetadonneesFichier m;
+    QString title;
+    LireMetaHTML(head("<meta name=\"CLIENT\" content=\"Acme\"><meta name=\"author\" content=\"Ann\">"
+                      "<meta name=\"hidden\" content=\"h\"><meta name=\"CAT\xC3\xA9GORIE\" content=\"c\">"
+                      "<meta charset=\"utf-8\">"),
+                 title, m, ctx);
+    EXPECT_EQ(m.Html.ValeurPerso[0], QStringLiteral("Acme"));
+    EXPECT_EQ(m.Html.ValeurPerso[1], QString());
+    EXPECT_EQ(m.Html.ValeurPerso[2], QString());
+    EXPECT_EQ(m.Html.ValeurPerso[3], QStringLiteral("c"));
+    EXPECT_EQ(m.Html.ValeursHTML.Creator, QStringLiteral("Ann"));
+    EXPECT_EQ(m.Html.XmlHTML, QStringLiteral("<creator>Ann</creator>"));
+}
+
+TEST(HtmlReader, ExtraireContenuMeta)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<meta name=\"a\" content=\"Value\">", "Value"},
+        {"<meta content=\"\">", ""},
+        {"<meta content=\"open>", ""},
+        {"<meta content=\" a  b \">", "a b"},
+        {"<meta name=\"a\">", ""},
+    };
+    for (const auto& [tag, value] : cases) {
+        const QString t = QString::fromUtf8(tag);
+        EXPECT_EQ(ExtraireContenuMeta(t, t.toUpper()), QString::fromUtf8(value)) << tag;
+    }
+}
+
+TEST(HtmlReader, ManyUnclosedMetaTagsStayLinear)
+{
+    // Each "<META" would span to the one ">" at the end; searched anew for
+    // each tag, this page would take minutes.
+    QByteArray page("<head>");
+    for (int i = 0; i < 200000; ++i)
+        page += "<META NAME=\"TITLE\" ";
+    page += "CONTENT=\"v\">";
+    MetadonneesFichier m;
+    QString title;
+    LireMetaHTML(page, title, m, ReaderContext());
+    EXPECT_EQ(m.Html.ValeursHTML.Title, QStringLiteral("v"));
+    EXPECT_EQ(m.Html.XmlHTML, QStringLiteral("<dc.title>v</dc.title>"));
+}
+
+TEST(HtmlReader, LongPagesWithOneKindOfLineEndStayLinear)
+{
+    // Searching each line's end anew from the line's start to the page's end
+    // would make these pages take minutes.
+    for (const char* end : {"\n", "\r"}) {
+        QByteArray page;
+        for (int i = 0; i < 300000; ++i)
+            page += QByteArray("<p>line</p>") + end;
+        page += "<title>Late</title>";
+        MetadonneesFichier m;
+        QString title;
+        LireMetaHTML(page, title, m, ReaderContext());
+        EXPECT_EQ(title, QStringLiteral("Late"));
+    }
+}

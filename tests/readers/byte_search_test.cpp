@@ -1,5 +1,7 @@
 #include "readers/byte_search.h"
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 
 TEST(FindBytes, Table)

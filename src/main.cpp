@@ -1,20 +1,36 @@
-#include "mainwindow/mode_batch.h"
+// Vardolin: the main window, or the batch mode when options are given.
+#include "mainwindow/frm_vardolin_docs_office.h"
+#include "platform/console_interaction.h"
+#include "platform/interaction.h"
+#include "platform/shell.h"
+#include "platform/widgets/desktop_shell.h"
+#include "platform/widgets/widget_interaction.h"
 
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
-    // With arguments the program runs as a batch tool and never shows a
-    // window: without a display it runs on the offscreen platform.
-    const bool batchMode = argc > 1;
-    if (batchMode && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // The batch mode shows no window: without a display it runs on the offscreen platform.
+    if (argc > 1 && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
-    if (batchMode)
-        return runBatchMode(QApplication::arguments().mid(1));
-    QLabel label(QStringLiteral("Vardolin"));
-    label.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("vardolin"));
+    QStringList arguments = QApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    // With options no window is shown, so no message may wait in a box either.
+    const bool sansFenetre = !arguments.join(u' ').trimmed().isEmpty();
+    WidgetInteraction boites;
+    ConsoleInteraction console;
+    ScopedInteraction boitesInstallees(sansFenetre ? static_cast<Interaction&>(console) : boites);
+    SystemDesktopShell bureau;
+    ScopedDesktopShell bureauInstalle(bureau);
+
+    frmVardolinDocsOffice fenetre;
+    if (const std::optional<int> fin = fenetre.Form_Initialize(arguments))
+        return *fin;
+    fenetre.show();
+    return QApplication::exec();
 }

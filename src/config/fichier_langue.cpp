@@ -1,5 +1,6 @@
 #include "config/fichier_langue.h"
 
+#include "config/configuration_files.h"
 #include "platform/file_loader.h"
 #include "platform/program_folder.h"
 #include "platform/vb_strings.h"
@@ -80,16 +81,9 @@ void SuperposerFichierLangue(TextesInterface& textes, QStringView contenu)
     }
 }
 
-bool nomLangueAcceptable(const QString& langue)
-{
-    if (langue.isEmpty() || langue == u"." || langue == u"..")
-        return false;
-    return !langue.contains(u'/') && !langue.contains(u'\\') && !langue.contains(QChar(0));
-}
-
 QString trouverFichierLangue(const QStringList& dossiers, const QString& langue)
 {
-    if (!nomLangueAcceptable(langue))
+    if (!nomDansDossier(langue))
         return {};
     const QString nom = langue + QStringLiteral(".lng");
     for (const QString& dossier : dossiers) {
@@ -115,7 +109,7 @@ QStringList languesDisponibles(const QStringList& dossiers)
             if (f.suffix().compare(u"lng", Qt::CaseInsensitive) != 0)
                 continue;
             const QString base = f.completeBaseName();
-            if (!nomLangueAcceptable(base))
+            if (!nomDansDossier(base))
                 continue;
             const QString cle = base.toLower();
             if (!parCle.contains(cle))
@@ -136,7 +130,7 @@ QString ChargerLangue(const QString& langue, TextesInterface& textes)
         if (lu.status == fileloader::LoadStatus::Ok || lu.status == fileloader::LoadStatus::ShortRead)
             SuperposerFichierLangue(textes, windows1252::decodeUtf8OrWindows1252(lu.bytes));
     } else {
-        const QString nom = nomLangueAcceptable(langue) ? langue : QStringLiteral("English");
+        const QString nom = nomDansDossier(langue) ? langue : QStringLiteral("English");
         fichier = joinPath(dossiers.front(), nom + QStringLiteral(".lng"));
     }
     textes.setFichierLangue(fichier);

@@ -18,10 +18,6 @@ std::optional<int> numeroCleLangue(QStringView cle);
 // CR, CR LF or LF; section names are compared exactly; malformed lines are ignored.
 void SuperposerFichierLangue(TextesInterface& textes, QStringView contenu);
 
-// A language name names a file of the Language folder only when it is not empty
-// and holds no "/", "\", NUL and is not "." or ".." (nothing outside the folder).
-bool nomLangueAcceptable(const QString& langue);
-
 // "<langue>.lng" in the first folder that has it, the name compared without regard
 // to case (an exact match first); empty when there is none.
 QString trouverFichierLangue(const QStringList& dossiers, const QString& langue);

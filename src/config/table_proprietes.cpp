@@ -1,6 +1,8 @@
 #include "config/table_proprietes.h"
 
-#include "config/nombre_en_tete.h"
+#include "config/ini_access.h"
+#include "config/textes_interface.h"
+#include "platform/vb_strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,8 +148,7 @@ QList<int> LireOrdreColonnes(const LectureCle& lire, int n, bool* valide)
     QList<int> ordre(n, 0);
     bool ok = true;
     const std::optional<QString> nb = lire(QStringLiteral("Columns"), QStringLiteral("NbColumns"));
-    const std::optional<double> nbValeur = nb ? NombreEnTete(*nb) : std::nullopt;
-    if (!nbValeur || *nbValeur != n)
+    if (!nb || vb::val(*nb) != n)
         ok = false;
     for (int p = 1; ok && p <= n; ++p) {
         const std::optional<QString> valeur = lire(QStringLiteral("Columns"), QString::number(p));
@@ -155,9 +156,9 @@ QList<int> LireOrdreColonnes(const LectureCle& lire, int n, bool* valide)
             ok = false;
             break;
         }
-        const std::optional<double> v = NombreEnTete(*valeur);
-        if (v && *v > 0 && *v <= n)
-            ordre[p - 1] = static_cast<int>(std::nearbyint(*v - 1)); // half to even
+        const double v = vb::val(*valeur);
+        if (v > 0 && v <= n)
+            ordre[p - 1] = static_cast<int>(std::nearbyint(v - 1)); // half to even
         else
             ordre[p - 1] = 0;
     }
@@ -262,4 +263,20 @@ ResultatProprietes ChargerProprietes(const LectureCle& lire, const TexteParIndex
     def.OrdreColonnes = LireOrdreColonnes(lire, static_cast<int>(r.colonnes.size()),
                                           &def.OrdreColonnesValide);
     return r;
+}
+
+LectureCle LectureFichierINI(const QString& fichierINI)
+{
+    return [fichierINI](const QString& section, const QString& cle) -> std::optional<QString> {
+        QString valeur = LireINI(section, cle, fichierINI);
+        if (valeur.isEmpty())
+            return std::nullopt;
+        return valeur;
+    };
+}
+
+ResultatProprietes ChargerProprietes(const QString& fichierINI, const OptionsProprietes& options)
+{
+    return ChargerProprietes(LectureFichierINI(fichierINI),
+                             [](int index) { return TexteMetadata(index); }, options);
 }

@@ -133,6 +133,13 @@ using TexteParIndex = std::function<QString(int index)>;
 ResultatProprietes ChargerProprietes(const LectureCle& lire, const TexteParIndex& texteMetadata,
                                      const OptionsProprietes& options);
 
+// The same from the configuration file FichierINI with the current
+// TexteMetadata captions.
+ResultatProprietes ChargerProprietes(const QString& fichierINI, const OptionsProprietes& options);
+
+// Reads keys of a settings file through the INI layer.
+LectureCle LectureFichierINI(const QString& fichierINI);
+
 // The report column order stored in [Columns] for a grid of n columns. The
 // order counts only when it is a permutation of the columns; otherwise the
 // grid order (0 to n - 1) is returned and *valide is false.

@@ -1,6 +1,9 @@
 #include "mainwindow/colonnes_grille.h"
 
-#include "config/nombre_en_tete.h"
+#include "config/ini_access.h"
+#include "platform/vb_strings.h"
+
+#include <cmath>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +12,18 @@
 namespace {
 
 const QString kSection = QStringLiteral("Configuration");
+
+// The leading number of a stored value, rounded half to even and kept
+// within [bas, haut].
+int entierStocke(const QString& texte, int bas, int haut)
+{
+    const double v = std::nearbyint(vb::val(texte));
+    if (!(v >= bas))
+        return bas;
+    if (v > haut)
+        return haut;
+    return static_cast<int>(v);
+}
 
 QString cleLargeur(int colonne)
 {
@@ -84,7 +99,7 @@ void LireLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config, Et
     for (int i = 0; i < n; ++i) {
         const std::optional<QString> valeur = config.lire(kSection, cleLargeur(i));
         // A negative width is taken as missing, like an absent one.
-        const int largeur = valeur ? EntierEnTete(*valeur, -1, std::numeric_limits<int>::max()) : -1;
+        const int largeur = valeur ? entierStocke(*valeur, -1, std::numeric_limits<int>::max()) : -1;
         if (largeur >= 0) {
             grille.setColWidth(i, largeur);
             trouvee = true;
@@ -97,10 +112,10 @@ void LireLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config, Et
     if (relireTri || !etat.TriLu) {
         etat.ColonneTri = 0;
         if (const std::optional<QString> tri = config.lire(kSection, QStringLiteral("Sort")))
-            etat.ColonneTri = EntierEnTete(*tri, -32768, 32767);
+            etat.ColonneTri = entierStocke(*tri, -32768, 32767);
         etat.TriUp = 1;
         if (const std::optional<QString> up = config.lire(kSection, QStringLiteral("Up")))
-            etat.TriUp = EntierEnTete(*up, -32768, 32767);
+            etat.TriUp = entierStocke(*up, -32768, 32767);
         etat.TriLu = true;
     }
     if (!trouvee)
@@ -126,6 +141,12 @@ void RedimensionnerColonnes(FlexGrid& grille, const AccesConfiguration& config, 
     LireLargeursColonnes(grille, config, etat, false);
     if (!etat.AfficherColonnesVides)
         masquerColonnesVides(grille);
+}
+
+void EffacerFlechesTri(FlexGrid& grille)
+{
+    for (int c = 0; c < grille.Cols(); ++c)
+        grille.setCellPicture(c, HeaderPicture::None);
 }
 
 bool EstLegendeNumerique(const QString& entete)
@@ -202,4 +223,28 @@ void EnregistrerLargeursEtTri(const FlexGrid& grille, const AccesConfiguration& 
         config.ecrire(kSection, QStringLiteral("Up"),
                       image == HeaderPicture::Up ? QStringLiteral("1") : QStringLiteral("0"));
     }
+}
+
+AccesConfiguration AccesFichierINI(const QString& fichierINI)
+{
+    return {LectureFichierINI(fichierINI),
+            [fichierINI](const QString& section, const QString& cle, const QString& valeur) {
+                EcrireINI(section, cle, valeur, fichierINI);
+            }};
+}
+
+GrilleRapport InstantaneGrille(const FlexGrid& grille)
+{
+    GrilleRapport instantane;
+    instantane.lignes.reserve(grille.Rows());
+    for (int r = 0; r < grille.Rows(); ++r) {
+        QStringList cellules;
+        cellules.reserve(grille.Cols());
+        for (int c = 0; c < grille.Cols(); ++c)
+            cellules << grille.TextMatrix(r, c);
+        instantane.lignes.append(cellules);
+    }
+    for (int c = 0; c < grille.Cols(); ++c)
+        instantane.largeurs.append(grille.isColumnHidden(c) ? 0 : grille.ColWidth(c));
+    return instantane;
 }

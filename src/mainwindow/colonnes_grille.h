@@ -6,6 +6,7 @@
 
 #include "config/table_proprietes.h"
 #include "platform/widgets/flex_grid.h"
+#include "reports/donnees_rapport.h"
 
 #include <QColor>
 #include <QList>
@@ -32,6 +33,9 @@ struct AccesConfiguration {
     LectureCle lire;
     std::function<void(const QString& section, const QString& cle, const QString& valeur)> ecrire;
 };
+
+// Keys of the configuration file FichierINI through the INI layer.
+AccesConfiguration AccesFichierINI(const QString& fichierINI);
 
 // Rebuilds the grid's columns and header row from ChargerProprietes' columns:
 // all rows but the header row are dropped, column 0 starts bold, highlighted
@@ -64,6 +68,9 @@ void TrierGrille(FlexGrid& grille, EtatColonnes& etat);
 // direction and the rows are sorted again with the last sort kind.
 void TrierDeNouveau(FlexGrid& grille, const EtatColonnes& etat);
 
+// Every header cell loses its sort arrow (a new listing starts).
+void EffacerFlechesTri(FlexGrid& grille);
+
 // Header caption that sorts numerically (compared exactly, with case).
 bool EstLegendeNumerique(const QString& entete);
 
@@ -75,3 +82,7 @@ void chkColonnesVides_Click(FlexGrid& grille, EtatColonnes& etat, bool coche);
 // Shut-down: stores every column's width and, from the header arrows, the
 // sort column and direction (kept as stored when no header shows an arrow).
 void EnregistrerLargeursEtTri(const FlexGrid& grille, const AccesConfiguration& config);
+
+// The grid as the reports read it: every row with the header row first, and
+// every column's width (0 for a hidden column).
+GrilleRapport InstantaneGrille(const FlexGrid& grille);

@@ -85,14 +85,17 @@ ResultatParcours parcourirDossier(const ContexteParcours& contexte, const Option
     for (const auto& e : liste.entries)
         if (e.isRegularFile && !e.isDirectory && !e.isHidden)
             ++resultat.nbFichiers;
+    suivi.nombreFichiers(resultat.nbFichiers);
 
     if (contexte.estNTFS) {
         auto etape = cachelignes::etapeCache(flux, dossier, options.NomFluxCache,
                                              options.UtiliserCacheNTFS, contexte.forcerRelecture);
         resultat.messageCache = etape.message;
         resultat.tailleCache = etape.taille;
+        resultat.cacheUtilise = etape.utilise;
+        if (suivi.etapeCacheFaite)
+            suivi.etapeCacheFaite(resultat);
         if (etape.utilise) {
-            resultat.cacheUtilise = true;
             for (auto& l : etape.lignes) {
                 LigneParcours ligne;
                 ligne.nomCourt = l.nomCourt;

@@ -97,6 +97,8 @@ struct LigneParcours {
     QColor couleurNom;  // invalid: the default colour
 };
 
+struct ResultatParcours;
+
 // What the window does for the scan while it runs.
 struct SuiviParcours {
     // Yields to the message loop; true when Escape asked the scan to stop.
@@ -105,6 +107,10 @@ struct SuiviParcours {
     std::function<void(const QString&)> fichierEnCours = [](const QString&) {};
     // The progress bar's value.
     std::function<void(int)> progression = [](int) {};
+    // The folder's count of files, known once it is listed (lblNbFichiers).
+    std::function<void(int)> nombreFichiers = [](int) {};
+    // The cache step read the rows (or showed a message): before the end step.
+    std::function<void(const ResultatParcours&)> etapeCacheFaite;
 };
 
 struct ResultatParcours {

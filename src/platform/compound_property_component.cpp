@@ -1,68 +1,914 @@
 #include "platform/compound_property_component.h"
 
+#include "platform/compound_file.h"
+#include "platform/file_loader.h"
+#include "platform/property_set.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QtEndian>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+// Summary information (MS-OLEPS 2.25.1) property identifiers.
+constexpr std::uint32_t PIDSI_TITLE = 2;
+constexpr std::uint32_t PIDSI_SUBJECT = 3;
+constexpr std::uint32_t PIDSI_AUTHOR = 4;
+constexpr std::uint32_t PIDSI_KEYWORDS = 5;
+constexpr std::uint32_t PIDSI_COMMENTS = 6;
+constexpr std::uint32_t PIDSI_TEMPLATE = 7;
+constexpr std::uint32_t PIDSI_LASTAUTHOR = 8;
+constexpr std::uint32_t PIDSI_REVNUMBER = 9;
+constexpr std::uint32_t PIDSI_EDITTIME = 10;
+constexpr std::uint32_t PIDSI_LASTPRINTED = 11;
+constexpr std::uint32_t PIDSI_CREATE_DTM = 12;
+constexpr std::uint32_t PIDSI_LASTSAVE_DTM = 13;
+constexpr std::uint32_t PIDSI_PAGECOUNT = 14;
+constexpr std::uint32_t PIDSI_WORDCOUNT = 15;
+constexpr std::uint32_t PIDSI_CHARCOUNT = 16;
+constexpr std::uint32_t PIDSI_APPNAME = 18;
+constexpr std::uint32_t PIDSI_DOC_SECURITY = 19;
+
+// Document summary information (MS-OLEPS 2.25.2).
+constexpr std::uint32_t PIDDSI_CATEGORY = 2;
+constexpr std::uint32_t PIDDSI_BYTECOUNT = 4;
+constexpr std::uint32_t PIDDSI_LINECOUNT = 5;
+constexpr std::uint32_t PIDDSI_PARACOUNT = 6;
+constexpr std::uint32_t PIDDSI_SLIDECOUNT = 7;
+constexpr std::uint32_t PIDDSI_NOTECOUNT = 8;
+constexpr std::uint32_t PIDDSI_MANAGER = 14;
+constexpr std::uint32_t PIDDSI_COMPANY = 15;
+
+const QString kSummaryStream = QChar(5) + QStringLiteral("SummaryInformation");
+const QString kDocSummaryStream = QChar(5) + QStringLiteral("DocumentSummaryInformation");
+
+constexpr std::uint64_t kFileTimePerMinute = 600000000ull;
+
+std::int32_t clamp32(std::int64_t v)
+{
+    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+QString errnoText(const char* what)
+{
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+QByteArray readAllFrom(int fd, qsizetype expected)
+{
+    QByteArray out(expected + 1, '\0');
+    qsizetype got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + got, size_t(out.size() - got), got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    out.truncate(got);
+    return out;
+}
+
+// Copies every extended attribute (user attributes, ACLs, security labels)
+// from one open file to another.
+bool copyExtendedAttributes(int from, int to, QString* error)
+{
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size < 0) {
+        if (errno == ENOTSUP)
+            return true;
+        *error = errnoText("cannot list the extended attributes");
+        return false;
+    }
+    QByteArray names(size, '\0');
+    size = ::flistxattr(from, names.data(), size_t(names.size()));
+    if (size < 0) {
+        *error = errnoText("cannot list the extended attributes");
+        return false;
+    }
+    names.truncate(size);
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const ssize_t valueSize = ::fgetxattr(from, name.constData(), nullptr, 0);
+        if (valueSize < 0) {
+            *error = errnoText("cannot read an extended attribute");
+            return false;
+        }
+        QByteArray value(valueSize, '\0');
+        const ssize_t got = ::fgetxattr(from, name.constData(), value.data(), size_t(value.size()));
+        if (got < 0 || ::fsetxattr(to, name.constData(), value.constData(), size_t(got), 0) != 0) {
+            *error = errnoText("cannot copy an extended attribute");
+            return false;
+        }
+    }
+    return true;
+}
+
+// A file another program is working on: a lock held on it (flock or POSIX
+// record lock), or an office suite's lock file ".~lock.<name>#" beside it.
+bool lockedByAnotherProgram(int fd, const QString& path, bool checkFlock)
+{
+    if (checkFlock && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return true;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
+        return true;
+    const QFileInfo info(path);
+    return QFileInfo::exists(info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#')));
+}
+
+// A file read on demand through its descriptor (pread: a file truncated
+// meanwhile gives a read error, never a crash).
+class FileByteSource final : public cfb::ByteSource {
+public:
+    FileByteSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ~FileByteSource() override { ::close(fd_); }
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+
+    std::uint64_t size() const override { return size_; }
+    bool read(std::uint64_t offset, char* out, std::size_t length) const override
+    {
+        std::size_t done = 0;
+        while (done < length) {
+            const ssize_t n = ::pread(fd_, out + done, length - done, off_t(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += std::size_t(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    std::uint64_t size_;
+};
+
+// Opens a regular file for reading without blocking (a FIFO never hangs).
+int openRegular(const QString& path, struct stat* st)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 struct CompoundPropertyComponent::State {
     SaveStage failAt = SaveStage::None;
+    QString error;
+
+    bool open = false;
+    bool writable = false;
+    QString path; // canonical
+    int fd = -1;  // held (and flock-ed) while open for writing
+    struct stat opened {};
+    QByteArray original;
+    std::optional<cfb::CompoundFile> file;
+    int summaryIndex = -1;
+    int docIndex = -1;
+    std::optional<oleps::PropertySet> summary;
+    std::optional<oleps::PropertySet> doc;
+
+    bool failWith(const QString& message)
+    {
+        error = message;
+        return false;
+    }
+
+    void close()
+    {
+        if (fd >= 0)
+            ::close(fd); // also drops the flock
+        fd = -1;
+        open = false;
+        writable = false;
+        path.clear();
+        original.clear();
+        file.reset();
+        summary.reset();
+        doc.reset();
+        summaryIndex = docIndex = -1;
+    }
+
+    // Why this file may not be rewritten, or "" when it may.
+    QString refusal(const struct stat& st) const
+    {
+        if (!S_ISREG(st.st_mode))
+            return QStringLiteral("not a regular file");
+        // Read-only as the file manager shows it: the owner has no write
+        // permission. Checked on the mode, so it holds for root too.
+        if ((st.st_mode & S_IWUSR) == 0)
+            return QStringLiteral("the file is read-only");
+        if (st.st_nlink > 1)
+            return QStringLiteral("the file has other hard links; replacing it would separate them");
+        if (::geteuid() != 0 && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+            return QStringLiteral("no permission to write the file");
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        if (::access(folder.constData(), W_OK | X_OK) != 0)
+            return QStringLiteral("no permission to write in the file's folder");
+        return {};
+    }
+
+    bool load(const QByteArray& bytes)
+    {
+        QString why;
+        file = cfb::CompoundFile::parse(bytes, &why);
+        if (!file)
+            return failWith(QStringLiteral("not a readable compound file: ") + why);
+        original = bytes;
+        return loadSets();
+    }
+
+    bool load(std::shared_ptr<const cfb::ByteSource> source)
+    {
+        QString why;
+        file = cfb::CompoundFile::parse(std::move(source), &why);
+        if (!file)
+            return failWith(QStringLiteral("not a readable compound file: ") + why);
+        return loadSets();
+    }
+
+    bool loadSets()
+    {
+        summaryIndex = file->findInRoot(kSummaryStream);
+        docIndex = file->findInRoot(kDocSummaryStream);
+        summary = readSet(summaryIndex, oleps::fmtidSummaryInformation());
+        doc = readSet(docIndex, oleps::fmtidDocSummaryInformation());
+        return true;
+    }
+
+    std::optional<oleps::PropertySet> readSet(int index, const QByteArray& fmtid)
+    {
+        if (index < 0 || file->entries()[index].type != cfb::EntryType::Stream)
+            return std::nullopt;
+        const auto bytes = file->readStream(index);
+        if (!bytes)
+            return std::nullopt;
+        auto set = oleps::parse(*bytes);
+        if (!set || set->sections.first().fmtid != fmtid)
+            return std::nullopt;
+        return set;
+    }
+
+    const oleps::Property* property(const std::optional<oleps::PropertySet>& set, std::uint32_t id,
+                                    std::uint16_t* codePage) const
+    {
+        if (!set)
+            return nullptr;
+        const oleps::Section& s = set->sections.first();
+        *codePage = s.codePage();
+        return s.find(id);
+    }
+
+    std::optional<QString> text(bool docSet, std::uint32_t id)
+    {
+        if (!open) {
+            failWith(QStringLiteral("no file is open"));
+            return std::nullopt;
+        }
+        std::uint16_t cp = 0;
+        const oleps::Property* p = property(docSet ? doc : summary, id, &cp);
+        if (!p)
+            return QString();
+        return oleps::textValue(*p, cp).value_or(QString());
+    }
+
+    std::optional<std::int32_t> number(bool docSet, std::uint32_t id)
+    {
+        if (!open) {
+            failWith(QStringLiteral("no file is open"));
+            return std::nullopt;
+        }
+        std::uint16_t cp = 0;
+        const oleps::Property* p = property(docSet ? doc : summary, id, &cp);
+        if (!p)
+            return 0;
+        return clamp32(oleps::integerValue(*p).value_or(0));
+    }
+
+    std::optional<QDateTime> date(std::uint32_t id)
+    {
+        if (!open) {
+            failWith(QStringLiteral("no file is open"));
+            return std::nullopt;
+        }
+        std::uint16_t cp = 0;
+        const oleps::Property* p = property(summary, id, &cp);
+        if (!p)
+            return QDateTime();
+        return oleps::fileTimeToDate(oleps::fileTimeValue(*p).value_or(0));
+    }
+
+    oleps::Section* writableSection(std::optional<oleps::PropertySet>& set, const char* what)
+    {
+        if (!open || !writable) {
+            failWith(QStringLiteral("no file is open for writing"));
+            return nullptr;
+        }
+        if (!set) {
+            failWith(QStringLiteral("the file has no %1 property set").arg(QLatin1String(what)));
+            return nullptr;
+        }
+        return &set->sections.first();
+    }
+
+    bool setText(bool docSet, std::uint32_t id, const QString& value)
+    {
+        oleps::Section* s = docSet ? writableSection(doc, "document summary")
+                                   : writableSection(summary, "summary");
+        if (!s)
+            return false;
+        const oleps::Property* old = s->find(id);
+        std::optional<QByteArray> raw;
+        if (old && old->raw.size() >= 2 && qFromLittleEndian<quint16>(old->raw.constData()) == oleps::VT_LPWSTR)
+            raw = oleps::lpwstrProperty(value);
+        else
+            raw = oleps::lpstrProperty(value, s->codePage());
+        if (!raw)
+            return failWith(QStringLiteral("the text holds characters that code page %1 of the document "
+                                           "cannot store")
+                                .arg(s->codePage()));
+        oleps::setProperty(*s, id, *raw);
+        return true;
+    }
+
+    // User-defined properties: the named properties of the second section of
+    // the document summary set, in the order of its table.
+    struct UserEntry {
+        std::uint32_t id;
+        QString name;
+    };
+
+    oleps::Section* userSection()
+    {
+        return doc ? doc->section(oleps::fmtidUserDefinedProperties()) : nullptr;
+    }
+
+    std::optional<QList<UserEntry>> userEntries()
+    {
+        if (!open) {
+            failWith(QStringLiteral("no file is open"));
+            return std::nullopt;
+        }
+        QList<UserEntry> out;
+        const oleps::Section* s = userSection();
+        if (!s)
+            return out;
+        const auto dict = oleps::dictionary(*s);
+        if (!dict) {
+            failWith(QStringLiteral("malformed dictionary of user-defined properties"));
+            return std::nullopt;
+        }
+        for (const oleps::Property& p : s->properties) {
+            if (p.id == oleps::PID_DICTIONARY || p.id == oleps::PID_CODEPAGE || p.id >= oleps::PID_LOCALE)
+                continue;
+            for (const oleps::DictionaryEntry& e : *dict) {
+                if (e.id == p.id) {
+                    out.append(UserEntry{p.id, e.name});
+                    break;
+                }
+            }
+        }
+        return out;
+    }
+
+    std::optional<UserEntry> userEntry(std::int32_t id)
+    {
+        const auto entries = userEntries();
+        if (!entries)
+            return std::nullopt;
+        if (id < 0 || id >= entries->size()) {
+            failWith(QStringLiteral("no user-defined property %1").arg(id));
+            return std::nullopt;
+        }
+        return entries->at(id);
+    }
+
+    // The dictionary of section `s` with `change` applied, written back.
+    template <typename Change>
+    bool changeDictionary(oleps::Section& s, Change change)
+    {
+        auto dict = oleps::dictionary(s);
+        if (!dict)
+            return failWith(QStringLiteral("malformed dictionary of user-defined properties"));
+        change(*dict);
+        const auto bytes = oleps::dictionaryBytes(*dict, s.codePage());
+        if (!bytes)
+            return failWith(QStringLiteral("the name cannot be stored in code page %1 of the document")
+                                .arg(s.codePage()));
+        oleps::setProperty(s, oleps::PID_DICTIONARY, *bytes);
+        return true;
+    }
+
+    std::optional<QByteArray> userBytes(const oleps::Section& s, std::uint32_t id, const UserValue& value)
+    {
+        const oleps::Property* old = s.find(id);
+        if (value.type == UserValue::Type::Text && old && old->raw.size() >= 2
+            && qFromLittleEndian<quint16>(old->raw.constData()) == oleps::VT_LPWSTR)
+            return oleps::lpwstrProperty(value.text);
+        auto raw = oleps::userValueProperty(value, s.codePage());
+        if (!raw)
+            failWith(QStringLiteral("a value without a type cannot be written"));
+        return raw;
+    }
+
+    bool save();
+    bool verify(const QMap<int, QByteArray>& patched, const QByteArray& bytes);
 };
 
 CompoundPropertyComponent::CompoundPropertyComponent() : d(std::make_unique<State>()) {}
-CompoundPropertyComponent::~CompoundPropertyComponent() = default;
 
-void CompoundPropertyComponent::ReleaseFile() {}
-bool CompoundPropertyComponent::OpenFile(const QString&, std::uint32_t) { return false; }
-std::uint32_t CompoundPropertyComponent::ReadSummaryInfo() { return 0; }
-bool CompoundPropertyComponent::SaveSummaryInfo() { return false; }
+CompoundPropertyComponent::~CompoundPropertyComponent()
+{
+    d->close();
+}
 
-#define FAILING_GETTER(type, name) \
-    std::optional<type> CompoundPropertyComponent::name() { return std::nullopt; }
-FAILING_GETTER(QString, GetApplication)
-FAILING_GETTER(QString, GetTitle)
-FAILING_GETTER(QString, GetSubject)
-FAILING_GETTER(QString, GetAuthor)
-FAILING_GETTER(QString, GetKeywords)
-FAILING_GETTER(QString, GetTemplate)
-FAILING_GETTER(QString, GetComments)
-FAILING_GETTER(QString, GetLastAuthor)
-FAILING_GETTER(QString, GetRevisions)
-FAILING_GETTER(QString, GetManager)
-FAILING_GETTER(QString, GetCompany)
-FAILING_GETTER(QString, GetCategory)
-FAILING_GETTER(std::int32_t, GetNumberOfPages)
-FAILING_GETTER(std::int32_t, GetNumberOfParagraphs)
-FAILING_GETTER(std::int32_t, GetNumberOfLines)
-FAILING_GETTER(std::int32_t, GetNumberOfWords)
-FAILING_GETTER(std::int32_t, GetNumberOfCharacters)
-FAILING_GETTER(std::int32_t, GetNumberOfBytes)
-FAILING_GETTER(std::int32_t, GetNumberOfNotes)
-FAILING_GETTER(std::int32_t, GetNumberOfSlides)
-FAILING_GETTER(std::int32_t, GetSecurity)
-FAILING_GETTER(std::int32_t, GetTotalEditTime)
-FAILING_GETTER(QDateTime, GetCreateDate)
-FAILING_GETTER(QDateTime, GetLastSaveDate)
-FAILING_GETTER(QDateTime, GetLastPrintDate)
-FAILING_GETTER(std::int32_t, UserCount)
-#undef FAILING_GETTER
+void CompoundPropertyComponent::ReleaseFile()
+{
+    d->close();
+}
+
+bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flags)
+{
+    d->close();
+    d->error.clear();
+    const bool writing = (flags & (STGM_WRITE | STGM_READWRITE)) != 0;
+    // A symbolic link stands for its target: that is the file rewritten.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return d->failWith(QStringLiteral("no such file"));
+    d->path = canonical;
+
+    if (!writing) {
+        struct stat st {};
+        const int fd = openRegular(canonical, &st);
+        if (fd < 0) {
+            d->close();
+            return d->failWith(errnoText("cannot open the file"));
+        }
+        const QString keep = d->path;
+        if (!d->load(std::make_shared<FileByteSource>(fd, std::uint64_t(st.st_size)))) {
+            const QString why = d->error;
+            d->close();
+            return d->failWith(why);
+        }
+        d->path = keep;
+        d->open = true;
+        return true;
+    }
+
+    d->fd = openRegular(canonical, &d->opened);
+    if (d->fd < 0) {
+        d->error = errnoText("cannot open the file");
+        d->close();
+        return false;
+    }
+    QString why = d->refusal(d->opened);
+    if (why.isEmpty() && lockedByAnotherProgram(d->fd, canonical, true))
+        why = QStringLiteral("the file is locked by another program");
+    if (!why.isEmpty()) {
+        d->close();
+        return d->failWith(why);
+    }
+    // Only a compound file is read whole (it is rewritten from memory).
+    char signature[8] = {};
+    if (::pread(d->fd, signature, 8, 0) != 8 || std::memcmp(signature, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0) {
+        d->close();
+        return d->failWith(QStringLiteral("not a compound file"));
+    }
+    const auto loaded = fileloader::loadWholeFile(canonical);
+    struct stat now {};
+    if (loaded.status != fileloader::LoadStatus::Ok
+        || ::stat(QFile::encodeName(canonical).constData(), &now) != 0 || now.st_ino != d->opened.st_ino
+        || now.st_dev != d->opened.st_dev || loaded.bytes.size() != d->opened.st_size) {
+        d->close();
+        return d->failWith(QStringLiteral("cannot read the file"));
+    }
+    const QString keep = d->path;
+    if (!d->load(loaded.bytes)) {
+        const QString failure = d->error;
+        d->close();
+        return d->failWith(failure);
+    }
+    d->path = keep;
+    d->open = true;
+    d->writable = true;
+    return true;
+}
+
+std::uint32_t CompoundPropertyComponent::ReadSummaryInfo()
+{
+    if (!d->open) {
+        d->failWith(QStringLiteral("no file is open"));
+        return 0;
+    }
+    std::uint32_t bits = 0;
+    if (d->summary)
+        bits |= Sum_Info;
+    if (d->doc)
+        bits |= Doc_Info;
+    const auto users = d->userEntries();
+    if (users && !users->isEmpty())
+        bits |= User_Info;
+    return bits;
+}
+
+std::optional<QString> CompoundPropertyComponent::GetApplication() { return d->text(false, PIDSI_APPNAME); }
+std::optional<QString> CompoundPropertyComponent::GetTitle() { return d->text(false, PIDSI_TITLE); }
+std::optional<QString> CompoundPropertyComponent::GetSubject() { return d->text(false, PIDSI_SUBJECT); }
+std::optional<QString> CompoundPropertyComponent::GetAuthor() { return d->text(false, PIDSI_AUTHOR); }
+std::optional<QString> CompoundPropertyComponent::GetKeywords() { return d->text(false, PIDSI_KEYWORDS); }
+std::optional<QString> CompoundPropertyComponent::GetTemplate() { return d->text(false, PIDSI_TEMPLATE); }
+std::optional<QString> CompoundPropertyComponent::GetComments() { return d->text(false, PIDSI_COMMENTS); }
+std::optional<QString> CompoundPropertyComponent::GetLastAuthor() { return d->text(false, PIDSI_LASTAUTHOR); }
+std::optional<QString> CompoundPropertyComponent::GetRevisions() { return d->text(false, PIDSI_REVNUMBER); }
+std::optional<QString> CompoundPropertyComponent::GetManager() { return d->text(true, PIDDSI_MANAGER); }
+std::optional<QString> CompoundPropertyComponent::GetCompany() { return d->text(true, PIDDSI_COMPANY); }
+std::optional<QString> CompoundPropertyComponent::GetCategory() { return d->text(true, PIDDSI_CATEGORY); }
+
+std::optional<std::int32_t> CompoundPropertyComponent::GetNumberOfPages() { return d->number(false, PIDSI_PAGECOUNT); }
+std::optional<std::int32_t> CompoundPropertyComponent::GetNumberOfParagraphs() { return d->number(true, PIDDSI_PARACOUNT); }
+std::optional<std::int32_t> CompoundPropertyComponent::GetNumberOfLines() { return d->number(true, PIDDSI_LINECOUNT); }
+std::optional<std::int32_t> CompoundPropertyComponent::GetNumberOfWords() { return d->number(false, PIDSI_WORDCOUNT); }
+std::optional<std::int32_t> CompoundPropertyComponent::GetNumberOfCharacters() { return d->number(false, PIDSI_CHARCOUNT); }
+std::optional<std::int32_t> CompoundPropertyComponent::GetNumberOfBytes() { return d->number(true, PIDDSI_BYTECOUNT); }
+std::optional<std::int32_t> CompoundPropertyComponent::GetNumberOfNotes() { return d->number(true, PIDDSI_NOTECOUNT); }
+std::optional<std::int32_t> CompoundPropertyComponent::GetNumberOfSlides() { return d->number(true, PIDDSI_SLIDECOUNT); }
+std::optional<std::int32_t> CompoundPropertyComponent::GetSecurity() { return d->number(false, PIDSI_DOC_SECURITY); }
+
+std::optional<std::int32_t> CompoundPropertyComponent::GetTotalEditTime()
+{
+    if (!d->open) {
+        d->failWith(QStringLiteral("no file is open"));
+        return std::nullopt;
+    }
+    std::uint16_t cp = 0;
+    const oleps::Property* p = d->property(d->summary, PIDSI_EDITTIME, &cp);
+    if (!p)
+        return 0;
+    // A FILETIME holding a duration in 100-ns units.
+    const std::uint64_t t = oleps::fileTimeValue(*p).value_or(0);
+    return clamp32(std::int64_t(std::min<std::uint64_t>(t / kFileTimePerMinute, std::uint64_t(INT32_MAX))));
+}
+
+std::optional<QDateTime> CompoundPropertyComponent::GetCreateDate() { return d->date(PIDSI_CREATE_DTM); }
+std::optional<QDateTime> CompoundPropertyComponent::GetLastSaveDate() { return d->date(PIDSI_LASTSAVE_DTM); }
+std::optional<QDateTime> CompoundPropertyComponent::GetLastPrintDate() { return d->date(PIDSI_LASTPRINTED); }
 
 QDateTime CompoundPropertyComponent::ConvertToLocalTime(const QDateTime& utc)
 {
-    return utc.isValid() ? utc.toLocalTime() : QDateTime();
+    return utc.isValid() ? utc.toUTC().toLocalTime() : QDateTime();
 }
 
-bool CompoundPropertyComponent::SetTitle(const QString&) { return false; }
-bool CompoundPropertyComponent::SetSubject(const QString&) { return false; }
-bool CompoundPropertyComponent::SetAuthor(const QString&) { return false; }
-bool CompoundPropertyComponent::SetKeywords(const QString&) { return false; }
-bool CompoundPropertyComponent::SetComments(const QString&) { return false; }
-bool CompoundPropertyComponent::SetManager(const QString&) { return false; }
-bool CompoundPropertyComponent::SetCompany(const QString&) { return false; }
-bool CompoundPropertyComponent::SetCategory(const QString&) { return false; }
-bool CompoundPropertyComponent::SetRevisions(std::int32_t) { return false; }
-std::optional<QString> CompoundPropertyComponent::UserDirectory(std::int32_t) { return std::nullopt; }
-std::optional<UserValue> CompoundPropertyComponent::UserGet(std::int32_t) { return std::nullopt; }
-bool CompoundPropertyComponent::UserSet(std::int32_t, const QString&, const UserValue&) { return false; }
-bool CompoundPropertyComponent::UserAdd(const QString&, const UserValue&) { return false; }
-bool CompoundPropertyComponent::UserDelete(std::int32_t) { return false; }
-QString CompoundPropertyComponent::lastError() const { return QStringLiteral("not available"); }
-void CompoundPropertyComponent::injectSaveFailure(SaveStage stage) { d->failAt = stage; }
+bool CompoundPropertyComponent::SetTitle(const QString& v) { return d->setText(false, PIDSI_TITLE, v); }
+bool CompoundPropertyComponent::SetSubject(const QString& v) { return d->setText(false, PIDSI_SUBJECT, v); }
+bool CompoundPropertyComponent::SetAuthor(const QString& v) { return d->setText(false, PIDSI_AUTHOR, v); }
+bool CompoundPropertyComponent::SetKeywords(const QString& v) { return d->setText(false, PIDSI_KEYWORDS, v); }
+bool CompoundPropertyComponent::SetComments(const QString& v) { return d->setText(false, PIDSI_COMMENTS, v); }
+bool CompoundPropertyComponent::SetManager(const QString& v) { return d->setText(true, PIDDSI_MANAGER, v); }
+bool CompoundPropertyComponent::SetCompany(const QString& v) { return d->setText(true, PIDDSI_COMPANY, v); }
+bool CompoundPropertyComponent::SetCategory(const QString& v) { return d->setText(true, PIDDSI_CATEGORY, v); }
+bool CompoundPropertyComponent::SetRevisions(std::int32_t v)
+{
+    return d->setText(false, PIDSI_REVNUMBER, QString::number(v));
+}
+
+std::optional<std::int32_t> CompoundPropertyComponent::UserCount()
+{
+    const auto entries = d->userEntries();
+    if (!entries)
+        return std::nullopt;
+    return std::int32_t(entries->size());
+}
+
+std::optional<QString> CompoundPropertyComponent::UserDirectory(std::int32_t id)
+{
+    const auto e = d->userEntry(id);
+    if (!e)
+        return std::nullopt;
+    return e->name;
+}
+
+std::optional<UserValue> CompoundPropertyComponent::UserGet(std::int32_t id)
+{
+    const auto e = d->userEntry(id);
+    if (!e)
+        return std::nullopt;
+    const oleps::Section* s = d->userSection();
+    return oleps::userValue(*s->find(e->id), s->codePage());
+}
+
+bool CompoundPropertyComponent::UserSet(std::int32_t id, const QString& name, const UserValue& value)
+{
+    if (!d->writableSection(d->doc, "document summary"))
+        return false;
+    const auto e = d->userEntry(id);
+    if (!e)
+        return false;
+    if (name.isEmpty())
+        return d->failWith(QStringLiteral("a user-defined property needs a name"));
+    oleps::Section work = *d->userSection();
+    const auto raw = d->userBytes(work, e->id, value);
+    if (!raw)
+        return false;
+    if (name != e->name) {
+        const std::uint32_t pid = e->id;
+        const bool ok = d->changeDictionary(work, [&](QList<oleps::DictionaryEntry>& dict) {
+            for (oleps::DictionaryEntry& entry : dict) {
+                if (entry.id == pid) {
+                    entry.name = name;
+                    entry.raw.clear();
+                }
+            }
+        });
+        if (!ok)
+            return false;
+    }
+    oleps::setProperty(work, e->id, *raw);
+    *d->userSection() = work;
+    return true;
+}
+
+bool CompoundPropertyComponent::UserAdd(const QString& name, const UserValue& value)
+{
+    if (!d->writableSection(d->doc, "document summary"))
+        return false;
+    if (name.isEmpty())
+        return d->failWith(QStringLiteral("a user-defined property needs a name"));
+    if (!d->userEntries())
+        return false;
+    oleps::Section work;
+    const bool created = d->userSection() == nullptr;
+    if (created) {
+        // The user-defined section takes the code page of the first section.
+        work.fmtid = oleps::fmtidUserDefinedProperties();
+        const oleps::Section& first = d->doc->sections.first();
+        const oleps::Property* cp = first.find(oleps::PID_CODEPAGE);
+        work.properties.append(
+            oleps::Property{oleps::PID_CODEPAGE, cp ? cp->raw : QByteArray::fromHex("02000000e4040000")});
+        work.changed = true;
+    } else {
+        work = *d->userSection();
+    }
+    std::uint32_t highest = 1;
+    for (const oleps::Property& p : work.properties) {
+        if (p.id >= 2 && p.id < oleps::PID_LOCALE)
+            highest = std::max(highest, p.id & ~oleps::PID_LINK_BIT);
+    }
+    if (highest >= oleps::PID_LINK_BIT - 1)
+        return d->failWith(QStringLiteral("no free property identifier"));
+    const std::uint32_t pid = highest + 1;
+    const auto raw = d->userBytes(work, pid, value);
+    if (!raw)
+        return false;
+    if (!d->changeDictionary(work, [&](QList<oleps::DictionaryEntry>& dict) {
+            dict.append(oleps::DictionaryEntry{pid, name, {}});
+        }))
+        return false;
+    oleps::setProperty(work, pid, *raw);
+    if (created) {
+        d->doc->sections.append(work);
+        d->doc->changed = true;
+    } else {
+        *d->userSection() = work;
+    }
+    return true;
+}
+
+bool CompoundPropertyComponent::UserDelete(std::int32_t id)
+{
+    if (!d->writableSection(d->doc, "document summary"))
+        return false;
+    const auto e = d->userEntry(id);
+    if (!e)
+        return false;
+    oleps::Section work = *d->userSection();
+    const std::uint32_t pid = e->id;
+    const std::uint32_t link = pid | oleps::PID_LINK_BIT;
+    bool linkNamed = false;
+    if (!d->changeDictionary(work, [&](QList<oleps::DictionaryEntry>& dict) {
+            dict.removeIf([&](const oleps::DictionaryEntry& x) { return x.id == pid; });
+            for (const auto& x : dict)
+                linkNamed = linkNamed || x.id == link;
+        }))
+        return false;
+    oleps::removeProperty(work, pid);
+    // The hidden property holding the link source of the deleted one goes too.
+    if (link != pid && !linkNamed)
+        oleps::removeProperty(work, link);
+    *d->userSection() = work;
+    return true;
+}
+
+QString CompoundPropertyComponent::lastError() const
+{
+    return d->error;
+}
+
+void CompoundPropertyComponent::injectSaveFailure(SaveStage stage)
+{
+    d->failAt = stage;
+}
+
+bool CompoundPropertyComponent::SaveSummaryInfo()
+{
+    if (!d->open || !d->writable)
+        return d->failWith(QStringLiteral("no file is open for writing"));
+    return d->save();
+}
+
+// ---- The safe save ------------------------------------------------------
+
+bool CompoundPropertyComponent::State::verify(const QMap<int, QByteArray>& patched, const QByteArray& bytes)
+{
+    QString why;
+    const auto after = cfb::CompoundFile::parse(bytes, &why);
+    if (!after)
+        return failWith(QStringLiteral("the new file does not read back: ") + why);
+    // The header may differ only in the allocation-table counts and lists.
+    const QByteArray& before = file->bytes();
+    if (before.left(44) != bytes.left(44) || before.mid(48, 12) != bytes.mid(48, 12))
+        return failWith(QStringLiteral("the new file's header differs"));
+    const auto& was = file->entries();
+    const auto& now = after->entries();
+    if (was.size() != now.size())
+        return failWith(QStringLiteral("the new file's directory differs"));
+    for (int i = 0; i < was.size(); ++i) {
+        // Start sector (116) and size (120) may change for the rewritten
+        // streams and the root entry (the mini stream); nothing else may.
+        const bool moves = i == 0 || patched.contains(i);
+        const qsizetype compare = moves ? 116 : 128;
+        if (was[i].raw.left(compare) != now[i].raw.left(compare))
+            return failWith(QStringLiteral("the new file's directory entry %1 differs").arg(i));
+        if (was[i].type != cfb::EntryType::Stream)
+            continue;
+        const auto content = after->readStream(i);
+        if (patched.contains(i)) {
+            if (!content || *content != patched[i])
+                return failWith(QStringLiteral("a rewritten property set does not read back"));
+            const auto set = oleps::parse(*content);
+            const std::optional<oleps::PropertySet>& intended = i == summaryIndex ? summary : doc;
+            if (!set || set->sections.size() != intended->sections.size())
+                return failWith(QStringLiteral("a rewritten property set does not parse back"));
+            for (qsizetype k = 0; k < set->sections.size(); ++k) {
+                const auto& got = set->sections[k].properties;
+                const auto& want = intended->sections[k].properties;
+                if (got.size() != want.size())
+                    return failWith(QStringLiteral("a rewritten property set lost properties"));
+                for (qsizetype j = 0; j < got.size(); ++j) {
+                    QByteArray padded = want[j].raw;
+                    while (padded.size() % 4 != 0)
+                        padded.append('\0');
+                    if (got[j].id != want[j].id || got[j].raw != padded)
+                        return failWith(QStringLiteral("a rewritten property does not read back"));
+                }
+            }
+        } else if (content != file->readStream(i)) {
+            return failWith(QStringLiteral("stream %1 would change").arg(was[i].name));
+        }
+    }
+    return true;
+}
+
+bool CompoundPropertyComponent::State::save()
+{
+    // Only the property streams that differ from what was read are written.
+    QMap<int, QByteArray> patched;
+    if (summary) {
+        const QByteArray bytes = oleps::serialize(*summary);
+        if (bytes != summary->raw)
+            patched.insert(summaryIndex, bytes);
+    }
+    if (doc) {
+        const QByteArray bytes = oleps::serialize(*doc);
+        if (bytes != doc->raw)
+            patched.insert(docIndex, bytes);
+    }
+    if (patched.isEmpty())
+        return true;
+
+    // The file must still be the one read, and still be ours to change.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat now {};
+    if (::stat(native.constData(), &now) != 0)
+        return failWith(errnoText("the file is gone"));
+    if (now.st_ino != opened.st_ino || now.st_dev != opened.st_dev || now.st_size != opened.st_size
+        || now.st_mtim.tv_sec != opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
+        return failWith(QStringLiteral("the file was changed by another program since it was opened"));
+    if (const QString why = refusal(now); !why.isEmpty())
+        return failWith(why);
+    if (lockedByAnotherProgram(fd, path, false))
+        return failWith(QStringLiteral("the file is locked by another program"));
+
+    cfb::CompoundFile changed = *file;
+    QString why;
+    for (auto it = patched.cbegin(); it != patched.cend(); ++it) {
+        if (!changed.writeStream(it.key(), it.value(), &why))
+            return failWith(QStringLiteral("cannot rewrite a property set: ") + why);
+    }
+    const QByteArray bytes = changed.bytes();
+    if (!verify(patched, bytes))
+        return false;
+
+    // A temporary file beside the original, so the rename stays on one file system.
+    const QFileInfo info(path);
+    QString stem = QStringLiteral(".") + info.fileName();
+    if (QFile::encodeName(stem).size() > 200)
+        stem = QStringLiteral(".vardolin");
+    QByteArray temp = QFile::encodeName(info.dir().filePath(stem + QStringLiteral(".vardolin-XXXXXX")));
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0)
+        return failWith(errnoText("cannot create a temporary file"));
+    auto abandon = [&](const QString& message) {
+        ::close(out);
+        ::unlink(temp.constData());
+        return failWith(message);
+    };
+
+    if (failAt == SaveStage::Write || !writeAll(out, bytes) || ::fsync(out) != 0)
+        return abandon(failAt == SaveStage::Write ? QStringLiteral("write failed (injected)")
+                                                  : errnoText("cannot write the temporary file"));
+    // Owner first (it clears set-id bits), then mode, then every extended attribute.
+    if (::fchown(out, opened.st_uid, opened.st_gid) != 0) {
+        struct stat mine {};
+        if (::fstat(out, &mine) != 0 || mine.st_uid != opened.st_uid || mine.st_gid != opened.st_gid)
+            return abandon(QStringLiteral("cannot keep the file's owner"));
+    }
+    if (::fchmod(out, opened.st_mode & 07777) != 0)
+        return abandon(errnoText("cannot keep the file's permissions"));
+    if (!copyExtendedAttributes(fd, out, &why))
+        return abandon(why);
+    if (::fsync(out) != 0)
+        return abandon(errnoText("cannot write the temporary file"));
+    if (failAt == SaveStage::Check || readAllFrom(out, bytes.size()) != bytes)
+        return abandon(QStringLiteral("the temporary file does not read back as written"));
+
+    if (failAt == SaveStage::Rename || ::rename(temp.constData(), native.constData()) != 0)
+        return abandon(failAt == SaveStage::Rename ? QStringLiteral("rename failed (injected)")
+                                                   : errnoText("cannot replace the file"));
+    ::close(out);
+    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+
+    // Go on with the new file, as if it had just been opened.
+    const QString keepPath = path;
+    const SaveStage keepFail = failAt;
+    close();
+    path = keepPath;
+    failAt = keepFail;
+    fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !load(bytes)) {
+        close();
+        return true; // saved; the handle simply holds no file any more
+    }
+    open = true;
+    writable = true;
+    return true;
+}
 
 std::unique_ptr<PropertyComponent> createCompoundPropertyComponent()
 {

@@ -65,3 +65,16 @@ QString joinPath(const QString& folder, const QString& name)
         return start + name.mid(skip);
     return start + QLatin1Char('/') + name.mid(skip);
 }
+
+QString ownFilePath(const QString& folder, const QString& fileName)
+{
+    const QString exact = joinPath(folder, fileName);
+    if (QFileInfo::exists(exact))
+        return exact;
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        if (name.compare(fileName, Qt::CaseInsensitive) == 0)
+            return joinPath(folder, name);
+    }
+    return exact;
+}

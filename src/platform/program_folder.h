@@ -16,3 +16,9 @@ QStringList languageFolders();
 
 // A folder and a name joined with exactly one "/" (the root stays "/").
 QString joinPath(const QString& folder, const QString& name);
+
+// The path of one of Vardolin's own files (a configuration, a condition set, a
+// language file) in a folder: the name as given when a file of that exact name exists,
+// else the first file whose name matches without regard to case (as it is on disk),
+// else the name as given.
+QString ownFilePath(const QString& folder, const QString& fileName);

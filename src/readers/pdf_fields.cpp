@@ -1,6 +1,12 @@
 #include "readers/pdf_fields.h"
 
+#include "platform/vb_strings.h"
 #include "platform/windows1252.h"
+
+#include <algorithm>
+
+using pdffields::decodeUtf16BigEndian;
+using pdffields::formatPdfDate;
 
 namespace {
 
@@ -113,7 +119,10 @@ QByteArray decodeSingleByteEscapes(QByteArrayView text)
             continue;
         }
         const QByteArrayView three = QByteArrayView(t).sliced(i + 1, qMin<qsizetype>(3, n - i - 1));
-        if (!three.isEmpty() && looksNumeric(QString::fromLatin1(three))) {
+        // A number holds a decimal digit or starts a "&H"/"&O" form.
+        const bool mayBeNumber = std::any_of(three.begin(), three.end(),
+                                             [](char ch) { return (ch >= '0' && ch <= '9') || ch == '&'; });
+        if (mayBeNumber && vb::isNumeric(QString::fromLatin1(three))) {
             int code = 0;
             for (qsizetype k = 0; k < three.size() && isOctalDigit(three[k]); ++k)
                 code = code * 8 + (three[k] - '0');
@@ -219,60 +228,6 @@ void takeDateField(const QByteArray& t, QByteArrayView key, QString& slot)
 
 } // namespace
 
-bool looksNumeric(QStringView text)
-{
-    qsizetype a = 0;
-    qsizetype b = text.size();
-    while (a < b && (text[a] == u' ' || text[a] == u'\t'))
-        ++a;
-    while (b > a && (text[b - 1] == u' ' || text[b - 1] == u'\t'))
-        --b;
-    const QStringView s = text.sliced(a, b - a);
-    if (s.isEmpty())
-        return false;
-    if (s.size() >= 3 && s[0] == u'&' && (s[1] == u'H' || s[1] == u'h' || s[1] == u'O' || s[1] == u'o')) {
-        const bool hex = s[1] == u'H' || s[1] == u'h';
-        for (qsizetype i = 2; i < s.size(); ++i) {
-            const char16_t c = s[i].unicode();
-            const bool ok = hex ? (c < 128 && isHexDigit(char(c))) : (c >= u'0' && c <= u'7');
-            if (!ok)
-                return false;
-        }
-        return true;
-    }
-    qsizetype i = 0;
-    if (s[i] == u'+' || s[i] == u'-')
-        ++i;
-    bool digits = false;
-    bool point = false;
-    for (; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c >= u'0' && c <= u'9')
-            digits = true;
-        else if (c == u'.' && !point)
-            point = true;
-        else if (c == u',' && !point)
-            continue;
-        else
-            break;
-    }
-    if (!digits)
-        return false;
-    if (i < s.size() && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D')) {
-        ++i;
-        if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-            ++i;
-        bool expDigits = false;
-        while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') {
-            expDigits = true;
-            ++i;
-        }
-        if (!expDigits)
-            return false;
-    }
-    return i == s.size();
-}
-
 QByteArray HexVersTexte(QByteArrayView hex)
 {
     QByteArray out;
@@ -304,7 +259,7 @@ QByteArray RestaurerParentheses(QByteArray& text)
     return text;
 }
 
-QString decodeUtf16BigEndian(QByteArrayView bytes)
+QString pdffields::decodeUtf16BigEndian(QByteArrayView bytes)
 {
     QString out;
     out.reserve(bytes.size() / 2);
@@ -344,12 +299,12 @@ QString DecoderChainePDF(QByteArrayView text)
     return windows1252::decode(decodeSingleByteEscapes(text));
 }
 
-QString formatPdfDate(const QString& value)
+QString pdffields::formatPdfDate(const QString& value)
 {
     QString v = value;
     if (v.startsWith(u"D:"))
         v.remove(0, 2);
-    if (v.size() < 5 || !looksNumeric(QStringView(v).first(4)))
+    if (v.size() < 5 || !vb::isNumeric(QStringView(v).first(4)))
         return v;
     return v.mid(0, 4) + u'/' + v.mid(4, 2) + u'/' + v.mid(6, 2) + u' ' + v.mid(8, 2) + u':' + v.mid(10, 2)
            + u':' + v.mid(12, 2);

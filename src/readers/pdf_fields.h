@@ -35,6 +35,8 @@ QByteArray RestaurerParentheses(QByteArray& text);
 // "\(" "\)" made parentheses.
 QString DecoderChainePDF(QByteArrayView text);
 
+namespace pdffields {
+
 // Bytes in UTF-16BE, without byte-order mark, to text: surrogate pairs
 // joined, a lone surrogate replaced by U+FFFD, NUL, CR and LF dropped (the
 // values are one-line texts) and a last odd byte ignored.
@@ -46,7 +48,4 @@ QString decodeUtf16BigEndian(QByteArrayView bytes);
 // year (or is shorter than 5 characters) is returned unchanged.
 QString formatPdfDate(const QString& value);
 
-// Whether a short text reads as a number in the loose sense of the old
-// conversion rules (blanks around, a sign, digits with one decimal point
-// and thousands commas, an exponent, or &H / &O forms).
-bool looksNumeric(QStringView text);
+} // namespace pdffields

@@ -5,6 +5,7 @@
 #include "readers/pdf_fields.h"
 
 #include <QSet>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -248,77 +249,103 @@ std::optional<qint64> PdfScan::readPrev(qsizetype v) const
 // Backwards from the end of the data down to the last "trailer": the start
 // offset, the object numbers of the information dictionary and the catalog,
 // the encryption flag and a "/Prev". Nearer the start wins.
+//
+// Only three bytes can anchor a keyword: the "/" that starts "/Info",
+// "/Root", "/Encrypt" and "/Prev", the "f" that ends "startxref" and the "r"
+// that ends "trailer". The scan jumps from one anchor to the next with
+// memrchr; no two keywords overlap, so taking anchors from the end visits
+// the keywords in the order of their last bytes.
 Outcome PdfScan::endScan()
 {
-    qsizetype stopAt = 8;
-    const qsizetype lastTrailer = d_.lastIndexOf(QByteArrayView("trailer"));
-    if (lastTrailer >= 0 && lastTrailer + 6 >= 8)
-        stopAt = lastTrailer + 6;
-    for (qsizetype f = n_ - 1; f >= stopAt; --f) {
-        switch (d_[f]) {
-        case 'f':
-            if (endsAt(f, "startxref")) {
-                const auto v = readStartOffset(f + 1);
+    const char* base = d_.data();
+    auto previous = [&](char c, qsizetype below) -> qsizetype {
+        if (below <= 0)
+            return -1;
+        const void* hit = ::memrchr(base, c, size_t(below));
+        return hit ? static_cast<const char*>(hit) - base : -1;
+    };
+    // A keyword counts when its last byte is at index 8 or later.
+    constexpr qsizetype kFirstEnd = 8;
+    qsizetype slash = previous('/', n_);
+    qsizetype f = previous('f', n_);
+    qsizetype r = previous('r', n_);
+    while (true) {
+        const qsizetype a = qMax(slash, qMax(f, r));
+        if (a < 0)
+            return Outcome::Go;
+        if (a == slash) {
+            slash = previous('/', a);
+            if (at(a, "/Info") && a + 4 >= kFirstEnd) {
+                qint64 v = 0;
+                const Ref ref = readReference(a + 5, v);
+                if (ref == Ref::Error)
+                    return Outcome::Stop;
+                if (ref == Ref::Number)
+                    infoObj_ = v;
+            } else if (at(a, "/Root") && a + 4 >= kFirstEnd) {
+                qint64 v = 0;
+                const Ref ref = readReference(a + 5, v);
+                if (ref == Ref::Error)
+                    return Outcome::Stop;
+                if (ref == Ref::Number)
+                    rootObj_ = v;
+            } else if (at(a, "/Encrypt") && a + 7 >= kFirstEnd) {
+                pdf_.ChiffrePDF = true;
+            } else if (at(a, "/Prev") && a + 4 >= kFirstEnd) {
+                if (const auto v = readPrev(a + 5))
+                    pending_ = *v;
+            }
+        } else if (a == f) {
+            f = previous('f', a);
+            if (a >= kFirstEnd && endsAt(a, "startxref")) {
+                const auto v = readStartOffset(a + 1);
                 if (!v)
                     return Outcome::Stop;
                 startOffset_ = *v;
                 sectionPos_ = *v;
             }
-            break;
-        case 'o':
-            if (endsAt(f, "/Info")) {
-                qint64 v = 0;
-                const Ref r = readReference(f + 1, v);
-                if (r == Ref::Error)
-                    return Outcome::Stop;
-                if (r == Ref::Number)
-                    infoObj_ = v;
-            }
-            break;
-        case 't':
-            if (endsAt(f, "/Root")) {
-                qint64 v = 0;
-                const Ref r = readReference(f + 1, v);
-                if (r == Ref::Error)
-                    return Outcome::Stop;
-                if (r == Ref::Number)
-                    rootObj_ = v;
-            } else if (endsAt(f, "/Encrypt")) {
-                pdf_.ChiffrePDF = true;
-            }
-            break;
-        case 'v':
-            if (endsAt(f, "/Prev")) {
-                if (const auto v = readPrev(f + 1))
-                    pending_ = *v;
-            }
-            break;
-        case 'r':
-            if (endsAt(f, "trailer")) {
-                bound_ = f - 7;
+        } else {
+            r = previous('r', a);
+            if (a >= kFirstEnd && endsAt(a, "trailer")) {
+                bound_ = a - 7;
                 return Outcome::Go;
             }
-            break;
-        default:
-            break;
         }
     }
-    return Outcome::Go;
 }
 
 // Forwards from a section's table to the next "%%EOF": its trailer's keys,
 // later ones replacing earlier ones. With `full` off only "/Prev",
-// "trailer" and "%%EOF" count.
+// "trailer" and "%%EOF" count. Keywords start with "/", "t" or "%"; the
+// scan jumps between those bytes with memchr.
 Outcome PdfScan::forwardScan(qint64 from, bool full)
 {
     if (from < 0 || from > n_)
         return Outcome::Stop;
+    // Keywords are looked for at positions up to the end of the data less 8.
     const qint64 last = qint64(n_) - 8;
     const qint64 limit = qMin(last, from + budget_);
-    qint64 p = from;
-    for (; p <= limit; ++p) {
-        switch (d_[p]) {
-        case '/':
+    if (from > limit) {
+        if (from <= last)
+            return Outcome::Stop; // out of budget
+        return Outcome::Go;
+    }
+    const char* base = d_.data();
+    auto nextOf = [&](char c, qint64 p) -> qint64 {
+        if (p > limit)
+            return limit + 1;
+        const void* hit = ::memchr(base + p, c, size_t(limit + 1 - p));
+        return hit ? static_cast<const char*>(hit) - base : limit + 1;
+    };
+    qint64 slash = nextOf('/', from);
+    qint64 t = nextOf('t', from);
+    qint64 percent = nextOf('%', from);
+    while (true) {
+        const qint64 p = qMin(slash, qMin(t, percent));
+        if (p > limit)
+            break;
+        if (p == slash) {
+            slash = nextOf('/', p + 1);
             if (full && at(p, "/Info")) {
                 qint64 v = 0;
                 const Ref r = readReference(p + 5, v);
@@ -339,23 +366,20 @@ Outcome PdfScan::forwardScan(qint64 from, bool full)
             } else if (full && at(p, "/Encrypt")) {
                 pdf_.ChiffrePDF = true;
             }
-            break;
-        case 't':
+        } else if (p == t) {
+            t = nextOf('t', p + 1);
             if (at(p, "trailer"))
                 bound_ = p - 1;
-            break;
-        case '%':
+        } else {
+            percent = nextOf('%', p + 1);
             if (at(p, "%%EOF")) {
                 budget_ -= p - from;
                 return Outcome::Go;
             }
-            break;
-        default:
-            break;
         }
     }
-    budget_ -= p - from;
-    if (p <= last)
+    budget_ -= limit + 1 - from;
+    if (limit < last)
         return Outcome::Stop; // out of budget
     return Outcome::Go;
 }
@@ -370,16 +394,17 @@ Walk PdfScan::walkSection(qint64 x, Wanted wanted)
     qint64 pos = x + 4;
     const qint64 bound = qMin<qint64>(bound_, n_);
     while (true) {
+        const qint64 lineFrom = pos;
         while (pos < bound && isLineEnd(d_[pos]))
             ++pos;
-        if (pos >= bound)
-            return Walk::SectionDone;
         qint64 end = pos;
         while (end < bound && !isLineEnd(d_[end]))
             ++end;
-        budget_ -= end - pos + 1;
+        budget_ -= end - lineFrom + 1;
         if (budget_ < 0)
             return Walk::Stop;
+        if (pos >= bound)
+            return Walk::SectionDone;
         QByteArrayView line = d_.sliced(pos, end - pos);
         while (!line.isEmpty() && line.front() == ' ')
             line = line.sliced(1);

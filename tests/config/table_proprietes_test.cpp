@@ -2,6 +2,7 @@
 
 #include "fakes/fake_cles_ini.h"
 #include "fakes/legendes_anglaises.h"
+#include "test_support.h"
 
 #include <QSet>
 
@@ -273,4 +274,22 @@ TEST(LireOrdreColonnes, OnlyAPermutationOfTheColumnsIsValid)
         EXPECT_EQ(LireOrdreColonnes(ini.lecteur(), 6, &valide), c.attendu) << c.nom;
         EXPECT_EQ(valide, c.valide) << c.nom;
     }
+}
+
+TEST(ChargerProprietes, SettingsFilesOfTheFixtures)
+{
+    const ResultatProprietes tout = ChargerProprietes(
+        testsupport::fixturePath("config/proprietes/toutes-proprietes.ini"), OptionsProprietes{});
+    EXPECT_EQ(tout.colonnes.size(), 87);
+    EXPECT_EQ(tout.definition.NomFluxCache.size(), 267);
+    EXPECT_TRUE(tout.OptAccentsMac);
+    EXPECT_FALSE(tout.definition.OrdreColonnesValide);
+
+    const ResultatProprietes inverse = ChargerProprietes(
+        testsupport::fixturePath("config/proprietes/ordre-inverse.ini"), OptionsProprietes{});
+    EXPECT_EQ(entetes(inverse), QStringList({"   Document", " Application", " Author", " Subject",
+                                             " Keywords", "Pages", "Created", "  Client "}));
+    EXPECT_TRUE(inverse.definition.OrdreColonnesValide);
+    EXPECT_EQ(inverse.definition.OrdreColonnes, QList<int>({7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(inverse.choix.NomPerso[3], " Client ");
 }

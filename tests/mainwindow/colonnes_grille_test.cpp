@@ -2,6 +2,10 @@
 
 #include "fakes/fake_cles_ini.h"
 #include "fakes/legendes_anglaises.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -245,7 +249,8 @@ TEST(TrierDeNouveau, ANewListingKeepsTheUserSort)
     TrierGrille(g.grille, etat);
     TrierGrille(g.grille, etat); // now descending
     g.grille.setRows(1);
-    g.grille.setCellPicture(2, HeaderPicture::None); // the scan clears the arrows
+    EffacerFlechesTri(g.grille);
+    EXPECT_EQ(g.grille.CellPicture(2), HeaderPicture::None);
     g.grille.AddItem({"c", "", "2"});
     g.grille.AddItem({"d", "", "30"});
     g.grille.AddItem({"e", "", "4"});
@@ -349,4 +354,83 @@ TEST(AppliquerColonnes, BuildsTheHeaderRowFromTheDefaultColumns)
     EXPECT_EQ(g.grille.CellForeColor(0, 7), QColor(Qt::red));
     EXPECT_FALSE(g.grille.CellForeColor(0, 6).isValid());
     EXPECT_EQ(g.grille.HighLight(), HighLightMode::Never);
+}
+
+TEST(AccesFichierINI, WidthsAndSortRoundTripThroughTheSettingsFile)
+{
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath("Default.ini");
+    const QList<int> voulues = {1000, 857, 15, 1};
+    {
+        Grille g(4);
+        for (int c = 0; c < 4; ++c)
+            g.grille.setColWidth(c, voulues[c]);
+        g.grille.setCellPicture(2, HeaderPicture::Down);
+        EnregistrerLargeursEtTri(g.grille, AccesFichierINI(fichier));
+    }
+    for (int tour = 0; tour < 2; ++tour) {
+        Grille g(4, 333);
+        EtatColonnes etat;
+        LireLargeursColonnes(g.grille, AccesFichierINI(fichier), etat);
+        EXPECT_EQ(largeurs(g.grille), voulues) << tour;
+        EXPECT_EQ(etat.ColonneTri, 2);
+        EXPECT_EQ(etat.TriUp, 0);
+        EnregistrerLargeursEtTri(g.grille, AccesFichierINI(fichier));
+    }
+    EXPECT_TRUE(testsupport::readFile(fichier).contains("Largeur0"));
+}
+
+TEST(AccesFichierINI, ColumnsComeFromTheConfigurationFile)
+{
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath("Default.ini");
+    ASSERT_TRUE(testsupport::writeFile(fichier, "[Proprietes]\r\nTitre=0\r\nPages=1\r\n"
+                                                "[Personnelles]\r\ntextPerso0=Client\r\nchkPerso0=1\r\n"));
+    const ResultatProprietes r = ChargerProprietes(fichier, OptionsProprietes{});
+    QStringList lues;
+    for (const ColonneGrille& c : r.colonnes)
+        lues << c.entete;
+    EXPECT_EQ(lues, QStringList({"   Document", " Application", " Author", " Subject", " Keywords",
+                                 "Pages", " Client"}));
+    EXPECT_EQ(r.definition.NomFluxCache, ":meta.AP.AU.SU.KW.PA.P0");
+}
+
+TEST(AccesFichierINI, WithoutAConfigurationFileTheGridShowsTheSixDefaultHeaders)
+{
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath("missing.ini");
+    Grille g(1);
+    const ResultatProprietes r = ChargerProprietes(fichier, OptionsProprietes{});
+    AppliquerColonnes(g.grille, r.colonnes, QColor(Qt::red));
+    EtatColonnes etat;
+    LireLargeursColonnes(g.grille, AccesFichierINI(fichier), etat);
+    QStringList lues;
+    for (int c = 0; c < g.grille.Cols(); ++c)
+        lues << g.grille.TextMatrix(0, c);
+    EXPECT_EQ(lues, QStringList({"   Document", " Application", " Title", " Author", " Subject",
+                                 " Keywords"}));
+    EXPECT_EQ(largeurs(g.grille), QList<int>(6, 1000));
+    EXPECT_EQ(r.definition.NomFluxCache, ":meta.AP.TI.AU.SU.KW");
+    EXPECT_EQ(etat.ColonneTri, 0);
+    EXPECT_EQ(etat.TriUp, 1);
+    EXPECT_TRUE(QFile::exists(fichier)); // the equal widths were stored
+}
+
+TEST(InstantaneGrille, HeaderRowFirstAndHiddenColumnsWithoutWidth)
+{
+    Grille g(3);
+    entetes(g.grille);
+    g.grille.AddItem({"a", "", "2"});
+    g.grille.AddItem({"b", "", "10"});
+    EtatColonnes etat;
+    g.grille.setColWidth(0, 3000);
+    g.grille.setColWidth(2, 1500);
+    chkColonnesVides_Click(g.grille, etat, false);
+    const GrilleRapport r = InstantaneGrille(g.grille);
+    ASSERT_EQ(r.nbLignes(), 3);
+    EXPECT_EQ(r.lignes[0], QStringList({"   Document", " Title", "Pages"}));
+    EXPECT_EQ(r.lignes[2], QStringList({"b", "", "10"}));
+    EXPECT_EQ(r.largeurs, QList<int>({3000, 0, 3000}));
+    EXPECT_FALSE(r.colonneVisible(1));
+    EXPECT_TRUE(r.colonneVisible(2));
 }

@@ -262,3 +262,64 @@ TEST(FlexGrid, HighLightNeverHidesTheSelectionColour)
     EXPECT_NE(grid.palette().color(QPalette::Active, QPalette::Highlight),
               grid.palette().color(QPalette::Active, QPalette::Base));
 }
+
+TEST(FlexGrid, RightButtonLeavesTheSelectionAndReportsTheMouseRow)
+{
+    FlexGrid grid;
+    grid.setCols(2);
+    for (int i = 0; i < 4; ++i)
+        grid.AddItem({QString::number(i), "x"}, i);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setRow(1);
+    grid.setRowSel(2);
+    QSignalSpy downs(&grid, &FlexGrid::gridMouseDown);
+    const QRect cell = grid.visualRect(grid.gridModel()->index(3, 0));
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, cell.center());
+    ASSERT_EQ(downs.count(), 1);
+    EXPECT_EQ(downs.first().at(0).value<Qt::MouseButton>(), Qt::RightButton);
+    EXPECT_EQ(grid.MouseRow(), 4);
+    EXPECT_EQ(grid.selectedRows(), QList<int>({1, 2}));
+}
+
+TEST(FlexGrid, ToolTipTextIsKeptUntilChanged)
+{
+    FlexGrid grid;
+    EXPECT_EQ(grid.ToolTipText(), "");
+    grid.setToolTipText("a long cell text");
+    EXPECT_EQ(grid.ToolTipText(), "a long cell text");
+    grid.setToolTipText("");
+    EXPECT_EQ(grid.ToolTipText(), "");
+}
+
+TEST(FlexGrid, IndexesOutsideTheGridChangeNothing)
+{
+    FlexGrid grid;
+    grid.setCols(2);
+    grid.AddItem({"a", "b"}, 5);
+    for (const auto& [row, col] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}, {1 << 30, 1 << 30}}) {
+        grid.setTextMatrix(row, col, "x");
+        grid.setRowData(row, 9);
+        grid.setCellForeColor(row, col, Qt::red);
+        grid.setColWidth(col, 100);
+        grid.setCellPicture(col, HeaderPicture::Up);
+        grid.setHeaderBold(col, true);
+        grid.setRowHeight(row, 300);
+        EXPECT_EQ(grid.TextMatrix(row, col), "") << row << "," << col;
+        EXPECT_FALSE(grid.CellForeColor(row, col).isValid());
+        if (col < 0 || col >= grid.Cols()) {
+            EXPECT_EQ(grid.CellPicture(col), HeaderPicture::None);
+            EXPECT_EQ(grid.ColWidth(col), 0);
+        }
+    }
+    EXPECT_EQ(grid.TextMatrix(1, 0), "a");
+    EXPECT_EQ(grid.TextMatrix(0, 0), "");
+    grid.setCol(7);
+    EXPECT_EQ(grid.Col(), 1);
+    grid.setRows(-3);
+    EXPECT_EQ(grid.Rows(), 1);
+    grid.setCols(0);
+    EXPECT_EQ(grid.Cols(), 1);
+    EXPECT_EQ(grid.RowData(1), 0);
+}

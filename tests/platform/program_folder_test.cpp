@@ -42,3 +42,13 @@ TEST(ProgramFolder, JoinPath)
         EXPECT_EQ(joinPath(QString::fromUtf8(c.folder), QString::fromUtf8(c.name)), QString::fromUtf8(c.joined))
             << c.folder << " + " << c.name;
 }
+
+TEST(ProgramFolder, OwnFilesMatchWithoutRegardToCase)
+{
+    testsupport::ScopedProgramFolder home;
+    ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("Rapports.INI")), "x"));
+    EXPECT_EQ(ownFilePath(home.path(), QStringLiteral("rapports.ini")), home.file(QStringLiteral("Rapports.INI")));
+    EXPECT_EQ(ownFilePath(home.path(), QStringLiteral("Autre.ini")), home.file(QStringLiteral("Autre.ini")));
+    ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("rapports.ini")), "y"));
+    EXPECT_EQ(ownFilePath(home.path(), QStringLiteral("rapports.ini")), home.file(QStringLiteral("rapports.ini")));
+}

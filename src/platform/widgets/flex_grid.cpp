@@ -1,5 +1,7 @@
 #include "platform/widgets/flex_grid.h"
 
+#include "platform/widgets/vb_units.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
@@ -9,6 +11,7 @@
 #include <QPixmap>
 #include <QPolygon>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -409,6 +412,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     setSortingEnabled(false);
     setMouseTracking(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->installEventFilter(this);
     horizontalHeader()->viewport()->installEventFilter(this);
     horizontalHeader()->viewport()->setMouseTracking(true);
@@ -425,8 +429,7 @@ FlexGrid::FlexGrid(QWidget* parent)
 
 double FlexGrid::twipsPerPixel() const
 {
-    const int dpi = logicalDpiX();
-    return 1440.0 / (dpi > 0 ? dpi : 96);
+    return vbunits::twipsPerPixel(logicalDpiX());
 }
 
 int FlexGrid::toPixels(int twips) const
@@ -628,6 +631,15 @@ void FlexGrid::setRedraw(bool on)
         viewport()->update();
 }
 
+void FlexGrid::setToolTipText(const QString& text)
+{
+    if (toolTipText_ == text)
+        return;
+    toolTipText_ = text;
+    if (text.isEmpty())
+        QToolTip::hideText();
+}
+
 void FlexGrid::Sort(int kind)
 {
     model_->sortRows(col_, kind);
@@ -653,6 +665,10 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
             auto* me = static_cast<QMouseEvent*>(event);
             trackMouse(watched, me->position().toPoint());
             Q_EMIT gridMouseDown(me->button(), me->modifiers(), me->position().toPoint());
+            // The right button leaves the current row and the selection as
+            // they are: its menu is that of the selected rows.
+            if (me->button() == Qt::RightButton)
+                return true;
             break;
         }
         case QEvent::MouseButtonRelease: {
@@ -660,7 +676,19 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
             trackMouse(watched, me->position().toPoint());
             if (me->button() == Qt::LeftButton)
                 Q_EMIT gridClick();
+            if (me->button() == Qt::RightButton)
+                return true;
             break;
+        }
+        case QEvent::ToolTip: {
+            if (watched != viewport())
+                break;
+            auto* he = static_cast<QHelpEvent*>(event);
+            if (toolTipText_.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(he->globalPos(), toolTipText_, viewport());
+            return true;
         }
         case QEvent::MouseButtonDblClick: {
             auto* me = static_cast<QMouseEvent*>(event);

@@ -102,7 +102,9 @@ private:
     QList<Column> columns_;
 };
 
-// The grid widget. Event signals carry the grid's own terms.
+// The grid widget. Event signals carry the grid's own terms; gridMouseDown
+// is emitted before the view moves the current row (a right-button press
+// never moves it), gridClick on the release of the left button.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
@@ -163,6 +165,10 @@ public:
     bool Redraw() const { return redraw_; }
     void setRedraw(bool on);
 
+    // The text shown as the tooltip over the cells ("" shows none).
+    QString ToolTipText() const { return toolTipText_; }
+    void setToolTipText(const QString& text);
+
     // Sorts the data rows by the current column (Col) with a sort kind.
     void Sort(int kind);
 
@@ -200,5 +206,6 @@ private:
     bool applyingWidth_ = false;
     int mouseRow_ = -1;
     int mouseCol_ = -1;
-    int row_ = 0, rowSel_ = 0, col_ = 0, colSel_ = 0;
+    int col_ = 0, colSel_ = 0;
+    QString toolTipText_;
 };

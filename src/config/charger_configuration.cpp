@@ -1,0 +1,116 @@
+#include "config/charger_configuration.h"
+
+#include "config/configuration_files.h"
+#include "config/fichier_langue.h"
+#include "config/fichiers_configuration.h"
+#include "config/options_html.h"
+#include "config/textes_interface.h"
+#include "platform/program_folder.h"
+
+#include <QDir>
+
+
+QString texteSelection(const OptionsConfiguration& o, const std::function<QString(int)>& texteSelect)
+{
+    const auto texte = texteSelect ? texteSelect : std::function<QString(int)>([](int i) { return TexteSelect(i); });
+    QString s;
+    if (o.InclureTout) {
+        s = texte(16);
+    } else if (o.InclureExtensions) {
+        if (!o.ExtensionsSelected.isEmpty())
+            s = texte(17) + QLatin1Char(' ') + o.ExtensionsSelected;
+        if (!o.ExtensionsExcluded.isEmpty()) {
+            if (!s.isEmpty())
+                s += QLatin1String("; ");
+            s += texte(18) + QLatin1Char(' ') + o.ExtensionsExcluded;
+        }
+    } else {
+        QStringList noms;
+        if (o.InclureOffice)
+            noms << QStringLiteral("MS");
+        if (o.InclureOO)
+            noms << QStringLiteral("OOO");
+        if (o.InclureHTML)
+            noms << QStringLiteral("HTML");
+        if (o.InclurePDF)
+            noms << QStringLiteral("PDF");
+        if (o.InclureJPEG)
+            noms << QStringLiteral("IPTC");
+        if (o.InclureXMP)
+            noms << QStringLiteral("XMP");
+        s = noms.join(QLatin1Char('/'));
+    }
+    return texte(19) + QLatin1Char(' ') + s;
+}
+
+void AfficherSelection(VueConfiguration& vue, const std::function<QString(int)>& texteSelect)
+{
+    vue.lblSelect = texteSelection(optionsConfiguration(), texteSelect);
+}
+
+void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& contexte)
+{
+    const QString dossierProgramme =
+        contexte.dossierProgramme.isEmpty() ? programFolder() : contexte.dossierProgramme;
+    const QString dossierCourant =
+        contexte.dossierCourant.isEmpty() ? QDir::currentPath() : contexte.dossierCourant;
+
+    // 1. The configuration's file paths.
+    FichiersConfiguration& fichiers = fichiersConfiguration();
+    if (!nomDansDossier(fichiers.NomConfiguration))
+        fichiers.NomConfiguration = kNomParDefaut;
+    definirCheminsConfiguration(fichiers, dossierProgramme);
+
+    // 2. Its name.
+    vue.lblConfiguration = fichiers.NomConfiguration;
+
+    // 3. Reports list and path substitutions.
+    vue.lstTableaux.Clear();
+    vue.lstLibelles.Clear();
+    for (const EntreeListeTableaux& e : lireListeTableaux(fichiers.FichierListeTableaux)) {
+        vue.lstTableaux.AddItem(e.dossier, e.actif);
+        vue.lstLibelles.AddItem(e.titre);
+    }
+    vue.lstPaths.Clear();
+    vue.lstSubstitutions.Clear();
+    for (const Substitution& s : lireSubstitutions(fichiers.FichierSubstitutions)) {
+        vue.lstPaths.AddItem(s.chemin);
+        vue.lstSubstitutions.AddItem(s.remplacement);
+    }
+
+    // 4 to 7. Section Configuration.
+    OptionsConfiguration& o = optionsConfiguration();
+    o = lireOptionsConfiguration(fichiers.FichierINI, contexte.systemeNT, dossierCourant);
+
+    vue.mnuLanguageChecked.clear();
+    for (const QString& caption : vue.mnuLanguage)
+        vue.mnuLanguageChecked << (caption == o.Langue);
+
+    // 5. The texts of the language.
+    if (contexte.chargerLangue)
+        contexte.chargerLangue(o.Langue);
+    else
+        ChargerLangue(o.Langue);
+
+    vue.lblDossier = o.DernierRepertoire;
+    vue.mnuNTFSCacheEnabled = contexte.systemeNT;
+    vue.mnuNTFSCacheChecked = contexte.systemeNT && o.UtiliserCacheNTFS;
+    vue.mnuSurlignerChecked = o.Surligner;
+    vue.mnuSurlignerProprietesPersonnellesChecked = o.SurlignerProprietesPersonnelles;
+    vue.mnuToolTipsChecked = o.ToolTips;
+    vue.mnuContextuelChecked = o.Contextuel;
+    vue.mnuDoubleClicProprieteChecked = o.DoubleClicProprietes;
+    vue.mnuDoubleClicOuvrirChecked = !o.DoubleClicProprietes;
+    vue.mnuHorizontaleChecked = o.BarreHorizontale;
+    vue.gridScrollBars = o.BarreHorizontale ? 3 : 2;
+    vue.mnuLocalTimeChecked = o.HeureLocale;
+    for (int i = 1; i <= 5; ++i)
+        vue.mnuLigneChecked[size_t(i)] = (i == o.LignesTexte);
+    vue.gridWordWrap = o.LignesTexte != 1;
+
+    // 8. Section HTML.
+    optionsHTML() = lireOptionsHTML(fichiers.FichierINI, dossierProgramme);
+
+    // 9. The selection summary.
+    AfficherSelection(vue, contexte.texteSelect);
+}

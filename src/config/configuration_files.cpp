@@ -1,0 +1,343 @@
+#include "config/configuration_files.h"
+
+#include "config/ini_access.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
+#include "platform/record_file.h"
+#include "platform/vb_strings.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kConfiguration = QStringLiteral("Configuration");
+const QString kMainWindow = QStringLiteral("MainWindow");
+const QString kHTML = QStringLiteral("HTML");
+const QString kXML = QStringLiteral("XML");
+
+const QString kLineBreak = QStringLiteral("&#13;&#10;");
+
+std::optional<qint32> placementValue(const QString& file, const QString& key)
+{
+    const QString v = LireINI(kMainWindow, key, file);
+    if (v.isEmpty())
+        return std::nullopt;
+    const std::optional<double> number = vb::numericValue(v);
+    if (!number)
+        return std::nullopt;
+    const std::optional<qint32> rounded = vb::clng(*number);
+    if (!rounded)
+        return std::nullopt;
+    return *rounded;
+}
+
+QString switchText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool isFolder(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+} // namespace
+
+bool nomDansDossier(const QString& nom)
+{
+    return !nom.isEmpty() && !nom.contains(QLatin1Char('/')) && !nom.contains(QChar(u'\0'))
+           && nom != QLatin1String(".") && nom != QLatin1String("..");
+}
+
+QString cheminChoixConfiguration(const QString& dossierProgramme)
+{
+    return ownFilePath(dossierProgramme, QStringLiteral("ChoixConfiguration.ini"));
+}
+
+void definirCheminsConfiguration(FichiersConfiguration& fichiers, const QString& dossierProgramme)
+{
+    const QString& nom = fichiers.NomConfiguration;
+    fichiers.FichierINI = ownFilePath(dossierProgramme, nom + QStringLiteral(".ini"));
+    fichiers.FichierListeTableaux = ownFilePath(dossierProgramme, nom + QStringLiteral(".txt"));
+    fichiers.FichierSubstitutions = ownFilePath(dossierProgramme, nom + QStringLiteral(".pat"));
+}
+
+ChoixConfiguration lireChoixConfiguration(const QString& fichierChoix)
+{
+    ChoixConfiguration choix;
+    const QString nom = LireINI(kConfiguration, QStringLiteral("Nom"), fichierChoix);
+    if (nomDansDossier(nom))
+        choix.Nom = nom;
+    const QString conditions = LireINI(kConfiguration, QStringLiteral("NomConditions"), fichierChoix);
+    if (nomDansDossier(conditions))
+        choix.NomConditions = conditions;
+    choix.DisableMassUpdate =
+        iniform::readNumber(kConfiguration, QStringLiteral("DisableMassUpdate"), fichierChoix, 0);
+    choix.placement.WindowState = placementValue(fichierChoix, QStringLiteral("WindowState"));
+    choix.placement.Left = placementValue(fichierChoix, QStringLiteral("Left"));
+    choix.placement.Top = placementValue(fichierChoix, QStringLiteral("Top"));
+    choix.placement.Width = placementValue(fichierChoix, QStringLiteral("Width"));
+    choix.placement.Height = placementValue(fichierChoix, QStringLiteral("Height"));
+    return choix;
+}
+
+void ecrirePlacementFenetre(const QString& fichierChoix, qint32 windowState, qint32 left,
+                            qint32 top, qint32 width, qint32 height)
+{
+    iniform::writeNumber(kMainWindow, QStringLiteral("WindowState"), windowState, fichierChoix);
+    iniform::writeNumber(kMainWindow, QStringLiteral("Left"), left, fichierChoix);
+    iniform::writeNumber(kMainWindow, QStringLiteral("Top"), top, fichierChoix);
+    iniform::writeNumber(kMainWindow, QStringLiteral("Width"), width, fichierChoix);
+    iniform::writeNumber(kMainWindow, QStringLiteral("Height"), height, fichierChoix);
+}
+
+QString sansBlancs(const QString& liste)
+{
+    QString out = liste;
+    out.remove(QLatin1Char(' '));
+    return out;
+}
+
+OptionsConfiguration lireOptionsConfiguration(const QString& fichierINI, bool systemeNT,
+                                              const QString& dossierCourant)
+{
+    const QString& f = fichierINI;
+    const QString& s = kConfiguration;
+    OptionsConfiguration o;
+    const QString langue = LireINI(s, QStringLiteral("Langue"), f);
+    o.Langue = nomDansDossier(langue) ? langue : QStringLiteral("English");
+    o.DernierRepertoire = iniform::readText(s, QStringLiteral("Repertoire"), f, dossierCourant);
+    o.InclureExtensions = iniform::readOffSwitch(s, QStringLiteral("InclureExtensions"), f);
+    o.ExtensionsSelected = sansBlancs(LireINI(s, QStringLiteral("ExtensionsSelected"), f));
+    o.ExtensionsSelectedMaj = vb::ucase(o.ExtensionsSelected);
+    o.ExtensionsExcluded = sansBlancs(LireINI(s, QStringLiteral("ExtensionsExcluded"), f));
+    o.ExtensionsExcludedMaj = vb::ucase(o.ExtensionsExcluded);
+    o.ExtensionsSelectedForModification =
+        sansBlancs(LireINI(s, QStringLiteral("ExtensionsSelectedForModification"), f));
+    o.ExtensionsSelectedForModificationMaj = vb::ucase(o.ExtensionsSelectedForModification);
+    o.InclureTout = iniform::readAllSwitch(s, QStringLiteral("InclureTout"), f);
+    o.UtiliserCacheNTFS = systemeNT && iniform::readOffSwitch(s, QStringLiteral("UseNTFSCache"), f);
+    o.InclureOffice = iniform::readOffSwitch(s, QStringLiteral("InclureOffice"), f);
+    o.InclureOO = iniform::readOffSwitch(s, QStringLiteral("InclureOO"), f);
+    o.InclurePDF = iniform::readOffSwitch(s, QStringLiteral("InclurePDF"), f);
+    o.InclureHTML = iniform::readOffSwitch(s, QStringLiteral("InclureHTML"), f);
+    o.InclureJPEG = iniform::readOffSwitch(s, QStringLiteral("InclureJPEG"), f);
+    o.InclureXMP = iniform::readOffSwitch(s, QStringLiteral("InclureXMP"), f);
+    o.InclureCaches = iniform::readOnSwitch(s, QStringLiteral("InclureCaches"), f);
+    o.Surligner = iniform::readOnSwitch(s, QStringLiteral("Surligner"), f);
+    o.SurlignerProprietesPersonnelles =
+        iniform::readOnSwitch(s, QStringLiteral("SurlignerProprietesPersonnelles"), f);
+    o.CouleurSurlignage =
+        iniform::readColour(s, QStringLiteral("CouleurSurlignage"), f, qint32(0x8000000D));
+    o.ToolTips = iniform::readOnSwitch(s, QStringLiteral("ToolTips"), f);
+    o.Contextuel = iniform::readOnSwitch(s, QStringLiteral("Contextuel"), f);
+    o.DoubleClicProprietes = iniform::readOffSwitch(s, QStringLiteral("DoubleClicProprietes"), f);
+    o.BarreHorizontale = iniform::readOffSwitch(s, QStringLiteral("BarreHorizontale"), f);
+    o.HeureLocale = iniform::readOffSwitch(s, QStringLiteral("LocalTime"), f);
+    const qint16 lignes = iniform::readNumber16(s, QStringLiteral("LignesTexte"), f, 1);
+    o.LignesTexte = (lignes >= 1 && lignes <= 5) ? lignes : qint16(1);
+    return o;
+}
+
+void ecrireSelectionFichiers(const OptionsConfiguration& o, const QString& fichierINI)
+{
+    const QString& f = fichierINI;
+    const QString& s = kConfiguration;
+    EcrireINI(s, QStringLiteral("InclureOffice"), switchText(o.InclureOffice), f);
+    EcrireINI(s, QStringLiteral("InclureOO"), switchText(o.InclureOO), f);
+    EcrireINI(s, QStringLiteral("InclureHTML"), switchText(o.InclureHTML), f);
+    EcrireINI(s, QStringLiteral("InclurePDF"), switchText(o.InclurePDF), f);
+    EcrireINI(s, QStringLiteral("InclureJPEG"), switchText(o.InclureJPEG), f);
+    EcrireINI(s, QStringLiteral("InclureXMP"), switchText(o.InclureXMP), f);
+    EcrireINI(s, QStringLiteral("InclureExtensions"), switchText(o.InclureExtensions), f);
+    EcrireINI(s, QStringLiteral("ExtensionsSelected"), sansBlancs(o.ExtensionsSelected), f);
+    EcrireINI(s, QStringLiteral("ExtensionsExcluded"), sansBlancs(o.ExtensionsExcluded), f);
+    EcrireINI(s, QStringLiteral("InclureTout"), switchText(o.InclureTout), f);
+    EcrireINI(s, QStringLiteral("InclureCaches"), switchText(o.InclureCaches), f);
+}
+
+QString extensionImage(const QString& chemin)
+{
+    const qsizetype dot = chemin.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : chemin.mid(dot);
+}
+
+void ecrireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
+                     const QString& texte, const QString& fichier)
+{
+    QString stored = texte;
+    stored.replace(QLatin1String("\r\n"), kLineBreak);
+    stored.replace(QLatin1Char('\r'), kLineBreak);
+    stored.replace(QLatin1Char('\n'), kLineBreak);
+    qsizetype cut = std::min<qsizetype>(stored.size(), ini::kMaxValueLength);
+    // Never split a surrogate pair between the two keys.
+    if (cut < stored.size() && cut > 0 && stored.at(cut - 1).isHighSurrogate())
+        --cut;
+    EcrireINI(section, cle1, stored.left(cut), fichier);
+    EcrireINI(section, cle2, stored.mid(cut), fichier);
+}
+
+QString lireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
+                      const QString& fichier)
+{
+    // The second key holds the rest of the text whole, so a long text is never cut.
+    QString texte = LireINI(section, cle1, fichier)
+                    + ini::readValue(fichier, section, cle2, ini::kNoLimit);
+    texte.replace(kLineBreak, QLatin1String("\r\n"));
+    return texte;
+}
+
+OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierProgramme)
+{
+    const QString& f = fichierINI;
+    const QString& s = kHTML;
+    OptionsHTML o;
+    o.PrefixeTableau = iniform::readText(s, QStringLiteral("PrefixeTableau"), f, QStringLiteral("Vardolin"));
+    o.AjouterDate = iniform::readOffSwitch(s, QStringLiteral("AjouterDate"), f);
+    o.EffacerAnciensTableaux = iniform::readOnSwitch(s, QStringLiteral("EffacerAnciensTableaux"), f);
+    o.ImagesSuivent = iniform::readOffSwitch(s, QStringLiteral("ImagesSuivent"), f);
+    const QString liste = LireINI(s, QStringLiteral("PathListeTableaux"), f);
+    o.PathListeTableaux = isFolder(liste) ? liste : dossierProgramme;
+    o.IndexListes = iniform::readOnSwitch(s, QStringLiteral("IndexListes"), f);
+    o.IndexType = iniform::readOnSwitch(s, QStringLiteral("IndexType"), f);
+    o.TexteEnTete = lireTexteLong(s, QStringLiteral("TexteEnTete"), QStringLiteral("TexteEnTete2"), f);
+    o.ImageEnTete = LireINI(s, QStringLiteral("ImageEnTete"), f);
+    o.ExtImageEnTete = extensionImage(o.ImageEnTete);
+    o.RenvoiALaLigne = iniform::readOffSwitch(s, QStringLiteral("RenvoiALaLigne"), f);
+    o.CouleurTitre = iniform::readColour(s, QStringLiteral("CouleurTitre"), f, 65535);
+    o.ImageFond = LireINI(s, QStringLiteral("ImageFond"), f);
+    o.ExtImageFond = extensionImage(o.ImageFond);
+    o.ImageDebutTableau = LireINI(s, QStringLiteral("ImageDebutTableau"), f);
+    o.ExtImageDebutTableau = extensionImage(o.ImageDebutTableau);
+    o.TotalDocuments = iniform::readOnSwitch(s, QStringLiteral("TotalDocuments"), f);
+    o.DisplayDirectory = iniform::readOnSwitch(s, QStringLiteral("DisplayDirectory"), f);
+    o.TextePied = lireTexteLong(s, QStringLiteral("TextePied"), QStringLiteral("TextePied2"), f);
+    o.ImagePied = LireINI(s, QStringLiteral("ImagePied"), f);
+    o.ExtImagePied = extensionImage(o.ImagePied);
+    return o;
+}
+
+void ecrireOptionsHTML(const OptionsHTML& o, const QString& fichierINI)
+{
+    const QString& f = fichierINI;
+    const QString& s = kHTML;
+    EcrireINI(s, QStringLiteral("PrefixeTableau"), o.PrefixeTableau, f);
+    EcrireINI(s, QStringLiteral("AjouterDate"), switchText(o.AjouterDate), f);
+    EcrireINI(s, QStringLiteral("EffacerAnciensTableaux"), switchText(o.EffacerAnciensTableaux), f);
+    EcrireINI(s, QStringLiteral("ImagesSuivent"), switchText(o.ImagesSuivent), f);
+    EcrireINI(s, QStringLiteral("PathListeTableaux"), o.PathListeTableaux, f);
+    EcrireINI(s, QStringLiteral("IndexListes"), switchText(o.IndexListes), f);
+    EcrireINI(s, QStringLiteral("IndexType"), switchText(o.IndexType), f);
+    ecrireTexteLong(s, QStringLiteral("TexteEnTete"), QStringLiteral("TexteEnTete2"), o.TexteEnTete, f);
+    EcrireINI(s, QStringLiteral("ImageEnTete"), o.ImageEnTete, f);
+    EcrireINI(s, QStringLiteral("RenvoiALaLigne"), switchText(o.RenvoiALaLigne), f);
+    EcrireINI(s, QStringLiteral("CouleurTitre"), QString::number(o.CouleurTitre), f);
+    EcrireINI(s, QStringLiteral("ImageFond"), o.ImageFond, f);
+    EcrireINI(s, QStringLiteral("ImageDebutTableau"), o.ImageDebutTableau, f);
+    EcrireINI(s, QStringLiteral("TotalDocuments"), switchText(o.TotalDocuments), f);
+    EcrireINI(s, QStringLiteral("DisplayDirectory"), switchText(o.DisplayDirectory), f);
+    ecrireTexteLong(s, QStringLiteral("TextePied"), QStringLiteral("TextePied2"), o.TextePied, f);
+    EcrireINI(s, QStringLiteral("ImagePied"), o.ImagePied, f);
+}
+
+OptionsXML lireOptionsXML(const QString& fichierINI, const QString& dossierProgramme)
+{
+    const QString& f = fichierINI;
+    const QString& s = kXML;
+    OptionsXML o;
+    o.PrefixeXML = iniform::readText(s, QStringLiteral("PrefixeXML"), f, QStringLiteral("Vardolin"));
+    o.AjouterDateXML = iniform::readOffSwitch(s, QStringLiteral("AjouterDateXML"), f);
+    o.OfficeXML = iniform::readAllSwitch(s, QStringLiteral("OfficeXML"), f);
+    o.OOXML = iniform::readAllSwitch(s, QStringLiteral("OOXML"), f);
+    o.PDFXML = iniform::readAllSwitch(s, QStringLiteral("PDFXML"), f);
+    o.IPTCXML = iniform::readAllSwitch(s, QStringLiteral("IPTCXML"), f);
+    o.IPTCMacXML = iniform::readOffSwitch(s, QStringLiteral("IPTCMacXML"), f);
+    o.XMPXML = iniform::readOffSwitch(s, QStringLiteral("XMPXML"), f);
+    o.GenerateEmptyElements = iniform::readOffSwitch(s, QStringLiteral("GenerateEmptyElements"), f);
+    o.FileXSL = LireINI(s, QStringLiteral("FileXSL"), f);
+    const QString repository = LireINI(s, QStringLiteral("DirectoryFileXML"), f);
+    const QString defaultRepository = joinPath(dossierProgramme, QStringLiteral("xml"));
+    if (isFolder(repository))
+        o.DirectoryFileXML = repository;
+    else if (isFolder(defaultRepository))
+        o.DirectoryFileXML = defaultRepository;
+    else
+        o.DirectoryFileXML = dossierProgramme;
+    o.DirectoryXML = LireINI(s, QStringLiteral("DirectoryXML"), f);
+    return o;
+}
+
+void ecrireOptionsXMLConstruire(const OptionsXML& o, const QString& fichierINI)
+{
+    const QString& f = fichierINI;
+    const QString& s = kXML;
+    EcrireINI(s, QStringLiteral("PrefixeXML"), vb::trim(o.PrefixeXML), f);
+    EcrireINI(s, QStringLiteral("AjouterDateXML"), switchText(o.AjouterDateXML), f);
+    EcrireINI(s, QStringLiteral("OfficeXML"), switchText(o.OfficeXML), f);
+    EcrireINI(s, QStringLiteral("OOXML"), switchText(o.OOXML), f);
+    EcrireINI(s, QStringLiteral("PDFXML"), switchText(o.PDFXML), f);
+    EcrireINI(s, QStringLiteral("IPTCXML"), switchText(o.IPTCXML), f);
+    EcrireINI(s, QStringLiteral("IPTCMacXML"), switchText(o.IPTCMacXML), f);
+    EcrireINI(s, QStringLiteral("XMPXML"), switchText(o.XMPXML), f);
+    EcrireINI(s, QStringLiteral("GenerateEmptyElements"), switchText(o.GenerateEmptyElements), f);
+}
+
+QList<EntreeListeTableaux> lireListeTableaux(const QString& fichier)
+{
+    QList<EntreeListeTableaux> entrees;
+    const auto records = recordfile::readRecordFile(fichier);
+    if (!records)
+        return entrees;
+    for (const auto& r : *records) {
+        EntreeListeTableaux e;
+        if (r.size() >= 3 && recordfile::toBoolean(r[2])) {
+            // "folder","title",#TRUE#
+            e.dossier = r[0].text;
+            e.titre = r[1].text;
+            e.actif = *recordfile::toBoolean(r[2]);
+        } else if (r.size() == 2 && recordfile::toBoolean(r[1])) {
+            // Legacy "folder/title",#TRUE#: split at the first "/".
+            const QString& champ = r[0].text;
+            const qsizetype slash = champ.indexOf(QLatin1Char('/'));
+            e.dossier = slash < 0 ? champ : champ.left(slash);
+            e.titre = slash < 0 ? QString() : champ.mid(slash + 1);
+            e.actif = *recordfile::toBoolean(r[1]);
+        } else {
+            break; // a malformed record ends the reading
+        }
+        if (e.titre.isEmpty())
+            e.titre = e.dossier;
+        entrees << e;
+    }
+    return entrees;
+}
+
+bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux>& entrees)
+{
+    QList<recordfile::Record> records;
+    for (const EntreeListeTableaux& e : entrees)
+        records << recordfile::Record{e.dossier, e.titre, e.actif};
+    return recordfile::writeRecordFile(fichier, records);
+}
+
+QList<Substitution> lireSubstitutions(const QString& fichier)
+{
+    QList<Substitution> substitutions;
+    const auto records = recordfile::readRecordFile(fichier);
+    if (!records)
+        return substitutions;
+    for (const auto& r : *records) {
+        if (r.size() < 2)
+            break;
+        substitutions << Substitution{r[0].text, r[1].text};
+    }
+    return substitutions;
+}
+
+bool ecrireSubstitutions(const QString& fichier, const QList<Substitution>& substitutions)
+{
+    QList<recordfile::Record> records;
+    for (const Substitution& s : substitutions)
+        records << recordfile::Record{s.chemin, s.remplacement};
+    return recordfile::writeRecordFile(fichier, records);
+}

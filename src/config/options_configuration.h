@@ -1,0 +1,38 @@
+// General options of the current configuration (section Configuration of N.ini),
+// loaded by ChargerConfiguration.
+#pragma once
+
+#include <QString>
+
+struct OptionsConfiguration {
+    QString Langue = QStringLiteral("English");
+    QString DernierRepertoire;                 // key Repertoire
+    bool InclureExtensions = false;
+    QString ExtensionsSelected;                // comma-separated, no blanks
+    QString ExtensionsSelectedMaj;             // upper-case copy, for matching
+    QString ExtensionsExcluded;
+    QString ExtensionsExcludedMaj;
+    QString ExtensionsSelectedForModification;
+    QString ExtensionsSelectedForModificationMaj;
+    bool InclureTout = true;
+    bool UtiliserCacheNTFS = false;            // key UseNTFSCache
+    bool InclureOffice = false;
+    bool InclureOO = false;
+    bool InclurePDF = false;
+    bool InclureHTML = false;
+    bool InclureJPEG = false;
+    bool InclureXMP = false;
+    bool InclureCaches = true;
+    bool Surligner = true;
+    bool SurlignerProprietesPersonnelles = true;
+    qint32 CouleurSurlignage = qint32(0x8000000D); // system highlight colour
+    bool ToolTips = true;
+    bool Contextuel = true;
+    bool DoubleClicProprietes = false;
+    bool BarreHorizontale = false;
+    bool HeureLocale = false;                  // key LocalTime
+    qint16 LignesTexte = 1;                    // 1 to 5
+};
+
+// The program-wide instance.
+OptionsConfiguration& optionsConfiguration();

@@ -1,0 +1,310 @@
+// Start-up and shut-down of the main window: Form_Initialize, Form_Load,
+// Form_Activate and Form_Unload.
+#include "mainwindow/frm_vardolin_docs_office.h"
+
+#include "config/configuration_files.h"
+#include "config/fichier_langue.h"
+#include "config/fichiers_configuration.h"
+#include "config/ini_access.h"
+#include "config/options_configuration.h"
+#include "config/programme.h"
+#include "config/textes_interface.h"
+#include "mainwindow/etat_principal.h"
+#include "mainwindow/legende_fenetre.h"
+#include "platform/infos_systeme.h"
+#include "platform/interaction.h"
+#include "platform/program_folder.h"
+#include "platform/vb_strings.h"
+#include "platform/widgets/vb_units.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStorageInfo>
+#include <QTimer>
+
+namespace {
+
+const QString kConfiguration = QStringLiteral("Configuration");
+
+// File-system types under which Linux shows NTFS volumes.
+bool estTypeNTFS(const QByteArray& type)
+{
+    return type == "ntfs" || type == "ntfs3" || type == "ntfs-3g";
+}
+
+} // namespace
+
+std::optional<int> frmVardolinDocsOffice::Form_Initialize(const QStringList& arguments)
+{
+    // I1
+    FichiersConfiguration& fichiers = fichiersConfiguration();
+    fichiers.FichierChoixConfiguration = cheminChoixConfiguration(programFolder());
+
+    // I2, I3: the stored placement, key by key; missing or unusable values take the
+    // designed placement (the window's own).
+    QList<QRect> ecrans;
+    for (const QScreen* ecran : QGuiApplication::screens())
+        ecrans.append(ecran->availableGeometry());
+    const PlacementAppliquee placement =
+        placementDemarrage(lireChoixConfiguration(fichiers.FichierChoixConfiguration).placement, placementActuel(),
+                           ecrans, twipsParPixel());
+
+    // The window is loaded before its placement is applied.
+    if (!Form_Load())
+        return 1;
+    // I4
+    appliquerPlacement(placement);
+
+    // I5, I6
+    const QString ligneCommande = vb::trim(arguments.join(u' '));
+    if (!ligneCommande.isEmpty())
+        return relais.modeBatch ? relais.modeBatch(arguments) : 1;
+
+    // I7
+    chkMAJAutomatique->setChecked(true);
+    etatPrincipal().MAJAutomatique = true;
+    return std::nullopt;
+}
+
+bool frmVardolinDocsOffice::Form_Load()
+{
+    EtatPrincipal& etat = etatPrincipal();
+    FichiersConfiguration& fichiers = fichiersConfiguration();
+
+    // L1 (the caption is complete after L5), L2
+    etat.OngletProprietes = 1;
+    etatColonnes.TypeTri = flexsort::TextAscending;
+
+    // L3: is the symbol font there?
+    QFont police = lblMesure->font();
+    police.setFamily(QStringLiteral("Webdings"));
+    lblMesure->setFont(police);
+    etat.PoliceWebdings = QFontInfo(lblMesure->font()).family() == u"Webdings";
+    lblMesure->setFont(gridFiles->font());
+
+    // L4, L5
+    etat.NomOrdinateur = infossysteme::nomOrdinateur();
+    etat.NomUtilisateur = infossysteme::nomUtilisateur();
+    etat.VersionWindows = infossysteme::versionSysteme();
+    etat.SystemeNT = true;
+    setWindowTitle(legendeFenetre(TitreProgramme(), VersionProgramme(), etat.NomOrdinateur, etat.NomUtilisateur,
+                                  etat.VersionWindows));
+
+    // L6
+    remplirMenuLangue(entreesMenuLangue(languageFolders()));
+
+    // L7 to L9
+    const ChoixConfiguration choix = lireChoixConfiguration(fichiers.FichierChoixConfiguration);
+    fichiers.NomConfiguration = choix.Nom;
+    if (choix.DisableMassUpdate == 1) {
+        mnuModifierProprietes->setEnabled(false);
+    } else if (choix.DisableMassUpdate == 2) {
+        mnuModifierProprietes->setVisible(false);
+        mnuSepModifierProprietes->setVisible(false);
+    }
+    fichiers.NomFichierConditions = choix.NomConditions;
+
+    // L10
+    chargerConfiguration();
+    chargerProprietes();
+
+    // L11: one running program per program folder.
+    instance_ = std::make_unique<SingleInstance>(programFolder());
+    if (!instance_->tryAcquire()) {
+        interaction().messageBox(TitreMessages(), TexteMain(87), Interaction::Icon::Warning,
+                                 Interaction::Buttons::Ok);
+        instance_.reset();
+        dechargee_ = true; // the immediate end stores nothing
+        return false;
+    }
+    etat.PremiereActivation = true;
+    return true;
+}
+
+void frmVardolinDocsOffice::chargerConfiguration()
+{
+    VueConfiguration vue;
+    vue.mnuLanguage.clear();
+    for (QAction* a : mnuLanguage)
+        vue.mnuLanguage.append(a->isVisible() ? a->text() : QString());
+    ContexteChargement contexte;
+    contexte.systemeNT = etatPrincipal().SystemeNT;
+    contexte.chargerLangue = [](const QString& langue) { ChargerLangue(langue); };
+    contexte.texteSelect = [](int i) { return TexteSelect(i); };
+    ChargerConfiguration(vue, contexte);
+    appliquerVue(vue);
+}
+
+void frmVardolinDocsOffice::appliquerVue(const VueConfiguration& vue)
+{
+    lblConfiguration->setText(vue.lblConfiguration);
+    lblDossier->setText(vue.lblDossier);
+    lblSelect->setText(vue.lblSelect);
+    lstTableaux = vue.lstTableaux;
+    lstLibelles = vue.lstLibelles;
+    lstPaths = vue.lstPaths;
+    lstSubstitutions = vue.lstSubstitutions;
+    for (std::size_t i = 0; i < mnuLanguage.size(); ++i)
+        mnuLanguage[i]->setChecked(qsizetype(i) < vue.mnuLanguageChecked.size() && vue.mnuLanguageChecked[qsizetype(i)]
+                                   && mnuLanguage[i]->isVisible());
+    mnuNTFSCache->setChecked(vue.mnuNTFSCacheChecked);
+    mnuNTFSCache->setEnabled(vue.mnuNTFSCacheEnabled);
+    mnuSurligner->setChecked(vue.mnuSurlignerChecked);
+    mnuSurlignerProprietesPersonnelles->setChecked(vue.mnuSurlignerProprietesPersonnellesChecked);
+    mnuToolTips->setChecked(vue.mnuToolTipsChecked);
+    mnuContextuel->setChecked(vue.mnuContextuelChecked);
+    mnuDoubleClicPropriete->setChecked(vue.mnuDoubleClicProprieteChecked);
+    mnuDoubleClicOuvrir->setChecked(vue.mnuDoubleClicOuvrirChecked);
+    mnuHorizontale->setChecked(vue.mnuHorizontaleChecked);
+    mnuLocalTime->setChecked(vue.mnuLocalTimeChecked);
+    for (int i = 1; i <= 5; ++i)
+        mnuLigne[std::size_t(i)]->setChecked(vue.mnuLigneChecked[std::size_t(i)]);
+    gridFiles->setHorizontalScrollBarPolicy(vue.gridScrollBars == 3 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    gridFiles->setWordWrap(vue.gridWordWrap);
+}
+
+void frmVardolinDocsOffice::afficherSelection()
+{
+    lblSelect->setText(texteSelection(optionsConfiguration(), [](int i) { return TexteSelect(i); }));
+}
+
+AccesConfiguration frmVardolinDocsOffice::accesConfiguration() const
+{
+    AccesConfiguration acces;
+    acces.lire = [](const QString& section, const QString& cle) -> std::optional<QString> {
+        const QString v = LireINI(section, cle, fichiersConfiguration().FichierINI);
+        return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
+    };
+    acces.ecrire = [](const QString& section, const QString& cle, const QString& valeur) {
+        EcrireINI(section, cle, valeur, fichiersConfiguration().FichierINI);
+    };
+    return acces;
+}
+
+void frmVardolinDocsOffice::chargerProprietes()
+{
+    OptionsProprietes options;
+    options.SystemeNT = etatPrincipal().SystemeNT;
+    options.SurlignerProprietesPersonnelles = optionsConfiguration().SurlignerProprietesPersonnelles;
+    proprietes = ChargerProprietes(accesConfiguration().lire, [](int i) { return TexteMetadata(i); }, options);
+    AppliquerColonnes(*gridFiles, proprietes.colonnes, vbunits::toQColor(optionsConfiguration().CouleurSurlignage));
+}
+
+void frmVardolinDocsOffice::mnuLanguage_Click(int index)
+{
+    if (index < 0 || index > 10)
+        return;
+    QAction* choisi = mnuLanguage[std::size_t(index)];
+    // A checkable item has toggled itself already; it was checked when it is the
+    // current language.
+    const QString langue = choisi->text();
+    if (langue == optionsConfiguration().Langue) {
+        choisi->setChecked(true);
+        return;
+    }
+    optionsConfiguration().Langue = langue;
+    ChargerLangue(langue);
+    afficherSelection();
+    chargerProprietes();
+    InitialiserLargeursColonnes(*gridFiles, accesConfiguration(), etatColonnes);
+    if (relais.cmdDemarrer_Click)
+        relais.cmdDemarrer_Click();
+    EcrireINI(kConfiguration, QStringLiteral("Langue"), langue, fichiersConfiguration().FichierINI);
+    for (std::size_t i = 0; i < mnuLanguage.size(); ++i)
+        mnuLanguage[i]->setChecked(int(i) == index);
+}
+
+void frmVardolinDocsOffice::Form_Activate()
+{
+    EtatPrincipal& etat = etatPrincipal();
+    if (!etat.PremiereActivation)
+        return;
+    const QString dernier = optionsConfiguration().DernierRepertoire;
+    // A1 to A3: the volume of the last folder.
+    const QStorageInfo volume(dernier);
+    if (volume.isValid()) {
+        etat.NomVolume = volume.name();
+        etat.SystemeFichiers = estTypeNTFS(volume.fileSystemType()) ? QStringLiteral("NTFS")
+                                                                      : QString::fromUtf8(volume.fileSystemType());
+    } else {
+        etat.NomVolume.clear();
+        etat.SystemeFichiers.clear();
+    }
+    lblFSName->setText(etat.SystemeFichiers);
+    etat.EstNTFS = etat.SystemeFichiers == u"NTFS";
+    // A4, A5: the drive and folder lists go to the last folder, which scans it.
+    if (relais.ouvrirDossier && !dernier.isEmpty() && QDir(dernier).exists())
+        relais.ouvrirDossier(dernier);
+    // A6
+    TrierGrille(*gridFiles, etatColonnes);
+    // A7
+    etat.PremiereActivation = false;
+}
+
+void frmVardolinDocsOffice::Form_Unload()
+{
+    if (dechargee_)
+        return;
+    dechargee_ = true;
+
+    // U1
+    const PlacementAppliquee p = placementActuel();
+    ecrirePlacementFenetre(fichiersConfiguration().FichierChoixConfiguration, p.WindowState, p.Left, p.Top, p.Width,
+                           p.Height);
+    // U2: hidden empty columns get their widths back first.
+    chkColonnesVides->setChecked(true);
+    // U3
+    EcrireINI(kConfiguration, QStringLiteral("Repertoire"), lblDossier->text(), fichiersConfiguration().FichierINI);
+    // U4, U5
+    EnregistrerLargeursEtTri(*gridFiles, accesConfiguration());
+    instance_.reset();
+}
+
+PlacementAppliquee frmVardolinDocsOffice::placementActuel() const
+{
+    PlacementAppliquee p;
+    p.WindowState = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
+    const QPoint coin = pos();
+    p.Left = twips(coin.x());
+    p.Top = twips(coin.y());
+    p.Width = twips(width());
+    p.Height = twips(height());
+    return p;
+}
+
+void frmVardolinDocsOffice::appliquerPlacement(const PlacementAppliquee& p)
+{
+    if (p.WindowState == 1) {
+        setWindowState(Qt::WindowMinimized);
+    } else if (p.WindowState == 2) {
+        setWindowState(Qt::WindowMaximized);
+    } else {
+        move(pixels(p.Left), pixels(p.Top));
+        resize(pixels(p.Width), pixels(p.Height));
+    }
+}
+
+bool frmVardolinDocsOffice::event(QEvent* evenement)
+{
+    if (evenement->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QMainWindow::event(evenement);
+}
+
+void frmVardolinDocsOffice::showEvent(QShowEvent* evenement)
+{
+    QMainWindow::showEvent(evenement);
+    // Without a window manager the window may never be activated: the first
+    // activation then runs once the window is on screen.
+    if (etatPrincipal().PremiereActivation)
+        QTimer::singleShot(0, this, &frmVardolinDocsOffice::Form_Activate);
+}
+
+void frmVardolinDocsOffice::closeEvent(QCloseEvent* evenement)
+{
+    Form_Unload();
+    QMainWindow::closeEvent(evenement);
+}

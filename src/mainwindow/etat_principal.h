@@ -1,0 +1,23 @@
+// State of the main window that the scan, the menus and the reports share.
+#pragma once
+
+#include <QString>
+
+struct EtatPrincipal {
+    bool ForcerRelecture = false;        // next scan ignores the row cache
+    bool MAJAutomatique = false;         // a folder change scans the folder
+    int OngletProprietes = 1;            // tab shown first by the displayed-properties dialog
+    bool PoliceWebdings = false;
+    QString NomOrdinateur;
+    QString NomUtilisateur;
+    QString VersionWindows;              // operating system text, as %Version of reports
+    bool PremiereActivation = false;     // the first activation opens the last folder
+    QString NomVolume;
+    QString SystemeFichiers;
+    bool EstNTFS = false;
+    bool SystemeNT = true;
+    bool Interrompre = false;            // set by Escape, read by the scan after each file
+};
+
+// The program-wide state.
+EtatPrincipal& etatPrincipal();

@@ -1,0 +1,42 @@
+// The grid row of a file listed by the folder scan without the property
+// component: which reader result fills which column, which values one reader
+// lends to another family's columns, the file-system forms, and whether the
+// file counts as having metadata.
+#pragma once
+
+#include "config/table_proprietes.h"
+#include "mainwindow/faits_fichier.h"
+#include "readers/metadonnees_fichier.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+// The cells of one row in column order, and the has-metadata mark that
+// decides the highlight of its file-name cell.
+struct LigneGrille {
+    QStringList cellules;
+    bool aMetadonnees = false;
+};
+
+// The scan's texts for the columns several readers fill.
+struct ValeursCommunes {
+    QString Application, Titre, Auteur, Sujet, MotsCles, Modele, Commentaires, DernierAuteur,
+        Categorie, Cree, DerniereSauvegarde, DerniereImpression;
+};
+
+// A file-system time in local time as "2004/03/07 09:05:00" (the year as a
+// plain number); empty for an invalid time.
+QString FormeDateFichier(const QDateTime& moment);
+
+// Words for a Boolean cell.
+QString TexteBooleen(bool valeur);
+
+// The row of a file of the given kind (by its extension). `lecteurLance`: the
+// reader of that kind ran on the file (for ReaderKind::None, nothing ran).
+// `titrePage` is the page title the HTML reader handed back. The record is
+// not changed: values lent to other columns are lent in a copy.
+LigneGrille LigneDepuisLecteurs(const FaitsFichier& fichier, ReaderKind genre, bool lecteurLance,
+                                const MetadonneesFichier& metadonnees, const QString& titrePage,
+                                const QList<ColonneGrille>& colonnes,
+                                const ChoixProprietes& choix);

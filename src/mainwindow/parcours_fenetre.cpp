@@ -1,0 +1,466 @@
+#include "mainwindow/parcours_fenetre.h"
+
+#include "platform/widgets/drive_list.h"
+#include "platform/widgets/flex_grid.h"
+#include "platform/widgets/folder_list.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+// The English texts of the entries the scan uses, when no table is given.
+QString texteAnglais(int index)
+{
+    switch (index) {
+    case 43: return QStringLiteral("file");
+    case 44: return QStringLiteral("files");
+    case 45: return QStringLiteral("document");
+    case 46: return QStringLiteral("documents");
+    case 47: return QStringLiteral("not complete");
+    case 85: return QStringLiteral("Select a directory");
+    case 95: return QStringLiteral("reading cache");
+    case 96: return QStringLiteral("writing cache");
+    case 97: return QStringLiteral("bytes");
+    case 98: return QStringLiteral("error writing cache - directory is probably read only");
+    case 99: return QStringLiteral(" error reading cache - not enough memory");
+    default: return {};
+    }
+}
+
+void couleurTexte(QWidget* w, QPalette::ColorRole role, QPalette::ColorRole source)
+{
+    if (!w)
+        return;
+    QPalette p = w->palette();
+    p.setColor(role, QApplication::palette().color(source));
+    w->setPalette(p);
+}
+
+void couleurTexteNormale(QWidget* w)
+{
+    if (w)
+        w->setPalette(QPalette());
+}
+
+bool memeDossier(const QString& a, const QString& b)
+{
+    // Linux paths are case-sensitive: compared exactly, after folding "//" and a trailing "/".
+    return !a.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+} // namespace
+
+InfosVolume lireInfosVolume(const volumes::VolumeSource& source, const QString& dossier)
+{
+    InfosVolume infos;
+    const volumes::Volume v = source.volumeOf(dossier);
+    infos.racine = v.rootPath;
+    infos.NomVolume = v.label;
+    infos.SystemeFichiers = v.fileSystem;
+    infos.EstNTFS = !v.rootPath.isEmpty() && source.keepsExtendedAttributes(dossier);
+    return infos;
+}
+
+ParcoursFenetre::ParcoursFenetre(const Controles& controles, Branchements branchements, QObject* parent)
+    : QObject(parent), c_(controles), b_(std::move(branchements))
+{
+    if (!b_.volumes)
+        b_.volumes = &volumes::systemVolumes();
+    if (!b_.texteMain)
+        b_.texteMain = texteAnglais;
+    if (c_.Lecteurs)
+        connect(c_.Lecteurs, &DriveList::driveChanged, this, &ParcoursFenetre::Lecteurs_Change);
+    if (c_.Chemins) {
+        connect(c_.Chemins, &FolderList::pathChanged, this, [this] {
+            const volumes::Volume v = b_.volumes->volumeOf(c_.Chemins->path());
+            if (!v.rootPath.isEmpty())
+                dossierCourantParVolume_[v.rootPath] = c_.Chemins->path();
+            Chemins_Change();
+        });
+        connect(c_.Chemins, &FolderList::keyDown, this, [this](int key) { Chemins_KeyDown(key); });
+        connect(c_.Chemins, &FolderList::keyUp, this, [this](int key) { Chemins_KeyUp(key); });
+    }
+    if (c_.chkMAJAutomatique)
+        connect(c_.chkMAJAutomatique, &QCheckBox::toggled, this, &ParcoursFenetre::chkMAJAutomatique_Click);
+    if (c_.cmdDemarrer)
+        connect(c_.cmdDemarrer, &QPushButton::clicked, this, &ParcoursFenetre::cmdDemarrer_Click);
+    if (c_.mnuActionsActualiser)
+        connect(c_.mnuActionsActualiser, &QAction::triggered, this, &ParcoursFenetre::cmdDemarrer_Click);
+    if (c_.cmdParcourir)
+        connect(c_.cmdParcourir, &QPushButton::clicked, this, &ParcoursFenetre::cmdParcourir_Click);
+}
+
+QString ParcoursFenetre::texte(int index) const
+{
+    return b_.texteMain(index);
+}
+
+void ParcoursFenetre::prendreInfosVolume(const QString& dossier, bool toujours)
+{
+    const volumes::Volume v = b_.volumes->volumeOf(dossier);
+    if (!toujours && v.rootPath == infos_.racine && !infos_.racine.isEmpty())
+        return;
+    infos_ = lireInfosVolume(*b_.volumes, dossier);
+    if (c_.lblFSName)
+        c_.lblFSName->setText(infos_.SystemeFichiers);
+    b_.infosVolumeChangees(infos_);
+}
+
+void ParcoursFenetre::Lecteurs_Change()
+{
+    if (b_.premiereActivation() || !c_.Lecteurs || !c_.Chemins)
+        return;
+    const QString lecteur = c_.Lecteurs->drive();
+    QString dossier = allerA_;
+    if (dossier.isEmpty())
+        dossier = dossierCourantParVolume_.value(lecteur, lecteur);
+    if (!QDir(dossier).exists())
+        dossier = lecteur;
+    prendreInfosVolume(dossier, true);
+    // A drive that cannot be read leaves the folder list where it was, without a message.
+    c_.Chemins->setPath(dossier);
+}
+
+bool ParcoursFenetre::ouvrirDossier(const QString& dossier)
+{
+    if (!c_.Chemins || !QDir(dossier).exists())
+        return false;
+    allerA_ = dossier;
+    if (c_.Lecteurs)
+        c_.Lecteurs->setDrive(dossier);
+    allerA_.clear();
+    c_.Chemins->setPath(dossier);
+    return memeDossier(c_.Chemins->path(), dossier);
+}
+
+void ParcoursFenetre::etatAttente(bool attente)
+{
+    if (attente) {
+        widgetsAttente_.clear();
+        actionsAttente_.clear();
+        QList<QWidget*> widgets{c_.cmdDemarrer, c_.Chemins, c_.Lecteurs, c_.cmdParcourir,
+                                c_.cmdAjouterEnsemble, c_.cmdSupprimerEnsemble};
+        widgets += c_.boutonsRapports;
+        widgets += c_.autresBoutons;
+        QList<QAction*> actions{c_.mnuFullGrid, c_.mnuActionsActualiser};
+        actions += c_.menusRapports;
+        actions += c_.autresMenus;
+        for (QWidget* w : widgets) {
+            if (!w)
+                continue;
+            widgetsAttente_.append({w, w->isEnabled()});
+            w->setEnabled(false);
+        }
+        for (QAction* a : actions) {
+            if (!a)
+                continue;
+            actionsAttente_.append({a, a->isEnabled()});
+            a->setEnabled(false);
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    for (const auto& [w, actif] : widgetsAttente_)
+        if (w)
+            w->setEnabled(actif);
+    for (const auto& [a, actif] : actionsAttente_)
+        if (a)
+            a->setEnabled(actif);
+    widgetsAttente_.clear();
+    actionsAttente_.clear();
+    // The four controls of the wait state are always enabled at its end.
+    for (QWidget* w : {static_cast<QWidget*>(c_.cmdDemarrer), static_cast<QWidget*>(c_.Chemins)})
+        if (w)
+            w->setEnabled(true);
+    for (QAction* a : {c_.mnuFullGrid, c_.mnuActionsActualiser})
+        if (a)
+            a->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void ParcoursFenetre::Chemins_Change()
+{
+    // 1. The gate; and a scan never starts inside a running one.
+    if (!MAJAutomatique || enCours_ || !c_.Chemins)
+        return;
+    const QString dossier = c_.Chemins->path();
+    // Volume facts follow the shown folder to whatever volume it is on.
+    prendreInfosVolume(dossier, false);
+
+    // 2. Wait state.
+    enCours_ = true;
+    b_.effacerInterruption();
+    etatAttente(true);
+    const parcours::OptionsParcours options = b_.options();
+
+    // 4, 5. Labels and progress; the grid stops repainting.
+    if (c_.lblCache)
+        c_.lblCache->setVisible(false);
+    if (c_.lblNbDocuments)
+        c_.lblNbDocuments->clear();
+    if (c_.lblDossier) {
+        c_.lblDossier->setText(dossier);
+        couleurTexte(c_.lblDossier, QPalette::WindowText, QPalette::Highlight);
+    }
+    if (c_.ProgressBar1)
+        c_.ProgressBar1->setValue(0);
+    FlexGrid* grille = c_.gridFiles;
+    if (grille)
+        grille->setRedraw(false);
+
+    // 6. The folder is remembered.
+    b_.ecrireRepertoire(dossier);
+
+    // 7. The grid empties to its header row.
+    if (grille) {
+        grille->setRows(1);
+        for (int col = 0; col < grille->Cols(); ++col)
+            grille->setCellPicture(col, HeaderPicture::None);
+    }
+    if (c_.chkColonnesVides)
+        c_.chkColonnesVides->setChecked(true);
+    lstDocuments.clear();
+
+    // 8.
+    NbDocuments = 0;
+    CheminDossier = parcours::cheminDossier(dossier);
+    if (c_.cmdDemarrer) {
+        QFont f = c_.cmdDemarrer->font();
+        f.setBold(false);
+        c_.cmdDemarrer->setFont(f);
+    }
+    CacheUtilise = false;
+
+    // 3, 9, 10, 11.
+    parcours::ContexteParcours contexte;
+    contexte.dossier = dossier;
+    contexte.estNTFS = infos_.EstNTFS;
+    contexte.forcerRelecture = ForcerRelecture;
+    contexte.dossiers = b_.dossiers;
+    contexte.flux = b_.flux;
+    parcours::SuiviParcours suivi;
+    suivi.nombreFichiers = [this](int n) {
+        if (c_.lblNbFichiers)
+            c_.lblNbFichiers->setText(parcours::texteNbFichiers(n, texte(43), texte(44)));
+        if (c_.ProgressBar1) {
+            c_.ProgressBar1->setMaximum(n > 1 ? n : 1);
+            c_.ProgressBar1->setValue(0);
+        }
+    };
+    suivi.etapeCacheFaite = [this](const parcours::ResultatParcours& r) {
+        if (r.messageCache != cachelignes::MessageCache::Aucun && c_.lblCache) {
+            cachelignes::TextesCache t{texte(95), texte(96), texte(97), texte(98), texte(99)};
+            c_.lblCache->setText(cachelignes::texteMessageCache(r.messageCache, r.tailleCache, t));
+            c_.lblCache->setVisible(true);
+        }
+        if (r.cacheUtilise && c_.cmdDemarrer) {
+            QFont f = c_.cmdDemarrer->font();
+            f.setBold(true);
+            c_.cmdDemarrer->setFont(f);
+        }
+    };
+    suivi.ceder = [this] {
+        QCoreApplication::processEvents();
+        return b_.interrompre();
+    };
+    suivi.fichierEnCours = [this](const QString& nom) {
+        if (c_.lblNbDocuments) {
+            c_.lblNbDocuments->setText(nom);
+            c_.lblNbDocuments->repaint();
+        }
+    };
+    suivi.progression = [this](int valeur) {
+        if (c_.ProgressBar1)
+            c_.ProgressBar1->setValue(valeur);
+    };
+
+    struct SansExamen final : parcours::ExaminateurFichier {
+        std::optional<parcours::LigneFichier> examiner(const parcours::FichierParcouru&) override
+        {
+            return std::nullopt;
+        }
+    } sansExamen;
+    parcours::ExaminateurFichier& examinateur = b_.examinateur ? *b_.examinateur : sansExamen;
+    const parcours::ResultatParcours resultat = parcours::parcourirDossier(contexte, options, examinateur, suivi);
+
+    CacheUtilise = resultat.cacheUtilise;
+    lstDocuments = resultat.lstDocuments;
+    NbDocuments = static_cast<int>(resultat.lignes.size());
+    if (grille) {
+        QList<FlexGridRow> lignes;
+        lignes.reserve(resultat.lignes.size());
+        for (const parcours::LigneParcours& l : resultat.lignes)
+            lignes.append(FlexGridRow{l.cellules, l.rowData, l.couleurNom});
+        grille->AddRows(lignes);
+    }
+    finParcours(resultat, options, contexte);
+
+    enCours_ = false;
+    if (fermetureDifferee_) {
+        auto fermer = std::move(fermetureDifferee_);
+        fermetureDifferee_ = nullptr;
+        fermer();
+    }
+}
+
+void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
+                                  const parcours::OptionsParcours& options,
+                                  const parcours::ContexteParcours& contexte)
+{
+    FlexGrid* grille = c_.gridFiles;
+    // a. Row heights.
+    const int lignesTexte = b_.lignesTexte();
+    if (grille && grille->Rows() > 1 && lignesTexte > 1) {
+        const int hauteur = lignesTexte * grille->RowHeight(0);
+        for (int r = 1; r < grille->Rows(); ++r)
+            grille->setRowHeight(r, hauteur);
+    }
+    // b. Count.
+    if (c_.lblNbDocuments)
+        c_.lblNbDocuments->setText(parcours::texteNbDocuments(NbDocuments, resultat.interrompu, texte(45),
+                                                              texte(46), texte(47)));
+    // f. (first, so that c. below decides the report buttons' state)
+    etatAttente(false);
+    // c. Report buttons, sort.
+    const bool lignes = NbDocuments > 0;
+    for (QWidget* w : c_.boutonsRapports)
+        if (w)
+            w->setEnabled(lignes);
+    for (QAction* a : c_.menusRapports)
+        if (a)
+            a->setEnabled(lignes);
+    if (lignes)
+        b_.trierGrille();
+    // d.
+    if (grille) {
+        grille->setHighLight(HighLightMode::Never);
+        grille->setRedraw(true);
+    }
+    // e. Report-set buttons: the folder is in the list when one entry names it exactly.
+    if (c_.cmdAjouterEnsemble && c_.cmdSupprimerEnsemble) {
+        c_.cmdAjouterEnsemble->setEnabled(true);
+        c_.cmdSupprimerEnsemble->setEnabled(false);
+        const QString dossier = c_.lblDossier ? c_.lblDossier->text() : contexte.dossier;
+        for (const QString& entree : b_.dossiersRapports()) {
+            if (memeDossier(entree, dossier)) {
+                c_.cmdAjouterEnsemble->setEnabled(false);
+                c_.cmdSupprimerEnsemble->setEnabled(true);
+                break;
+            }
+        }
+    }
+    // f. (rest)
+    couleurTexteNormale(c_.lblDossier);
+    if (c_.ProgressBar1)
+        c_.ProgressBar1->setValue(0);
+    // g. Cache write, over the rows in their final (sorted) order.
+    QList<cachelignes::LigneCache> lignesGrille;
+    if (grille && contexte.estNTFS && options.UtiliserCacheNTFS && !resultat.cacheUtilise &&
+        !resultat.interrompu) {
+        for (int r = 1; r < grille->Rows(); ++r) {
+            cachelignes::LigneCache l;
+            l.nomCourt = lstDocuments.value(grille->RowData(r));
+            for (int col = 0; col < grille->Cols(); ++col)
+                l.cellules.append(grille->TextMatrix(r, col));
+            lignesGrille.append(std::move(l));
+        }
+    }
+    const auto ecriture = parcours::ecrireCacheFin(contexte, options, resultat, lignesGrille);
+    if (ecriture.message != cachelignes::MessageCache::Aucun && c_.lblCache) {
+        cachelignes::TextesCache t{texte(95), texte(96), texte(97), texte(98), texte(99)};
+        c_.lblCache->setText(cachelignes::texteMessageCache(ecriture.message, ecriture.taille, t));
+        c_.lblCache->setVisible(true);
+    }
+    if (ecriture.bip)
+        b_.bip();
+    // h.
+    ForcerRelecture = false;
+}
+
+void ParcoursFenetre::Chemins_KeyDown(int key)
+{
+    if ((key == Qt::Key_Shift || key == Qt::Key_Control) && c_.chkMAJAutomatique)
+        c_.chkMAJAutomatique->setChecked(false);
+}
+
+void ParcoursFenetre::Chemins_KeyUp(int key)
+{
+    if ((key == Qt::Key_Shift || key == Qt::Key_Control) && c_.chkMAJAutomatique)
+        c_.chkMAJAutomatique->setChecked(true);
+}
+
+void ParcoursFenetre::chkMAJAutomatique_Click()
+{
+    const bool coche = c_.chkMAJAutomatique && c_.chkMAJAutomatique->isChecked();
+    if (coche) {
+        couleurTexte(c_.chkMAJAutomatique, QPalette::WindowText, QPalette::ButtonText);
+        if (c_.Chemins)
+            c_.Chemins->setBackground(QApplication::palette().color(QPalette::Base));
+        MAJAutomatique = true;
+        Chemins_Change();
+    } else {
+        couleurTexte(c_.chkMAJAutomatique, QPalette::WindowText, QPalette::Highlight);
+        if (c_.Chemins)
+            c_.Chemins->setBackground(QApplication::palette().color(QPalette::Light));
+        MAJAutomatique = false;
+        if (c_.gridFiles && !enCours_)
+            c_.gridFiles->setRows(1);
+    }
+}
+
+void ParcoursFenetre::cmdDemarrer_Click()
+{
+    if (enCours_ || !c_.Chemins)
+        return;
+    ForcerRelecture = true;
+    const QString surligne = c_.Chemins->highlightedPath();
+    if (!surligne.isEmpty() && surligne != c_.Chemins->path()) {
+        c_.Chemins->setPath(surligne);
+    } else {
+        MAJAutomatique = true;
+        if (c_.chkMAJAutomatique)
+            c_.chkMAJAutomatique->setChecked(true);
+        if (infos_.EstNTFS) {
+            namedstreams::StreamStore& flux = b_.flux ? *b_.flux : namedstreams::systemStreams();
+            cachelignes::viderCache(flux, parcours::cheminDossier(c_.Chemins->path()), b_.options().NomFluxCache);
+        }
+        Chemins_Change();
+    }
+    ForcerRelecture = false;
+}
+
+void ParcoursFenetre::cmdParcourir_Click()
+{
+    if (enCours_ || !c_.Chemins)
+        return;
+    const std::optional<QString> choisi = b_.choisirDossier(texte(85), c_.Chemins->path());
+    if (!choisi || choisi->isEmpty())
+        return;
+    ouvrirDossier(*choisi);
+}
+
+bool ParcoursFenetre::differerFermeture(std::function<void()> fermer)
+{
+    if (!enCours_)
+        return false;
+    fermetureDifferee_ = std::move(fermer);
+    b_.demanderInterruption();
+    return true;
+}
+
+QString ParcoursFenetre::cheminFichierLigne(int ligne) const
+{
+    if (!c_.gridFiles || ligne < 1 || ligne >= c_.gridFiles->Rows())
+        return {};
+    const QString nom = lstDocuments.value(c_.gridFiles->RowData(ligne));
+    if (nom.isEmpty())
+        return {};
+    return folderenum::joinPath(CheminDossier, nom);
+}

@@ -1,0 +1,159 @@
+// The main window's drive list, folder list, Browse, automatic update and
+// Refresh, and the folder scan that fills the grid (Chemins_Change). The
+// window owns one ParcoursFenetre, hands it its controls and connects their
+// events to the handlers below; everything here runs without a display.
+#pragma once
+
+#include "mainwindow/parcours_dossier.h"
+#include "platform/named_streams.h"
+#include "platform/volumes.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class DriveList;
+class FlexGrid;
+class FolderList;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+// The drive facts of the shown folder's volume.
+struct InfosVolume {
+    QString racine;          // mount point of the volume
+    QString NomVolume;       // its label
+    QString SystemeFichiers; // "NTFS", "ext4", ...; empty for an unreadable drive
+    bool EstNTFS = false;    // the volume keeps named streams (probed on the folder)
+};
+
+InfosVolume lireInfosVolume(const volumes::VolumeSource& source, const QString& dossier);
+
+class ParcoursFenetre : public QObject {
+    Q_OBJECT
+public:
+    // The window's controls the scan and the navigation drive.
+    struct Controles {
+        QWidget* fenetre = nullptr;
+        DriveList* Lecteurs = nullptr;
+        FolderList* Chemins = nullptr;
+        QCheckBox* chkMAJAutomatique = nullptr;
+        QCheckBox* chkColonnesVides = nullptr;
+        QPushButton* cmdDemarrer = nullptr;
+        QPushButton* cmdParcourir = nullptr;
+        QLabel* lblFSName = nullptr;
+        QLabel* lblNbFichiers = nullptr;
+        QLabel* lblNbDocuments = nullptr;
+        QLabel* lblCache = nullptr;
+        QLabel* lblDossier = nullptr;
+        QProgressBar* ProgressBar1 = nullptr;
+        FlexGrid* gridFiles = nullptr;
+        QAction* mnuFullGrid = nullptr;
+        QAction* mnuActionsActualiser = nullptr;
+        // Report buttons and their menu items, enabled when there are rows.
+        QList<QWidget*> boutonsRapports;
+        QList<QAction*> menusRapports;
+        QPushButton* cmdAjouterEnsemble = nullptr;
+        QPushButton* cmdSupprimerEnsemble = nullptr;
+        // Every other button and menu item that opens a dialog or rebuilds the
+        // columns: disabled while a scan runs, so that no scan is ever nested.
+        QList<QWidget*> autresBoutons;
+        QList<QAction*> autresMenus;
+    };
+
+    // What the scan takes from the rest of the program.
+    struct Branchements {
+        // The selection switches, highlight, cache option and NomFluxCache in force.
+        std::function<parcours::OptionsParcours()> options = [] { return parcours::OptionsParcours{}; };
+        // The readers and the property component for one file.
+        parcours::ExaminateurFichier* examinateur = nullptr;
+        // Step 12c: sorts the rows again by the sort column with the last sort
+        // kind and puts the arrow on its header.
+        std::function<void()> trierGrille = [] {};
+        // The report folders (lstTableaux), in list order.
+        std::function<QStringList()> dossiersRapports = [] { return QStringList{}; };
+        // LignesTexte: lines of text a row is high.
+        std::function<int()> lignesTexte = [] { return 1; };
+        // Writes the folder as `Repertoire` of the configuration file.
+        std::function<void(const QString&)> ecrireRepertoire = [](const QString&) {};
+        // UI texts by index (TexteMain).
+        std::function<QString(int)> texteMain;
+        // Escape's stop request (`Interrompre`): read after each yield, cleared at each start.
+        std::function<bool()> interrompre = [] { return false; };
+        std::function<void()> effacerInterruption = [] {};
+        std::function<void()> demanderInterruption = [] {};
+        // The folder picker (Browse): the chosen folder, or nothing when cancelled.
+        std::function<std::optional<QString>(const QString& titre, const QString& depart)> choisirDossier =
+            [](const QString&, const QString&) { return std::optional<QString>(); };
+        // The beep of a failed cache write.
+        std::function<void()> bip = [] {};
+        // The drive facts, where the rest of the window keeps them.
+        std::function<void(const InfosVolume&)> infosVolumeChangees = [](const InfosVolume&) {};
+        // While true, a drive change does nothing (the first activation sets the folder).
+        std::function<bool()> premiereActivation = [] { return false; };
+        const volumes::VolumeSource* volumes = nullptr;       // default: the system's
+        namedstreams::StreamStore* flux = nullptr;            // default: the system's
+        folderenum::FolderSource* dossiers = nullptr;         // default: the system's
+    };
+
+    ParcoursFenetre(const Controles& controles, Branchements branchements, QObject* parent = nullptr);
+
+    // Module state of the scan.
+    bool MAJAutomatique = false;
+    bool ForcerRelecture = false;
+    bool CacheUtilise = false;
+    int NbDocuments = 0;
+    QString CheminDossier;
+    // Short names of the listed files; a grid row's RowData is its index here.
+    QStringList lstDocuments;
+    const InfosVolume& infosVolume() const { return infos_; }
+
+    // Handlers.
+    void Lecteurs_Change();
+    void Chemins_Change();
+    void Chemins_KeyDown(int key);
+    void Chemins_KeyUp(int key);
+    void chkMAJAutomatique_Click();
+    void cmdDemarrer_Click();
+    void cmdParcourir_Click();
+
+    // Moves the drive and folder lists to a folder, which scans it (first
+    // activation, the report set's Go To, the combined report page).
+    bool ouvrirDossier(const QString& dossier);
+
+    // Whether a scan is running.
+    bool enCours() const { return enCours_; }
+    // A close of the window asked while a scan runs: the scan is stopped and
+    // `fermer` runs once it has ended. False when no scan runs (close now).
+    bool differerFermeture(std::function<void()> fermer);
+
+    // The file a grid row stands for, through its RowData; empty when none.
+    QString cheminFichierLigne(int ligne) const;
+
+private:
+    QString texte(int index) const;
+    void etatAttente(bool attente);
+    void prendreInfosVolume(const QString& dossier, bool toujours);
+    void finParcours(const parcours::ResultatParcours& resultat, const parcours::OptionsParcours& options,
+                     const parcours::ContexteParcours& contexte);
+
+    Controles c_;
+    Branchements b_;
+    InfosVolume infos_;
+    QHash<QString, QString> dossierCourantParVolume_;
+    QString allerA_;         // Browse's folder, opened in place of the drive's own
+    bool enCours_ = false;
+    std::function<void()> fermetureDifferee_;
+    // Enabled states saved by the wait state.
+    QList<QPair<QPointer<QWidget>, bool>> widgetsAttente_;
+    QList<QPair<QPointer<QAction>, bool>> actionsAttente_;
+};

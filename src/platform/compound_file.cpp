@@ -1,0 +1,692 @@
+#include "platform/compound_file.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+
+namespace cfb {
+
+namespace {
+
+constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr int kHeaderDifatEntries = 109;
+constexpr int kEntrySize = 128;
+
+// Header field offsets (MS-CFB 2.2).
+constexpr int kMajorVersion = 26;
+constexpr int kByteOrder = 28;
+constexpr int kSectorShift = 30;
+constexpr int kMiniSectorShift = 32;
+constexpr int kFatSectorCount = 44;
+constexpr int kFirstDirectorySector = 48;
+constexpr int kMiniStreamCutoff = 56;
+constexpr int kFirstMiniFatSector = 60;
+constexpr int kMiniFatSectorCount = 64;
+constexpr int kFirstDifatSector = 68;
+constexpr int kDifatSectorCount = 72;
+constexpr int kHeaderDifat = 76;
+
+// Directory entry field offsets (MS-CFB 2.6.1).
+constexpr int kNameLength = 64;
+constexpr int kObjectType = 66;
+constexpr int kLeft = 68;
+constexpr int kRight = 72;
+constexpr int kChild = 76;
+constexpr int kStartSector = 116;
+constexpr int kStreamSize = 120;
+
+std::uint16_t u16(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+std::uint32_t u32(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+std::uint64_t u64(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<quint64>(b.constData() + at);
+}
+void put32(QByteArray& b, qsizetype at, std::uint32_t v)
+{
+    qToLittleEndian<quint32>(v, b.data() + at);
+}
+void put64(QByteArray& b, qsizetype at, std::uint64_t v)
+{
+    qToLittleEndian<quint64>(v, b.data() + at);
+}
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// MS-CFB 2.6.4: names compare shorter-first, then by upper-cased UTF-16 units.
+int compareNames(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const QString ua = a.toUpper();
+    const QString ub = b.toUpper();
+    for (qsizetype i = 0; i < ua.size(); ++i) {
+        if (ua[i] != ub[i])
+            return ua[i].unicode() < ub[i].unicode() ? -1 : 1;
+    }
+    return 0;
+}
+
+std::uint64_t divideUp(std::uint64_t a, std::uint64_t b)
+{
+    return (a + b - 1) / b;
+}
+
+} // namespace
+
+std::optional<CompoundFile> CompoundFile::parse(const QByteArray& bytes, QString* error)
+{
+    CompoundFile f;
+    f.data_ = bytes;
+    if (!f.load(error))
+        return std::nullopt;
+    return f;
+}
+
+std::optional<CompoundFile> CompoundFile::parse(std::shared_ptr<const ByteSource> source, QString* error)
+{
+    CompoundFile f;
+    f.source_ = std::move(source);
+    if (!f.load(error))
+        return std::nullopt;
+    return f;
+}
+
+std::uint64_t CompoundFile::fileSize() const
+{
+    return source_ ? source_->size() : std::uint64_t(data_.size());
+}
+
+QByteArray CompoundFile::readAt(std::uint64_t offset, std::uint64_t length) const
+{
+    if (offset > fileSize() || length > fileSize() - offset)
+        return {};
+    if (!source_)
+        return data_.mid(qsizetype(offset), qsizetype(length));
+    QByteArray out(qsizetype(length), Qt::Uninitialized);
+    if (!source_->read(offset, out.data(), std::size_t(length)))
+        return {};
+    return out;
+}
+
+std::uint64_t CompoundFile::sectorOffset(std::uint32_t sector) const
+{
+    return (std::uint64_t(sector) + 1) * sectorSize_;
+}
+
+std::uint32_t CompoundFile::sectorCountInFile() const
+{
+    const std::uint64_t size = fileSize();
+    if (size <= sectorSize_)
+        return 0;
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(divideUp(size - sectorSize_, sectorSize_), MAXREGSECT));
+}
+
+bool CompoundFile::chain(const std::vector<std::uint32_t>& table, std::uint32_t start,
+                         std::uint64_t limit, std::vector<std::uint32_t>* out, QString* error) const
+{
+    out->clear();
+    std::vector<bool> seen(table.size(), false);
+    std::uint32_t s = start;
+    while (s != ENDOFCHAIN && out->size() < limit) {
+        if (s >= table.size())
+            return fail(error, QStringLiteral("sector chain leaves the allocation table"));
+        if (seen[s])
+            return fail(error, QStringLiteral("sector chain loops"));
+        seen[s] = true;
+        out->push_back(s);
+        s = table[s];
+    }
+    return true;
+}
+
+QByteArray CompoundFile::readChain(const std::vector<std::uint32_t>& sectors, std::uint64_t size) const
+{
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(size));
+    for (std::uint32_t s : sectors) {
+        const std::uint64_t take = std::min<std::uint64_t>(sectorSize_, size - std::uint64_t(out.size()));
+        if (take == 0)
+            break;
+        const QByteArray part = readAt(sectorOffset(s), take);
+        if (std::uint64_t(part.size()) != take)
+            return {};
+        out.append(part);
+    }
+    return out;
+}
+
+bool CompoundFile::load(QString* error)
+{
+    const QByteArray head = readAt(0, 512);
+    if (head.size() < 512 || std::memcmp(head.constData(), kSignature, 8) != 0)
+        return fail(error, QStringLiteral("not a compound file"));
+    if (u16(head, kByteOrder) != 0xFFFE)
+        return fail(error, QStringLiteral("bad byte order mark"));
+    majorVersion_ = u16(head, kMajorVersion);
+    const std::uint16_t shift = u16(head, kSectorShift);
+    if (!((majorVersion_ == 3 && shift == 9) || (majorVersion_ == 4 && shift == 12)))
+        return fail(error, QStringLiteral("unsupported version or sector size"));
+    sectorSize_ = 1u << shift;
+    if (u16(head, kMiniSectorShift) != 6)
+        return fail(error, QStringLiteral("unsupported mini sector size"));
+    miniSectorSize_ = 64;
+    cutoff_ = u32(head, kMiniStreamCutoff);
+    if (cutoff_ == 0 || cutoff_ > (1u << 20))
+        return fail(error, QStringLiteral("bad mini stream cut-off"));
+
+    const std::uint32_t sectors = sectorCountInFile();
+    const std::uint32_t perSector = sectorSize_ / 4;
+
+    // DIFAT: 109 entries in the header, then a chain of DIFAT sectors.
+    const std::uint32_t fatCount = u32(head, kFatSectorCount);
+    if (fatCount > sectors)
+        return fail(error, QStringLiteral("more allocation-table sectors than the file holds"));
+    for (std::uint32_t i = 0; i < fatCount && i < std::uint32_t(kHeaderDifatEntries); ++i)
+        difat_.push_back(u32(head, kHeaderDifat + 4 * qsizetype(i)));
+    std::uint32_t next = u32(head, kFirstDifatSector);
+    const std::uint32_t difatCount = u32(head, kDifatSectorCount);
+    while (difat_.size() < fatCount) {
+        if (next >= sectors || difatSectors_.size() >= difatCount || difatSectors_.size() >= sectors)
+            return fail(error, QStringLiteral("broken DIFAT chain"));
+        if (std::find(difatSectors_.begin(), difatSectors_.end(), next) != difatSectors_.end())
+            return fail(error, QStringLiteral("DIFAT chain loops"));
+        difatSectors_.push_back(next);
+        const QByteArray sector = readAt(sectorOffset(next), sectorSize_);
+        if (std::uint64_t(sector.size()) != sectorSize_)
+            return fail(error, QStringLiteral("truncated DIFAT sector"));
+        for (std::uint32_t i = 0; i + 1 < perSector && difat_.size() < fatCount; ++i)
+            difat_.push_back(u32(sector, 4 * qsizetype(i)));
+        next = u32(sector, 4 * qsizetype(perSector - 1));
+    }
+
+    fat_.reserve(std::size_t(fatCount) * perSector);
+    for (std::uint32_t s : difat_) {
+        const QByteArray sector = s < sectors ? readAt(sectorOffset(s), sectorSize_) : QByteArray();
+        if (std::uint64_t(sector.size()) != sectorSize_)
+            return fail(error, QStringLiteral("allocation-table sector out of range"));
+        for (std::uint32_t i = 0; i < perSector; ++i)
+            fat_.push_back(u32(sector, 4 * qsizetype(i)));
+    }
+
+    // Directory.
+    if (!chain(fat_, u32(head, kFirstDirectorySector), fat_.size(), &directorySectors_, error))
+        return false;
+    if (directorySectors_.empty())
+        return fail(error, QStringLiteral("no directory"));
+    const QByteArray directory =
+        readChain(directorySectors_, std::uint64_t(directorySectors_.size()) * sectorSize_);
+    if (std::uint64_t(directory.size()) != std::uint64_t(directorySectors_.size()) * sectorSize_)
+        return fail(error, QStringLiteral("truncated directory"));
+    for (qsizetype at = 0; at + kEntrySize <= directory.size(); at += kEntrySize) {
+        DirectoryEntry e;
+        e.raw = directory.mid(at, kEntrySize);
+        const std::uint16_t nameBytes = std::min<std::uint16_t>(u16(e.raw, kNameLength), 64);
+        const qsizetype nameUnits = nameBytes >= 2 ? nameBytes / 2 - 1 : 0;
+        e.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(e.raw.constData()), nameUnits);
+        e.type = static_cast<EntryType>(static_cast<std::uint8_t>(e.raw[kObjectType]));
+        e.left = u32(e.raw, kLeft);
+        e.right = u32(e.raw, kRight);
+        e.child = u32(e.raw, kChild);
+        e.start = u32(e.raw, kStartSector);
+        e.size = u64(e.raw, kStreamSize);
+        if (majorVersion_ == 3)
+            e.size &= 0xFFFFFFFFu; // MS-CFB: version 3 readers ignore the high half
+        entries_.append(e);
+    }
+    if (entries_.isEmpty() || entries_[0].type != EntryType::Root)
+        return fail(error, QStringLiteral("no root entry"));
+
+    // Mini FAT and the mini stream (the root entry's chain).
+    std::vector<std::uint32_t> miniFatChain;
+    if (!chain(fat_, u32(head, kFirstMiniFatSector), fat_.size(), &miniFatChain, error))
+        return false;
+    miniFatSectors_ = miniFatChain;
+    for (std::uint32_t s : miniFatSectors_) {
+        const QByteArray sector = readAt(sectorOffset(s), sectorSize_);
+        if (std::uint64_t(sector.size()) != sectorSize_)
+            return fail(error, QStringLiteral("truncated mini allocation table"));
+        for (std::uint32_t i = 0; i < perSector; ++i)
+            miniFat_.push_back(u32(sector, 4 * qsizetype(i)));
+    }
+    const std::uint64_t rootSectors = divideUp(entries_[0].size, sectorSize_);
+    if (!chain(fat_, entries_[0].start, rootSectors, &miniStreamSectors_, error))
+        return false;
+    if (miniStreamSectors_.size() < rootSectors)
+        return fail(error, QStringLiteral("mini stream shorter than its size"));
+    return true;
+}
+
+int CompoundFile::findInRoot(const QString& name) const
+{
+    // Walk the root's red-black tree; at most one step per entry.
+    std::uint32_t at = entries_[0].child;
+    for (qsizetype steps = 0; at != NOSTREAM && steps <= entries_.size(); ++steps) {
+        if (at >= std::uint32_t(entries_.size()))
+            return -1;
+        const DirectoryEntry& e = entries_[int(at)];
+        const int c = compareNames(name, e.name);
+        if (c == 0)
+            return e.type == EntryType::Unused ? -1 : int(at);
+        at = c < 0 ? e.left : e.right;
+    }
+    // A tree not sorted as MS-CFB requires: look through every entry.
+    for (int i = 1; i < entries_.size(); ++i) {
+        if (entries_[i].type == EntryType::Stream && entries_[i].name == name)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) const
+{
+    if (index < 0 || index >= entries_.size()) {
+        fail(error, QStringLiteral("no such entry"));
+        return std::nullopt;
+    }
+    const DirectoryEntry& e = entries_[index];
+    if (e.type != EntryType::Stream && e.type != EntryType::Root) {
+        fail(error, QStringLiteral("not a stream"));
+        return std::nullopt;
+    }
+    if (e.size == 0)
+        return QByteArray();
+    if (e.type == EntryType::Stream && e.size < cutoff_) {
+        const std::uint64_t miniSectors = divideUp(e.size, miniSectorSize_);
+        std::vector<std::uint32_t> sectors;
+        if (!chain(miniFat_, e.start, miniSectors, &sectors, error))
+            return std::nullopt;
+        if (sectors.size() < miniSectors) {
+            fail(error, QStringLiteral("truncated stream"));
+            return std::nullopt;
+        }
+        QByteArray out;
+        out.reserve(static_cast<qsizetype>(e.size));
+        for (std::uint32_t m : sectors) {
+            const std::uint64_t pos = std::uint64_t(m) * miniSectorSize_;
+            const std::uint64_t take =
+                std::min<std::uint64_t>(miniSectorSize_, e.size - std::uint64_t(out.size()));
+            const std::uint64_t regular = pos / sectorSize_;
+            if (pos + take > entries_[0].size || regular >= miniStreamSectors_.size()) {
+                fail(error, QStringLiteral("mini sector out of range"));
+                return std::nullopt;
+            }
+            const QByteArray part = readAt(sectorOffset(miniStreamSectors_[regular]) + pos % sectorSize_, take);
+            if (std::uint64_t(part.size()) != take) {
+                fail(error, QStringLiteral("truncated stream"));
+                return std::nullopt;
+            }
+            out.append(part);
+        }
+        return out;
+    }
+    const std::uint64_t count = divideUp(e.size, sectorSize_);
+    std::vector<std::uint32_t> sectors;
+    if (!chain(fat_, e.start, count, &sectors, error))
+        return std::nullopt;
+    if (sectors.size() < count) {
+        fail(error, QStringLiteral("truncated stream"));
+        return std::nullopt;
+    }
+    QByteArray out = readChain(sectors, e.size);
+    if (std::uint64_t(out.size()) != e.size) {
+        fail(error, QStringLiteral("truncated stream"));
+        return std::nullopt;
+    }
+    return out;
+}
+
+// ---- Writing ----------------------------------------------------------------
+
+void CompoundFile::writeSector(std::uint32_t sector, QByteArrayView content)
+{
+    const std::uint64_t at = sectorOffset(sector);
+    if (at + sectorSize_ > std::uint64_t(data_.size()))
+        data_.resize(static_cast<qsizetype>(at + sectorSize_), '\0');
+    char* p = data_.data() + at;
+    const qsizetype n = std::min<qsizetype>(content.size(), sectorSize_);
+    if (n > 0)
+        std::memcpy(p, content.data(), size_t(n));
+    std::memset(p + n, 0, size_t(sectorSize_ - n));
+}
+
+void CompoundFile::writeMiniSector(std::uint32_t sector, QByteArrayView content)
+{
+    const std::uint64_t pos = std::uint64_t(sector) * miniSectorSize_;
+    const std::uint64_t at = sectorOffset(miniStreamSectors_[pos / sectorSize_]) + pos % sectorSize_;
+    if (at + miniSectorSize_ > std::uint64_t(data_.size()))
+        data_.resize(static_cast<qsizetype>(sectorOffset(miniStreamSectors_[pos / sectorSize_]) + sectorSize_), '\0');
+    char* p = data_.data() + at;
+    const qsizetype n = std::min<qsizetype>(content.size(), miniSectorSize_);
+    if (n > 0)
+        std::memcpy(p, content.data(), size_t(n));
+    std::memset(p + n, 0, size_t(miniSectorSize_ - n));
+}
+
+std::optional<std::uint32_t> CompoundFile::allocateSector(QString* error)
+{
+    const std::uint32_t inFile = sectorCountInFile();
+    for (std::uint32_t s = freeSearchFrom_; s < inFile && s < fat_.size(); ++s) {
+        if (fat_[s] == FREESECT) {
+            fat_[s] = ENDOFCHAIN;
+            freeSearchFrom_ = s + 1;
+            return s;
+        }
+    }
+    // Grow the file. Keep it a whole number of sectors first.
+    const std::uint64_t aligned = sectorOffset(inFile);
+    if (std::uint64_t(data_.size()) < aligned)
+        data_.resize(static_cast<qsizetype>(aligned), '\0');
+    std::uint32_t s = sectorCountInFile();
+    if (s >= fat_.size()) {
+        // The allocation table is full: add one of its sectors, in the file's
+        // next sector, and list it in the DIFAT (the header holds 109 entries,
+        // then DIFAT sectors hold one fewer than a sector's worth each, the
+        // last entry chaining to the next DIFAT sector).
+        if (s != fat_.size()) {
+            fail(error, QStringLiteral("allocation table does not cover the file"));
+            return std::nullopt;
+        }
+        const std::size_t perDifatSector = sectorSize_ / 4 - 1;
+        const bool needsDifatSector =
+            difat_.size() + 1 > kHeaderDifatEntries + difatSectors_.size() * perDifatSector;
+        fat_.resize(fat_.size() + sectorSize_ / 4, FREESECT);
+        fat_[s] = FATSECT;
+        difat_.push_back(s);
+        writeSector(s, QByteArray(int(sectorSize_), char(0xFF)));
+        if (needsDifatSector) {
+            const std::uint32_t d = s + 1;
+            fat_[d] = DIFSECT;
+            QByteArray sector(int(sectorSize_), char(0xFF));
+            put32(sector, sectorSize_ - 4, ENDOFCHAIN);
+            writeSector(d, sector);
+            difatSectors_.push_back(d);
+        }
+        s = sectorCountInFile();
+    }
+    if (fat_[s] != FREESECT) {
+        fail(error, QStringLiteral("allocation table marks sectors past the end of the file as used"));
+        return std::nullopt;
+    }
+    fat_[s] = ENDOFCHAIN;
+    freeSearchFrom_ = s + 1;
+    writeSector(s, {});
+    return s;
+}
+
+bool CompoundFile::ensureMiniStreamCovers(std::uint64_t bytes, QString* error)
+{
+    DirectoryEntry& root = entries_[0];
+    if (root.size >= bytes)
+        return true;
+    const std::uint64_t needed = divideUp(bytes, sectorSize_);
+    while (miniStreamSectors_.size() < needed) {
+        const auto s = allocateSector(error);
+        if (!s)
+            return false;
+        if (miniStreamSectors_.empty())
+            root.start = *s;
+        else
+            fat_[miniStreamSectors_.back()] = *s;
+        miniStreamSectors_.push_back(*s);
+    }
+    setEntryLocation(0, root.start, bytes);
+    return true;
+}
+
+std::optional<std::uint32_t> CompoundFile::allocateMiniSector(QString* error)
+{
+    auto it = std::find(miniFat_.begin() + std::min<std::size_t>(miniFreeSearchFrom_, miniFat_.size()),
+                        miniFat_.end(), FREESECT);
+    if (it == miniFat_.end()) {
+        const auto s = allocateSector(error);
+        if (!s)
+            return std::nullopt;
+        writeSector(*s, QByteArray(int(sectorSize_), char(0xFF)));
+        if (!miniFatSectors_.empty())
+            fat_[miniFatSectors_.back()] = *s;
+        miniFatSectors_.push_back(*s);
+        miniFat_.resize(miniFat_.size() + sectorSize_ / 4, FREESECT);
+        it = std::find(miniFat_.begin(), miniFat_.end(), FREESECT);
+    }
+    const auto m = static_cast<std::uint32_t>(it - miniFat_.begin());
+    *it = ENDOFCHAIN;
+    miniFreeSearchFrom_ = m + 1;
+    if (!ensureMiniStreamCovers((std::uint64_t(m) + 1) * miniSectorSize_, error))
+        return std::nullopt;
+    return m;
+}
+
+void CompoundFile::setEntryLocation(int index, std::uint32_t start, std::uint64_t size)
+{
+    DirectoryEntry& e = entries_[index];
+    e.start = start;
+    e.size = size;
+    put32(e.raw, kStartSector, start);
+    put64(e.raw, kStreamSize, size);
+    const std::uint64_t pos = std::uint64_t(index) * kEntrySize;
+    const std::uint64_t at = sectorOffset(directorySectors_[pos / sectorSize_]) + pos % sectorSize_;
+    std::memcpy(data_.data() + at, e.raw.constData(), kEntrySize);
+}
+
+void CompoundFile::flushTables()
+{
+    const std::uint32_t perSector = sectorSize_ / 4;
+    for (std::size_t i = 0; i < difat_.size(); ++i) {
+        const std::uint64_t at = sectorOffset(difat_[i]);
+        for (std::uint32_t k = 0; k < perSector; ++k)
+            put32(data_, qsizetype(at) + 4 * qsizetype(k), fat_[i * perSector + k]);
+    }
+    for (std::size_t i = 0; i < miniFatSectors_.size(); ++i) {
+        const std::uint64_t at = sectorOffset(miniFatSectors_[i]);
+        for (std::uint32_t k = 0; k < perSector; ++k)
+            put32(data_, qsizetype(at) + 4 * qsizetype(k), miniFat_[i * perSector + k]);
+    }
+    put32(data_, kFatSectorCount, std::uint32_t(difat_.size()));
+    for (std::size_t i = 0; i < difat_.size() && i < std::size_t(kHeaderDifatEntries); ++i)
+        put32(data_, kHeaderDifat + 4 * qsizetype(i), difat_[i]);
+    const std::size_t perDifatSector = perSector - 1;
+    for (std::size_t i = kHeaderDifatEntries; i < difat_.size(); ++i) {
+        const std::size_t k = i - kHeaderDifatEntries;
+        put32(data_, qsizetype(sectorOffset(difatSectors_[k / perDifatSector]) + 4 * (k % perDifatSector)),
+              difat_[i]);
+    }
+    for (std::size_t j = 0; j + 1 < difatSectors_.size(); ++j)
+        put32(data_, qsizetype(sectorOffset(difatSectors_[j]) + 4 * perDifatSector), difatSectors_[j + 1]);
+    if (!difatSectors_.empty()) {
+        put32(data_, kFirstDifatSector, difatSectors_.front());
+        put32(data_, kDifatSectorCount, std::uint32_t(difatSectors_.size()));
+    }
+    put32(data_, kFirstMiniFatSector, miniFatSectors_.empty() ? ENDOFCHAIN : miniFatSectors_.front());
+    put32(data_, kMiniFatSectorCount, std::uint32_t(miniFatSectors_.size()));
+}
+
+bool CompoundFile::checkConsistency(QString* error)
+{
+    // Every sector in use belongs to exactly one chain or structure, and the
+    // allocation tables mark none of them free: only then may free sectors
+    // be handed out without overwriting anything.
+    std::vector<std::uint8_t> used(fat_.size(), 0);
+    std::vector<std::uint8_t> miniUsed(miniFat_.size(), 0);
+    const auto claim = [&](std::vector<std::uint8_t>& marks, std::uint32_t s) {
+        if (s >= marks.size() || marks[s])
+            return false;
+        marks[s] = 1;
+        return true;
+    };
+    const auto walk = [&](const std::vector<std::uint32_t>& table, std::vector<std::uint8_t>& marks,
+                          std::uint32_t start, std::vector<std::uint32_t>* out) {
+        for (std::uint32_t s = start; s != ENDOFCHAIN; s = table[s]) {
+            if (!claim(marks, s))
+                return false; // out of the table, a loop, or shared with another chain
+            if (out)
+                out->push_back(s);
+        }
+        return true;
+    };
+    const std::uint32_t inFile = sectorCountInFile();
+    for (std::uint32_t s : difat_) {
+        if (!claim(used, s))
+            return fail(error, QStringLiteral("allocation-table sectors overlap"));
+    }
+    for (std::uint32_t s : difatSectors_) {
+        if (!claim(used, s))
+            return fail(error, QStringLiteral("DIFAT sectors overlap"));
+    }
+    std::vector<std::uint32_t> rootChain;
+    if (!walk(fat_, used, u32(data_, kFirstDirectorySector), nullptr)
+        || !walk(fat_, used, miniFatSectors_.empty() ? ENDOFCHAIN : miniFatSectors_.front(), nullptr)
+        || !walk(fat_, used, entries_[0].size > 0 ? entries_[0].start : ENDOFCHAIN, &rootChain))
+        return fail(error, QStringLiteral("the directory, mini allocation table or mini stream chains overlap"));
+    if (rootChain.size() < miniStreamSectors_.size())
+        return fail(error, QStringLiteral("mini stream shorter than its size"));
+    for (int i = 1; i < entries_.size(); ++i) {
+        const DirectoryEntry& e = entries_[i];
+        if (e.type != EntryType::Stream || e.size == 0)
+            continue;
+        const bool mini = e.size < cutoff_;
+        std::vector<std::uint32_t> sectors;
+        if (!walk(mini ? miniFat_ : fat_, mini ? miniUsed : used, e.start, &sectors))
+            return fail(error, QStringLiteral("stream chains overlap or loop"));
+        if (sectors.size() < divideUp(e.size, mini ? miniSectorSize_ : sectorSize_))
+            return fail(error, QStringLiteral("a stream's chain is shorter than the stream"));
+        for (std::uint32_t s : sectors) {
+            if (mini ? (std::uint64_t(s) + 1) * miniSectorSize_ > std::uint64_t(rootChain.size()) * sectorSize_
+                     : s >= inFile)
+                return fail(error, QStringLiteral("a stream's chain leaves the file"));
+        }
+    }
+    for (std::size_t s = 0; s < used.size(); ++s) {
+        if (used[s] && (fat_[s] == FREESECT || s >= inFile))
+            return fail(error, QStringLiteral("the allocation table marks a used sector free"));
+    }
+    for (std::size_t m = 0; m < miniUsed.size(); ++m) {
+        if (miniUsed[m] && miniFat_[m] == FREESECT)
+            return fail(error, QStringLiteral("the mini allocation table marks a used sector free"));
+    }
+    // The whole chain of the mini stream may be used as it grows.
+    miniStreamSectors_ = rootChain;
+    consistent_ = true;
+    return true;
+}
+
+bool CompoundFile::writeStream(int index, const QByteArray& content, QString* error)
+{
+    if (source_)
+        return fail(error, QStringLiteral("the file was opened for reading only"));
+    if (index <= 0 || index >= entries_.size() || entries_[index].type != EntryType::Stream)
+        return fail(error, QStringLiteral("not a stream"));
+    if (!consistent_ && !checkConsistency(error))
+        return false;
+    const CompoundFile before = *this;
+    const auto undo = [&](QString* e) {
+        const QString message = e ? *e : QString();
+        *this = before;
+        if (e)
+            *e = message;
+        return false;
+    };
+
+    const DirectoryEntry old = entries_[index];
+    const bool wasMini = old.size > 0 && old.size < cutoff_;
+    const bool isMini = content.size() > 0 && std::uint64_t(content.size()) < cutoff_;
+    const bool wasRegular = old.size >= cutoff_;
+
+    // The chain the stream has now, whole.
+    std::vector<std::uint32_t> oldChain;
+    if (wasMini && !chain(miniFat_, old.start, miniFat_.size(), &oldChain, error))
+        return false;
+    if (wasRegular && !chain(fat_, old.start, fat_.size(), &oldChain, error))
+        return false;
+    // Only a chain that lies inside the file (the mini stream) and covers
+    // the stream is rewritten; anything else is a malformed file.
+    const std::uint64_t oldUnit = wasMini ? miniSectorSize_ : sectorSize_;
+    if (old.size > 0 && oldChain.size() < divideUp(old.size, oldUnit))
+        return fail(error, QStringLiteral("the stream's chain is shorter than the stream"));
+    // Nor one that shares sectors with the file's own structures.
+    std::vector<std::uint32_t> structure = difat_;
+    structure.insert(structure.end(), difatSectors_.begin(), difatSectors_.end());
+    structure.insert(structure.end(), directorySectors_.begin(), directorySectors_.end());
+    structure.insert(structure.end(), miniFatSectors_.begin(), miniFatSectors_.end());
+    structure.insert(structure.end(), miniStreamSectors_.begin(), miniStreamSectors_.end());
+    std::sort(structure.begin(), structure.end());
+    for (std::uint32_t s : oldChain) {
+        if (!wasMini && std::binary_search(structure.begin(), structure.end(), s))
+            return fail(error, QStringLiteral("the stream's chain overlaps the file's structures"));
+        const bool inside = wasMini ? (std::uint64_t(s) + 1) * miniSectorSize_ <= entries_[0].size
+                                          && (std::uint64_t(s) * miniSectorSize_) / sectorSize_
+                                                 < miniStreamSectors_.size()
+                                    : s < sectorCountInFile();
+        if (!inside)
+            return fail(error, QStringLiteral("the stream's chain leaves the file"));
+    }
+
+    auto freeSectors = [&](const std::vector<std::uint32_t>& sectors, bool mini) {
+        for (std::uint32_t s : sectors) {
+            if (mini) {
+                miniFat_[s] = FREESECT;
+                miniFreeSearchFrom_ = std::min(miniFreeSearchFrom_, s);
+                writeMiniSector(s, {}); // no old property text is left behind
+            } else {
+                fat_[s] = FREESECT;
+                freeSearchFrom_ = std::min(freeSearchFrom_, s);
+                writeSector(s, {});
+            }
+        }
+    };
+
+    std::vector<std::uint32_t> keep;
+    if ((wasMini && isMini) || (wasRegular && !isMini && !content.isEmpty())) {
+        keep = oldChain;
+    } else {
+        freeSectors(oldChain, wasMini);
+    }
+
+    const std::uint32_t unit = isMini ? miniSectorSize_ : sectorSize_;
+    const std::size_t needed = std::size_t(divideUp(std::uint64_t(content.size()), unit));
+    if (keep.size() > needed) {
+        freeSectors(std::vector<std::uint32_t>(keep.begin() + qsizetype(needed), keep.end()), isMini);
+        keep.resize(needed);
+    }
+    while (keep.size() < needed) {
+        const auto s = isMini ? allocateMiniSector(error) : allocateSector(error);
+        if (!s)
+            return undo(error);
+        keep.push_back(*s);
+    }
+    std::vector<std::uint32_t>& table = isMini ? miniFat_ : fat_;
+    for (std::size_t i = 0; i < keep.size(); ++i)
+        table[keep[i]] = i + 1 < keep.size() ? keep[i + 1] : ENDOFCHAIN;
+    for (std::size_t i = 0; i < keep.size(); ++i) {
+        const QByteArrayView part =
+            QByteArrayView(content).sliced(qsizetype(i * unit),
+                                           std::min<qsizetype>(unit, content.size() - qsizetype(i * unit)));
+        if (isMini)
+            writeMiniSector(keep[i], part);
+        else
+            writeSector(keep[i], part);
+    }
+    setEntryLocation(index, keep.empty() ? ENDOFCHAIN : keep.front(), std::uint64_t(content.size()));
+    flushTables();
+    // The result must read back as a compound file holding the new content.
+    const auto again = parse(data_);
+    if (!again || again->readStream(index) != content) {
+        if (error)
+            *error = QStringLiteral("the stream does not read back after the rewrite");
+        return undo(error);
+    }
+    return true;
+}
+
+} // namespace cfb

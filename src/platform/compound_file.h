@@ -1,0 +1,125 @@
+// Compound files (MS-CFB): the header, the allocation tables (FAT, DIFAT,
+// mini FAT), the directory, stream reads, and in-place replacement of a
+// stream's content in a copy of the file's bytes.
+//
+// Everything works on bytes in memory. A malformed file (a sector chain that
+// loops or leaves the file, a count larger than the file could hold, a
+// truncated sector) makes parse() or readStream() fail with a message; no
+// walk takes more steps than the file has sectors.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace cfb {
+
+// Where a file's bytes come from when it is only read: read on demand, so a
+// large file is never loaded whole to find its few property sectors.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::uint64_t size() const = 0;
+    // Exactly `length` bytes at `offset`, or false.
+    virtual bool read(std::uint64_t offset, char* out, std::size_t length) const = 0;
+};
+
+inline constexpr std::uint32_t MAXREGSECT = 0xFFFFFFFA;
+inline constexpr std::uint32_t DIFSECT = 0xFFFFFFFC;
+inline constexpr std::uint32_t FATSECT = 0xFFFFFFFD;
+inline constexpr std::uint32_t ENDOFCHAIN = 0xFFFFFFFE;
+inline constexpr std::uint32_t FREESECT = 0xFFFFFFFF;
+inline constexpr std::uint32_t NOSTREAM = 0xFFFFFFFF;
+
+enum class EntryType : std::uint8_t { Unused = 0, Storage = 1, Stream = 2, Root = 5 };
+
+struct DirectoryEntry {
+    QString name;
+    EntryType type = EntryType::Unused;
+    std::uint32_t left = NOSTREAM;
+    std::uint32_t right = NOSTREAM;
+    std::uint32_t child = NOSTREAM;
+    std::uint32_t start = ENDOFCHAIN;
+    std::uint64_t size = 0;
+    QByteArray raw; // the 128 bytes as stored
+};
+
+class CompoundFile {
+public:
+    // Reads the container structure of `bytes`; std::nullopt (and *error) when
+    // it is not a compound file or is malformed.
+    static std::optional<CompoundFile> parse(const QByteArray& bytes, QString* error = nullptr);
+    // The same over bytes read on demand; such a file cannot be written.
+    static std::optional<CompoundFile> parse(std::shared_ptr<const ByteSource> source,
+                                             QString* error = nullptr);
+
+    // The file's bytes, with every writeStream() applied (empty when the
+    // file is read through a ByteSource).
+    const QByteArray& bytes() const { return data_; }
+    std::uint32_t sectorSize() const { return sectorSize_; }
+    std::uint32_t miniStreamCutoff() const { return cutoff_; }
+    const QList<DirectoryEntry>& entries() const { return entries_; }
+
+    // Index of the stream or storage `name` among the children of the root
+    // storage (names compared as MS-CFB does: upper-cased, length first);
+    // -1 when there is none.
+    int findInRoot(const QString& name) const;
+
+    // Content of the stream at directory index `index`.
+    std::optional<QByteArray> readStream(int index, QString* error = nullptr) const;
+
+    // Replaces the content of stream `index`: the stream keeps its chain
+    // where it can, takes free sectors or grows the file when it needs more,
+    // frees (and zeroes) what it no longer needs, and moves between the mini
+    // stream and regular sectors when its size crosses the cut-off. Only the
+    // stream's sectors, the allocation tables it touches, the root entry's
+    // mini stream and the entry's start and size change.
+    bool writeStream(int index, const QByteArray& content, QString* error = nullptr);
+
+private:
+    CompoundFile() = default;
+
+    bool load(QString* error);
+    bool checkConsistency(QString* error);
+    std::uint64_t fileSize() const;
+    QByteArray readAt(std::uint64_t offset, std::uint64_t length) const; // empty when out of range
+    std::uint64_t sectorOffset(std::uint32_t sector) const;
+    std::uint32_t sectorCountInFile() const;
+    bool chain(const std::vector<std::uint32_t>& table, std::uint32_t start, std::uint64_t limit,
+               std::vector<std::uint32_t>* out, QString* error) const;
+    QByteArray readChain(const std::vector<std::uint32_t>& sectors, std::uint64_t size) const;
+
+    // Writing.
+    std::optional<std::uint32_t> allocateSector(QString* error);
+    std::optional<std::uint32_t> allocateMiniSector(QString* error);
+    bool ensureMiniStreamCovers(std::uint64_t bytes, QString* error);
+    void writeSector(std::uint32_t sector, QByteArrayView content);
+    void writeMiniSector(std::uint32_t sector, QByteArrayView content);
+    void flushTables();
+    void setEntryLocation(int index, std::uint32_t start, std::uint64_t size);
+
+    QByteArray data_;
+    std::shared_ptr<const ByteSource> source_;
+    std::uint16_t majorVersion_ = 3;
+    std::uint32_t sectorSize_ = 512;
+    std::uint32_t miniSectorSize_ = 64;
+    std::uint32_t cutoff_ = 4096;
+    std::vector<std::uint32_t> difat_;       // FAT sector numbers, in order
+    std::vector<std::uint32_t> difatSectors_; // sectors holding DIFAT beyond the header
+    std::vector<std::uint32_t> fat_;
+    std::vector<std::uint32_t> miniFat_;
+    std::vector<std::uint32_t> miniFatSectors_;
+    std::vector<std::uint32_t> directorySectors_;
+    std::vector<std::uint32_t> miniStreamSectors_; // the root entry's chain
+    QList<DirectoryEntry> entries_;
+    bool consistent_ = false;              // checkConsistency() passed
+    std::uint32_t freeSearchFrom_ = 0;     // no free sector before this one
+    std::uint32_t miniFreeSearchFrom_ = 0; // nor free mini sector
+};
+
+} // namespace cfb

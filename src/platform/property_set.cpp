@@ -1,0 +1,626 @@
+#include "platform/property_set.h"
+
+#include "platform/windows1252.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace oleps {
+
+namespace {
+
+std::uint16_t u16(QByteArrayView b, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(b.data() + at);
+}
+std::uint32_t u32(QByteArrayView b, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(b.data() + at);
+}
+std::uint64_t u64(QByteArrayView b, qsizetype at)
+{
+    return qFromLittleEndian<quint64>(b.data() + at);
+}
+void add16(QByteArray& b, std::uint16_t v)
+{
+    char c[2];
+    qToLittleEndian<quint16>(v, c);
+    b.append(c, 2);
+}
+void add32(QByteArray& b, std::uint32_t v)
+{
+    char c[4];
+    qToLittleEndian<quint32>(v, c);
+    b.append(c, 4);
+}
+void add64(QByteArray& b, std::uint64_t v)
+{
+    char c[8];
+    qToLittleEndian<quint64>(v, c);
+    b.append(c, 8);
+}
+void padTo4(QByteArray& b)
+{
+    while (b.size() % 4 != 0)
+        b.append('\0');
+}
+bool fail(QString* error, const char* message)
+{
+    if (error)
+        *error = QString::fromLatin1(message);
+    return false;
+}
+
+QByteArray guid(const unsigned char (&b)[16])
+{
+    return QByteArray(reinterpret_cast<const char*>(b), 16);
+}
+
+// Name of a code page for the platform's converters (when it has them).
+QByteArray converterName(std::uint16_t codePage)
+{
+    if (codePage == 10000)
+        return "macintosh";
+    if (codePage == 20127)
+        return "US-ASCII";
+    if (codePage == 28591)
+        return "ISO-8859-1";
+    if (codePage == 874 || (codePage >= 1250 && codePage <= 1258))
+        return "windows-" + QByteArray::number(codePage);
+    return "CP" + QByteArray::number(codePage);
+}
+
+QString cutAtNul(QString s)
+{
+    const qsizetype nul = s.indexOf(QChar(0));
+    if (nul >= 0)
+        s.truncate(nul);
+    return s;
+}
+
+QString fromUtf16Le(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size() / 2);
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        out.append(QChar(u16(bytes, i)));
+    return out;
+}
+
+QByteArray toUtf16Le(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (QChar c : text)
+        add16(out, c.unicode());
+    return out;
+}
+
+// An existing property holds the same value when its bytes are the new ones
+// followed by nothing but zero padding.
+bool sameBytes(const QByteArray& stored, const QByteArray& wanted)
+{
+    if (!stored.startsWith(wanted))
+        return false;
+    for (qsizetype i = wanted.size(); i < stored.size(); ++i) {
+        if (stored[i] != '\0')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray fmtidSummaryInformation()
+{
+    static const unsigned char b[16] = {0xE0, 0x85, 0x9F, 0xF2, 0xF9, 0x4F, 0x68, 0x10,
+                                        0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9};
+    return guid(b);
+}
+QByteArray fmtidDocSummaryInformation()
+{
+    static const unsigned char b[16] = {0x02, 0xD5, 0xCD, 0xD5, 0x9C, 0x2E, 0x1B, 0x10,
+                                        0x93, 0x97, 0x08, 0x00, 0x2B, 0x2C, 0xF9, 0xAE};
+    return guid(b);
+}
+QByteArray fmtidUserDefinedProperties()
+{
+    static const unsigned char b[16] = {0x05, 0xD5, 0xCD, 0xD5, 0x9C, 0x2E, 0x1B, 0x10,
+                                        0x93, 0x97, 0x08, 0x00, 0x2B, 0x2C, 0xF9, 0xAE};
+    return guid(b);
+}
+
+const Property* Section::find(std::uint32_t id) const
+{
+    for (const Property& p : properties) {
+        if (p.id == id)
+            return &p;
+    }
+    return nullptr;
+}
+
+std::uint16_t Section::codePage() const
+{
+    const Property* p = find(PID_CODEPAGE);
+    if (p && p->raw.size() >= 6 && u16(p->raw, 0) == VT_I2)
+        return u16(p->raw, 4);
+    return CP_WINDOWS_1252;
+}
+
+Section* PropertySet::section(const QByteArray& fmtid)
+{
+    for (Section& s : sections) {
+        if (s.fmtid == fmtid)
+            return &s;
+    }
+    return nullptr;
+}
+
+const Section* PropertySet::section(const QByteArray& fmtid) const
+{
+    return const_cast<PropertySet*>(this)->section(fmtid);
+}
+
+std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
+{
+    // MS-OLEPS 2.21: PropertySetStream header, then FMTID/offset pairs.
+    if (bytes.size() < 28) {
+        fail(error, "property set stream too short");
+        return std::nullopt;
+    }
+    if (u16(bytes, 0) != 0xFFFE) {
+        fail(error, "bad property set byte order");
+        return std::nullopt;
+    }
+    PropertySet set;
+    set.raw = bytes.toByteArray();
+    set.header = set.raw.left(24);
+    const std::uint32_t count = u32(bytes, 24);
+    if (count == 0 || count > std::uint32_t((bytes.size() - 28) / 20)) {
+        fail(error, "bad number of property sets");
+        return std::nullopt;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const qsizetype entry = 28 + 20 * qsizetype(i);
+        Section s;
+        s.fmtid = set.raw.mid(entry, 16);
+        const std::uint32_t offset = u32(bytes, entry + 16);
+        if (offset > std::uint32_t(bytes.size()) || bytes.size() - offset < 8) {
+            fail(error, "section offset out of range");
+            return std::nullopt;
+        }
+        const std::uint32_t size = u32(bytes, offset);
+        const std::uint32_t props = u32(bytes, offset + 4);
+        if (size < 8 || size > std::uint32_t(bytes.size() - offset)) {
+            fail(error, "section size out of range");
+            return std::nullopt;
+        }
+        if (props > (size - 8) / 8) {
+            fail(error, "too many properties for the section size");
+            return std::nullopt;
+        }
+        s.raw = set.raw.mid(offset, size);
+        // Each property runs from its offset to the next property's offset
+        // (or the section's end), so its bytes come back exactly as stored.
+        std::vector<std::uint32_t> offsets;
+        offsets.reserve(props);
+        const std::uint32_t tableEnd = 8 + 8 * props;
+        for (std::uint32_t k = 0; k < props; ++k) {
+            const std::uint32_t o = u32(s.raw, 8 + 8 * qsizetype(k) + 4);
+            if (o < tableEnd || o > size || size - o < 4) {
+                fail(error, "property offset out of range");
+                return std::nullopt;
+            }
+            offsets.push_back(o);
+        }
+        std::vector<std::uint32_t> sorted = offsets;
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        for (std::uint32_t k = 0; k < props; ++k) {
+            Property p;
+            p.id = u32(s.raw, 8 + 8 * qsizetype(k));
+            const std::uint32_t o = offsets[k];
+            const auto next = std::upper_bound(sorted.begin(), sorted.end(), o);
+            const std::uint32_t end = next == sorted.end() ? size : *next;
+            p.raw = s.raw.mid(o, end - o);
+            s.properties.append(p);
+        }
+        set.sections.append(s);
+    }
+    return set;
+}
+
+QByteArray serialize(const PropertySet& set)
+{
+    bool changed = set.changed;
+    for (const Section& s : set.sections)
+        changed = changed || s.changed;
+    if (!changed)
+        return set.raw;
+
+    QList<QByteArray> bodies;
+    for (const Section& s : set.sections) {
+        if (!s.changed) {
+            QByteArray body = s.raw;
+            padTo4(body);
+            bodies.append(body);
+            continue;
+        }
+        QByteArray table;
+        QByteArray values;
+        const std::uint32_t start = 8 + 8 * std::uint32_t(s.properties.size());
+        for (const Property& p : s.properties) {
+            add32(table, p.id);
+            add32(table, start + std::uint32_t(values.size()));
+            values.append(p.raw);
+            padTo4(values);
+        }
+        QByteArray body;
+        add32(body, 8 + std::uint32_t(table.size() + values.size()));
+        add32(body, std::uint32_t(s.properties.size()));
+        body.append(table);
+        body.append(values);
+        bodies.append(body);
+    }
+    QByteArray out = set.header;
+    add32(out, std::uint32_t(set.sections.size()));
+    std::uint32_t offset = 28 + 20 * std::uint32_t(set.sections.size());
+    for (qsizetype i = 0; i < set.sections.size(); ++i) {
+        out.append(set.sections[i].fmtid);
+        add32(out, offset);
+        offset += std::uint32_t(bodies[i].size());
+    }
+    for (const QByteArray& b : bodies)
+        out.append(b);
+    return out;
+}
+
+// ---- Values -------------------------------------------------------------
+
+QString decodeText(QByteArrayView bytes, std::uint16_t codePage)
+{
+    switch (codePage) {
+    case CP_WINUNICODE:
+        return fromUtf16Le(bytes);
+    case CP_UTF8:
+        return QString::fromUtf8(bytes);
+    case CP_WINDOWS_1252:
+        return windows1252::decode(bytes);
+    default:
+        break;
+    }
+    QStringDecoder decoder(converterName(codePage).constData());
+    if (decoder.isValid()) {
+        QString s = decoder.decode(bytes);
+        if (!decoder.hasError())
+            return s;
+    }
+    return windows1252::decode(bytes);
+}
+
+std::optional<QByteArray> encodeText(const QString& text, std::uint16_t codePage)
+{
+    switch (codePage) {
+    case CP_WINUNICODE:
+        return toUtf16Le(text);
+    case CP_UTF8:
+        return text.toUtf8();
+    case CP_WINDOWS_1252: {
+        bool exact = true;
+        QByteArray b = windows1252::encode(text, &exact);
+        if (!exact)
+            return std::nullopt;
+        return b;
+    }
+    default:
+        break;
+    }
+    QStringEncoder encoder(converterName(codePage).constData());
+    if (!encoder.isValid())
+        return std::nullopt;
+    QByteArray b = encoder.encode(text);
+    if (encoder.hasError() || decodeText(b, codePage) != text)
+        return std::nullopt;
+    return b;
+}
+
+std::optional<QString> textValue(const Property& p, std::uint16_t codePage)
+{
+    if (p.raw.size() < 8)
+        return std::nullopt;
+    const std::uint16_t type = u16(p.raw, 0);
+    const std::uint32_t length = u32(p.raw, 4);
+    if (type == VT_LPSTR || type == VT_BSTR) {
+        if (length > std::uint32_t(p.raw.size() - 8))
+            return std::nullopt;
+        return cutAtNul(decodeText(QByteArrayView(p.raw).sliced(8, length), codePage));
+    }
+    if (type == VT_LPWSTR) {
+        if (length > std::uint32_t((p.raw.size() - 8) / 2))
+            return std::nullopt;
+        return cutAtNul(fromUtf16Le(QByteArrayView(p.raw).sliced(8, 2 * qsizetype(length))));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> integerValue(const Property& p)
+{
+    if (p.raw.size() < 8)
+        return std::nullopt;
+    switch (u16(p.raw, 0)) {
+    case VT_I1: return std::int8_t(p.raw[4]);
+    case VT_UI1: return std::uint8_t(p.raw[4]);
+    case VT_I2: return std::int16_t(u16(p.raw, 4));
+    case VT_UI2: return u16(p.raw, 4);
+    case VT_I4:
+    case VT_INT: return std::int32_t(u32(p.raw, 4));
+    case VT_UI4:
+    case VT_UINT: return u32(p.raw, 4);
+    case VT_I8:
+        if (p.raw.size() < 12)
+            return std::nullopt;
+        return std::int64_t(u64(p.raw, 4));
+    case VT_UI8:
+        if (p.raw.size() < 12 || u64(p.raw, 4) > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return std::int64_t(u64(p.raw, 4));
+    default: return std::nullopt;
+    }
+}
+
+std::optional<std::uint64_t> fileTimeValue(const Property& p)
+{
+    if (p.raw.size() < 12 || u16(p.raw, 0) != VT_FILETIME)
+        return std::nullopt;
+    return u64(p.raw, 4);
+}
+
+QDateTime fileTimeToDate(std::uint64_t fileTime)
+{
+    if (fileTime == 0)
+        return {};
+    static const QDateTime base(QDate(1601, 1, 1), QTime(0, 0), Qt::UTC);
+    return base.addMSecs(qint64(fileTime / 10000));
+}
+
+std::uint64_t dateToFileTime(const QDateTime& date)
+{
+    if (!date.isValid())
+        return 0;
+    static const QDateTime base(QDate(1601, 1, 1), QTime(0, 0), Qt::UTC);
+    const qint64 ms = base.msecsTo(date.toUTC());
+    return ms <= 0 ? 0 : std::uint64_t(ms) * 10000;
+}
+
+namespace {
+
+// An automation date: days since 1899-12-30; the fraction is the time of day
+// whatever the sign of the day.
+QDateTime automationDate(double days)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 3e6)
+        return {};
+    static const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    const double whole = std::trunc(days);
+    const double fraction = std::fabs(days - whole);
+    return base.addDays(qint64(whole)).addMSecs(qint64(std::llround(fraction * 86400000.0)));
+}
+
+} // namespace
+
+UserValue userValue(const Property& p, std::uint16_t codePage)
+{
+    if (const auto text = textValue(p, codePage))
+        return UserValue::fromText(*text);
+    if (const auto n = integerValue(p))
+        return UserValue::fromInteger(*n);
+    if (p.raw.size() < 8)
+        return {};
+    switch (u16(p.raw, 0)) {
+    case VT_BOOL:
+        return UserValue::fromBoolean(u16(p.raw, 4) != 0);
+    case VT_R4: {
+        float f;
+        const std::uint32_t bits = u32(p.raw, 4);
+        std::memcpy(&f, &bits, 4);
+        return UserValue::fromReal(double(f));
+    }
+    case VT_R8:
+    case VT_DATE: {
+        if (p.raw.size() < 12)
+            return {};
+        double d;
+        const std::uint64_t bits = u64(p.raw, 4);
+        std::memcpy(&d, &bits, 8);
+        if (u16(p.raw, 0) == VT_R8)
+            return UserValue::fromReal(d);
+        UserValue v;
+        v.type = UserValue::Type::Date;
+        v.date = automationDate(d);
+        return v;
+    }
+    case VT_CY:
+        if (p.raw.size() < 12)
+            return {};
+        return UserValue::fromReal(double(std::int64_t(u64(p.raw, 4))) / 10000.0);
+    case VT_FILETIME: {
+        if (p.raw.size() < 12)
+            return {};
+        UserValue v;
+        v.type = UserValue::Type::Date;
+        v.date = fileTimeToDate(u64(p.raw, 4));
+        return v;
+    }
+    default:
+        return {};
+    }
+}
+
+std::optional<QByteArray> lpstrProperty(const QString& text, std::uint16_t codePage)
+{
+    auto bytes = encodeText(text, codePage);
+    if (!bytes)
+        return std::nullopt;
+    bytes->append(codePage == CP_WINUNICODE ? QByteArray(2, '\0') : QByteArray(1, '\0'));
+    QByteArray raw;
+    add16(raw, VT_LPSTR);
+    add16(raw, 0);
+    add32(raw, std::uint32_t(bytes->size()));
+    raw.append(*bytes);
+    padTo4(raw);
+    return raw;
+}
+
+QByteArray lpwstrProperty(const QString& text)
+{
+    QByteArray raw;
+    add16(raw, VT_LPWSTR);
+    add16(raw, 0);
+    add32(raw, std::uint32_t(text.size() + 1));
+    raw.append(toUtf16Le(text));
+    add16(raw, 0);
+    padTo4(raw);
+    return raw;
+}
+
+QByteArray i4Property(std::int32_t value)
+{
+    QByteArray raw;
+    add16(raw, VT_I4);
+    add16(raw, 0);
+    add32(raw, std::uint32_t(value));
+    return raw;
+}
+
+std::optional<QByteArray> userValueProperty(const UserValue& value, std::uint16_t codePage)
+{
+    QByteArray raw;
+    switch (value.type) {
+    case UserValue::Type::Empty:
+        return std::nullopt;
+    case UserValue::Type::Text:
+        if (auto lp = lpstrProperty(value.text, codePage))
+            return lp;
+        return lpwstrProperty(value.text);
+    case UserValue::Type::Integer:
+        if (value.integer >= std::numeric_limits<std::int32_t>::min()
+            && value.integer <= std::numeric_limits<std::int32_t>::max())
+            return i4Property(std::int32_t(value.integer));
+        return userValueProperty(UserValue::fromReal(double(value.integer)), codePage);
+    case UserValue::Type::Real: {
+        add16(raw, VT_R8);
+        add16(raw, 0);
+        std::uint64_t bits;
+        std::memcpy(&bits, &value.real, 8);
+        add64(raw, bits);
+        return raw;
+    }
+    case UserValue::Type::Boolean:
+        add16(raw, VT_BOOL);
+        add16(raw, 0);
+        add16(raw, value.boolean ? 0xFFFF : 0);
+        add16(raw, 0);
+        return raw;
+    case UserValue::Type::Date:
+        add16(raw, VT_FILETIME);
+        add16(raw, 0);
+        add64(raw, dateToFileTime(value.date));
+        return raw;
+    }
+    return std::nullopt;
+}
+
+std::optional<QList<DictionaryEntry>> dictionary(const Section& s)
+{
+    QList<DictionaryEntry> out;
+    const Property* p = s.find(PID_DICTIONARY);
+    if (!p)
+        return out;
+    const QByteArray& raw = p->raw;
+    const std::uint16_t cp = s.codePage();
+    if (raw.size() < 4)
+        return std::nullopt;
+    const std::uint32_t count = u32(raw, 0);
+    if (count > std::uint32_t((raw.size() - 4) / 8))
+        return std::nullopt;
+    qsizetype at = 4;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (raw.size() - at < 8)
+            return std::nullopt;
+        DictionaryEntry e;
+        e.id = u32(raw, at);
+        const std::uint32_t length = u32(raw, at + 4);
+        // MS-OLEPS 2.16: Length counts characters (UTF-16 sections, whose
+        // names are padded to 4 bytes) or bytes (any other code page).
+        const std::uint64_t nameBytes = cp == CP_WINUNICODE ? std::uint64_t(length) * 2 : length;
+        if (nameBytes > std::uint64_t(raw.size() - at - 8))
+            return std::nullopt;
+        e.name = cutAtNul(decodeText(QByteArrayView(raw).sliced(at + 8, qsizetype(nameBytes)), cp));
+        qsizetype end = at + 8 + qsizetype(nameBytes);
+        if (cp == CP_WINUNICODE)
+            end = std::min<qsizetype>(raw.size(), (end + 3) & ~qsizetype(3));
+        e.raw = raw.mid(at, end - at);
+        out.append(e);
+        at = end;
+    }
+    return out;
+}
+
+std::optional<QByteArray> dictionaryBytes(const QList<DictionaryEntry>& entries, std::uint16_t codePage)
+{
+    QByteArray out;
+    add32(out, std::uint32_t(entries.size()));
+    for (const DictionaryEntry& e : entries) {
+        if (!e.raw.isEmpty()) {
+            out.append(e.raw);
+            continue;
+        }
+        auto name = encodeText(e.name, codePage);
+        if (!name || e.name.isEmpty() || e.name.contains(QChar(0)))
+            return std::nullopt;
+        QByteArray entry;
+        add32(entry, e.id);
+        if (codePage == CP_WINUNICODE) {
+            add32(entry, std::uint32_t(e.name.size() + 1));
+            entry.append(*name);
+            add16(entry, 0);
+            padTo4(entry);
+        } else {
+            add32(entry, std::uint32_t(name->size() + 1));
+            entry.append(*name);
+            entry.append('\0');
+        }
+        out.append(entry);
+    }
+    padTo4(out);
+    return out;
+}
+
+void setProperty(Section& s, std::uint32_t id, const QByteArray& raw)
+{
+    for (Property& p : s.properties) {
+        if (p.id == id) {
+            if (sameBytes(p.raw, raw))
+                return;
+            p.raw = raw;
+            s.changed = true;
+            return;
+        }
+    }
+    s.properties.append(Property{id, raw});
+    s.changed = true;
+}
+
+void removeProperty(Section& s, std::uint32_t id)
+{
+    const auto removed = s.properties.removeIf([id](const Property& p) { return p.id == id; });
+    if (removed > 0)
+        s.changed = true;
+}
+
+} // namespace oleps

@@ -1,0 +1,430 @@
+#include "fakes/fake_named_streams.h"
+#include "mainwindow/parcours_fenetre.h"
+#include "platform/widgets/drive_list.h"
+#include "platform/widgets/flex_grid.h"
+#include "platform/widgets/folder_list.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Two folders on two pretend volumes: everything under `racineB` is volume B.
+class VolumesTemoins final : public volumes::VolumeSource {
+public:
+    QString racineA, racineB;
+    QList<volumes::Volume> mountedVolumes() const override
+    {
+        return {{racineA, "A", "ext4", "/dev/a"}, {racineB, "B", "NTFS", "/dev/b"}};
+    }
+    volumes::Volume volumeOf(const QString& path) const override
+    {
+        if (path.startsWith(racineB))
+            return {racineB, "B", "NTFS", "/dev/b"};
+        if (path.startsWith(racineA))
+            return {racineA, "A", "ext4", "/dev/a"};
+        return {};
+    }
+    bool keepsExtendedAttributes(const QString&) const override { return true; }
+};
+
+class ExaminateurTemoin final : public parcours::ExaminateurFichier {
+public:
+    std::function<void()> pendant = [] {};
+    QStringList vus;
+    std::optional<parcours::LigneFichier> examiner(const parcours::FichierParcouru& f) override
+    {
+        vus.append(f.nomLong);
+        pendant();
+        return parcours::LigneFichier{{f.nomLong, "Title of " + f.nomLong}, f.nomLong.startsWith('m')};
+    }
+};
+
+// The window's controls, built without a window, and the scan over them.
+struct Banc {
+    QTemporaryDir racine;
+    QString dossierA, dossierA2, dossierB;
+    VolumesTemoins volumesTemoins;
+    FakeNamedStreams flux;
+    ExaminateurTemoin examinateur;
+    parcours::OptionsParcours options;
+    bool interrompre = false;
+    int tris = 0;
+    int bips = 0;
+    QStringList rapports;
+    std::optional<QString> choix;
+    QStringList repertoires;
+
+    QWidget fenetre;
+    DriveList* Lecteurs;
+    FolderList* Chemins = new FolderList(&fenetre);
+    QCheckBox* chkMAJAutomatique = new QCheckBox(&fenetre);
+    QCheckBox* chkColonnesVides = new QCheckBox(&fenetre);
+    QPushButton* cmdDemarrer = new QPushButton(&fenetre);
+    QPushButton* cmdParcourir = new QPushButton(&fenetre);
+    QPushButton* cmdHTML = new QPushButton(&fenetre);
+    QPushButton* cmdAjouterEnsemble = new QPushButton(&fenetre);
+    QPushButton* cmdSupprimerEnsemble = new QPushButton(&fenetre);
+    QPushButton* cmdXML = new QPushButton(&fenetre);
+    QLabel* lblFSName = new QLabel(&fenetre);
+    QLabel* lblNbFichiers = new QLabel(&fenetre);
+    QLabel* lblNbDocuments = new QLabel(&fenetre);
+    QLabel* lblCache = new QLabel(&fenetre);
+    QLabel* lblDossier = new QLabel(&fenetre);
+    QProgressBar* ProgressBar1 = new QProgressBar(&fenetre);
+    FlexGrid* gridFiles = new FlexGrid(&fenetre);
+    QAction* mnuFullGrid = new QAction(&fenetre);
+    QAction* mnuActionsActualiser = new QAction(&fenetre);
+    QAction* mnuActionsHTML = new QAction(&fenetre);
+    QAction* mnuListeProprietes = new QAction(&fenetre);
+    std::unique_ptr<ParcoursFenetre> parcours;
+
+    Banc()
+    {
+        QDir d(racine.path());
+        d.mkpath("a/docs");
+        d.mkpath("a/other");
+        d.mkpath("b/photos");
+        dossierA = racine.filePath("a/docs");
+        dossierA2 = racine.filePath("a/other");
+        dossierB = racine.filePath("b/photos");
+        volumesTemoins.racineA = racine.filePath("a");
+        volumesTemoins.racineB = racine.filePath("b");
+        for (const char* n : {"zeta.pdf", "alpha.doc", "meta.html"})
+            testsupport::writeFile(dossierA + "/" + n, "x");
+        testsupport::writeFile(dossierA2 + "/other.pdf", "x");
+        testsupport::writeFile(dossierB + "/img.jpg", "x");
+        options.UtiliserCacheNTFS = true;
+        options.NomFluxCache = ":meta.TI";
+
+        Lecteurs = new DriveList(&fenetre, &volumesTemoins);
+        gridFiles->setCols(2);
+        ParcoursFenetre::Controles c;
+        c.fenetre = &fenetre;
+        c.Lecteurs = Lecteurs;
+        c.Chemins = Chemins;
+        c.chkMAJAutomatique = chkMAJAutomatique;
+        c.chkColonnesVides = chkColonnesVides;
+        c.cmdDemarrer = cmdDemarrer;
+        c.cmdParcourir = cmdParcourir;
+        c.lblFSName = lblFSName;
+        c.lblNbFichiers = lblNbFichiers;
+        c.lblNbDocuments = lblNbDocuments;
+        c.lblCache = lblCache;
+        c.lblDossier = lblDossier;
+        c.ProgressBar1 = ProgressBar1;
+        c.gridFiles = gridFiles;
+        c.mnuFullGrid = mnuFullGrid;
+        c.mnuActionsActualiser = mnuActionsActualiser;
+        c.boutonsRapports = {cmdHTML};
+        c.menusRapports = {mnuActionsHTML};
+        c.cmdAjouterEnsemble = cmdAjouterEnsemble;
+        c.cmdSupprimerEnsemble = cmdSupprimerEnsemble;
+        c.autresBoutons = {cmdXML};
+        c.autresMenus = {mnuListeProprietes};
+
+        ParcoursFenetre::Branchements b;
+        b.options = [this] { return options; };
+        b.examinateur = &examinateur;
+        b.trierGrille = [this] { ++tris; };
+        b.dossiersRapports = [this] { return rapports; };
+        b.ecrireRepertoire = [this](const QString& r) { repertoires.append(r); };
+        b.interrompre = [this] { return interrompre; };
+        b.effacerInterruption = [this] { interrompre = false; };
+        b.demanderInterruption = [this] { interrompre = true; };
+        b.choisirDossier = [this](const QString&, const QString&) { return choix; };
+        b.bip = [this] { ++bips; };
+        b.volumes = &volumesTemoins;
+        b.flux = &flux;
+        parcours = std::make_unique<ParcoursFenetre>(c, std::move(b));
+    }
+
+    // Automatic update on without a scan, then the folder opened (one scan).
+    void ouvrir(const QString& dossier)
+    {
+        parcours->MAJAutomatique = true;
+        {
+            const QSignalBlocker bloque(chkMAJAutomatique);
+            chkMAJAutomatique->setChecked(true);
+        }
+        parcours->ouvrirDossier(dossier);
+    }
+
+    QStringList colonne0() const
+    {
+        QStringList noms;
+        for (int r = 1; r < gridFiles->Rows(); ++r)
+            noms << gridFiles->TextMatrix(r, 0);
+        return noms;
+    }
+};
+
+} // namespace
+
+TEST(ParcoursFenetre, AFolderChangeFillsTheGridWithCountsColoursAndButtons)
+{
+    Banc banc;
+    banc.options.UtiliserCacheNTFS = false;
+    banc.options.CouleurSurlignage = QColor(0, 0, 255);
+    banc.ouvrir(banc.dossierA);
+    EXPECT_EQ(banc.colonne0(), (QStringList{"alpha.doc", "meta.html", "zeta.pdf"}));
+    EXPECT_EQ(banc.gridFiles->TextMatrix(3, 1), "Title of zeta.pdf");
+    EXPECT_EQ(banc.gridFiles->CellForeColor(2, 0), QColor(0, 0, 255));
+    EXPECT_FALSE(banc.gridFiles->CellForeColor(1, 0).isValid());
+    EXPECT_EQ(banc.lblNbFichiers->text(), "3 files");
+    EXPECT_EQ(banc.lblNbDocuments->text(), "3 documents");
+    EXPECT_EQ(banc.lblDossier->text(), banc.dossierA);
+    EXPECT_EQ(banc.repertoires, QStringList{banc.dossierA});
+    EXPECT_EQ(banc.parcours->CheminDossier, banc.dossierA);
+    EXPECT_EQ(banc.parcours->lstDocuments, (QStringList{"alpha.doc", "meta.html", "zeta.pdf"}));
+    EXPECT_EQ(banc.parcours->cheminFichierLigne(3), banc.dossierA + "/zeta.pdf");
+    EXPECT_EQ(banc.tris, 1);
+    EXPECT_TRUE(banc.cmdHTML->isEnabled());
+    EXPECT_TRUE(banc.mnuActionsHTML->isEnabled());
+    EXPECT_EQ(banc.gridFiles->HighLight(), HighLightMode::Never);
+    EXPECT_TRUE(banc.gridFiles->Redraw());
+    EXPECT_TRUE(banc.chkColonnesVides->isChecked());
+    EXPECT_FALSE(banc.lblCache->isVisible());
+    EXPECT_EQ(banc.lblFSName->text(), "ext4");
+
+    // An empty folder: no rows, report buttons off, no sort.
+    QDir(banc.dossierA).mkdir("empty");
+    banc.parcours->ouvrirDossier(banc.dossierA + "/empty");
+    EXPECT_EQ(banc.gridFiles->Rows(), 1);
+    EXPECT_EQ(banc.lblNbDocuments->text(), "0 documents");
+    EXPECT_FALSE(banc.cmdHTML->isEnabled());
+    EXPECT_EQ(banc.tris, 1);
+}
+
+TEST(ParcoursFenetre, NoScanWhileAutomaticUpdateIsOffAndCtrlHoldsIt)
+{
+    Banc banc;
+    banc.Chemins->setPath(banc.dossierA);
+    EXPECT_TRUE(banc.examinateur.vus.isEmpty());
+    banc.chkMAJAutomatique->setChecked(true); // the box's handler scans
+    EXPECT_EQ(banc.examinateur.vus.size(), 3);
+    EXPECT_TRUE(banc.parcours->MAJAutomatique);
+
+    banc.parcours->Chemins_KeyDown(Qt::Key_Control);
+    EXPECT_FALSE(banc.chkMAJAutomatique->isChecked());
+    EXPECT_FALSE(banc.parcours->MAJAutomatique);
+    EXPECT_EQ(banc.gridFiles->Rows(), 1);
+    EXPECT_EQ(banc.lblNbDocuments->text(), "3 documents"); // labels keep their counts
+    banc.parcours->Chemins_KeyDown(Qt::Key_Control);      // key repeat: nothing more
+    banc.Chemins->setPath(banc.dossierA2);
+    EXPECT_EQ(banc.examinateur.vus.size(), 3);
+    banc.parcours->Chemins_KeyUp(Qt::Key_Control);
+    EXPECT_TRUE(banc.chkMAJAutomatique->isChecked());
+    EXPECT_EQ(banc.colonne0(), QStringList{"other.pdf"});
+    // Other keys do nothing.
+    banc.parcours->Chemins_KeyDown(Qt::Key_A);
+    EXPECT_TRUE(banc.chkMAJAutomatique->isChecked());
+}
+
+TEST(ParcoursFenetre, SecondShowingComesFromTheCacheAndRefreshRewritesIt)
+{
+    Banc banc;
+    banc.ouvrir(banc.dossierA);
+    ASSERT_EQ(banc.examinateur.vus.size(), 3);
+    const QByteArray ecrit = banc.flux.streams.value({banc.dossierA, "meta.TI"});
+    ASSERT_FALSE(ecrit.isEmpty());
+    EXPECT_EQ(banc.lblCache->text(), QString("writing cache %1 bytes").arg(ecrit.size()));
+    EXPECT_FALSE(banc.lblCache->isHidden());
+
+    banc.parcours->ouvrirDossier(banc.dossierA2);
+    banc.examinateur.vus.clear();
+    banc.parcours->ouvrirDossier(banc.dossierA);
+    EXPECT_TRUE(banc.examinateur.vus.isEmpty());
+    EXPECT_EQ(banc.lblCache->text(), QString("reading cache %1 bytes").arg(ecrit.size()));
+    EXPECT_TRUE(banc.cmdDemarrer->font().bold());
+    EXPECT_TRUE(banc.parcours->CacheUtilise);
+    EXPECT_EQ(banc.colonne0(), (QStringList{"alpha.doc", "meta.html", "zeta.pdf"}));
+    EXPECT_FALSE(banc.gridFiles->CellForeColor(2, 0).isValid()); // colours are not stored
+
+    // Refresh: emptied, read again, written again.
+    testsupport::writeFile(banc.dossierA + "/new.pdf", "x");
+    const int ecrituresAvant = banc.flux.writes;
+    banc.cmdDemarrer->click();
+    EXPECT_EQ(banc.examinateur.vus.size(), 4);
+    EXPECT_EQ(banc.flux.writes, ecrituresAvant + 1);
+    EXPECT_FALSE(banc.cmdDemarrer->font().bold());
+    EXPECT_TRUE(banc.lblCache->text().startsWith("writing cache"));
+    EXPECT_FALSE(banc.parcours->ForcerRelecture);
+
+    // The cache switched off: the next scan empties the stream and writes nothing.
+    banc.options.UtiliserCacheNTFS = false;
+    banc.parcours->ouvrirDossier(banc.dossierA2);
+    banc.parcours->ouvrirDossier(banc.dossierA);
+    EXPECT_TRUE(banc.flux.streams.value({banc.dossierA, "meta.TI"}).isEmpty());
+}
+
+TEST(ParcoursFenetre, RefreshWithTheBoxClearedListsFromTheFiles)
+{
+    Banc banc;
+    banc.ouvrir(banc.dossierA); // writes the cache
+    banc.chkMAJAutomatique->setChecked(false);
+    banc.examinateur.vus.clear();
+    banc.parcours->cmdDemarrer_Click();
+    EXPECT_TRUE(banc.chkMAJAutomatique->isChecked());
+    EXPECT_FALSE(banc.examinateur.vus.isEmpty());
+    EXPECT_FALSE(banc.parcours->CacheUtilise);
+    EXPECT_FALSE(banc.cmdDemarrer->font().bold());
+}
+
+TEST(ParcoursFenetre, RefreshOpensTheHighlightedFolderFromItsFiles)
+{
+    Banc banc;
+    banc.ouvrir(banc.dossierA2); // cached
+    banc.parcours->ouvrirDossier(banc.volumesTemoins.racineA);
+    ASSERT_TRUE(banc.Chemins->highlight(banc.dossierA2));
+    banc.examinateur.vus.clear();
+    banc.parcours->cmdDemarrer_Click();
+    EXPECT_EQ(banc.Chemins->path(), banc.dossierA2);
+    EXPECT_EQ(banc.examinateur.vus, QStringList{"other.pdf"}); // not from the stream
+}
+
+TEST(ParcoursFenetre, TheScanIsNeverNestedAndDisablesWhatWouldStartAnother)
+{
+    Banc banc;
+    banc.cmdXML->setEnabled(true);
+    banc.mnuListeProprietes->setEnabled(false); // disabled for another reason: stays so
+    QList<bool> pendantScan;
+    int imbriques = 0;
+    banc.examinateur.pendant = [&] {
+        pendantScan = {banc.Lecteurs->isEnabled(), banc.Chemins->isEnabled(), banc.cmdDemarrer->isEnabled(),
+                       banc.cmdParcourir->isEnabled(), banc.cmdXML->isEnabled(),
+                       banc.mnuActionsActualiser->isEnabled(), banc.mnuFullGrid->isEnabled(),
+                       banc.mnuListeProprietes->isEnabled()};
+        // Asking for another scan now starts none.
+        const int avant = banc.examinateur.vus.size();
+        banc.parcours->Chemins_Change();
+        banc.parcours->cmdDemarrer_Click();
+        imbriques += banc.examinateur.vus.size() - avant;
+    };
+    banc.ouvrir(banc.dossierA);
+    EXPECT_EQ(imbriques, 0);
+    EXPECT_EQ(pendantScan, QList<bool>(8, false));
+    EXPECT_TRUE(banc.Lecteurs->isEnabled());
+    EXPECT_TRUE(banc.Chemins->isEnabled());
+    EXPECT_TRUE(banc.cmdDemarrer->isEnabled());
+    EXPECT_TRUE(banc.cmdParcourir->isEnabled());
+    EXPECT_TRUE(banc.cmdXML->isEnabled());
+    EXPECT_TRUE(banc.mnuActionsActualiser->isEnabled());
+    EXPECT_FALSE(banc.mnuListeProprietes->isEnabled());
+    EXPECT_FALSE(banc.parcours->enCours());
+}
+
+TEST(ParcoursFenetre, EscapeStopsTheScanAndAClosingWaitsForIt)
+{
+    Banc banc;
+    for (int i = 0; i < 500; ++i)
+        testsupport::writeFile(banc.dossierA2 + QString("/f%1.pdf").arg(i, 3, 10, QChar('0')), "x");
+    int fermetures = 0;
+    bool fermeturePendant = false;
+    banc.examinateur.pendant = [&] {
+        if (banc.examinateur.vus.size() == 120) {
+            fermeturePendant = banc.parcours->differerFermeture([&] { ++fermetures; });
+            EXPECT_EQ(fermetures, 0);
+        }
+    };
+    banc.ouvrir(banc.dossierA2);
+    EXPECT_TRUE(fermeturePendant);
+    EXPECT_EQ(fermetures, 1);
+    EXPECT_EQ(banc.gridFiles->Rows() - 1, 120);
+    EXPECT_EQ(banc.lblNbDocuments->text(), "120 documents [not complete]");
+    EXPECT_TRUE(banc.cmdHTML->isEnabled());
+    EXPECT_EQ(banc.tris, 1);
+    EXPECT_TRUE(banc.flux.streams.value({banc.dossierA2, "meta.TI"}).isEmpty());
+    EXPECT_EQ(banc.flux.writes, 0);
+    // With no scan running, a close goes ahead at once.
+    EXPECT_FALSE(banc.parcours->differerFermeture([] {}));
+}
+
+TEST(ParcoursFenetre, AFailedCacheWriteBeepsAndLeavesNoRows)
+{
+    Banc banc;
+    banc.flux.failWrites = true;
+    banc.flux.streams[{banc.dossierA, "meta.TI"}] = "old.pdf\\old.pdf\t\r";
+    banc.parcours->ForcerRelecture = true;
+    banc.ouvrir(banc.dossierA);
+    EXPECT_EQ(banc.bips, 1);
+    EXPECT_EQ(banc.lblCache->text(), "error writing cache - directory is probably read only");
+    EXPECT_TRUE(banc.flux.streams.value({banc.dossierA, "meta.TI"}).isEmpty());
+    EXPECT_EQ(banc.gridFiles->Rows() - 1, 3); // the listing itself is complete
+}
+
+TEST(ParcoursFenetre, ReportSetMembershipComparesFoldersExactly)
+{
+    const struct {
+        const char* nom;
+        std::function<QString(const QString&)> entree;
+        bool membre;
+    } cases[] = {
+        {"same path", [](const QString& d) { return d; }, true},
+        {"trailing slash", [](const QString& d) { return d + "/"; }, true},
+        {"other case", [](const QString& d) { return d.toUpper(); }, false},
+        {"parent", [](const QString& d) { return d.section('/', 0, -2); }, false},
+    };
+    for (const auto& c : cases) {
+        Banc banc;
+        banc.options.UtiliserCacheNTFS = false;
+        banc.rapports = {"/elsewhere", c.entree(banc.dossierA)};
+        banc.ouvrir(banc.dossierA);
+        EXPECT_EQ(banc.cmdAjouterEnsemble->isEnabled(), !c.membre) << c.nom;
+        EXPECT_EQ(banc.cmdSupprimerEnsemble->isEnabled(), c.membre) << c.nom;
+    }
+}
+
+TEST(ParcoursFenetre, VolumeFactsFollowTheFolderToAnotherVolume)
+{
+    Banc banc;
+    banc.options.UtiliserCacheNTFS = false;
+    banc.ouvrir(banc.dossierA);
+    EXPECT_EQ(banc.lblFSName->text(), "ext4");
+    // The folder list alone moves to a folder of volume B (no drive change).
+    banc.Chemins->setPath(banc.dossierB);
+    EXPECT_EQ(banc.lblFSName->text(), "NTFS");
+    EXPECT_EQ(banc.parcours->infosVolume().NomVolume, "B");
+    EXPECT_EQ(banc.parcours->infosVolume().racine, banc.volumesTemoins.racineB);
+}
+
+TEST(ParcoursFenetre, BrowseMovesBothListsAndScansOnlyTheChosenFolder)
+{
+    Banc banc;
+    banc.options.UtiliserCacheNTFS = false;
+    banc.ouvrir(banc.dossierA);
+    banc.examinateur.vus.clear();
+    banc.choix = banc.dossierB;
+    banc.parcours->cmdParcourir_Click();
+    EXPECT_EQ(banc.Lecteurs->drive(), banc.volumesTemoins.racineB);
+    EXPECT_EQ(banc.Chemins->path(), banc.dossierB);
+    EXPECT_EQ(banc.examinateur.vus, QStringList{"img.jpg"});
+    // Cancelled: nothing happens.
+    banc.choix.reset();
+    banc.examinateur.vus.clear();
+    banc.parcours->cmdParcourir_Click();
+    EXPECT_EQ(banc.Chemins->path(), banc.dossierB);
+    EXPECT_TRUE(banc.examinateur.vus.isEmpty());
+}
+
+TEST(ParcoursFenetre, ADriveChangeShowsTheDrivesLastFolder)
+{
+    Banc banc;
+    banc.options.UtiliserCacheNTFS = false;
+    banc.ouvrir(banc.dossierA2);
+    banc.parcours->ouvrirDossier(banc.dossierB);
+    banc.examinateur.vus.clear();
+    banc.Lecteurs->setCurrentIndex(0); // back to drive A: its remembered folder
+    EXPECT_EQ(banc.Chemins->path(), banc.dossierA2);
+    EXPECT_EQ(banc.examinateur.vus, QStringList{"other.pdf"});
+    EXPECT_EQ(banc.lblFSName->text(), "ext4");
+}

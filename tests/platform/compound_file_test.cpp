@@ -1,0 +1,134 @@
+// The compound-file container: reading streams and rewriting one in a copy
+// of the bytes, across the mini-stream cut-off and down to nothing.
+#include "platform/compound_file.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    return testsupport::readFile(testsupport::fixturePath(QStringLiteral("ole/") + name));
+}
+
+} // namespace
+
+TEST(CompoundFile, FindsStreamsByNameWithoutRegardToCase)
+{
+    const auto f = cfb::CompoundFile::parse(fixture("cp1252-summary-only.doc"));
+    ASSERT_TRUE(f.has_value());
+    const int word = f->findInRoot("WordDocument");
+    ASSERT_GT(word, 0);
+    EXPECT_EQ(f->findInRoot("WORDDOCUMENT"), word);
+    EXPECT_EQ(f->findInRoot("Missing"), -1);
+    const auto content = f->readStream(word);
+    ASSERT_TRUE(content.has_value());
+    ASSERT_EQ(content->size(), 5000);
+    EXPECT_EQ(quint8(content->at(1)), (31 + 1) % 251); // as the fixture script fills it
+}
+
+TEST(CompoundFile, RewritesAStreamThroughEverySizeAndKeepsTheOthers)
+{
+    struct Case {
+        const char* file;
+        const char* stream;
+    };
+    const Case files[] = {{"cp1252-summary-only.doc", "Data"},
+                          {"v4-sectors-no-user-section.xls", "Small"},
+                          {"calc-short.xls", "\005SummaryInformation"}};
+    // Sizes: empty (the stream gives up all its sectors), mini, regular, mini
+    // again, and one that needs more allocation-table sectors than the
+    // header lists (with 512-byte sectors).
+    const qsizetype sizes[] = {0, 100, 70000, 4095, 4096, 1, 0, 9000, 8 << 20, 200};
+    for (const Case& k : files) {
+        SCOPED_TRACE(k.file);
+        auto f = cfb::CompoundFile::parse(fixture(k.file));
+        ASSERT_TRUE(f.has_value());
+        const int target = f->findInRoot(QString::fromLatin1(k.stream));
+        ASSERT_GT(target, 0);
+        QMap<int, QByteArray> others;
+        for (int i = 1; i < f->entries().size(); ++i) {
+            if (i != target && f->entries()[i].type == cfb::EntryType::Stream)
+                others.insert(i, *f->readStream(i));
+        }
+        for (qsizetype size : sizes) {
+            SCOPED_TRACE(size);
+            QByteArray content(size, Qt::Uninitialized);
+            for (qsizetype i = 0; i < size; ++i)
+                content[i] = char(i * 7 + size);
+            QString error;
+            ASSERT_TRUE(f->writeStream(target, content, &error)) << error.toStdString();
+            const auto again = cfb::CompoundFile::parse(f->bytes(), &error);
+            ASSERT_TRUE(again.has_value()) << error.toStdString();
+            EXPECT_EQ(again->readStream(target), content);
+            for (auto it = others.cbegin(); it != others.cend(); ++it)
+                EXPECT_EQ(again->readStream(it.key()), it.value()) << it.key();
+            EXPECT_EQ(f->bytes().size() % f->sectorSize(), 0);
+            f = again;
+        }
+    }
+}
+
+TEST(CompoundFile, FreedSectorsKeepNoOldContent)
+{
+    auto f = cfb::CompoundFile::parse(fixture("cp1252-summary-only.doc"));
+    ASSERT_TRUE(f.has_value());
+    const int data = f->findInRoot("Data");
+    const QByteArray secret = QByteArray("SECRET-VALUE").repeated(20);
+    ASSERT_TRUE(f->writeStream(data, secret));
+    ASSERT_TRUE(f->bytes().contains("SECRET-VALUE"));
+    ASSERT_TRUE(f->writeStream(data, "short"));
+    EXPECT_FALSE(f->bytes().contains("SECRET-VALUE"));
+    ASSERT_TRUE(f->writeStream(data, QByteArray(5000, 'r') + secret));
+    ASSERT_TRUE(f->writeStream(data, "short"));
+    EXPECT_FALSE(f->bytes().contains("SECRET-VALUE"));
+}
+
+TEST(CompoundFile, RefusesWhatIsNotAStream)
+{
+    auto f = cfb::CompoundFile::parse(fixture("cp1252-summary-only.doc"));
+    ASSERT_TRUE(f.has_value());
+    const QByteArray before = f->bytes();
+    EXPECT_FALSE(f->writeStream(0, "root"));
+    EXPECT_FALSE(f->writeStream(99, "nothing"));
+    EXPECT_FALSE(f->writeStream(-1, "nothing"));
+    EXPECT_EQ(f->bytes(), before);
+}
+
+// Inputs the fuzz target found, replayed as it runs them: the first stream
+// rewritten with 40 times the first byte's value of bytes.
+TEST(CompoundFile, FuzzFindingsRewriteSafely)
+{
+    struct Case {
+        const char* file;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"fuzz-write-empty-content.cfb", true},            // empty writes copied from a null view
+        {"fuzz-mini-chain-outside-mini-stream.cfb", false}, // a mini chain past the mini stream
+        {"fuzz-stream-chain-over-structures.cfb", false},   // a chain through the allocation table
+        {"fuzz-mini-stream-sector-marked-free.cfb", false}, // a used sector the table calls free
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        const QByteArray bytes = fixture(k.file);
+        auto f = cfb::CompoundFile::parse(bytes);
+        ASSERT_TRUE(f.has_value());
+        int first = -1;
+        for (int i = 1; i < f->entries().size() && first < 0; ++i) {
+            if (f->entries()[i].type == cfb::EntryType::Stream)
+                first = i;
+        }
+        ASSERT_GT(first, 0);
+        const QByteArray content(qsizetype(quint8(bytes.at(0))) * 40, 'v');
+        EXPECT_EQ(f->writeStream(first, content), k.rewritten);
+        if (!k.rewritten) {
+            EXPECT_EQ(f->bytes(), bytes); // a refused rewrite leaves the bytes alone
+            continue;
+        }
+        const auto again = cfb::CompoundFile::parse(f->bytes());
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->readStream(first), content);
+    }
+}

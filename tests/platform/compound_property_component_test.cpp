@@ -1,0 +1,565 @@
+// The property component over real compound files: reading the office-suite
+// and hand-made fixtures, editing copies (checked with an independent reader,
+// tests/tools/olefile_check.py), the safe save and its refusals, and
+// malformed files.
+#include "platform/compound_property_component.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+using PC = PropertyComponent;
+
+QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+}
+
+// A fixture copied into `dir` (a .qz fixture is stored compressed).
+QString copyFixture(const QTemporaryDir& dir, const QString& name)
+{
+    QByteArray bytes = testsupport::readFile(testsupport::fixturePath("ole/" + name));
+    QString target = name;
+    if (name.endsWith(".qz")) {
+        bytes = qUncompress(bytes);
+        target.chop(3);
+    }
+    const QString path = dir.filePath(target);
+    EXPECT_TRUE(testsupport::writeFile(path, bytes)) << path.toStdString();
+    return path;
+}
+
+// What the independent reader sees in a file.
+QJsonObject olefileView(const QString& path)
+{
+    QProcess p;
+    p.start("/usr/bin/python3", {QStringLiteral(VARDOLIN_SOURCE_DIR) + "/tests/tools/olefile_check.py", path});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// The files of a folder, to see that no temporary file stays behind.
+QStringList folderContents(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+struct ExpectedUser {
+    QString name;
+    UserValue value;
+};
+
+void expectUsers(PropertyComponent& c, const QList<ExpectedUser>& want)
+{
+    ASSERT_EQ(c.UserCount(), std::int32_t(want.size()));
+    for (int i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(c.UserDirectory(i), want[i].name) << i;
+        const auto v = c.UserGet(i);
+        ASSERT_TRUE(v.has_value()) << i;
+        EXPECT_TRUE(*v == want[i].value) << want[i].name.toStdString() << ": got type " << int(v->type)
+                                         << " " << v->toText(QLocale::c()).toStdString();
+    }
+}
+
+const QList<ExpectedUser> kOfficeUsers = {
+    {"Client", UserValue::fromText("Société Générale")},
+    {"Montant", UserValue::fromReal(1234.5)},
+    {"Validé", UserValue::fromBoolean(true)},
+    {"Échéance", UserValue::fromDate(utc(2024, 3, 5))},
+};
+
+} // namespace
+
+TEST(CompoundPropertyComponent, ReadsTheOfficeSuiteFixtures)
+{
+    for (const QString name : {"writer-long-comment.doc", "calc-short.xls", "impress-thumbnail.ppt.qz"}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir dir;
+        const QString path = copyFixture(dir, name);
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenRead)) << c.lastError().toStdString();
+        EXPECT_EQ(c.ReadSummaryInfo(), PC::Sum_Info | PC::Doc_Info | PC::User_Info);
+        EXPECT_EQ(c.GetAuthor(), QString("Zoé Martin"));
+        EXPECT_EQ(c.GetLastAuthor(), QString("Ana Ωmega"));
+        EXPECT_EQ(c.GetSubject(), QString("Finances"));
+        EXPECT_EQ(c.GetKeywords(), QString("budget"));
+        EXPECT_EQ(c.GetRevisions(), QString("7"));
+        EXPECT_EQ(c.GetTotalEditTime(), 125);
+        EXPECT_EQ(c.GetCreateDate(), utc(2003, 11, 28, 16, 4, 9));
+        EXPECT_EQ(c.GetLastSaveDate(), utc(2004, 1, 2, 3, 4, 5));
+        EXPECT_EQ(c.GetLastPrintDate(), utc(2004, 2, 3, 10, 20, 30));
+        EXPECT_EQ(c.GetCompany(), QString());
+        EXPECT_EQ(c.GetNumberOfSlides(), 0);
+        // The presentation also carries the suite's hidden properties (blobs),
+        // listed in stored order like any other.
+        QList<ExpectedUser> users = kOfficeUsers;
+        if (name.startsWith("impress"))
+            users = QList<ExpectedUser>{{"_PID_GUID", UserValue()}, {"_PID_HLINKS", UserValue()}} + users;
+        expectUsers(c, users);
+        const QString comments = c.GetComments().value_or(QString());
+        if (name.startsWith("writer")) {
+            EXPECT_EQ(c.GetTitle(), QString("Rapport annuel €"));
+            EXPECT_TRUE(comments.startsWith("Ligne 0000 du commentaire"));
+            EXPECT_GT(comments.toUtf8().size(), 4096);
+        } else {
+            EXPECT_EQ(comments, "Court");
+        }
+        c.ReleaseFile();
+        EXPECT_FALSE(c.GetTitle().has_value()); // nothing open any more
+    }
+}
+
+TEST(CompoundPropertyComponent, ReadsEachCodePageAndSectorSize)
+{
+    QTemporaryDir dir;
+    CompoundPropertyComponent c;
+
+    ASSERT_TRUE(c.OpenFile(copyFixture(dir, "cp1252-summary-only.doc"), PC::OpenRead));
+    EXPECT_EQ(c.ReadSummaryInfo(), PC::Sum_Info);
+    EXPECT_EQ(c.GetTitle(), QString("Café \u2013 noir")); // byte 0x96 is the en dash, not a C1 control
+    EXPECT_EQ(c.GetApplication(), QString("Microsoft Word 9.0"));
+    EXPECT_EQ(c.GetTotalEditTime(), 59);
+    EXPECT_EQ(c.GetCreateDate(), QDateTime()); // FILETIME 0: absent
+    EXPECT_EQ(c.GetLastSaveDate(), utc(2003, 12, 1, 2, 24, 9));
+    EXPECT_EQ(c.GetLastPrintDate(), QDateTime());
+    EXPECT_EQ(c.GetNumberOfPages(), 12);
+    EXPECT_EQ(c.GetSecurity(), 2);
+    EXPECT_EQ(c.GetCompany(), QString()); // no document-summary set: empty, not a failure
+    EXPECT_EQ(c.UserCount(), 0);
+
+    ASSERT_TRUE(c.OpenFile(copyFixture(dir, "cp1200-with-links.doc"), PC::OpenRead));
+    EXPECT_EQ(c.ReadSummaryInfo(), 7u);
+    EXPECT_EQ(c.GetTitle(), QString("Ελληνικά"));
+    EXPECT_EQ(c.GetManager(), QString("Μάνατζερ"));
+    EXPECT_EQ(c.GetCompany(), QString("Société"));
+    EXPECT_EQ(c.GetCategory(), QString("Catégorie"));
+    EXPECT_EQ(c.GetNumberOfBytes(), 4096);
+    EXPECT_EQ(c.GetNumberOfSlides(), 5);
+    EXPECT_EQ(c.GetNumberOfNotes(), 1);
+    expectUsers(c, {{"Client", UserValue::fromText("Ακρόπολη")},
+                    {"Nombre", UserValue::fromInteger(-42)},
+                    {"Lien", UserValue::fromText("texte lié")},
+                    {"client", UserValue::fromBoolean(false)},
+                    {"Réel", UserValue::fromReal(2.5)},
+                    {"_PID_HLINKS", UserValue()}});
+
+    ASSERT_TRUE(c.OpenFile(copyFixture(dir, "v4-sectors-no-user-section.xls"), PC::OpenRead));
+    EXPECT_EQ(c.ReadSummaryInfo(), PC::Sum_Info | PC::Doc_Info);
+    EXPECT_EQ(c.GetTitle(), QString("Quatre kilo-octets"));
+    EXPECT_EQ(c.GetCompany(), QString("ACME"));
+    EXPECT_EQ(c.UserCount(), 0);
+}
+
+TEST(CompoundPropertyComponent, MalformedFilesFailCleanly)
+{
+    struct Case {
+        const char* file;
+        bool opens;
+        std::uint32_t bits;
+    };
+    const Case cases[] = {
+        {"bad-directory-loop.doc", false, 0},
+        {"bad-difat-loop.doc", false, 0},
+        {"bad-huge-fat-count.doc", false, 0},
+        {"bad-truncated.doc", false, 0},
+        // A loop in a stream the component never reads does not matter.
+        {"bad-fat-loop.doc", true, PC::Sum_Info},
+        {"bad-minifat-loop.doc", true, 0},
+        {"bad-start-out-of-range.doc", true, 0},
+        {"bad-huge-stream-size.doc", true, 0},
+        {"bad-huge-property-count.doc", true, 0},
+        {"bad-section-offset.doc", true, 0},
+        {"bad-string-length.doc", true, PC::Sum_Info},
+        {"bad-dictionary-count.doc", true, PC::Sum_Info | PC::Doc_Info},
+    };
+    QTemporaryDir dir;
+    CompoundPropertyComponent c;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        const QString path = copyFixture(dir, k.file);
+        EXPECT_EQ(c.OpenFile(path, PC::OpenRead), k.opens);
+        EXPECT_EQ(c.ReadSummaryInfo(), k.bits);
+        if (!k.opens)
+            continue;
+        EXPECT_TRUE(c.GetTitle().has_value());
+        if (QString(k.file) == "bad-string-length.doc") {
+            EXPECT_EQ(c.GetTitle(), QString()); // the length runs past the section
+        }
+        if (QString(k.file) == "bad-dictionary-count.doc") {
+            EXPECT_FALSE(c.UserCount().has_value());
+        }
+    }
+    // Neither a text file nor a folder is a compound file.
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("note.txt"), "hello"));
+    EXPECT_FALSE(c.OpenFile(dir.filePath("note.txt"), PC::OpenRead));
+    EXPECT_FALSE(c.OpenFile(dir.path(), PC::OpenRead));
+    const QString fifo = dir.filePath("pipe.doc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(c.OpenFile(fifo, PC::OpenRead)); // returns at once, no writer needed
+    EXPECT_FALSE(c.OpenFile(fifo, PC::OpenReadWrite));
+    EXPECT_FALSE(c.OpenFile(dir.filePath("missing.doc"), PC::OpenRead));
+    EXPECT_EQ(c.ReadSummaryInfo(), 0u);
+}
+
+TEST(CompoundPropertyComponent, EditsReadBackAndLeaveEverythingElseAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "writer-long-comment.doc");
+    const QJsonObject before = olefileView(path);
+    {
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_EQ(c.ReadSummaryInfo(), 7u);
+        EXPECT_TRUE(c.SetTitle("Nouveau titre"));
+        EXPECT_TRUE(c.SetCompany("Société Ωmega")); // new in the section, UTF-8 code page
+        EXPECT_TRUE(c.SetComments("Court désormais")); // the summary stream leaves regular sectors
+        EXPECT_TRUE(c.UserSet(0, "Client", UserValue::fromText("Autre client")));
+        EXPECT_TRUE(c.UserDelete(1)); // Montant
+        EXPECT_TRUE(c.UserAdd("Ajouté", UserValue::fromText("oui")));
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        EXPECT_EQ(c.GetTitle(), QString("Nouveau titre")); // the handle goes on with the new file
+    }
+    const QJsonObject after = olefileView(path); // strict: any defect fails the checker
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_EQ(after["sector_size"].toInt(), 512);
+    const QJsonObject s0 = before["streams"].toObject(), s1 = after["streams"].toObject();
+    EXPECT_EQ(s0.keys(), s1.keys());
+    for (const QString& k : s0.keys()) {
+        if (!k.endsWith("SummaryInformation")) {
+            EXPECT_EQ(s0[k], s1[k]) << k.toStdString();
+        }
+    }
+    const QJsonObject summary = after["summary"].toObject();
+    EXPECT_EQ(summary["title"].toString(), "Nouveau titre");
+    EXPECT_EQ(summary["company"].toString(), "Société Ωmega");
+    EXPECT_EQ(summary["comments"].toString(), "Court désormais");
+    // Untouched properties keep their bytes; the new one takes the highest ID + 1.
+    const QJsonObject sum0 = before["sections"].toObject()["SummaryInformation#0"].toObject();
+    const QJsonObject sum1 = after["sections"].toObject()["SummaryInformation#0"].toObject();
+    for (const QString pid : {"1", "3", "4", "5", "8", "9", "10", "11", "12", "13"})
+        EXPECT_EQ(sum0[pid], sum1[pid]) << pid.toStdString();
+    const QJsonObject user0 = before["sections"].toObject()["DocumentSummaryInformation#1"].toObject();
+    const QJsonObject user1 = after["sections"].toObject()["DocumentSummaryInformation#1"].toObject();
+    EXPECT_EQ(user0["4"], user1["4"]);
+    EXPECT_EQ(user0["5"], user1["5"]);
+    EXPECT_FALSE(user1.contains("3"));
+    const QJsonArray users = after["user"].toArray();
+    ASSERT_EQ(users.size(), 4);
+    const auto row = [&](int i) { return users[i].toArray(); };
+    EXPECT_EQ(row(0)[1].toString(), "Client");
+    EXPECT_EQ(row(0)[3].toString(), "Autre client");
+    EXPECT_EQ(row(1)[1].toString(), "Validé");
+    EXPECT_EQ(row(2)[1].toString(), "Échéance");
+    EXPECT_EQ(row(3)[0].toInt(), 6);
+    EXPECT_EQ(row(3)[1].toString(), "Ajouté");
+    EXPECT_EQ(row(3)[3].toString(), "oui");
+
+    // And our own reader sees the same.
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+    EXPECT_EQ(c.GetCompany(), QString("Société Ωmega"));
+    expectUsers(c, {{"Client", UserValue::fromText("Autre client")}, kOfficeUsers[2], kOfficeUsers[3],
+                    {"Ajouté", UserValue::fromText("oui")}});
+}
+
+TEST(CompoundPropertyComponent, StreamsCrossTheMiniStreamCutOffBothWays)
+{
+    struct Case {
+        const char* file;
+        int sectorSize;
+    };
+    for (const Case k : {Case{"calc-short.xls", 512}, Case{"v4-sectors-no-user-section.xls", 4096}}) {
+        SCOPED_TRACE(k.file);
+        QTemporaryDir dir;
+        const QString path = copyFixture(dir, k.file);
+        const QJsonObject before = olefileView(path);
+        const QString longText = QString("Très long commentaire. ").repeated(400); // > 4096 bytes
+        for (const QString& comment : {longText, QString("bref"), longText + longText + longText}) {
+            CompoundPropertyComponent c;
+            ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+            ASSERT_TRUE(c.SetComments(comment));
+            ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+            c.ReleaseFile();
+            const QJsonObject after = olefileView(path);
+            ASSERT_FALSE(after.isEmpty());
+            EXPECT_EQ(after["sector_size"].toInt(), k.sectorSize);
+            EXPECT_EQ(after["summary"].toObject()["comments"].toString(), comment);
+            const QJsonObject s0 = before["streams"].toObject(), s1 = after["streams"].toObject();
+            for (const QString& name : s0.keys()) {
+                if (!name.endsWith("SummaryInformation")) {
+                    EXPECT_EQ(s0[name], s1[name]) << name.toStdString();
+                }
+            }
+            ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+            EXPECT_EQ(c.GetComments(), comment);
+        }
+    }
+}
+
+TEST(CompoundPropertyComponent, GrowsTheAllocationTableForALargeValue)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "cp1252-summary-only.doc");
+    // More sectors than the 109 allocation-table sectors the header lists can map.
+    const QString huge = QString("x").repeated(8 << 20);
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite));
+    ASSERT_TRUE(c.SetComments(huge));
+    ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+    c.ReleaseFile();
+    const QByteArray header = testsupport::readFile(path).left(512);
+    EXPECT_GT(qFromLittleEndian<quint32>(header.constData() + 44), 109u); // allocation-table sectors
+    EXPECT_GT(qFromLittleEndian<quint32>(header.constData() + 72), 0u);   // DIFAT sectors
+    const QJsonObject after = olefileView(path);
+    EXPECT_EQ(after["summary"].toObject()["comments"].toString(), huge);
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+    EXPECT_EQ(c.GetTitle(), QString("Café \u2013 noir"));
+}
+
+TEST(CompoundPropertyComponent, UserSectionIsCreatedWhenNeeded)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "v4-sectors-no-user-section.xls");
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite));
+    ASSERT_TRUE(c.UserAdd("Projet", UserValue::fromText("Été")));
+    ASSERT_TRUE(c.UserAdd("Nombre", UserValue::fromInteger(7)));
+    ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+    c.ReleaseFile();
+    const QJsonObject after = olefileView(path);
+    const QJsonArray users = after["user"].toArray();
+    ASSERT_EQ(users.size(), 2);
+    EXPECT_EQ(users[0].toArray()[0].toInt(), 2);
+    EXPECT_EQ(users[0].toArray()[1].toString(), "Projet");
+    EXPECT_EQ(users[0].toArray()[3].toString(), "Été");
+    EXPECT_EQ(users[1].toArray()[0].toInt(), 3);
+    EXPECT_EQ(users[1].toArray()[3].toInt(), 7);
+    EXPECT_EQ(after["summary"].toObject()["company"].toString(), "ACME");
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+    EXPECT_EQ(c.ReadSummaryInfo(), 7u);
+}
+
+TEST(CompoundPropertyComponent, DeletingRemovesTheNameAndTheHiddenLink)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "cp1200-with-links.doc");
+    const QJsonObject before = olefileView(path);
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite));
+    ASSERT_TRUE(c.ReadSummaryInfo());
+    ASSERT_EQ(c.UserDirectory(2), QString("Lien"));
+    ASSERT_TRUE(c.UserDelete(2));
+    ASSERT_TRUE(c.UserAdd("Ωμέγα", UserValue::fromDate(utc(2020, 2, 29, 12))));
+    ASSERT_TRUE(c.UserSet(0, "Client", UserValue::fromText("Δελφοί")));
+    ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+    c.ReleaseFile();
+    const QJsonObject after = olefileView(path);
+    const QJsonObject u0 = before["sections"].toObject()["DocumentSummaryInformation#1"].toObject();
+    const QJsonObject u1 = after["sections"].toObject()["DocumentSummaryInformation#1"].toObject();
+    EXPECT_TRUE(u0.contains(QString::number(0x01000004)));
+    EXPECT_FALSE(u1.contains(QString::number(0x01000004)));
+    EXPECT_FALSE(u1.contains("4"));
+    for (const QString pid : {"3", "5", "6", "7"}) // the hyperlink blob stays byte-exact
+        EXPECT_EQ(u0[pid], u1[pid]) << pid.toStdString();
+    const QJsonArray users = after["user"].toArray();
+    ASSERT_EQ(users.size(), 6);
+    EXPECT_EQ(users[0].toArray()[3].toString(), "Δελφοί");
+    EXPECT_EQ(users[5].toArray()[0].toInt(), 8);
+    EXPECT_EQ(users[5].toArray()[1].toString(), "Ωμέγα");
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+    EXPECT_EQ(c.UserGet(5)->date, utc(2020, 2, 29, 12));
+    EXPECT_EQ(c.GetTitle(), QString("Ελληνικά"));
+}
+
+TEST(CompoundPropertyComponent, NothingChangedWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "calc-short.xls");
+    struct stat st0 {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st0), 0);
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite));
+    EXPECT_TRUE(c.SetTitle("Tableau")); // the value it already has
+    EXPECT_TRUE(c.SaveSummaryInfo());
+    struct stat st1 {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st1), 0);
+    EXPECT_EQ(st0.st_ino, st1.st_ino);
+    EXPECT_EQ(st0.st_mtim.tv_nsec, st1.st_mtim.tv_nsec);
+    EXPECT_EQ(folderContents(dir.path()), QStringList{"calc-short.xls"});
+}
+
+TEST(CompoundPropertyComponent, ReadOnlyHandleAndUnstorableTextChangeNothing)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "cp1252-summary-only.doc");
+    const QByteArray original = testsupport::readFile(path);
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+    EXPECT_FALSE(c.SetTitle("x"));
+    EXPECT_FALSE(c.UserAdd("x", UserValue::fromText("y")));
+    EXPECT_FALSE(c.SaveSummaryInfo());
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite));
+    EXPECT_FALSE(c.SetTitle("Ωmega")) << "code page 1252 has no omega";
+    EXPECT_FALSE(c.SetCompany("ACME")) << "the file has no document-summary set";
+    EXPECT_FALSE(c.UserAdd("Projet", UserValue::fromText("x")));
+    EXPECT_TRUE(c.SaveSummaryInfo());
+    EXPECT_EQ(testsupport::readFile(path), original);
+}
+
+TEST(CompoundPropertyComponent, FailedSavesLeaveTheOriginalAndNoTemporaryFile)
+{
+    using Stage = CompoundPropertyComponent::SaveStage;
+    for (Stage stage : {Stage::Write, Stage::Check, Stage::Rename}) {
+        SCOPED_TRACE(int(stage));
+        QTemporaryDir dir;
+        const QString path = copyFixture(dir, "writer-long-comment.doc");
+        const QByteArray original = testsupport::readFile(path);
+        CompoundPropertyComponent c;
+        c.injectSaveFailure(stage);
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite));
+        ASSERT_TRUE(c.SetTitle("Changé"));
+        ASSERT_TRUE(c.UserAdd("Nouveau", UserValue::fromInteger(1)));
+        EXPECT_FALSE(c.SaveSummaryInfo());
+        EXPECT_FALSE(c.lastError().isEmpty());
+        c.ReleaseFile();
+        EXPECT_EQ(testsupport::readFile(path), original);
+        EXPECT_EQ(folderContents(dir.path()), QStringList{"writer-long-comment.doc"});
+    }
+}
+
+TEST(CompoundPropertyComponent, RefusesFilesItMustNotReplace)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path, QTemporaryDir& dir)> prepare;
+    };
+    int heldFd = -1;
+    const Case cases[] = {
+        {"read-only, even for root",
+         [](const QString& p, QTemporaryDir&) { ::chmod(QFile::encodeName(p).constData(), 0444); }},
+        {"hard-linked",
+         [](const QString& p, QTemporaryDir& d) {
+             ::link(QFile::encodeName(p).constData(), QFile::encodeName(d.filePath("other")).constData());
+         }},
+        {"locked with flock",
+         [&](const QString& p, QTemporaryDir&) {
+             heldFd = ::open(QFile::encodeName(p).constData(), O_RDONLY);
+             ::flock(heldFd, LOCK_EX);
+         }},
+        {"locked with a record lock",
+         [&](const QString& p, QTemporaryDir&) {
+             heldFd = ::open(QFile::encodeName(p).constData(), O_RDWR);
+             struct flock l {};
+             l.l_type = F_WRLCK;
+             l.l_whence = SEEK_SET;
+             ::fcntl(heldFd, F_OFD_SETLK, &l);
+         }},
+        {"open in an office suite",
+         [](const QString&, QTemporaryDir& d) {
+             testsupport::writeFile(d.filePath(".~lock.calc-short.xls#"), "user");
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QTemporaryDir dir;
+        const QString path = copyFixture(dir, "calc-short.xls");
+        const QByteArray original = testsupport::readFile(path);
+        k.prepare(path, dir);
+        const QStringList files = folderContents(dir.path());
+        CompoundPropertyComponent c;
+        EXPECT_FALSE(c.OpenFile(path, PC::OpenReadWrite));
+        EXPECT_FALSE(c.lastError().isEmpty());
+        EXPECT_FALSE(c.SetTitle("x"));
+        EXPECT_FALSE(c.SaveSummaryInfo());
+        // Reading is still allowed.
+        EXPECT_TRUE(c.OpenFile(path, PC::OpenRead));
+        EXPECT_EQ(testsupport::readFile(path), original);
+        EXPECT_EQ(folderContents(dir.path()), files);
+        if (heldFd >= 0)
+            ::close(heldFd);
+        heldFd = -1;
+    }
+}
+
+TEST(CompoundPropertyComponent, RefusesToSaveOverAFileChangedSinceItWasOpened)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "calc-short.xls");
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite));
+    ASSERT_TRUE(c.SetTitle("Mien"));
+    QByteArray changed = testsupport::readFile(path);
+    changed.append(QByteArray(512, '\0'));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(512, '\0'));
+    }
+    EXPECT_FALSE(c.SaveSummaryInfo());
+    EXPECT_EQ(testsupport::readFile(path), changed);
+    EXPECT_EQ(folderContents(dir.path()), QStringList{"calc-short.xls"});
+}
+
+TEST(CompoundPropertyComponent, SaveKeepsModeExtendedAttributesAndSymlinks)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "calc-short.xls");
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::chmod(native.constData(), 0640), 0);
+    const bool xattrs = ::setxattr(native.constData(), "user.Comments", "abc", 3, 0) == 0;
+    const QString link = dir.filePath("link.xls");
+    ASSERT_TRUE(QFile::link(path, link));
+    struct stat before {};
+    ASSERT_EQ(::stat(native.constData(), &before), 0);
+
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(link, PC::OpenReadWrite)) << c.lastError().toStdString();
+    ASSERT_TRUE(c.SetAuthor("Quelqu'un"));
+    ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+    c.ReleaseFile();
+
+    struct stat after {};
+    ASSERT_EQ(::stat(native.constData(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino); // replaced by rename
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    if (xattrs) {
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(native.constData(), "user.Comments", value, sizeof value), 3);
+        EXPECT_STREQ(value, "abc");
+    }
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+    EXPECT_EQ(c.GetAuthor(), QString("Quelqu'un"));
+    EXPECT_EQ(folderContents(dir.path()), (QStringList{"calc-short.xls", "link.xls"}));
+}
+
+TEST(CompoundPropertyComponent, DatesConvertToLocalTime)
+{
+    CompoundPropertyComponent c;
+    qputenv("TZ", "UTC-1");
+    tzset();
+    const QDateTime local = c.ConvertToLocalTime(utc(2003, 11, 28, 16, 4, 9));
+    EXPECT_EQ(local.toString("yyyy/MM/dd HH:mm:ss"), "2003/11/28 17:04:09");
+    EXPECT_FALSE(c.ConvertToLocalTime(QDateTime()).isValid());
+    qunsetenv("TZ");
+    tzset();
+}

@@ -1,0 +1,137 @@
+// Property-set streams: what is not changed comes back byte for byte, and
+// what is written follows the layout rules (4-byte alignment, dictionary
+// forms per code page).
+#include "platform/property_set.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray stream(const QString& name)
+{
+    return testsupport::readFile(testsupport::fixturePath("ole/streams/" + name));
+}
+
+} // namespace
+
+TEST(PropertySet, UnchangedStreamsSerialiseToTheirOwnBytes)
+{
+    const QStringList names = QDir(testsupport::fixturePath("ole/streams")).entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray bytes = stream(name);
+        auto set = oleps::parse(bytes);
+        ASSERT_TRUE(set.has_value());
+        EXPECT_EQ(oleps::serialize(*set), bytes);
+        // Setting a property to the value it has changes nothing either.
+        oleps::Section& first = set->sections.first();
+        if (const oleps::Property* p = first.find(1)) {
+            oleps::setProperty(first, 1, p->raw);
+            EXPECT_FALSE(first.changed);
+        }
+    }
+}
+
+TEST(PropertySet, ChangedSectionsAreRealignedAndOthersKeptWhole)
+{
+    auto set = oleps::parse(stream("cp1200-with-links.doc.DocumentSummaryInformation.bin"));
+    ASSERT_TRUE(set.has_value());
+    ASSERT_EQ(set->sections.size(), 2);
+    const QByteArray userBefore = set->sections[1].raw;
+    oleps::Section& first = set->sections[0];
+    const auto raw = oleps::lpstrProperty(QStringLiteral("Société ABC"), first.codePage());
+    ASSERT_TRUE(raw.has_value());
+    EXPECT_EQ(raw->size() % 4, 0);
+    oleps::setProperty(first, 15, *raw);
+    const QByteArray written = oleps::serialize(*set);
+    EXPECT_EQ(written.size() % 4, 0);
+    const auto again = oleps::parse(written);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->sections[1].raw, userBefore);
+    EXPECT_EQ(oleps::textValue(*again->sections[0].find(15), 1200), QString("Société ABC"));
+    // Every property starts on a 4-byte boundary of the stream.
+    const QByteArray section0 = again->sections[0].raw;
+    const auto count = qFromLittleEndian<quint32>(section0.constData() + 4);
+    for (quint32 i = 0; i < count; ++i)
+        EXPECT_EQ(qFromLittleEndian<quint32>(section0.constData() + 8 + 8 * i + 4) % 4, 0u);
+}
+
+TEST(PropertySet, DictionaryFormsFollowTheCodePage)
+{
+    struct Case {
+        std::uint16_t codePage;
+        QByteArray expected; // count, then id, length, name
+    };
+    const Case cases[] = {
+        // 8-bit code pages: length in bytes with the NUL, no padding per entry.
+        {1252, QByteArray::fromHex("01000000" "07000000" "03000000" "e96100" "00")},
+        {65001, QByteArray::fromHex("01000000" "07000000" "04000000" "c3a96100")},
+        // UTF-16: length in characters with the NUL, each name padded to 4 bytes.
+        {1200, QByteArray::fromHex("01000000" "07000000" "03000000" "e9006100" "00000000")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.codePage);
+        const auto bytes = oleps::dictionaryBytes({oleps::DictionaryEntry{7, QStringLiteral("éa"), {}}}, k.codePage);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(bytes->toHex(), k.expected.toHex());
+        oleps::Section s;
+        s.properties = {{1, QByteArray::fromHex("02000000") + QByteArray(1, char(k.codePage & 0xFF))
+                                + QByteArray(1, char(k.codePage >> 8)) + QByteArray(2, '\0')},
+                        {0, *bytes}};
+        const auto dict = oleps::dictionary(s);
+        ASSERT_TRUE(dict.has_value());
+        ASSERT_EQ(dict->size(), 1);
+        EXPECT_EQ(dict->first().name, QString("éa"));
+        EXPECT_EQ(dict->first().id, 7u);
+    }
+    EXPECT_FALSE(oleps::dictionaryBytes({oleps::DictionaryEntry{7, QStringLiteral("Ω"), {}}}, 1252).has_value());
+}
+
+TEST(PropertySet, ValuesOfEachStoredType)
+{
+    struct Case {
+        QByteArray raw;
+        UserValue value;
+    };
+    const Case cases[] = {
+        {QByteArray::fromHex("1e000000050000004361666500"), UserValue::fromText("Cafe")},
+        {QByteArray::fromHex("1e0000000300000096410000"), UserValue::fromText("\u2013A")}, // 1252 byte 0x96
+        {QByteArray::fromHex("1f000000030000004100e9000000"), UserValue::fromText("Aé")},
+        {QByteArray::fromHex("03000000feffffff"), UserValue::fromInteger(-2)},
+        {QByteArray::fromHex("02000000ffff0000"), UserValue::fromInteger(-1)},
+        {QByteArray::fromHex("13000000ffffffff"), UserValue::fromInteger(4294967295LL)},
+        {QByteArray::fromHex("0b000000ffff0000"), UserValue::fromBoolean(true)},
+        {QByteArray::fromHex("0b00000000000000"), UserValue::fromBoolean(false)},
+        {QByteArray::fromHex("050000000000000000000440"), UserValue::fromReal(2.5)},
+        {QByteArray::fromHex("0600000050c3000000000000"), UserValue::fromReal(5.0)}, // currency, 1/10000
+        // Automation dates: days since 1899-12-30; the fraction is the time
+        // of day even before that day (-1.25 is 29 December, 06:00).
+        {QByteArray::fromHex("070000000000000010c0e240"), UserValue::fromDate(QDateTime(QDate(2005, 2, 17), QTime(12, 0), Qt::UTC))},
+        {QByteArray::fromHex("07000000000000000000f4bf"), UserValue::fromDate(QDateTime(QDate(1899, 12, 29), QTime(6, 0), Qt::UTC))},
+        {QByteArray::fromHex("41000000020000000102"), UserValue()}, // a blob is not decoded
+        {QByteArray::fromHex("1e000000ffffff7f41"), UserValue::fromText("")}, // length past the end
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.raw.toHex().toStdString());
+        const UserValue v = oleps::userValue(oleps::Property{2, k.raw}, 1252);
+        if (k.raw.startsWith(QByteArray::fromHex("1e000000ffffff7f"))) {
+            EXPECT_FALSE(oleps::textValue(oleps::Property{2, k.raw}, 1252).has_value());
+            EXPECT_EQ(v.type, UserValue::Type::Empty);
+            continue;
+        }
+        EXPECT_TRUE(v == k.value) << int(v.type) << " " << v.toText(QLocale::c()).toStdString();
+    }
+}
+
+TEST(PropertySet, FileTimesConvertBothWays)
+{
+    EXPECT_FALSE(oleps::fileTimeToDate(0).isValid());
+    EXPECT_EQ(oleps::dateToFileTime(QDateTime()), 0u);
+    const QDateTime d(QDate(2003, 11, 28), QTime(16, 4, 9), Qt::UTC);
+    EXPECT_EQ(oleps::fileTimeToDate(oleps::dateToFileTime(d)), d);
+    EXPECT_EQ(oleps::dateToFileTime(QDateTime(QDate(1601, 1, 1), QTime(0, 0, 1), Qt::UTC)), 10000000u);
+}

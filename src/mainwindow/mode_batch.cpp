@@ -13,7 +13,9 @@
 #include "xmlexport/export_document.h"
 #include "xmlexport/lecteurs_metadonnees.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <cstdio>
@@ -184,7 +186,8 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     log.line(QStringLiteral("start XML generation at ") + timeText(env.now()) + QStringLiteral("<br>"));
 
     // B5: the analysed folder's volume.
-    const QString folder = withoutTrailingSlashes(o.folder);
+    // Absolute, so that a relative -d (such as ".") still gives full names.
+    const QString folder = withoutTrailingSlashes(QDir::cleanPath(QFileInfo(o.folder).absoluteFilePath()));
     EtatExportXML etat;
     etat.ModeLigneCommande = true;
     EnTeteExportXML header;

@@ -282,21 +282,24 @@ void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
         withoutSlash.chop(1);
     ecrireCommentaires(ctx, withoutSlash);
 
-    // A folder that cannot be listed keeps its element, without files or sub-folders.
-    const folderenum::FolderListing listing = ctx.dossiers->list(folder);
+    // A folder that cannot be listed keeps its element, without files or
+    // sub-folders. The listing is dropped before the sub-folders are walked.
     QStringList subFolders;
-    for (const folderenum::FolderEntry& entry : listing.entries) {
-        if (entry.isDirectory) {
-            // Never through a symbolic link: a link to a parent would loop.
-            if (!entry.isSymlink && !entry.name.startsWith(u'.'))
-                subFolders << entry.name;
-        } else if (entry.isRegularFile) {
-            ecrireFichier(ctx, folder, entry);
+    {
+        const folderenum::FolderListing listing = ctx.dossiers->list(folder);
+        for (const folderenum::FolderEntry& entry : listing.entries) {
+            if (entry.isDirectory) {
+                // Never through a symbolic link: a link to a parent would loop.
+                if (!entry.isSymlink && !entry.name.startsWith(u'.'))
+                    subFolders << entry.name;
+            } else if (entry.isRegularFile) {
+                ecrireFichier(ctx, folder, entry);
+            }
+            // FIFOs, sockets, devices and dangling links are neither written nor opened.
+            ctx.progression->ceder();
+            if (!etat.ExportXMLEnCours)
+                return;
         }
-        // FIFOs, sockets, devices and dangling links are neither written nor opened.
-        ctx.progression->ceder();
-        if (!etat.ExportXMLEnCours)
-            return;
     }
 
     for (const QString& name : subFolders)

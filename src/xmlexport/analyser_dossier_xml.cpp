@@ -1,5 +1,6 @@
 #include "xmlexport/analyser_dossier_xml.h"
 
+#include "config/shared_helpers.h"
 #include "platform/folder_enumeration.h"
 #include "platform/mac_comments.h"
 #include "platform/named_streams.h"
@@ -40,14 +41,6 @@ Genre genreDe(const QString& upperExtension)
     if (xmp.contains(upperExtension))
         return Genre::Xmp;
     return Genre::Autre;
-}
-
-// NUL becomes a blank and the en dash "-".
-QString nettoyerTexte(QString text)
-{
-    text.replace(QChar(u'\0'), QChar(u' '));
-    text.replace(QChar(0x2013), QChar(u'-'));
-    return text;
 }
 
 QDateTime dernierAcces(const QString& path, const QDateTime& fallback)
@@ -132,7 +125,8 @@ QString cheminOLE(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& entry,
             continue;
         // The property sets are decoded by their code page, so the values
         // need no repair of doubly decoded UTF-8.
-        p.value = nettoyerTexte(vb::trim(c.UserGet(id).value_or(UserValue()).toText()));
+        QString value = vb::trim(c.UserGet(id).value_or(UserValue()).toText());
+        p.value = NettoyerTexte(value);
         v.perso << p;
     }
 

@@ -1,4 +1,5 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "reports/commandes_rapport.h"
 
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
@@ -60,6 +61,7 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent)
     relais.modeBatch = runBatchMode;
     connect(chkColonnesVides, &QCheckBox::toggled, this,
             [this](bool coche) { chkColonnesVides_Click(*gridFiles, etatColonnes, coche); });
+    brancherRapports(*this);
 }
 
 frmVardolinDocsOffice::~frmVardolinDocsOffice()

@@ -4,6 +4,7 @@
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
 #include "config/options_configuration.h"
+#include "config/programme.h"
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
 #include "platform/widgets/vb_units.h"
@@ -396,8 +397,15 @@ void frmVardolinDocsOffice::brancherParcours()
         p.CouleurCaches = vbunits::toQColor(qint32(0x80000010));
         p.UtiliserCacheNTFS = o.UtiliserCacheNTFS;
         p.NomFluxCache = proprietes.definition.NomFluxCache;
+        // The examination follows the same settings, taken at the start of each scan.
+        examinateur.reglages.proprietes = &proprietes;
+        examinateur.reglages.InclureTout = o.InclureTout;
+        examinateur.reglages.InclureExtensions = o.InclureExtensions;
+        examinateur.reglages.EstNTFS = etatPrincipal().EstNTFS;
+        examinateur.reglages.HeureLocale = o.HeureLocale;
         return p;
     };
+    b.examinateur = &examinateur;
     b.trierGrille = [this] { TrierDeNouveau(*gridFiles, etatColonnes); };
     b.dossiersRapports = [this] { return lstTableaux.items(); };
     b.lignesTexte = [] { return int(optionsConfiguration().LignesTexte); };
@@ -420,6 +428,12 @@ void frmVardolinDocsOffice::brancherParcours()
         etat.EstNTFS = infos.EstNTFS;
     };
     b.premiereActivation = [] { return etatPrincipal().PremiereActivation; };
+    examinateur.reglages.proprietes = &proprietes;
+    examinateur.reglages.lectureCourte = [](const QString& chemin) {
+        // A fixed English text, as every reader reports it.
+        interaction().inform(TitreMessages(), QStringLiteral("Error reading file ") + chemin,
+                             Interaction::Icon::Warning);
+    };
     parcours = new ParcoursFenetre(c, std::move(b), this);
 }
 

@@ -7,6 +7,7 @@
 #include "config/liste_cachee.h"
 #include "config/table_proprietes.h"
 #include "mainwindow/colonnes_grille.h"
+#include "mainwindow/examinateur_scan.h"
 #include "mainwindow/parcours_fenetre.h"
 #include "mainwindow/placement_fenetre.h"
 #include "platform/single_instance.h"
@@ -79,8 +80,10 @@ public:
     ResultatProprietes proprietes;
     EtatColonnes etatColonnes;
 
-    // Drive and folder lists, Browse, Refresh, automatic update and the folder scan.
+    // Drive and folder lists, Browse, Refresh, automatic update and the folder scan,
+    // with the examination of each file (readers or property sets, grid row).
     ParcoursFenetre* parcours = nullptr;
+    ExaminateurScan examinateur;
 
     // ---- Menus ----
     QMenu* mnuFichier = nullptr;

@@ -374,7 +374,8 @@ TEST_F(DemarrageTest, EscapeAnywhereInTheWindowStopsTheScan)
 TEST_F(DemarrageTest, FirstActivationOpensTheLastFolderOnce)
 {
     QTemporaryDir dernier;
-    ASSERT_TRUE(testsupport::writeFile(dernier.filePath("b.txt"), "b"));
+    ASSERT_TRUE(testsupport::writeFile(dernier.filePath("b.htm"),
+                                       "<html><head><title>Second page</title></head><body></body></html>"));
     ASSERT_TRUE(testsupport::writeFile(dernier.filePath("a.txt"), "a"));
     ASSERT_TRUE(testsupport::writeFile(configuration(), "[Configuration]\r\nRepertoire=" + dernier.path().toUtf8()));
     auto f = nouvelleFenetre();
@@ -383,6 +384,17 @@ TEST_F(DemarrageTest, FirstActivationOpensTheLastFolderOnce)
     f->Form_Activate();
     EXPECT_EQ(f->Chemins->path(), dernier.path());
     EXPECT_EQ(f->parcours->CheminDossier, dernier.path());
+    // The scan lists both files, the page with its title in the Title column.
+    ASSERT_EQ(f->gridFiles->Rows(), 3);
+    EXPECT_EQ(f->gridFiles->TextMatrix(1, 0), QStringLiteral("a.txt"));
+    EXPECT_EQ(f->gridFiles->TextMatrix(2, 0), QStringLiteral("b.htm"));
+    int colonneTitre = -1;
+    for (int c = 0; c < f->gridFiles->Cols(); ++c) {
+        if (f->gridFiles->TextMatrix(0, c).trimmed() == u"Title")
+            colonneTitre = c;
+    }
+    ASSERT_GE(colonneTitre, 0);
+    EXPECT_EQ(f->gridFiles->TextMatrix(2, colonneTitre), QStringLiteral("Second page"));
     EXPECT_FALSE(etatPrincipal().PremiereActivation);
     EXPECT_FALSE(f->lblFSName->text().isEmpty());
     EXPECT_EQ(f->lblFSName->text(), etatPrincipal().SystemeFichiers);

@@ -54,6 +54,7 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent)
     relais.modeBatch = runBatchMode;
     connect(chkColonnesVides, &QCheckBox::toggled, this,
             [this](bool coche) { chkColonnesVides_Click(*gridFiles, etatColonnes, coche); });
+    brancherParcours();
 }
 
 frmVardolinDocsOffice::~frmVardolinDocsOffice()
@@ -100,7 +101,7 @@ void frmVardolinDocsOffice::construireControles()
     lblConfiguration->setFrameShadow(QFrame::Sunken);
     placer(lblConfiguration, {570, 120, 3030, 360});
 
-    Lecteurs = nomme(new QComboBox(zone_), "Lecteurs");
+    Lecteurs = nomme(new DriveList(zone_), "Lecteurs");
     placer(Lecteurs, {120, 570, 2700, 360});
     lblFSName = etiquette(zone_, "lblFSName");
     lblFSName->setAlignment(Qt::AlignCenter);
@@ -154,7 +155,7 @@ void frmVardolinDocsOffice::construireControles()
     cmdXML = nomme(new QPushButton(QStringLiteral("XML"), zone_), "cmdXML");
     placer(cmdXML, {3720, 1890, 2400, 390});
 
-    Chemins = nomme(new QListWidget(zone_), "Chemins");
+    Chemins = nomme(new FolderList(zone_), "Chemins");
     placer(Chemins, {6240, 60, 7000, 1650});
     File1 = nomme(new QListWidget(zone_), "File1");
     File1->hide();

@@ -7,9 +7,12 @@
 #include "config/liste_cachee.h"
 #include "config/table_proprietes.h"
 #include "mainwindow/colonnes_grille.h"
+#include "mainwindow/parcours_fenetre.h"
 #include "mainwindow/placement_fenetre.h"
 #include "platform/single_instance.h"
+#include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
+#include "platform/widgets/folder_list.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,7 +39,7 @@ public:
     // ---- Controls (names as the other windows and handlers know them) ----
     QPushButton* cmdConfiguration = nullptr;
     QLabel* lblConfiguration = nullptr;
-    QComboBox* Lecteurs = nullptr;
+    DriveList* Lecteurs = nullptr;
     QLabel* lblFSName = nullptr;
     QPushButton* cmdParcourir = nullptr;
     QPushButton* cmdDemarrer = nullptr;
@@ -56,7 +59,7 @@ public:
     QPushButton* cmdEditerEnsemble = nullptr;
     QPushButton* cmdHTMLEnsemble = nullptr;
     QPushButton* cmdXML = nullptr;
-    QListWidget* Chemins = nullptr;
+    FolderList* Chemins = nullptr;
     QListWidget* File1 = nullptr;       // hidden
     QLabel* lblDossier = nullptr;
     QCheckBox* chkColonnesVides = nullptr;
@@ -174,6 +177,10 @@ public:
     // Twips per pixel of this window's screen (15 at 96 dpi).
     double twipsParPixel() const;
 
+    // The drive and folder navigation and the folder scan (Chemins_Change,
+    // cmdDemarrer_Click, ...), connected to the controls above.
+    ParcoursFenetre* parcours = nullptr;
+
     // Call points of the other parts of the window, set by them.
     struct Relais {
         // The drive and folder lists go to a folder, which scans it.
@@ -205,6 +212,9 @@ protected:
     void showEvent(QShowEvent* evenement) override;
 
 private:
+    // Creates `parcours` over the controls and connects the scan to the rest of the window.
+    void brancherParcours();
+    std::unique_ptr<parcours::ExaminateurFichier> examinateur_;
     void appliquerVue(const VueConfiguration& vue);
     void appliquerPlacement(const PlacementAppliquee& p);
     PlacementAppliquee placementActuel() const;

@@ -1,5 +1,9 @@
 #include "mainwindow/parcours_fenetre.h"
 
+#include "config/textes_interface.h"
+#include "mainwindow/etat_principal.h"
+#include "platform/interaction.h"
+
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_list.h"
@@ -14,25 +18,6 @@
 #include <QPushButton>
 
 namespace {
-
-// The English texts of the entries the scan uses, when no table is given.
-QString texteAnglais(int index)
-{
-    switch (index) {
-    case 43: return QStringLiteral("file");
-    case 44: return QStringLiteral("files");
-    case 45: return QStringLiteral("document");
-    case 46: return QStringLiteral("documents");
-    case 47: return QStringLiteral("not complete");
-    case 85: return QStringLiteral("Select a directory");
-    case 95: return QStringLiteral("reading cache");
-    case 96: return QStringLiteral("writing cache");
-    case 97: return QStringLiteral("bytes");
-    case 98: return QStringLiteral("error writing cache - directory is probably read only");
-    case 99: return QStringLiteral(" error reading cache - not enough memory");
-    default: return {};
-    }
-}
 
 void couleurTexte(QWidget* w, QPalette::ColorRole role, QPalette::ColorRole source)
 {
@@ -74,7 +59,13 @@ ParcoursFenetre::ParcoursFenetre(const Controles& controles, Branchements branch
     if (!b_.volumes)
         b_.volumes = &volumes::systemVolumes();
     if (!b_.texteMain)
-        b_.texteMain = texteAnglais;
+        b_.texteMain = [](int index) { return TexteMain(index); };
+    if (!b_.choisirDossier)
+        b_.choisirDossier = [](const QString& titre, const QString& depart) {
+            return interaction().chooseFolder(titre, depart);
+        };
+    if (!b_.bip)
+        b_.bip = [] { interaction().beep(); };
     if (c_.Lecteurs)
         connect(c_.Lecteurs, &DriveList::driveChanged, this, &ParcoursFenetre::Lecteurs_Change);
     if (c_.Chemins) {
@@ -110,12 +101,15 @@ void ParcoursFenetre::prendreInfosVolume(const QString& dossier, bool toujours)
     infos_ = lireInfosVolume(*b_.volumes, dossier);
     if (c_.lblFSName)
         c_.lblFSName->setText(infos_.SystemeFichiers);
-    b_.infosVolumeChangees(infos_);
+    EtatPrincipal& etat = etatPrincipal();
+    etat.NomVolume = infos_.NomVolume;
+    etat.SystemeFichiers = infos_.SystemeFichiers;
+    etat.EstNTFS = infos_.EstNTFS;
 }
 
 void ParcoursFenetre::Lecteurs_Change()
 {
-    if (b_.premiereActivation() || !c_.Lecteurs || !c_.Chemins)
+    if (etatPrincipal().PremiereActivation || !c_.Lecteurs || !c_.Chemins)
         return;
     const QString lecteur = c_.Lecteurs->drive();
     QString dossier = allerA_;
@@ -188,7 +182,7 @@ void ParcoursFenetre::etatAttente(bool attente)
 void ParcoursFenetre::Chemins_Change()
 {
     // 1. The gate; and a scan never starts inside a running one.
-    if (!MAJAutomatique || enCours_ || !c_.Chemins)
+    if (!etatPrincipal().MAJAutomatique || enCours_ || !c_.Chemins)
         return;
     const QString dossier = c_.Chemins->path();
     // Volume facts follow the shown folder to whatever volume it is on.
@@ -196,7 +190,7 @@ void ParcoursFenetre::Chemins_Change()
 
     // 2. Wait state.
     enCours_ = true;
-    b_.effacerInterruption();
+    etatPrincipal().Interrompre = false;
     etatAttente(true);
     const parcours::OptionsParcours options = b_.options();
 
@@ -227,6 +221,8 @@ void ParcoursFenetre::Chemins_Change()
     if (c_.chkColonnesVides)
         c_.chkColonnesVides->setChecked(true);
     lstDocuments.clear();
+    if (c_.lstDocuments)
+        c_.lstDocuments->Clear();
 
     // 8.
     NbDocuments = 0;
@@ -242,7 +238,7 @@ void ParcoursFenetre::Chemins_Change()
     parcours::ContexteParcours contexte;
     contexte.dossier = dossier;
     contexte.estNTFS = infos_.EstNTFS;
-    contexte.forcerRelecture = ForcerRelecture;
+    contexte.forcerRelecture = etatPrincipal().ForcerRelecture;
     contexte.dossiers = b_.dossiers;
     contexte.flux = b_.flux;
     parcours::SuiviParcours suivi;
@@ -268,7 +264,7 @@ void ParcoursFenetre::Chemins_Change()
     };
     suivi.ceder = [this] {
         QCoreApplication::processEvents();
-        return b_.interrompre();
+        return etatPrincipal().Interrompre;
     };
     suivi.fichierEnCours = [this](const QString& nom) {
         if (c_.lblNbDocuments) {
@@ -287,11 +283,15 @@ void ParcoursFenetre::Chemins_Change()
             return std::nullopt;
         }
     } sansExamen;
-    parcours::ExaminateurFichier& examinateur = b_.examinateur ? *b_.examinateur : sansExamen;
+    parcours::ExaminateurFichier* prepare = b_.examinateur();
+    parcours::ExaminateurFichier& examinateur = prepare ? *prepare : sansExamen;
     const parcours::ResultatParcours resultat = parcours::parcourirDossier(contexte, options, examinateur, suivi);
 
     CacheUtilise = resultat.cacheUtilise;
     lstDocuments = resultat.lstDocuments;
+    if (c_.lstDocuments)
+        for (const QString& nom : lstDocuments)
+            c_.lstDocuments->AddItem(nom);
     NbDocuments = static_cast<int>(resultat.lignes.size());
     if (grille) {
         QList<FlexGridRow> lignes;
@@ -381,7 +381,7 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
     if (ecriture.bip)
         b_.bip();
     // h.
-    ForcerRelecture = false;
+    etatPrincipal().ForcerRelecture = false;
 }
 
 void ParcoursFenetre::Chemins_KeyDown(int key)
@@ -403,13 +403,13 @@ void ParcoursFenetre::chkMAJAutomatique_Click()
         couleurTexte(c_.chkMAJAutomatique, QPalette::WindowText, QPalette::ButtonText);
         if (c_.Chemins)
             c_.Chemins->setBackground(QApplication::palette().color(QPalette::Base));
-        MAJAutomatique = true;
+        etatPrincipal().MAJAutomatique = true;
         Chemins_Change();
     } else {
         couleurTexte(c_.chkMAJAutomatique, QPalette::WindowText, QPalette::Highlight);
         if (c_.Chemins)
             c_.Chemins->setBackground(QApplication::palette().color(QPalette::Light));
-        MAJAutomatique = false;
+        etatPrincipal().MAJAutomatique = false;
         if (c_.gridFiles && !enCours_)
             c_.gridFiles->setRows(1);
     }
@@ -419,21 +419,22 @@ void ParcoursFenetre::cmdDemarrer_Click()
 {
     if (enCours_ || !c_.Chemins)
         return;
-    ForcerRelecture = true;
+    EtatPrincipal& etat = etatPrincipal();
+    etat.ForcerRelecture = true;
     const QString surligne = c_.Chemins->highlightedPath();
     if (!surligne.isEmpty() && surligne != c_.Chemins->path()) {
         c_.Chemins->setPath(surligne);
     } else {
-        MAJAutomatique = true;
+        etat.MAJAutomatique = true;
         if (c_.chkMAJAutomatique)
             c_.chkMAJAutomatique->setChecked(true);
-        if (infos_.EstNTFS) {
+        if (etat.EstNTFS) {
             namedstreams::StreamStore& flux = b_.flux ? *b_.flux : namedstreams::systemStreams();
             cachelignes::viderCache(flux, parcours::cheminDossier(c_.Chemins->path()), b_.options().NomFluxCache);
         }
         Chemins_Change();
     }
-    ForcerRelecture = false;
+    etat.ForcerRelecture = false;
 }
 
 void ParcoursFenetre::cmdParcourir_Click()
@@ -451,7 +452,7 @@ bool ParcoursFenetre::differerFermeture(std::function<void()> fermer)
     if (!enCours_)
         return false;
     fermetureDifferee_ = std::move(fermer);
-    b_.demanderInterruption();
+    etatPrincipal().Interrompre = true;
     return true;
 }
 

@@ -4,6 +4,7 @@
 // events to the handlers below; everything here runs without a display.
 #pragma once
 
+#include "config/liste_cachee.h"
 #include "mainwindow/parcours_dossier.h"
 #include "platform/named_streams.h"
 #include "platform/volumes.h"
@@ -64,6 +65,8 @@ public:
         QList<QAction*> menusRapports;
         QPushButton* cmdAjouterEnsemble = nullptr;
         QPushButton* cmdSupprimerEnsemble = nullptr;
+        // The window's hidden list of short names, kept equal to lstDocuments below.
+        ListeCachee* lstDocuments = nullptr;
         // Every other button and menu item that opens a dialog or rebuilds the
         // columns: disabled while a scan runs, so that no scan is ever nested.
         QList<QWidget*> autresBoutons;
@@ -74,8 +77,11 @@ public:
     struct Branchements {
         // The selection switches, highlight, cache option and NomFluxCache in force.
         std::function<parcours::OptionsParcours()> options = [] { return parcours::OptionsParcours{}; };
-        // The readers and the property component for one file.
-        parcours::ExaminateurFichier* examinateur = nullptr;
+        // The readers and the property component, set up for the scan about to run
+        // (columns and options may have changed since the last one).
+        std::function<parcours::ExaminateurFichier*()> examinateur = [] {
+            return static_cast<parcours::ExaminateurFichier*>(nullptr);
+        };
         // Step 12c: sorts the rows again by the sort column with the last sort
         // kind and puts the arrow on its header.
         std::function<void()> trierGrille = [] {};
@@ -85,21 +91,13 @@ public:
         std::function<int()> lignesTexte = [] { return 1; };
         // Writes the folder as `Repertoire` of the configuration file.
         std::function<void(const QString&)> ecrireRepertoire = [](const QString&) {};
-        // UI texts by index (TexteMain).
+        // UI texts by index. Default: TexteMain.
         std::function<QString(int)> texteMain;
-        // Escape's stop request (`Interrompre`): read after each yield, cleared at each start.
-        std::function<bool()> interrompre = [] { return false; };
-        std::function<void()> effacerInterruption = [] {};
-        std::function<void()> demanderInterruption = [] {};
         // The folder picker (Browse): the chosen folder, or nothing when cancelled.
-        std::function<std::optional<QString>(const QString& titre, const QString& depart)> choisirDossier =
-            [](const QString&, const QString&) { return std::optional<QString>(); };
-        // The beep of a failed cache write.
-        std::function<void()> bip = [] {};
-        // The drive facts, where the rest of the window keeps them.
-        std::function<void(const InfosVolume&)> infosVolumeChangees = [](const InfosVolume&) {};
-        // While true, a drive change does nothing (the first activation sets the folder).
-        std::function<bool()> premiereActivation = [] { return false; };
+        // Default: the Interaction layer's folder picker.
+        std::function<std::optional<QString>(const QString& titre, const QString& depart)> choisirDossier;
+        // The beep of a failed cache write. Default: the Interaction layer's.
+        std::function<void()> bip;
         const volumes::VolumeSource* volumes = nullptr;       // default: the system's
         namedstreams::StreamStore* flux = nullptr;            // default: the system's
         folderenum::FolderSource* dossiers = nullptr;         // default: the system's
@@ -107,9 +105,8 @@ public:
 
     ParcoursFenetre(const Controles& controles, Branchements branchements, QObject* parent = nullptr);
 
-    // Module state of the scan.
-    bool MAJAutomatique = false;
-    bool ForcerRelecture = false;
+    // Module state of the scan; MAJAutomatique, ForcerRelecture, Interrompre and
+    // the drive facts live in etatPrincipal().
     bool CacheUtilise = false;
     int NbDocuments = 0;
     QString CheminDossier;

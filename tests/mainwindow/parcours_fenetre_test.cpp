@@ -1,4 +1,5 @@
 #include "fakes/fake_named_streams.h"
+#include "mainwindow/etat_principal.h"
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
@@ -57,7 +58,6 @@ struct Banc {
     FakeNamedStreams flux;
     ExaminateurTemoin examinateur;
     parcours::OptionsParcours options;
-    bool interrompre = false;
     int tris = 0;
     int bips = 0;
     QStringList rapports;
@@ -90,6 +90,7 @@ struct Banc {
 
     Banc()
     {
+        etatPrincipal() = EtatPrincipal{};
         QDir d(racine.path());
         d.mkpath("a/docs");
         d.mkpath("a/other");
@@ -134,13 +135,10 @@ struct Banc {
 
         ParcoursFenetre::Branchements b;
         b.options = [this] { return options; };
-        b.examinateur = &examinateur;
+        b.examinateur = [this] { return &examinateur; };
         b.trierGrille = [this] { ++tris; };
         b.dossiersRapports = [this] { return rapports; };
         b.ecrireRepertoire = [this](const QString& r) { repertoires.append(r); };
-        b.interrompre = [this] { return interrompre; };
-        b.effacerInterruption = [this] { interrompre = false; };
-        b.demanderInterruption = [this] { interrompre = true; };
         b.choisirDossier = [this](const QString&, const QString&) { return choix; };
         b.bip = [this] { ++bips; };
         b.volumes = &volumesTemoins;
@@ -151,7 +149,7 @@ struct Banc {
     // Automatic update on without a scan, then the folder opened (one scan).
     void ouvrir(const QString& dossier)
     {
-        parcours->MAJAutomatique = true;
+        etatPrincipal().MAJAutomatique = true;
         {
             const QSignalBlocker bloque(chkMAJAutomatique);
             chkMAJAutomatique->setChecked(true);
@@ -212,11 +210,11 @@ TEST(ParcoursFenetre, NoScanWhileAutomaticUpdateIsOffAndCtrlHoldsIt)
     EXPECT_TRUE(banc.examinateur.vus.isEmpty());
     banc.chkMAJAutomatique->setChecked(true); // the box's handler scans
     EXPECT_EQ(banc.examinateur.vus.size(), 3);
-    EXPECT_TRUE(banc.parcours->MAJAutomatique);
+    EXPECT_TRUE(etatPrincipal().MAJAutomatique);
 
     banc.parcours->Chemins_KeyDown(Qt::Key_Control);
     EXPECT_FALSE(banc.chkMAJAutomatique->isChecked());
-    EXPECT_FALSE(banc.parcours->MAJAutomatique);
+    EXPECT_FALSE(etatPrincipal().MAJAutomatique);
     EXPECT_EQ(banc.gridFiles->Rows(), 1);
     EXPECT_EQ(banc.lblNbDocuments->text(), "3 documents"); // labels keep their counts
     banc.parcours->Chemins_KeyDown(Qt::Key_Control);      // key repeat: nothing more
@@ -258,7 +256,7 @@ TEST(ParcoursFenetre, SecondShowingComesFromTheCacheAndRefreshRewritesIt)
     EXPECT_EQ(banc.flux.writes, ecrituresAvant + 1);
     EXPECT_FALSE(banc.cmdDemarrer->font().bold());
     EXPECT_TRUE(banc.lblCache->text().startsWith("writing cache"));
-    EXPECT_FALSE(banc.parcours->ForcerRelecture);
+    EXPECT_FALSE(etatPrincipal().ForcerRelecture);
 
     // The cache switched off: the next scan empties the stream and writes nothing.
     banc.options.UtiliserCacheNTFS = false;
@@ -354,7 +352,7 @@ TEST(ParcoursFenetre, AFailedCacheWriteBeepsAndLeavesNoRows)
     Banc banc;
     banc.flux.failWrites = true;
     banc.flux.streams[{banc.dossierA, "meta.TI"}] = "old.pdf\\old.pdf\t\r";
-    banc.parcours->ForcerRelecture = true;
+    etatPrincipal().ForcerRelecture = true;
     banc.ouvrir(banc.dossierA);
     EXPECT_EQ(banc.bips, 1);
     EXPECT_EQ(banc.lblCache->text(), "error writing cache - directory is probably read only");

@@ -1,16 +1,24 @@
 // Scans a generated folder of 10,000 small files of mixed kinds through the
-// scan the main window runs, without a display: once reading every file, once
+// scan the main window runs (the same examiner, readers and property
+// component), without a display: once reading every file, once
 // showing the rows from the folder's row cache. Reports files per second and
 // the peak resident memory of the process.
 #include "mainwindow/cache_lignes.h"
+#include "mainwindow/etat_principal.h"
+#include "mainwindow/examinateur_fichiers.h"
+#include "mainwindow/parcours_fenetre.h"
 #include "mainwindow/parcours_dossier.h"
-#include "platform/file_loader.h"
 #include "platform/named_streams.h"
+#include "platform/widgets/flex_grid.h"
+#include "platform/widgets/folder_list.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/xattr.h>
 
@@ -55,17 +63,16 @@ QString dossierGenere()
     return dir.path();
 }
 
-// Reads every file it is given whole and lists it with a few cells.
-class ExaminateurLecture final : public parcours::ExaminateurFichier {
-public:
-    std::optional<parcours::LigneFichier> examiner(const parcours::FichierParcouru& f) override
-    {
-        const auto lu = fileloader::loadWholeFile(f.chemin);
-        return parcours::LigneFichier{
-            {f.nomLong, f.extension, QString::number(lu.bytes.size()), QString(), QString()},
-            !lu.bytes.isEmpty()};
-    }
-};
+// The examiner the window sets up: the readers and the property component,
+// with the default columns.
+std::unique_ptr<ExaminateurFichiers> examinateurFenetre()
+{
+    ExaminateurFichiers::Reglages r;
+    r.proprietes = ChargerProprietes([](const QString&, const QString&) { return std::optional<QString>(); },
+                                     [](int) { return QString(); }, OptionsProprietes{});
+    r.InclureTout = true;
+    return std::make_unique<ExaminateurFichiers>(std::move(r));
+}
 
 parcours::OptionsParcours options(bool cache)
 {
@@ -94,7 +101,7 @@ QList<cachelignes::LigneCache> lignesCache(const parcours::ResultatParcours& r)
 void BM_ScanReadingFiles(benchmark::State& state)
 {
     const QString dossier = dossierGenere();
-    ExaminateurLecture examinateur;
+    auto examinateur = examinateurFenetre();
     parcours::ContexteParcours contexte;
     contexte.dossier = dossier;
     parcours::SuiviParcours suivi;
@@ -103,7 +110,7 @@ void BM_ScanReadingFiles(benchmark::State& state)
         return false;
     };
     for (auto _ : state) {
-        auto r = parcours::parcourirDossier(contexte, options(false), examinateur, suivi);
+        auto r = parcours::parcourirDossier(contexte, options(false), *examinateur, suivi);
         benchmark::DoNotOptimize(r);
         if (r.lignes.size() != kFichiers)
             state.SkipWithError("not every file was listed");
@@ -122,16 +129,18 @@ void BM_ScanFromRowCache(benchmark::State& state)
     }
     QTemporaryDir repli;
     namedstreams::AttributeStreams flux(repli.path());
-    ExaminateurLecture examinateur;
+    auto examinateur = examinateurFenetre();
     parcours::ContexteParcours contexte;
     contexte.dossier = dossier;
     contexte.estNTFS = true;
     contexte.flux = &flux;
     // One scan that reads the files and writes the cache.
-    const auto premier = parcours::parcourirDossier(contexte, options(true), examinateur);
+    const auto premier = parcours::parcourirDossier(contexte, options(true), *examinateur);
     parcours::ecrireCacheFin(contexte, options(true), premier, lignesCache(premier));
     for (auto _ : state) {
-        auto r = parcours::parcourirDossier(contexte, options(true), examinateur);
+        auto r = parcours::parcourirDossier(contexte, options(true), *examinateur);
+        if (examinateur->lectures != kFichiers)
+            state.SkipWithError("a file was read although the rows were cached");
         benchmark::DoNotOptimize(r);
         if (!r.cacheUtilise || r.lignes.size() != kFichiers)
             state.SkipWithError("the rows did not come from the cache");
@@ -141,12 +150,53 @@ void BM_ScanFromRowCache(benchmark::State& state)
 }
 BENCHMARK(BM_ScanFromRowCache)->Unit(benchmark::kMillisecond);
 
+// The whole showing in the window's controls (grid rows, labels, sort), from the cache.
+void BM_WindowShowingFromRowCache(benchmark::State& state)
+{
+    const QString dossier = dossierGenere();
+    if (::setxattr(QFile::encodeName(dossier).constData(), "user.probe", "x", 1, 0) != 0) {
+        state.SkipWithError("this volume keeps no user extended attributes");
+        return;
+    }
+    QTemporaryDir repli;
+    namedstreams::AttributeStreams flux(repli.path());
+    auto examinateur = examinateurFenetre();
+    QWidget fenetre;
+    auto* Chemins = new FolderList(&fenetre);
+    auto* gridFiles = new FlexGrid(&fenetre);
+    auto* lblNbDocuments = new QLabel(&fenetre);
+    auto* lblCache = new QLabel(&fenetre);
+    gridFiles->setCols(6);
+    ParcoursFenetre::Controles c;
+    c.Chemins = Chemins;
+    c.gridFiles = gridFiles;
+    c.lblNbDocuments = lblNbDocuments;
+    c.lblCache = lblCache;
+    ParcoursFenetre::Branchements b;
+    b.options = [] { return options(true); };
+    b.examinateur = [&] { return static_cast<parcours::ExaminateurFichier*>(examinateur.get()); };
+    b.flux = &flux;
+    b.bip = [] {};
+    b.choisirDossier = [](const QString&, const QString&) { return std::optional<QString>(); };
+    ParcoursFenetre parcoursFenetre(c, std::move(b));
+    etatPrincipal().MAJAutomatique = true;
+    Chemins->setPath(dossier); // reads the files, writes the cache
+    for (auto _ : state) {
+        parcoursFenetre.Chemins_Change();
+        if (!parcoursFenetre.CacheUtilise || gridFiles->Rows() != kFichiers + 1)
+            state.SkipWithError("the rows did not come from the cache");
+    }
+    state.SetItemsProcessed(state.iterations() * kFichiers);
+    memoireMaximale(state);
+}
+BENCHMARK(BM_WindowShowingFromRowCache)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -83,20 +83,24 @@ void runReader(benchmark::State& state, Kind kind)
     QTemporaryDir dir;
     const QByteArray bytes = makePdf(kind);
     const QString path = writeTemp(dir, QStringLiteral("large.pdf"), bytes);
-    // The fastest of a few loads: the file is in the page cache by then.
-    double load = 1e9;
-    for (int i = 0; i < 5; ++i)
-        load = std::min(load, secondsOf([&] { benchmark::DoNotOptimize(fileloader::loadWholeFile(path)); }));
+    // One load first so that the file is in the page cache; then each
+    // iteration times the reader and, untimed, a plain load of the same file,
+    // so that both see the same machine.
+    benchmark::DoNotOptimize(fileloader::loadWholeFile(path));
+    double load = 0;
     double reader = 0;
     for (auto _ : state) {
         GroupePDF pdf;
         pdf.ValeursPDF.Pages = QStringLiteral("1");
         reader += secondsOf([&] { LireMetaPDF(path, pdf, ReaderContext{}); });
         benchmark::DoNotOptimize(pdf);
+        state.PauseTiming();
+        load += secondsOf([&] { benchmark::DoNotOptimize(fileloader::loadWholeFile(path)); });
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes.size());
-    state.counters["load_ms"] = load * 1e3;
-    state.counters["ratio"] = reader / double(state.iterations()) / load;
+    state.counters["load_ms"] = load * 1e3 / double(state.iterations());
+    state.counters["ratio"] = reader / load;
 }
 
 void BM_PdfWithInfo(benchmark::State& state) { runReader(state, Kind::WithInfo); }

@@ -103,6 +103,11 @@ std::vector<Sample> samples()
          html},
         {"html_without_head_end", "<html>\r\n" + textLines(kSize), html},
         {"xmp_with_packet", "8BPS" + QByteArray(kPacket) + body, xmp},
+        // Crafted: the whole file is one packet (or one meta block) that the
+        // property searches go through form after form.
+        {"xmp_whole_file_packet",
+         "<?xpacket begin='' id='x'?>" + textLines(kSize) + "<?xpacket end='w'?>" + QByteArray(16, ' '), xmp},
+        {"openoffice_whole_file_block", "PK<office:meta>" + textLines(kSize) + "</office:meta>", oo},
         {"xmp_without_packet", "8BPS" + body, xmp},
     };
 }

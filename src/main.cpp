@@ -1,5 +1,6 @@
 // Vardolin: the main window, or the batch mode when options are given.
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "platform/console_interaction.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "platform/widgets/desktop_shell.h"
@@ -16,15 +17,18 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vardolin"));
+    QStringList arguments = QApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    // With options no window is shown, so no message may wait in a box either.
+    const bool sansFenetre = !arguments.join(u' ').trimmed().isEmpty();
     WidgetInteraction boites;
-    ScopedInteraction boitesInstallees(boites);
+    ConsoleInteraction console;
+    ScopedInteraction boitesInstallees(sansFenetre ? static_cast<Interaction&>(console) : boites);
     SystemDesktopShell bureau;
     ScopedDesktopShell bureauInstalle(bureau);
 
     frmVardolinDocsOffice fenetre;
-    QStringList arguments = QApplication::arguments();
-    if (!arguments.isEmpty())
-        arguments.removeFirst();
     if (const std::optional<int> fin = fenetre.Form_Initialize(arguments))
         return *fin;
     fenetre.show();

@@ -232,3 +232,19 @@ AccesConfiguration AccesFichierINI(const QString& fichierINI)
                 EcrireINI(section, cle, valeur, fichierINI);
             }};
 }
+
+GrilleRapport InstantaneGrille(const FlexGrid& grille)
+{
+    GrilleRapport instantane;
+    instantane.lignes.reserve(grille.Rows());
+    for (int r = 0; r < grille.Rows(); ++r) {
+        QStringList cellules;
+        cellules.reserve(grille.Cols());
+        for (int c = 0; c < grille.Cols(); ++c)
+            cellules << grille.TextMatrix(r, c);
+        instantane.lignes.append(cellules);
+    }
+    for (int c = 0; c < grille.Cols(); ++c)
+        instantane.largeurs.append(grille.isColumnHidden(c) ? 0 : grille.ColWidth(c));
+    return instantane;
+}

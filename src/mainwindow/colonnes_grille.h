@@ -6,6 +6,7 @@
 
 #include "config/table_proprietes.h"
 #include "platform/widgets/flex_grid.h"
+#include "reports/donnees_rapport.h"
 
 #include <QColor>
 #include <QList>
@@ -81,3 +82,7 @@ void chkColonnesVides_Click(FlexGrid& grille, EtatColonnes& etat, bool coche);
 // Shut-down: stores every column's width and, from the header arrows, the
 // sort column and direction (kept as stored when no header shows an arrow).
 void EnregistrerLargeursEtTri(const FlexGrid& grille, const AccesConfiguration& config);
+
+// The grid as the reports read it: every row with the header row first, and
+// every column's width (0 for a hidden column).
+GrilleRapport InstantaneGrille(const FlexGrid& grille);

@@ -15,6 +15,7 @@
 #include "platform/infos_systeme.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
+#include "platform/vb_strings.h"
 #include "platform/widgets/vb_units.h"
 
 #include <QCloseEvent>
@@ -59,7 +60,7 @@ std::optional<int> frmVardolinDocsOffice::Form_Initialize(const QStringList& arg
     appliquerPlacement(placement);
 
     // I5, I6
-    const QString ligneCommande = arguments.join(u' ').trimmed();
+    const QString ligneCommande = vb::trim(arguments.join(u' '));
     if (!ligneCommande.isEmpty())
         return relais.modeBatch ? relais.modeBatch(arguments) : 1;
 
@@ -191,6 +192,30 @@ void frmVardolinDocsOffice::chargerProprietes()
     options.SurlignerProprietesPersonnelles = optionsConfiguration().SurlignerProprietesPersonnelles;
     proprietes = ChargerProprietes(accesConfiguration().lire, [](int i) { return TexteMetadata(i); }, options);
     AppliquerColonnes(*gridFiles, proprietes.colonnes, vbunits::toQColor(optionsConfiguration().CouleurSurlignage));
+}
+
+void frmVardolinDocsOffice::mnuLanguage_Click(int index)
+{
+    if (index < 0 || index > 10)
+        return;
+    QAction* choisi = mnuLanguage[std::size_t(index)];
+    // A checkable item has toggled itself already; it was checked when it is the
+    // current language.
+    const QString langue = choisi->text();
+    if (langue == optionsConfiguration().Langue) {
+        choisi->setChecked(true);
+        return;
+    }
+    optionsConfiguration().Langue = langue;
+    ChargerLangue(langue);
+    afficherSelection();
+    chargerProprietes();
+    InitialiserLargeursColonnes(*gridFiles, accesConfiguration(), etatColonnes);
+    if (relais.cmdDemarrer_Click)
+        relais.cmdDemarrer_Click();
+    EcrireINI(kConfiguration, QStringLiteral("Langue"), langue, fichiersConfiguration().FichierINI);
+    for (std::size_t i = 0; i < mnuLanguage.size(); ++i)
+        mnuLanguage[i]->setChecked(int(i) == index);
 }
 
 void frmVardolinDocsOffice::Form_Activate()

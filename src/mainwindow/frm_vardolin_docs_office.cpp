@@ -1,4 +1,5 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "reports/commandes_rapport.h"
 
 #include "config/textes_interface.h"
 #include "mainwindow/etat_principal.h"
@@ -55,6 +56,7 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent)
     connect(chkColonnesVides, &QCheckBox::toggled, this,
             [this](bool coche) { chkColonnesVides_Click(*gridFiles, etatColonnes, coche); });
     brancherParcours();
+    brancherRapports(*this);
 }
 
 frmVardolinDocsOffice::~frmVardolinDocsOffice()
@@ -263,6 +265,7 @@ void frmVardolinDocsOffice::construireMenus()
         mnuLanguage[i]->setData(i);
         mnuLanguage[i]->setCheckable(true);
         mnuLanguage[i]->setVisible(i == 0);
+        connect(mnuLanguage[i], &QAction::triggered, this, [this, i] { mnuLanguage_Click(i); });
     }
     mnuLanguage[0]->setText(QStringLiteral("English"));
 

@@ -170,6 +170,8 @@ public:
     void mnuQuitter_Click();
     // The About box, modal.
     void mnuAPropos_Click();
+    // Switches to the language of the clicked item of the language menu.
+    void mnuLanguage_Click(int index);
 
     // Fills the language menu's items 1 to 10 from the names given; the others hidden.
     void remplirMenuLangue(const QStringList& langues);
@@ -187,6 +189,8 @@ public:
         std::function<void(const QString&)> ouvrirDossier;
         // The batch mode; its exit code.
         std::function<int(const QStringList&)> modeBatch;
+        // Refresh: scans the shown folder again.
+        std::function<void()> cmdDemarrer_Click;
     };
     Relais relais;
 

@@ -77,16 +77,20 @@ CheckResult failure(const QString& message)
 QString rebuildCommandLine(const QStringList& arguments)
 {
     QStringList parts;
+    bool valueExpected = false; // the previous argument was an option without its value
     for (const QString& argument : arguments) {
+        const bool isOption = !valueExpected && argument.size() >= 2 && argument.at(0) == u'-' &&
+                              isOptionLetter(argument.at(1));
         if (argument.isEmpty()) {
             parts << QStringLiteral("\"\"");
         } else if (!argument.contains(u' ')) {
             parts << argument;
-        } else if (argument.size() > 2 && argument.at(0) == u'-' && isOptionLetter(argument.at(1))) {
+        } else if (isOption) {
             parts << argument.left(2) + u'"' + argument.mid(2) + u'"';
         } else {
             parts << u'"' + argument + u'"';
         }
+        valueExpected = isOption && argument.size() == 2;
     }
     return parts.join(u' ');
 }

@@ -11,7 +11,8 @@ namespace batch {
 // Joins the arguments (without the program name) with one blank. An argument
 // that holds a blank is put between double quotes so it stays one value: an
 // option glued to its value ("-d/My Docs") becomes -d"/My Docs", anything
-// else "/My Docs". An empty argument becomes "".
+// else "/My Docs" (also a value that only looks like an option, such as the
+// folder "-o x" after -d). An empty argument becomes "".
 QString rebuildCommandLine(const QStringList& arguments);
 
 // The value of an option (" -d", " -x", " -o", " -t" or " -h") in the trimmed

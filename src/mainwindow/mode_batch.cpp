@@ -1,5 +1,6 @@
 #include "mainwindow/mode_batch.h"
 
+#include "config/ini_access.h"
 #include "mainwindow/ligne_commande.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
@@ -141,6 +142,12 @@ BatchEnvironment programEnvironment()
     env.streams = &namedstreams::systemStreams();
     env.readers = &lecteursProgramme();
     env.properties = &ProprietesOLE();
+    // IPTC texts with Macintosh accents: [XML] IPTCMacXML of the current configuration.
+    const QString choice = joinPath(env.programFolder, QStringLiteral("ChoixConfiguration.ini"));
+    const QString configuration = iniform::readText(QStringLiteral("Configuration"), QStringLiteral("Nom"), choice,
+                                                    QStringLiteral("Vardolin"));
+    env.OptAccentsMac = iniform::readOffSwitch(QStringLiteral("XML"), QStringLiteral("IPTCMacXML"),
+                                               joinPath(env.programFolder, configuration + QStringLiteral(".ini")));
     return env;
 }
 

@@ -377,9 +377,10 @@ void CompoundFile::writeMiniSector(std::uint32_t sector, QByteArrayView content)
 std::optional<std::uint32_t> CompoundFile::allocateSector(QString* error)
 {
     const std::uint32_t inFile = sectorCountInFile();
-    for (std::uint32_t s = 0; s < inFile && s < fat_.size(); ++s) {
+    for (std::uint32_t s = freeSearchFrom_; s < inFile && s < fat_.size(); ++s) {
         if (fat_[s] == FREESECT) {
             fat_[s] = ENDOFCHAIN;
+            freeSearchFrom_ = s + 1;
             return s;
         }
     }
@@ -390,19 +391,28 @@ std::optional<std::uint32_t> CompoundFile::allocateSector(QString* error)
     std::uint32_t s = sectorCountInFile();
     if (s >= fat_.size()) {
         // The allocation table is full: add one of its sectors, in the file's
-        // next sector, and list it in the header's DIFAT.
-        if (difat_.size() >= std::size_t(kHeaderDifatEntries)) {
-            fail(error, QStringLiteral("the allocation table cannot grow further"));
-            return std::nullopt;
-        }
+        // next sector, and list it in the DIFAT (the header holds 109 entries,
+        // then DIFAT sectors hold one fewer than a sector's worth each, the
+        // last entry chaining to the next DIFAT sector).
         if (s != fat_.size()) {
             fail(error, QStringLiteral("allocation table does not cover the file"));
             return std::nullopt;
         }
+        const std::size_t perDifatSector = sectorSize_ / 4 - 1;
+        const bool needsDifatSector =
+            difat_.size() + 1 > kHeaderDifatEntries + difatSectors_.size() * perDifatSector;
         fat_.resize(fat_.size() + sectorSize_ / 4, FREESECT);
         fat_[s] = FATSECT;
         difat_.push_back(s);
         writeSector(s, QByteArray(int(sectorSize_), char(0xFF)));
+        if (needsDifatSector) {
+            const std::uint32_t d = s + 1;
+            fat_[d] = DIFSECT;
+            QByteArray sector(int(sectorSize_), char(0xFF));
+            put32(sector, sectorSize_ - 4, ENDOFCHAIN);
+            writeSector(d, sector);
+            difatSectors_.push_back(d);
+        }
         s = sectorCountInFile();
     }
     if (fat_[s] != FREESECT) {
@@ -410,6 +420,7 @@ std::optional<std::uint32_t> CompoundFile::allocateSector(QString* error)
         return std::nullopt;
     }
     fat_[s] = ENDOFCHAIN;
+    freeSearchFrom_ = s + 1;
     writeSector(s, {});
     return s;
 }
@@ -436,7 +447,8 @@ bool CompoundFile::ensureMiniStreamCovers(std::uint64_t bytes, QString* error)
 
 std::optional<std::uint32_t> CompoundFile::allocateMiniSector(QString* error)
 {
-    auto it = std::find(miniFat_.begin(), miniFat_.end(), FREESECT);
+    auto it = std::find(miniFat_.begin() + std::min<std::size_t>(miniFreeSearchFrom_, miniFat_.size()),
+                        miniFat_.end(), FREESECT);
     if (it == miniFat_.end()) {
         const auto s = allocateSector(error);
         if (!s)
@@ -450,6 +462,7 @@ std::optional<std::uint32_t> CompoundFile::allocateMiniSector(QString* error)
     }
     const auto m = static_cast<std::uint32_t>(it - miniFat_.begin());
     *it = ENDOFCHAIN;
+    miniFreeSearchFrom_ = m + 1;
     if (!ensureMiniStreamCovers((std::uint64_t(m) + 1) * miniSectorSize_, error))
         return std::nullopt;
     return m;
@@ -483,8 +496,89 @@ void CompoundFile::flushTables()
     put32(data_, kFatSectorCount, std::uint32_t(difat_.size()));
     for (std::size_t i = 0; i < difat_.size() && i < std::size_t(kHeaderDifatEntries); ++i)
         put32(data_, kHeaderDifat + 4 * qsizetype(i), difat_[i]);
+    const std::size_t perDifatSector = perSector - 1;
+    for (std::size_t i = kHeaderDifatEntries; i < difat_.size(); ++i) {
+        const std::size_t k = i - kHeaderDifatEntries;
+        put32(data_, qsizetype(sectorOffset(difatSectors_[k / perDifatSector]) + 4 * (k % perDifatSector)),
+              difat_[i]);
+    }
+    for (std::size_t j = 0; j + 1 < difatSectors_.size(); ++j)
+        put32(data_, qsizetype(sectorOffset(difatSectors_[j]) + 4 * perDifatSector), difatSectors_[j + 1]);
+    if (!difatSectors_.empty()) {
+        put32(data_, kFirstDifatSector, difatSectors_.front());
+        put32(data_, kDifatSectorCount, std::uint32_t(difatSectors_.size()));
+    }
     put32(data_, kFirstMiniFatSector, miniFatSectors_.empty() ? ENDOFCHAIN : miniFatSectors_.front());
     put32(data_, kMiniFatSectorCount, std::uint32_t(miniFatSectors_.size()));
+}
+
+bool CompoundFile::checkConsistency(QString* error)
+{
+    // Every sector in use belongs to exactly one chain or structure, and the
+    // allocation tables mark none of them free: only then may free sectors
+    // be handed out without overwriting anything.
+    std::vector<std::uint8_t> used(fat_.size(), 0);
+    std::vector<std::uint8_t> miniUsed(miniFat_.size(), 0);
+    const auto claim = [&](std::vector<std::uint8_t>& marks, std::uint32_t s) {
+        if (s >= marks.size() || marks[s])
+            return false;
+        marks[s] = 1;
+        return true;
+    };
+    const auto walk = [&](const std::vector<std::uint32_t>& table, std::vector<std::uint8_t>& marks,
+                          std::uint32_t start, std::vector<std::uint32_t>* out) {
+        for (std::uint32_t s = start; s != ENDOFCHAIN; s = table[s]) {
+            if (!claim(marks, s))
+                return false; // out of the table, a loop, or shared with another chain
+            if (out)
+                out->push_back(s);
+        }
+        return true;
+    };
+    const std::uint32_t inFile = sectorCountInFile();
+    for (std::uint32_t s : difat_) {
+        if (!claim(used, s))
+            return fail(error, QStringLiteral("allocation-table sectors overlap"));
+    }
+    for (std::uint32_t s : difatSectors_) {
+        if (!claim(used, s))
+            return fail(error, QStringLiteral("DIFAT sectors overlap"));
+    }
+    std::vector<std::uint32_t> rootChain;
+    if (!walk(fat_, used, u32(data_, kFirstDirectorySector), nullptr)
+        || !walk(fat_, used, miniFatSectors_.empty() ? ENDOFCHAIN : miniFatSectors_.front(), nullptr)
+        || !walk(fat_, used, entries_[0].size > 0 ? entries_[0].start : ENDOFCHAIN, &rootChain))
+        return fail(error, QStringLiteral("the directory, mini allocation table or mini stream chains overlap"));
+    if (rootChain.size() < miniStreamSectors_.size())
+        return fail(error, QStringLiteral("mini stream shorter than its size"));
+    for (int i = 1; i < entries_.size(); ++i) {
+        const DirectoryEntry& e = entries_[i];
+        if (e.type != EntryType::Stream || e.size == 0)
+            continue;
+        const bool mini = e.size < cutoff_;
+        std::vector<std::uint32_t> sectors;
+        if (!walk(mini ? miniFat_ : fat_, mini ? miniUsed : used, e.start, &sectors))
+            return fail(error, QStringLiteral("stream chains overlap or loop"));
+        if (sectors.size() < divideUp(e.size, mini ? miniSectorSize_ : sectorSize_))
+            return fail(error, QStringLiteral("a stream's chain is shorter than the stream"));
+        for (std::uint32_t s : sectors) {
+            if (mini ? (std::uint64_t(s) + 1) * miniSectorSize_ > std::uint64_t(rootChain.size()) * sectorSize_
+                     : s >= inFile)
+                return fail(error, QStringLiteral("a stream's chain leaves the file"));
+        }
+    }
+    for (std::size_t s = 0; s < used.size(); ++s) {
+        if (used[s] && (fat_[s] == FREESECT || s >= inFile))
+            return fail(error, QStringLiteral("the allocation table marks a used sector free"));
+    }
+    for (std::size_t m = 0; m < miniUsed.size(); ++m) {
+        if (miniUsed[m] && miniFat_[m] == FREESECT)
+            return fail(error, QStringLiteral("the mini allocation table marks a used sector free"));
+    }
+    // The whole chain of the mini stream may be used as it grows.
+    miniStreamSectors_ = rootChain;
+    consistent_ = true;
+    return true;
 }
 
 bool CompoundFile::writeStream(int index, const QByteArray& content, QString* error)
@@ -493,6 +587,8 @@ bool CompoundFile::writeStream(int index, const QByteArray& content, QString* er
         return fail(error, QStringLiteral("the file was opened for reading only"));
     if (index <= 0 || index >= entries_.size() || entries_[index].type != EntryType::Stream)
         return fail(error, QStringLiteral("not a stream"));
+    if (!consistent_ && !checkConsistency(error))
+        return false;
     const CompoundFile before = *this;
     const auto undo = [&](QString* e) {
         const QString message = e ? *e : QString();
@@ -518,7 +614,16 @@ bool CompoundFile::writeStream(int index, const QByteArray& content, QString* er
     const std::uint64_t oldUnit = wasMini ? miniSectorSize_ : sectorSize_;
     if (old.size > 0 && oldChain.size() < divideUp(old.size, oldUnit))
         return fail(error, QStringLiteral("the stream's chain is shorter than the stream"));
+    // Nor one that shares sectors with the file's own structures.
+    std::vector<std::uint32_t> structure = difat_;
+    structure.insert(structure.end(), difatSectors_.begin(), difatSectors_.end());
+    structure.insert(structure.end(), directorySectors_.begin(), directorySectors_.end());
+    structure.insert(structure.end(), miniFatSectors_.begin(), miniFatSectors_.end());
+    structure.insert(structure.end(), miniStreamSectors_.begin(), miniStreamSectors_.end());
+    std::sort(structure.begin(), structure.end());
     for (std::uint32_t s : oldChain) {
+        if (!wasMini && std::binary_search(structure.begin(), structure.end(), s))
+            return fail(error, QStringLiteral("the stream's chain overlaps the file's structures"));
         const bool inside = wasMini ? (std::uint64_t(s) + 1) * miniSectorSize_ <= entries_[0].size
                                           && (std::uint64_t(s) * miniSectorSize_) / sectorSize_
                                                  < miniStreamSectors_.size()
@@ -531,9 +636,11 @@ bool CompoundFile::writeStream(int index, const QByteArray& content, QString* er
         for (std::uint32_t s : sectors) {
             if (mini) {
                 miniFat_[s] = FREESECT;
+                miniFreeSearchFrom_ = std::min(miniFreeSearchFrom_, s);
                 writeMiniSector(s, {}); // no old property text is left behind
             } else {
                 fat_[s] = FREESECT;
+                freeSearchFrom_ = std::min(freeSearchFrom_, s);
                 writeSector(s, {});
             }
         }
@@ -572,6 +679,13 @@ bool CompoundFile::writeStream(int index, const QByteArray& content, QString* er
     }
     setEntryLocation(index, keep.empty() ? ENDOFCHAIN : keep.front(), std::uint64_t(content.size()));
     flushTables();
+    // The result must read back as a compound file holding the new content.
+    const auto again = parse(data_);
+    if (!again || again->readStream(index) != content) {
+        if (error)
+            *error = QStringLiteral("the stream does not read back after the rewrite");
+        return undo(error);
+    }
     return true;
 }
 

@@ -85,6 +85,7 @@ private:
     CompoundFile() = default;
 
     bool load(QString* error);
+    bool checkConsistency(QString* error);
     std::uint64_t fileSize() const;
     QByteArray readAt(std::uint64_t offset, std::uint64_t length) const; // empty when out of range
     std::uint64_t sectorOffset(std::uint32_t sector) const;
@@ -116,6 +117,9 @@ private:
     std::vector<std::uint32_t> directorySectors_;
     std::vector<std::uint32_t> miniStreamSectors_; // the root entry's chain
     QList<DirectoryEntry> entries_;
+    bool consistent_ = false;              // checkConsistency() passed
+    std::uint32_t freeSearchFrom_ = 0;     // no free sector before this one
+    std::uint32_t miniFreeSearchFrom_ = 0; // nor free mini sector
 };
 
 } // namespace cfb

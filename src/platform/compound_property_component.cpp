@@ -768,8 +768,7 @@ bool CompoundPropertyComponent::State::verify(const QMap<int, QByteArray>& patch
         return failWith(QStringLiteral("the new file does not read back: ") + why);
     // The header may differ only in the allocation-table counts and lists.
     const QByteArray& before = file->bytes();
-    if (before.left(44) != bytes.left(44) || before.mid(48, 12) != bytes.mid(48, 12)
-        || before.mid(68, 8) != bytes.mid(68, 8))
+    if (before.left(44) != bytes.left(44) || before.mid(48, 12) != bytes.mid(48, 12))
         return failWith(QStringLiteral("the new file's header differs"));
     const auto& was = file->entries();
     const auto& now = after->entries();

@@ -35,9 +35,12 @@ std::optional<T> takeFront(std::deque<std::optional<T>>& queue, int& unanswered)
         ++unanswered;
         return std::nullopt;
     }
-    std::optional<T> v = queue.front();
+    const bool answered = queue.front().has_value();
+    T value = answered ? *queue.front() : T();
     queue.pop_front();
-    return v;
+    if (!answered)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/windows1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -36,26 +37,28 @@ void replaceAll(QString& text, QLatin1StringView from, QStringView to)
 
 QString DecoderUTF8(QByteArrayView bytes, QStringView replacement)
 {
-    QString out;
-    out.reserve(bytes.size());
+    // At most one character per byte, or the replacement per byte.
     const qsizetype n = bytes.size();
+    QString out(n * std::max<qsizetype>(1, replacement.size()), Qt::Uninitialized);
+    QChar* d = out.data();
+    qsizetype w = 0;
     qsizetype p = 0;
     while (p < n) {
         const auto b = static_cast<unsigned char>(bytes[p]);
         if (b < 0x80) {
-            out.append(QChar(char16_t(b)));
+            d[w++] = QChar(char16_t(b));
             ++p;
             continue;
         }
         if (b >= 0xC2 && b <= 0xDF && p + 1 < n && isContinuation(static_cast<unsigned char>(bytes[p + 1]))) {
-            out.append(QChar(char16_t(((b & 0x1F) << 6) | (static_cast<unsigned char>(bytes[p + 1]) & 0x3F))));
+            d[w++] = QChar(char16_t(((b & 0x1F) << 6) | (static_cast<unsigned char>(bytes[p + 1]) & 0x3F)));
             p += 2;
             continue;
         }
         const int cp = threeByteAt(bytes, p);
         if (cp >= 0) {
             if (!QChar::isSurrogate(char32_t(cp))) {
-                out.append(QChar(char16_t(cp)));
+                d[w++] = QChar(char16_t(cp));
                 p += 3;
                 continue;
             }
@@ -64,16 +67,18 @@ QString DecoderUTF8(QByteArrayView bytes, QStringView replacement)
             if (QChar::isHighSurrogate(char32_t(cp))) {
                 const int low = threeByteAt(bytes, p + 3);
                 if (low >= 0 && QChar::isLowSurrogate(char32_t(low))) {
-                    out.append(QChar(char16_t(cp)));
-                    out.append(QChar(char16_t(low)));
+                    d[w++] = QChar(char16_t(cp));
+                    d[w++] = QChar(char16_t(low));
                     p += 6;
                     continue;
                 }
             }
         }
-        out.append(replacement);
+        for (QChar c : replacement)
+            d[w++] = c;
         ++p;
     }
+    out.truncate(w);
     return out;
 }
 

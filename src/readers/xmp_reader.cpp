@@ -4,7 +4,9 @@
 #include "readers/reader_file.h"
 #include "readers/text_decoders.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -97,11 +99,104 @@ std::optional<QStringView> between(QStringView text, Tag open, Tag close)
     return text.sliced(start, c - start);
 }
 
-std::optional<QStringView> elementValue(QStringView text, QLatin1StringView openTag)
+// First positions in the packet of every tag and attribute the property
+// table names, found in two forward passes (over its "<" and over its "='")
+// instead of one search through the packet per form.
+class FirstOccurrences {
+public:
+    explicit FirstOccurrences(QStringView text) : text_(text)
+    {
+        for (const Property& p : kProperties) {
+            for (int i = 0; i < p.formCount; ++i) {
+                const QLatin1StringView name(p.forms[i].text);
+                if (p.forms[i].kind == FormKind::Attribute) {
+                    attributes_.push_back({name.chopped(2).toString(), -1});
+                } else {
+                    tags_.push_back({name.toString(), -1});
+                    tags_.push_back({QStringLiteral("</") + name.sliced(1), -1});
+                }
+            }
+        }
+        qsizetype longest = 0;
+        for (const Needle& t : tags_)
+            longest = std::max(longest, t.text.size());
+        qsizetype missing = qsizetype(tags_.size());
+        const qsizetype n = text.size();
+        for (qsizetype p = text.indexOf(QLatin1Char('<')); p >= 0 && missing > 0;
+             p = text.indexOf(QLatin1Char('<'), p + 1)) {
+            // Each tag ends at its only ">", so the first ">" after p decides.
+            const qsizetype limit = std::min(n, p + longest);
+            qsizetype q = p + 1;
+            while (q < limit && text[q] != QLatin1Char('>'))
+                ++q;
+            if (q >= limit)
+                continue;
+            const QStringView candidate = text.sliced(p, q - p + 1);
+            for (Needle& t : tags_) {
+                if (t.first < 0 && t.text == candidate) {
+                    t.first = p;
+                    --missing;
+                }
+            }
+        }
+        missing = qsizetype(attributes_.size());
+        const QLatin1StringView equalsQuote("='");
+        for (qsizetype q = text.indexOf(equalsQuote); q >= 0 && missing > 0; q = text.indexOf(equalsQuote, q + 1)) {
+            for (Needle& a : attributes_) {
+                const qsizetype len = a.text.size();
+                if (a.first < 0 && q >= len && text.sliced(q - len, len) == a.text) {
+                    a.first = q - len;
+                    --missing;
+                }
+            }
+        }
+        lastQuote_ = text.lastIndexOf(QLatin1Char('\''));
+    }
+
+    // First position of a tag of the table ("<pdf:Author>", "</pdf:Author>").
+    qsizetype tag(QStringView t) const { return find(tags_, t); }
+    // First position of an attribute of the table with its "='".
+    qsizetype attribute(QLatin1StringView a) const { return find(attributes_, a.chopped(2)); }
+    // The next apostrophe at or after `from`, or -1.
+    qsizetype quoteFrom(qsizetype from) const
+    {
+        return from > lastQuote_ ? -1 : text_.indexOf(QLatin1Char('\''), from);
+    }
+
+private:
+    struct Needle {
+        QString text;
+        qsizetype first;
+    };
+    template <typename T>
+    static qsizetype find(const std::vector<Needle>& needles, T text)
+    {
+        for (const Needle& n : needles) {
+            if (n.text == text)
+                return n.first;
+        }
+        return -1;
+    }
+
+    QStringView text_;
+    std::vector<Needle> tags_;
+    std::vector<Needle> attributes_;
+    qsizetype lastQuote_ = -1;
+};
+
+// The element form: the text between the first opening tag and the first
+// closing tag; nothing when either is missing or the closing tag begins
+// before the value would start.
+std::optional<QStringView> elementValue(QStringView text, const FirstOccurrences& occ, QLatin1StringView openTag)
 {
-    const QString open = openTag.toString();
-    const QString close = QStringLiteral("</") + openTag.sliced(1);
-    return between(QStringView(text), QStringView(open), QStringView(close));
+    const qsizetype o = occ.tag(QString(openTag));
+    if (o < 0)
+        return std::nullopt;
+    const qsizetype c = occ.tag(QString(QStringLiteral("</") + openTag.sliced(1)));
+    const qsizetype start = o + openTag.size();
+    if (c < start)
+        return std::nullopt;
+    return text.sliced(start, c - start);
 }
 
 // Appends each "<rdf:li>" item of the buffer to the slot; the buffer keeps
@@ -129,25 +224,25 @@ int walkList(QString& buffer, QString& slot)
     return items;
 }
 
-void takeProperty(QStringView text, const Property& p, GroupeXMP& g)
+void takeProperty(QStringView text, const FirstOccurrences& occ, const Property& p, GroupeXMP& g)
 {
     QString& slot = g.ValeursXMP.*(p.slot);
     for (int i = 0; i < p.formCount; ++i) {
         const Form& f = p.forms[i];
         const QLatin1StringView name(f.text);
         if (f.kind == FormKind::Attribute) {
-            const qsizetype at = text.indexOf(name);
+            const qsizetype at = occ.attribute(name);
             if (at < 0)
                 continue;
             const qsizetype start = at + name.size();
-            const qsizetype end = text.indexOf(QLatin1Char('\''), start);
+            const qsizetype end = occ.quoteFrom(start);
             if (end >= 0) {
                 slot = text.sliced(start, end - start).toString();
                 g.XMPTrouve = true;
             }
             return;
         }
-        const std::optional<QStringView> value = elementValue(text, name);
+        const std::optional<QStringView> value = elementValue(text, occ, name);
         if (!value)
             continue;
         switch (f.kind) {
@@ -191,7 +286,37 @@ void takeProperty(QStringView text, const Property& p, GroupeXMP& g)
 
 } // namespace
 
-QString SupprimerBlancsFinaux(QStringView text)
+namespace {
+
+bool isCleanedControl(char16_t u)
+{
+    switch (u) {
+    case 0: case 1: case 2: case 3: case 12: case 21: case 27: case 28: case 0x2013:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// NettoyerControles without a copy when nothing changes (a packet may be
+// as large as its file).
+QString cleanControls(const QString& text)
+{
+    const auto dirty = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return isCleanedControl(c.unicode()); });
+    if (dirty == text.cend())
+        return text;
+    QString out = text;
+    for (QChar& c : out) {
+        if (c.unicode() == 0x2013)
+            c = QLatin1Char('-');
+        else if (isCleanedControl(c.unicode()))
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+// The length of the text without its trailing run of LF, CR and blanks.
+qsizetype lengthWithoutTrailingBlanks(QStringView text)
 {
     qsizetype n = text.size();
     while (n > 0) {
@@ -200,25 +325,19 @@ QString SupprimerBlancsFinaux(QStringView text)
             break;
         --n;
     }
-    return text.first(n).toString();
+    return n;
+}
+
+} // namespace
+
+QString SupprimerBlancsFinaux(QStringView text)
+{
+    return text.first(lengthWithoutTrailingBlanks(text)).toString();
 }
 
 QString NettoyerControles(QStringView text)
 {
-    QString out = text.toString();
-    for (QChar& c : out) {
-        switch (c.unicode()) {
-        case 0: case 1: case 2: case 3: case 12: case 21: case 27: case 28:
-            c = QLatin1Char(' ');
-            break;
-        case 0x2013:
-            c = QLatin1Char('-');
-            break;
-        default:
-            break;
-        }
-    }
-    return out;
+    return cleanControls(text.toString());
 }
 
 void LireMetaXMP(QByteArrayView data, MetadonneesFichier& m, const ReaderContext&)
@@ -235,12 +354,14 @@ void LireMetaXMP(QByteArrayView data, MetadonneesFichier& m, const ReaderContext
         return;
     }
     const qsizetype start = beginEnd + 3;
-    const QString text = SupprimerBlancsFinaux(DecoderUTF8(data.sliced(start, end - start), QString()));
-    g.PaquetXMP = NettoyerControles(text);
+    QString text = DecoderUTF8(data.sliced(start, end - start), QString());
+    text.truncate(lengthWithoutTrailingBlanks(text)); // SupprimerBlancsFinaux, in place
+    g.PaquetXMP = cleanControls(text);
     if (text.isEmpty())
         return;
+    const FirstOccurrences occ(text);
     for (const Property& p : kProperties)
-        takeProperty(text, p, g);
+        takeProperty(text, occ, p, g);
 }
 
 void LireMetaXMP(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx)

@@ -1,7 +1,7 @@
 #include "reports/rapport_html.h"
 
 #include "reports/rapport_commun.h"
-#include "reports/texte_html.h"
+#include "config/shared_helpers.h"
 
 #include <QFile>
 #include <QFileInfo>

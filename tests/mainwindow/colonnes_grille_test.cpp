@@ -415,3 +415,22 @@ TEST(AccesFichierINI, WithoutAConfigurationFileTheGridShowsTheSixDefaultHeaders)
     EXPECT_EQ(etat.TriUp, 1);
     EXPECT_TRUE(QFile::exists(fichier)); // the equal widths were stored
 }
+
+TEST(InstantaneGrille, HeaderRowFirstAndHiddenColumnsWithoutWidth)
+{
+    Grille g(3);
+    entetes(g.grille);
+    g.grille.AddItem({"a", "", "2"});
+    g.grille.AddItem({"b", "", "10"});
+    EtatColonnes etat;
+    g.grille.setColWidth(0, 3000);
+    g.grille.setColWidth(2, 1500);
+    chkColonnesVides_Click(g.grille, etat, false);
+    const GrilleRapport r = InstantaneGrille(g.grille);
+    ASSERT_EQ(r.nbLignes(), 3);
+    EXPECT_EQ(r.lignes[0], QStringList({"   Document", " Title", "Pages"}));
+    EXPECT_EQ(r.lignes[2], QStringList({"b", "", "10"}));
+    EXPECT_EQ(r.largeurs, QList<int>({3000, 0, 3000}));
+    EXPECT_FALSE(r.colonneVisible(1));
+    EXPECT_TRUE(r.colonneVisible(2));
+}

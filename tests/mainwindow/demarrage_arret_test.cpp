@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
@@ -495,4 +497,64 @@ TEST_F(DemarrageTest, StoredConfigurationReachesLabelsMenusAndLists)
     EXPECT_EQ(LireINI("Configuration", "Repertoire", configuration(QStringLiteral("Travail"))),
               QStringLiteral("/srv/docs"));
     EXPECT_FALSE(QFileInfo::exists(configuration()));
+}
+
+namespace {
+
+// Every caption, tooltip and menu text of a window, in a fixed order.
+QStringList textesFenetre(const frmVardolinDocsOffice& f)
+{
+    QStringList textes;
+    for (const QAction* a : f.findChildren<QAction*>())
+        textes << a->objectName() + u'=' + a->text();
+    for (const QMenu* m : f.findChildren<QMenu*>())
+        textes << m->objectName() + u'=' + m->title();
+    for (const QWidget* w : f.findChildren<QWidget*>()) {
+        QString texte;
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+            texte = b->text();
+        else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+            texte = g->title();
+        textes << w->objectName() + u'=' + texte + u'|' + w->toolTip();
+    }
+    for (int c = 0; c < f.gridFiles->Cols(); ++c)
+        textes << f.gridFiles->TextMatrix(0, c);
+    return textes;
+}
+
+} // namespace
+
+TEST_F(DemarrageTest, LanguageMenuSwitchesAndEnglishRestoresEveryText)
+{
+    ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/Francais.lng"),
+                                       testsupport::readFile(testsupport::fixturePath("config/langue/Francais.lng"))));
+    ASSERT_TRUE(testsupport::writeFile(configuration(), "[Title]\r\nTitle=1\r\n"));
+    auto f = nouvelleFenetre();
+    int rescans = 0;
+    f->relais.cmdDemarrer_Click = [&rescans] { ++rescans; };
+    ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
+    const QStringList anglais = textesFenetre(*f);
+    ASSERT_EQ(f->mnuLanguage[1]->text(), QStringLiteral("Francais"));
+
+    f->mnuLanguage[1]->trigger();
+    EXPECT_EQ(f->mnuFichier->title(), QStringLiteral("&Fichier"));
+    EXPECT_EQ(f->cmdDemarrer->text(), QStringLiteral("Actualiser"));
+    EXPECT_EQ(LireINI("Configuration", "Langue", configuration()), QStringLiteral("Francais"));
+    EXPECT_EQ(rescans, 1);
+    EXPECT_TRUE(f->mnuLanguage[1]->isChecked());
+    EXPECT_FALSE(f->mnuLanguage[0]->isChecked());
+    EXPECT_NE(textesFenetre(*f), anglais);
+
+    // The language already chosen: nothing happens.
+    f->mnuLanguage[1]->trigger();
+    EXPECT_EQ(rescans, 1);
+    EXPECT_TRUE(f->mnuLanguage[1]->isChecked());
+
+    f->mnuLanguage[0]->trigger();
+    EXPECT_EQ(textesFenetre(*f), anglais);
+    EXPECT_EQ(f->mnuFichier->title(), QStringLiteral("&File"));
+    EXPECT_EQ(LireINI("Configuration", "Langue", configuration()), QStringLiteral("English"));
+    EXPECT_EQ(rescans, 2);
+    EXPECT_TRUE(f->mnuLanguage[0]->isChecked());
+    EXPECT_FALSE(f->mnuLanguage[1]->isChecked());
 }

@@ -21,6 +21,7 @@ TEST(RebuildCommandLine, QuotesOnlyArgumentsThatHoldBlanks)
         {{"-d/My Docs", "-x/o/a.xml"}, "-d\"/My Docs\" -x/o/a.xml"},
         {{"-d", ""}, "-d \"\""},
         {{"-o", "pi"}, "-o pi"},
+        {{"-d", "-o -", "-x", "/o/a.xml"}, "-d \"-o -\" -x /o/a.xml"}, // a value that looks like an option
     };
     for (const Case& c : cases)
         EXPECT_EQ(rebuildCommandLine(c.args), c.line) << c.line.toStdString();

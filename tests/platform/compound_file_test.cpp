@@ -37,8 +37,10 @@ TEST(CompoundFile, RewritesAStreamThroughEverySizeAndKeepsTheOthers)
     const Case files[] = {{"cp1252-summary-only.doc", "Data"},
                           {"v4-sectors-no-user-section.xls", "Small"},
                           {"calc-short.xls", "\005SummaryInformation"}};
-    // Sizes: empty (the stream gives up all its sectors), mini, regular, mini again.
-    const qsizetype sizes[] = {0, 100, 70000, 4095, 4096, 1, 0, 9000};
+    // Sizes: empty (the stream gives up all its sectors), mini, regular, mini
+    // again, and one that needs more allocation-table sectors than the
+    // header lists (with 512-byte sectors).
+    const qsizetype sizes[] = {0, 100, 70000, 4095, 4096, 1, 0, 9000, 8 << 20, 200};
     for (const Case& k : files) {
         SCOPED_TRACE(k.file);
         auto f = cfb::CompoundFile::parse(fixture(k.file));
@@ -105,6 +107,8 @@ TEST(CompoundFile, FuzzFindingsRewriteSafely)
     const Case cases[] = {
         {"fuzz-write-empty-content.cfb", true},            // empty writes copied from a null view
         {"fuzz-mini-chain-outside-mini-stream.cfb", false}, // a mini chain past the mini stream
+        {"fuzz-stream-chain-over-structures.cfb", false},   // a chain through the allocation table
+        {"fuzz-mini-stream-sector-marked-free.cfb", false}, // a used sector the table calls free
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.file);

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -316,12 +317,16 @@ TEST(CompoundPropertyComponent, GrowsTheAllocationTableForALargeValue)
 {
     QTemporaryDir dir;
     const QString path = copyFixture(dir, "cp1252-summary-only.doc");
-    const QString huge = QString("x").repeated(200000); // more sectors than one FAT sector maps
+    // More sectors than the 109 allocation-table sectors the header lists can map.
+    const QString huge = QString("x").repeated(8 << 20);
     CompoundPropertyComponent c;
     ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite));
     ASSERT_TRUE(c.SetComments(huge));
     ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
     c.ReleaseFile();
+    const QByteArray header = testsupport::readFile(path).left(512);
+    EXPECT_GT(qFromLittleEndian<quint32>(header.constData() + 44), 109u); // allocation-table sectors
+    EXPECT_GT(qFromLittleEndian<quint32>(header.constData() + 72), 0u);   // DIFAT sectors
     const QJsonObject after = olefileView(path);
     EXPECT_EQ(after["summary"].toObject()["comments"].toString(), huge);
     ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));

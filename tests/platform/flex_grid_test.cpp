@@ -292,3 +292,34 @@ TEST(FlexGrid, ToolTipTextIsKeptUntilChanged)
     grid.setToolTipText("");
     EXPECT_EQ(grid.ToolTipText(), "");
 }
+
+TEST(FlexGrid, IndexesOutsideTheGridChangeNothing)
+{
+    FlexGrid grid;
+    grid.setCols(2);
+    grid.AddItem({"a", "b"}, 5);
+    for (const auto& [row, col] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}, {1 << 30, 1 << 30}}) {
+        grid.setTextMatrix(row, col, "x");
+        grid.setRowData(row, 9);
+        grid.setCellForeColor(row, col, Qt::red);
+        grid.setColWidth(col, 100);
+        grid.setCellPicture(col, HeaderPicture::Up);
+        grid.setHeaderBold(col, true);
+        grid.setRowHeight(row, 300);
+        EXPECT_EQ(grid.TextMatrix(row, col), "") << row << "," << col;
+        EXPECT_FALSE(grid.CellForeColor(row, col).isValid());
+        if (col < 0 || col >= grid.Cols()) {
+            EXPECT_EQ(grid.CellPicture(col), HeaderPicture::None);
+            EXPECT_EQ(grid.ColWidth(col), 0);
+        }
+    }
+    EXPECT_EQ(grid.TextMatrix(1, 0), "a");
+    EXPECT_EQ(grid.TextMatrix(0, 0), "");
+    grid.setCol(7);
+    EXPECT_EQ(grid.Col(), 1);
+    grid.setRows(-3);
+    EXPECT_EQ(grid.Rows(), 1);
+    grid.setCols(0);
+    EXPECT_EQ(grid.Cols(), 1);
+    EXPECT_EQ(grid.RowData(1), 0);
+}

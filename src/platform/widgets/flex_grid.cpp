@@ -412,6 +412,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     setSortingEnabled(false);
     setMouseTracking(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->installEventFilter(this);
     horizontalHeader()->viewport()->installEventFilter(this);
     horizontalHeader()->viewport()->setMouseTracking(true);

@@ -1,0 +1,125 @@
+#include "mainwindow/actions_fichiers.h"
+
+#include "config/programme.h"
+#include "config/shared_helpers.h"
+#include "config/textes_interface.h"
+#include "platform/file_operations.h"
+#include "platform/interaction.h"
+#include "platform/shell.h"
+#include "platform/widgets/flex_grid.h"
+
+namespace {
+
+QString joindre(const QString& dossier, const QString& nom)
+{
+    return dossier.endsWith(QLatin1Char('/')) ? dossier + nom : dossier + QLatin1Char('/') + nom;
+}
+
+} // namespace
+
+QList<int> LignesSelectionnees(const FlexGrid& grille)
+{
+    const int ligne = grille.Row();
+    const int autre = grille.RowSel();
+    if (ligne < 1 || ligne >= grille.Rows())
+        return {};
+    // A selection made upwards acts on its rows like one made downwards.
+    const int debut = std::max(1, std::min(ligne, autre));
+    const int fin = std::min(grille.Rows() - 1, std::max(ligne, autre));
+    QList<int> lignes;
+    for (int r = debut; r <= fin; ++r)
+        lignes << r;
+    return lignes;
+}
+
+QString CheminLigne(const ContexteActions& c, int ligne, bool parNomCourt, bool repli)
+{
+    const QString affiche = c.grille->TextMatrix(ligne, 0);
+    QString nom = affiche;
+    const bool douteux = affiche.contains(QLatin1Char('|')) || affiche.contains(QLatin1Char('?'));
+    if (parNomCourt || (repli && douteux)) {
+        const QString court = c.nomCourt ? c.nomCourt(c.grille->RowData(ligne)) : QString();
+        if (!court.isEmpty())
+            nom = court;
+    }
+    return joindre(c.dossier(), nom);
+}
+
+void mnuOuvrir_Click(const ContexteActions& c)
+{
+    for (int ligne : LignesSelectionnees(*c.grille))
+        desktopShell().openDocument(CheminLigne(c, ligne, false, true));
+}
+
+void mnuOuvrirNotepad_Click(const ContexteActions& c)
+{
+    for (int ligne : LignesSelectionnees(*c.grille))
+        desktopShell().openInTextEditor(CheminLigne(c, ligne, false, true));
+}
+
+void mnuProprietes_Click(const ContexteActions& c)
+{
+    for (int ligne : LignesSelectionnees(*c.grille))
+        desktopShell().showProperties(CheminLigne(c, ligne, true));
+}
+
+void mnuSupprimer_Click(const ContexteActions& c)
+{
+    QStringList chemins;
+    for (int ligne : LignesSelectionnees(*c.grille))
+        chemins << CheminLigne(c, ligne, false);
+    if (!chemins.isEmpty()) {
+        // One confirmation for all the files, then each goes to the trash.
+        const QString question = chemins.size() == 1
+            ? QStringLiteral("Move \"%1\" to the trash?").arg(chemins.first())
+            : QStringLiteral("Move these %1 files to the trash?\n%2").arg(chemins.size()).arg(chemins.join(QLatin1Char('\n')));
+        if (!interaction().askYesNo(TitreMessages(), question))
+            return;
+        QStringList echecs;
+        for (const QString& chemin : chemins) {
+            QString erreur;
+            if (!fileops::moveToTrash(chemin, &erreur))
+                echecs << chemin + QStringLiteral(" (") + erreur + QLatin1Char(')');
+        }
+        if (!echecs.isEmpty())
+            interaction().inform(TitreMessages(),
+                                 QStringLiteral("Cannot move to the trash; left in place:\n") + echecs.join(QLatin1Char('\n')),
+                                 Interaction::Icon::Warning);
+    }
+    if (c.actualiser)
+        c.actualiser();
+}
+
+bool NouveauNomAcceptable(const QString& nom)
+{
+    if (nom.isEmpty() || nom == QLatin1String(".") || nom == QLatin1String(".."))
+        return false;
+    for (QChar ch : nom)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            return false;
+    return nomAcceptable(nom);
+}
+
+void mnuRenommer_Click(const ContexteActions& c)
+{
+    const int ligne = c.grille->Row();
+    if (ligne < 1 || ligne >= c.grille->Rows())
+        return;
+    const QString affiche = c.grille->TextMatrix(ligne, 0);
+    const QString court = c.nomCourt ? c.nomCourt(c.grille->RowData(ligne)) : affiche;
+    const std::optional<QString> reponse = interaction().inputBox(TitreProgramme(), TexteMain(88), affiche);
+    if (!reponse || reponse->isEmpty())
+        return;
+    // Names are compared exactly: a change of letter case is a rename here.
+    if (*reponse == (court.isEmpty() ? affiche : court))
+        return;
+    if (!NouveauNomAcceptable(*reponse)) {
+        interaction().inform(TitreMessages(), TexteConfiguration(6));
+        return;
+    }
+    const QString dossier = c.dossier();
+    if (!fileops::renameNoReplace(joindre(dossier, court.isEmpty() ? affiche : court), joindre(dossier, *reponse))) {
+        interaction().inform(TitreMessages(),
+                             TexteMain(89) + QLatin1Char('\n') + affiche + QLatin1Char('\n') + TexteMain(90));
+    }
+}

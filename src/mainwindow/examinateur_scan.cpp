@@ -1,0 +1,123 @@
+#include "mainwindow/examinateur_scan.h"
+
+#include "mainwindow/lignes_grille.h"
+#include "mainwindow/proprietes_documents.h"
+#include "platform/mac_comments.h"
+#include "readers/html_reader.h"
+#include "readers/iptc_reader.h"
+#include "readers/openoffice_reader.h"
+#include "readers/pdf_reader.h"
+#include "readers/xmp_reader.h"
+
+namespace {
+
+ReaderKind genreLecteur(parcours::GenreFichier genre)
+{
+    switch (genre) {
+    case parcours::GenreFichier::OpenOffice: return ReaderKind::OpenOffice;
+    case parcours::GenreFichier::Pdf: return ReaderKind::Pdf;
+    case parcours::GenreFichier::Html: return ReaderKind::Html;
+    case parcours::GenreFichier::Iptc: return ReaderKind::Iptc;
+    case parcours::GenreFichier::Xmp: return ReaderKind::Xmp;
+    case parcours::GenreFichier::Office: return ReaderKind::None;
+    }
+    return ReaderKind::None;
+}
+
+bool colonneAffichee(const ResultatProprietes& p, Propriete propriete)
+{
+    for (const ColonneGrille& c : p.colonnes)
+        if (c.propriete == propriete)
+            return true;
+    return false;
+}
+
+} // namespace
+
+ExaminateurScan::ExaminateurScan(PropertyComponent* composant, const namedstreams::StreamStore* flux)
+    : composant_(composant)
+    , flux_(flux)
+{
+}
+
+std::optional<parcours::LigneFichier> ExaminateurScan::examiner(const parcours::FichierParcouru& fichier)
+{
+    static const ResultatProprietes sansColonnes;
+    const ResultatProprietes& p = reglages.proprietes ? *reglages.proprietes : sansColonnes;
+    PropertyComponent& composant = composant_ ? *composant_ : ProprietesOLE();
+    const namedstreams::StreamStore& flux = flux_ ? *flux_ : namedstreams::systemStreams();
+
+    FaitsFichier faits;
+    faits.nomLong = fichier.nomLong;
+    // Names here have no separate short form.
+    if (fichier.entree) {
+        faits.taille = fichier.entree->size;
+        faits.creation = fichier.entree->created;
+        faits.modification = fichier.entree->modified;
+        faits.cache = fichier.entree->isHidden;
+    }
+
+    if (fichier.genre == parcours::GenreFichier::Office) {
+        if (colonneAffichee(p, Propriete::CommentairesMacintosh))
+            faits.commentairesMacintosh = maccomments::readMacintoshComments(flux, fichier.chemin);
+        const std::optional<LigneGrille> ligne = LigneDepuisComposant(
+            composant, fichier.chemin, faits, p, {reglages.EstNTFS, reglages.HeureLocale});
+        if (ligne)
+            return parcours::LigneFichier{ligne->cellules, ligne->aMetadonnees};
+    }
+
+    ReaderContext contexte;
+    contexte.OptAccentsMac = p.OptAccentsMac;
+    contexte.NomPerso = p.choix.NomPerso;
+    contexte.AffichePerso = p.choix.AfficherPerso;
+    contexte.onShortRead = reglages.lectureCourte;
+
+    MetadonneesFichier m;
+    m.clearForScan();
+    QString titrePage;
+    bool lecteurLance = false;
+    const DefinitionColonnes& besoins = p.definition;
+    switch (fichier.genre) {
+    case parcours::GenreFichier::OpenOffice:
+        if (besoins.LireOpenOffice) {
+            LireMetaOpenOffice(fichier.chemin, m, contexte);
+            lecteurLance = true;
+        }
+        break;
+    case parcours::GenreFichier::Pdf:
+        if (besoins.LirePDF) {
+            LireMetaPDF(fichier.chemin, m.Pdf, contexte);
+            lecteurLance = true;
+        }
+        break;
+    case parcours::GenreFichier::Html:
+        LireMetaHTML(fichier.chemin, titrePage, m, contexte);
+        lecteurLance = true;
+        break;
+    case parcours::GenreFichier::Iptc:
+        if (besoins.LireIPTC) {
+            m.clearIptcTaggedText();
+            LireMetaIPTC(fichier.chemin, m, contexte);
+            lecteurLance = true;
+        }
+        break;
+    case parcours::GenreFichier::Xmp:
+        LireMetaXMP(fichier.chemin, m, contexte);
+        lecteurLance = true;
+        break;
+    case parcours::GenreFichier::Office:
+        break;
+    }
+
+    // The readers' row: listed for the selection switches, a reader that ran
+    // (the XMP reader only when it took a property).
+    const bool liste = reglages.InclureTout || reglages.InclureExtensions
+                       || (lecteurLance && fichier.genre != parcours::GenreFichier::Xmp)
+                       || m.Xmp.XMPTrouve;
+    if (!liste)
+        return std::nullopt;
+    composant.ReleaseFile();
+    const LigneGrille ligne = LigneDepuisLecteurs(faits, genreLecteur(fichier.genre), lecteurLance,
+                                                  m, titrePage, p.colonnes, p.choix);
+    return parcours::LigneFichier{ligne.cellules, ligne.aMetadonnees};
+}

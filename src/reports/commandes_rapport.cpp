@@ -1,0 +1,138 @@
+#include "reports/commandes_rapport.h"
+
+#include "config/options_html.h"
+#include "config/programme.h"
+#include "config/shared_helpers.h"
+#include "config/textes_interface.h"
+#include "mainwindow/colonnes_grille.h"
+#include "mainwindow/etat_principal.h"
+#include "mainwindow/frm_vardolin_docs_office.h"
+#include "platform/interaction.h"
+#include "platform/shell.h"
+#include "reports/rapport_commun.h"
+#include "reports/rapport_csv.h"
+#include "reports/rapport_html.h"
+
+#include <QApplication>
+
+DonneesRapport DonneesRapportFenetre(const frmVardolinDocsOffice& f, const QDateTime& maintenant)
+{
+    DonneesRapport d;
+    d.grille = InstantaneGrille(*f.gridFiles);
+    d.OrdreColonnes = f.proprietes.definition.OrdreColonnes;
+    d.ColonneTri = f.etatColonnes.ColonneTri;
+    d.TriCroissant = f.etatColonnes.TriCroissant;
+    const EtatPrincipal& etat = etatPrincipal();
+    d.PoliceWebdings = etat.PoliceWebdings;
+    d.NomUtilisateur = etat.NomUtilisateur;
+    d.NomOrdinateur = etat.NomOrdinateur;
+    d.VersionWindows = etat.VersionWindows;
+    d.dossierAffiche = f.lblDossier->text();
+    d.lstTableaux = f.lstTableaux.items();
+    d.lstLibelles = f.lstLibelles.items();
+    d.lstPaths = f.lstPaths.items();
+    d.lstSubstitutions = f.lstSubstitutions.items();
+    const OptionsHTML& o = optionsHTML();
+    d.options.PrefixeTableau = o.PrefixeTableau;
+    d.options.AjouterDate = o.AjouterDate;
+    d.options.EffacerAnciensTableaux = o.EffacerAnciensTableaux;
+    d.options.ImagesSuivent = o.ImagesSuivent;
+    d.options.RenvoiALaLigne = o.RenvoiALaLigne;
+    d.options.CouleurTitre = static_cast<std::uint32_t>(o.CouleurTitre);
+    d.options.ImageFond = o.ImageFond;
+    d.options.ImageEnTete = o.ImageEnTete;
+    d.options.ImageDebutTableau = o.ImageDebutTableau;
+    d.options.ImagePied = o.ImagePied;
+    d.options.TexteEnTete = o.TexteEnTete;
+    d.options.TextePied = o.TextePied;
+    d.options.DisplayDirectory = o.DisplayDirectory;
+    d.titrePage = TexteMain(83);
+    d.maintenant = maintenant;
+    d.dateLongue = DateLongue(maintenant.date());
+    QProgressBar* barre = f.ProgressBar1;
+    d.progression = [barre](int valeur, int maximum) {
+        barre->setMaximum(std::max(1, maximum));
+        barre->setValue(valeur);
+    };
+    return d;
+}
+
+EtatOccupe::EtatOccupe(frmVardolinDocsOffice& f)
+    : fenetre_(f)
+{
+    for (QWidget* w : {static_cast<QWidget*>(f.cmdHTML), static_cast<QWidget*>(f.cmdCSV),
+                       static_cast<QWidget*>(f.cmdWord), static_cast<QWidget*>(f.cmdHTMLEnsemble)})
+        w->setEnabled(false);
+    f.mnuActions->menuAction()->setEnabled(false);
+    f.lblNbFichiers->hide();
+    f.lblNbDocuments->hide();
+    f.lblWait->setText(TexteMain(58));
+    f.lblWait->show();
+    f.repaint();
+}
+
+EtatOccupe::~EtatOccupe()
+{
+    frmVardolinDocsOffice& f = fenetre_;
+    for (QWidget* w : {static_cast<QWidget*>(f.cmdHTML), static_cast<QWidget*>(f.cmdCSV),
+                       static_cast<QWidget*>(f.cmdWord), static_cast<QWidget*>(f.cmdHTMLEnsemble)})
+        w->setEnabled(true);
+    f.mnuActions->menuAction()->setEnabled(true);
+    f.lblWait->hide();
+    f.lblNbFichiers->show();
+    f.lblNbDocuments->show();
+    f.repaint();
+}
+
+void cmdHTML_Click(frmVardolinDocsOffice& f, const QDateTime& maintenant)
+{
+    if (f.gridFiles->Rows() < 2) {
+        interaction().inform(TitreMessages(), TexteMain(81), Interaction::Icon::Warning);
+        return;
+    }
+    ResultatRapport r;
+    {
+        EtatOccupe occupe(f);
+        r = EcrireRapportHTML(DonneesRapportFenetre(f, maintenant));
+    }
+    if (!r.ecrit) {
+        // The folder could not be written: say so and open nothing.
+        interaction().inform(TitreMessages(), TexteMain(81) + QStringLiteral("\r\n") + r.chemin,
+                             Interaction::Icon::Warning);
+        return;
+    }
+    desktopShell().openDocument(r.chemin);
+}
+
+void cmdCSV_Click(frmVardolinDocsOffice& f, const QDateTime& maintenant)
+{
+    if (f.gridFiles->Rows() < 2) {
+        interaction().inform(TitreMessages(), TexteMain(66), Interaction::Icon::Warning);
+        return;
+    }
+    const DonneesRapport d = DonneesRapportFenetre(f, maintenant);
+    const OptionsHTML& o = optionsHTML();
+    const QString nom = NomBaseRapport(o.PrefixeTableau, o.AjouterDate, d.dateLongue, HeureRapport(maintenant.time()));
+    const QString question = TexteMain(67) + QStringLiteral(" '") + nom + QStringLiteral(".csv'\r\n")
+                             + TexteMain(68) + QStringLiteral(" '") + f.lblDossier->text() + QStringLiteral("'");
+    const bool oui = interaction().askYesNo(TitreMessages(), question);
+    bool echec = false;
+    {
+        EtatOccupe occupe(f);
+        if (oui) {
+            if (!o.PrefixeTableau.isEmpty() && o.EffacerAnciensTableaux)
+                EffacerAnciensRapports(DossierRapport(d.dossierAffiche), o.PrefixeTableau, QStringLiteral(".csv"));
+            echec = !EcrireRapportCSV(d, nom).ecrit;
+        }
+    }
+    if (echec)
+        interaction().inform(TitreMessages(), TexteMain(66), Interaction::Icon::Warning);
+}
+
+void brancherRapports(frmVardolinDocsOffice& f)
+{
+    QObject::connect(f.cmdHTML, &QPushButton::clicked, &f, [&f] { cmdHTML_Click(f); });
+    QObject::connect(f.mnuActionsHTML, &QAction::triggered, &f, [&f] { cmdHTML_Click(f); });
+    QObject::connect(f.cmdCSV, &QPushButton::clicked, &f, [&f] { cmdCSV_Click(f); });
+    QObject::connect(f.mnuActionsCSV, &QAction::triggered, &f, [&f] { cmdCSV_Click(f); });
+}

@@ -1,0 +1,35 @@
+// The report commands of the main window: the HTML and CSV buttons (and their
+// Tools menu items), with the busy state that frames every report.
+#pragma once
+
+#include "reports/donnees_rapport.h"
+
+#include <QDateTime>
+
+class frmVardolinDocsOffice;
+
+// What the grid, the hidden lists, the sort state and the [HTML] options say now.
+DonneesRapport DonneesRapportFenetre(const frmVardolinDocsOffice& fenetre, const QDateTime& maintenant);
+
+// Report buttons and the Tools menu disabled, counters hidden, lblWait shown
+// while the object lives; everything put back on every path.
+class EtatOccupe {
+public:
+    explicit EtatOccupe(frmVardolinDocsOffice& fenetre);
+    ~EtatOccupe();
+    EtatOccupe(const EtatOccupe&) = delete;
+    EtatOccupe& operator=(const EtatOccupe&) = delete;
+
+private:
+    frmVardolinDocsOffice& fenetre_;
+};
+
+// The HTML report of the shown folder, then the page opened through the desktop.
+// `maintenant` is the moment the report starts (the clock, in tests a fixed one).
+void cmdHTML_Click(frmVardolinDocsOffice& fenetre, const QDateTime& maintenant = QDateTime::currentDateTime());
+
+// The CSV report of the shown folder, after the user confirmed its name.
+void cmdCSV_Click(frmVardolinDocsOffice& fenetre, const QDateTime& maintenant = QDateTime::currentDateTime());
+
+// Connects the report buttons and their menu items to the commands above.
+void brancherRapports(frmVardolinDocsOffice& fenetre);

@@ -1,0 +1,137 @@
+#include "mainwindow/actions_fichiers.h"
+#include "platform/interaction.h"
+#include "platform/shell.h"
+#include "platform/widgets/flex_grid.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ActionsFichiers : ::testing::Test {
+    ScriptedInteraction boites;
+    ScopedInteraction boitesInstallees{boites};
+    RecordingShell bureau;
+    ScopedDesktopShell bureauInstalle{bureau};
+    QTemporaryDir dossier;
+    QTemporaryDir donnees; // XDG data home: the trash lands here
+    QByteArray ancienXdg = qgetenv("XDG_DATA_HOME");
+    FlexGrid grille;
+    QStringList courts;
+    int actualisations = 0;
+    ContexteActions contexte;
+
+    ActionsFichiers()
+    {
+        qputenv("XDG_DATA_HOME", donnees.path().toLocal8Bit());
+        grille.setCols(2);
+        grille.setTextMatrix(0, 0, QStringLiteral("   Document"));
+        ajouter(QStringLiteral("a.txt"), QStringLiteral("a.txt"));
+        ajouter(QStringLiteral("what?.txt"), QStringLiteral("what_.txt"));
+        ajouter(QStringLiteral("c & d.txt"), QStringLiteral("c & d.txt"));
+        contexte.grille = &grille;
+        contexte.dossier = [this] { return dossier.path(); };
+        contexte.nomCourt = [this](int i) { return courts.value(i); };
+        contexte.actualiser = [this] { ++actualisations; };
+    }
+    ~ActionsFichiers() override { qputenv("XDG_DATA_HOME", ancienXdg); }
+
+    void ajouter(const QString& affiche, const QString& court)
+    {
+        testsupport::writeFile(dossier.filePath(court), court.toUtf8());
+        grille.AddItem({affiche, QString()}, int(courts.size()));
+        courts << court;
+    }
+    void selectionner(int ligne, int autre)
+    {
+        grille.setRow(ligne);
+        grille.setRowSel(autre);
+    }
+    QString chemin(const QString& nom) const { return dossier.filePath(nom); }
+};
+
+} // namespace
+
+TEST_F(ActionsFichiers, OpenVisitsEveryRowAndUsesTheShortNameForDoubtfulNames)
+{
+    for (auto [ligne, autre] : {std::pair{1, 3}, std::pair{3, 1}}) {
+        bureau.opened.clear();
+        selectionner(ligne, autre);
+        mnuOuvrir_Click(contexte);
+        EXPECT_EQ(bureau.opened, QStringList({chemin("a.txt"), chemin("what_.txt"), chemin("c & d.txt")}));
+    }
+    selectionner(2, 2);
+    mnuOuvrirNotepad_Click(contexte);
+    mnuProprietes_Click(contexte);
+    EXPECT_EQ(bureau.edited, QStringList({chemin("what_.txt")}));
+    EXPECT_EQ(bureau.properties, QStringList({chemin("what_.txt")}));
+}
+
+TEST_F(ActionsFichiers, HeaderRowDoesNothing)
+{
+    selectionner(0, 0);
+    mnuOuvrir_Click(contexte);
+    mnuRenommer_Click(contexte);
+    EXPECT_TRUE(bureau.opened.isEmpty());
+    EXPECT_TRUE(boites.calls.isEmpty());
+}
+
+TEST_F(ActionsFichiers, DeleteAsksOnceMovesToTheTrashAndRefreshes)
+{
+    // Delete goes by displayed name: the second row's "what?.txt" does not exist,
+    // so it is reported and the other two still go to the trash.
+    selectionner(3, 1);
+    boites.answers.push_back(Interaction::Answer::Yes);
+    mnuSupprimer_Click(contexte);
+    ASSERT_EQ(boites.calls.size(), 2);
+    EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Question);
+    EXPECT_TRUE(boites.calls[1].text.contains(chemin("what?.txt")));
+    EXPECT_EQ(actualisations, 1);
+    EXPECT_FALSE(QFile::exists(chemin("a.txt")));
+    EXPECT_FALSE(QFile::exists(chemin("c & d.txt")));
+    EXPECT_TRUE(QFile::exists(chemin("what_.txt")));
+    const QDir trash(donnees.filePath(QStringLiteral("Trash")));
+    EXPECT_EQ(QDir(trash.filePath("files")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(trash.filePath("info")).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(ActionsFichiers, DeleteAnsweredNoChangesNothing)
+{
+    selectionner(1, 3);
+    boites.answers.push_back(Interaction::Answer::No);
+    mnuSupprimer_Click(contexte);
+    EXPECT_TRUE(QFile::exists(chemin("a.txt")));
+    EXPECT_EQ(actualisations, 0);
+}
+
+TEST_F(ActionsFichiers, RenameRules)
+{
+    struct Cas { const char* reponse; const char* message; bool renomme; };
+    const Cas cas[] = {
+        {"", nullptr, false},
+        {"a.txt", nullptr, false},
+        {"b/x.txt", "Forbidden", false},
+        {"..", "Forbidden", false},
+        {"tab\there", "Forbidden", false},
+        {"c & d.txt", "Failed to rename file:", false}, // exists: never replaced
+        {"A.txt", nullptr, true},                          // a change of case renames
+    };
+    for (const Cas& c : cas) {
+        boites.calls.clear();
+        selectionner(1, 1);
+        boites.inputs.push_back(QString::fromUtf8(c.reponse));
+        mnuRenommer_Click(contexte);
+        const QStringList messages = boites.messages();
+        if (c.message) {
+            ASSERT_EQ(messages.size(), 1) << c.reponse;
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << c.reponse;
+        }
+        EXPECT_EQ(QFile::exists(chemin("A.txt")), c.renomme) << c.reponse;
+        EXPECT_EQ(testsupport::readFile(chemin("c & d.txt")), QByteArray("c & d.txt"));
+    }
+    EXPECT_FALSE(QFile::exists(chemin("a.txt")));
+}

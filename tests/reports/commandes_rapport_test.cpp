@@ -1,0 +1,87 @@
+#include "mainwindow/frm_vardolin_docs_office.h"
+#include "platform/interaction.h"
+#include "platform/shell.h"
+#include "reports/commandes_rapport.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FenetreRapport : ::testing::Test {
+    testsupport::ScopedProgramFolder home;
+    ScriptedInteraction boites;
+    ScopedInteraction boitesInstallees{boites};
+    RecordingShell bureau;
+    ScopedDesktopShell bureauInstalle{bureau};
+    QTemporaryDir dossier;
+    frmVardolinDocsOffice fenetre;
+
+    void remplir(int fichiers)
+    {
+        fenetre.lblDossier->setText(dossier.path());
+        for (int i = 0; i < fichiers; ++i) {
+            const QString nom = QStringLiteral("f%1 & <x>.txt").arg(i);
+            testsupport::writeFile(dossier.filePath(nom), "x");
+            QStringList cellules;
+            cellules << nom;
+            for (int c = 1; c < fenetre.gridFiles->Cols(); ++c)
+                cellules << QStringLiteral("v%1").arg(c);
+            fenetre.gridFiles->AddItem(cellules, i);
+        }
+    }
+
+    bool occupe() const { return !fenetre.cmdHTML->isEnabled() || !fenetre.mnuActions->menuAction()->isEnabled(); }
+};
+
+} // namespace
+
+TEST_F(FenetreRapport, HtmlReportIsWrittenInTheShownFolderAndOpenedOnce)
+{
+    remplir(3);
+    const QDateTime moment(QDate(2005, 1, 5), QTime(9, 5));
+    cmdHTML_Click(fenetre, moment);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    EXPECT_TRUE(bureau.opened.first().startsWith(dossier.path() + QLatin1Char('/')));
+    EXPECT_TRUE(QFile::exists(bureau.opened.first()));
+    EXPECT_TRUE(boites.messages().isEmpty());
+    EXPECT_FALSE(occupe());
+    EXPECT_TRUE(fenetre.lblWait->isHidden());
+}
+
+TEST_F(FenetreRapport, EmptyGridGivesTheMessageAndNoFile)
+{
+    fenetre.lblDossier->setText(dossier.path());
+    cmdHTML_Click(fenetre);
+    cmdCSV_Click(fenetre);
+    EXPECT_EQ(boites.messages(), QStringList({QStringLiteral("Cannot build HTML report"), QStringLiteral("Cannot build CSV report")}));
+    EXPECT_TRUE(bureau.opened.isEmpty());
+    EXPECT_TRUE(QDir(dossier.path()).isEmpty());
+}
+
+TEST_F(FenetreRapport, UnwritableFolderSaysSoLeavesTheBusyStateAndOpensNothing)
+{
+    remplir(1);
+    fenetre.lblDossier->setText(dossier.filePath(QStringLiteral("gone")));
+    cmdHTML_Click(fenetre);
+    EXPECT_TRUE(bureau.opened.isEmpty());
+    ASSERT_EQ(boites.messages().size(), 1);
+    EXPECT_FALSE(occupe());
+}
+
+TEST_F(FenetreRapport, CsvAsksFirstAndWritesOnlyOnYes)
+{
+    remplir(2);
+    boites.answers.push_back(Interaction::Answer::No);
+    cmdCSV_Click(fenetre);
+    EXPECT_FALSE(QFile::exists(dossier.filePath(QStringLiteral("Vardolin.csv"))));
+    boites.answers.push_back(Interaction::Answer::Yes);
+    cmdCSV_Click(fenetre);
+    EXPECT_TRUE(QFile::exists(dossier.filePath(QStringLiteral("Vardolin.csv"))));
+    ASSERT_EQ(boites.calls.size(), 2);
+    EXPECT_EQ(boites.calls[0].text, QStringLiteral("Build CSV report 'Vardolin.csv'\r\nin directory '") + dossier.path() + QStringLiteral("'"));
+    EXPECT_FALSE(occupe());
+    EXPECT_TRUE(bureau.opened.isEmpty());
+}

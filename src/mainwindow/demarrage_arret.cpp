@@ -11,6 +11,7 @@
 #include "config/textes_interface.h"
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/legende_fenetre.h"
+#include "mainwindow/parcours_fenetre.h"
 #include "platform/infos_systeme.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
@@ -297,8 +298,8 @@ void frmVardolinDocsOffice::showEvent(QShowEvent* evenement)
 
 void frmVardolinDocsOffice::closeEvent(QCloseEvent* evenement)
 {
-    // A running scan is stopped first; the window closes once it has ended.
-    if (parcours->differerFermeture([this] { close(); })) {
+    // A close during a scan stops the scan first; the window closes once it has ended.
+    if (parcours && parcours->differerFermeture([this] { QTimer::singleShot(0, this, &QWidget::close); })) {
         evenement->ignore();
         return;
     }

@@ -184,6 +184,11 @@ public:
         std::function<int(const QStringList&)> modeBatch;
         // Refresh: scans the shown folder again.
         std::function<void()> cmdDemarrer_Click;
+        // The folder list's current path.
+        std::function<QString()> cheminDossiers;
+        // The folder list's change handler called directly: lists its folder
+        // again while automatic update is on.
+        std::function<void()> Chemins_Change;
     };
     Relais relais;
 

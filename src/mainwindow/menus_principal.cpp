@@ -8,10 +8,13 @@
 #include "config/textes_interface.h"
 #include "mainwindow/etat_dialogues.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/parcours_fenetre.h"
+#include "platform/widgets/folder_list.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
 #include "reports/commandes_rapport.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -38,8 +41,8 @@ bool basculer(frmVardolinDocsOffice& f, QAction* item, bool& variable, const QSt
 
 void actualiser(frmVardolinDocsOffice& f)
 {
-    if (f.relais.cmdDemarrer_Click)
-        f.relais.cmdDemarrer_Click();
+    if (f.parcours)
+        f.parcours->cmdDemarrer_Click();
 }
 
 // Runs a dialog or command; false when it is not available.
@@ -70,7 +73,10 @@ ContexteActions contexteActions(frmVardolinDocsOffice& f)
     c.grille = f.gridFiles;
     QLabel* dossier = f.lblDossier;
     c.dossier = [dossier] { return dossier->text(); };
-    c.nomCourt = [&f](int donneeLigne) { return f.lstDocuments.List(donneeLigne); };
+    ParcoursFenetre* parcours = f.parcours;
+    c.nomCourt = [parcours](int donneeLigne) {
+        return parcours ? parcours->lstDocuments.value(donneeLigne) : QString();
+    };
     c.actualiser = [&f] { actualiser(f); };
     return c;
 }
@@ -287,18 +293,17 @@ void mnuHypertext_Click(frmVardolinDocsOffice& f)
 void apresChoixConfiguration(frmVardolinDocsOffice& f)
 {
     const QString dossier = f.lblDossier->text();
-    const bool existe = !dossier.isEmpty() && QFileInfo(dossier).isDir();
-    if (!existe) {
-        messageInformation(TexteMain(63) + QLatin1Char('\n') + dossier);
-        return;
+    bool reussi = !dossier.isEmpty() && QFileInfo(dossier).isDir() && f.parcours;
+    if (reussi) {
+        // Folder names are compared exactly: two folders whose names differ only
+        // in case are two folders here.
+        if (QDir::cleanPath(f.Chemins->path()) != QDir::cleanPath(dossier))
+            reussi = f.parcours->ouvrirDossier(dossier);
+        else
+            f.parcours->Chemins_Change();
     }
-    // Folder names are compared exactly: two folders whose names differ only in
-    // case are two folders here.
-    const QString actuel = f.relais.cheminDossiers ? f.relais.cheminDossiers() : QString();
-    if (actuel != dossier && f.relais.ouvrirDossier)
-        f.relais.ouvrirDossier(dossier);
-    else if (f.relais.Chemins_Change)
-        f.relais.Chemins_Change();
+    if (!reussi)
+        messageInformation(TexteMain(63) + QLatin1Char('\n') + dossier);
 }
 
 void apresListeProprietes(frmVardolinDocsOffice& f)
@@ -427,7 +432,7 @@ void brancherMenus(frmVardolinDocsOffice& f)
     QObject::connect(f.cmdConfiguration, &QPushButton::clicked, &f, [&f] { cmdConfiguration_Click(f); });
     QObject::connect(f.cmdXML, &QPushButton::clicked, &f, [&f] { cmdXML_Click(f); });
 
-    brancher(f.mnuActionsActualiser, mnuActionsActualiser_Click);
+    // mnuActionsActualiser is connected with the Refresh button by the scan.
     brancher(f.mnuActionsOuvrir, mnuActionsOuvrir_Click);
     brancher(f.mnuActionsOuvrirNotepad, mnuActionsOuvrirNotepad_Click);
     brancher(f.mnuActionsProprietes, mnuActionsProprietes_Click);

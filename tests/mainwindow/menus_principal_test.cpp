@@ -48,15 +48,28 @@ protected:
         ASSERT_TRUE(EcrireINI(section, cle, valeur, dossier.file(nom)));
     }
 
+    // Starts the window on a folder holding one file, listed.
     void demarrer()
     {
         f = std::make_unique<frmVardolinDocsOffice>();
         f->relais.modeBatch = [](const QStringList&) { return 0; };
         ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
-        f->relais.cmdDemarrer_Click = [this] { ++actualisations; };
-        f->relais.ouvrirDossier = [this](const QString& d) { dossiersOuverts << d; };
-        f->relais.Chemins_Change = [this] { ++changementsChemins; };
-        f->relais.cheminDossiers = [this] { return cheminDossiers; };
+        liste = dossier.file(QStringLiteral("liste"));
+        ASSERT_TRUE(testsupport::writeFile(liste + QStringLiteral("/a.txt"), "a"));
+        f->parcours->MAJAutomatique = true;
+        ASSERT_TRUE(f->parcours->ouvrirDossier(liste));
+        ASSERT_EQ(f->Chemins->path(), liste);
+        ASSERT_FALSE(f->lblNbFichiers->text().isEmpty());
+    }
+
+    // Whether a gesture lists the shown folder again: a file added before it
+    // is counted only by a new scan.
+    bool relu(const std::function<void()>& geste)
+    {
+        const QString avant = f->lblNbFichiers->text();
+        EXPECT_TRUE(testsupport::writeFile(f->Chemins->path() + QStringLiteral("/n%1.txt").arg(++nouveaux), "n"));
+        geste();
+        return f->lblNbFichiers->text() != avant;
     }
 
     QString cle(const QString& nom) const
@@ -76,10 +89,8 @@ protected:
     RecordingShell shell;
     ScopedDesktopShell shellInstalle{shell};
     std::unique_ptr<frmVardolinDocsOffice> f;
-    int actualisations = 0;
-    int changementsChemins = 0;
-    QStringList dossiersOuverts;
-    QString cheminDossiers;
+    QString liste;
+    int nouveaux = 0;
 };
 
 struct Interrupteur {
@@ -87,7 +98,7 @@ struct Interrupteur {
     QAction* frmVardolinDocsOffice::*item;
     bool OptionsConfiguration::*variable;
     const char* cle;
-    int actualisationsParClic; // the further effect on the listing
+    bool relit; // the further effect: the folder is listed again
 };
 
 } // namespace
@@ -96,17 +107,17 @@ TEST_F(MenusTest, EverySwitchFlipsItsMarkVariableAndKeyAtOnce)
 {
     const Interrupteur interrupteurs[] = {
         {"NTFS cache", &frmVardolinDocsOffice::mnuNTFSCache, &OptionsConfiguration::UtiliserCacheNTFS,
-         "UseNTFSCache", 0},
-        {"highlight", &frmVardolinDocsOffice::mnuSurligner, &OptionsConfiguration::Surligner, "Surligner", 1},
+         "UseNTFSCache", false},
+        {"highlight", &frmVardolinDocsOffice::mnuSurligner, &OptionsConfiguration::Surligner, "Surligner", true},
         // Without a user-defined column only the key changes.
         {"user-defined highlight", &frmVardolinDocsOffice::mnuSurlignerProprietesPersonnelles,
-         &OptionsConfiguration::SurlignerProprietesPersonnelles, "SurlignerProprietesPersonnelles", 0},
-        {"tooltips", &frmVardolinDocsOffice::mnuToolTips, &OptionsConfiguration::ToolTips, "ToolTips", 0},
+         &OptionsConfiguration::SurlignerProprietesPersonnelles, "SurlignerProprietesPersonnelles", false},
+        {"tooltips", &frmVardolinDocsOffice::mnuToolTips, &OptionsConfiguration::ToolTips, "ToolTips", false},
         {"popup metadata", &frmVardolinDocsOffice::mnuContextuel, &OptionsConfiguration::Contextuel, "Contextuel",
-         0},
+         false},
         {"horizontal bar", &frmVardolinDocsOffice::mnuHorizontale, &OptionsConfiguration::BarreHorizontale,
-         "BarreHorizontale", 0},
-        {"local time", &frmVardolinDocsOffice::mnuLocalTime, &OptionsConfiguration::HeureLocale, "LocalTime", 0},
+         "BarreHorizontale", false},
+        {"local time", &frmVardolinDocsOffice::mnuLocalTime, &OptionsConfiguration::HeureLocale, "LocalTime", false},
     };
     demarrer();
     for (const Interrupteur& i : interrupteurs) {
@@ -116,13 +127,11 @@ TEST_F(MenusTest, EverySwitchFlipsItsMarkVariableAndKeyAtOnce)
         const bool avant = item->isChecked();
         EXPECT_EQ(optionsConfiguration().*(i.variable), avant);
         for (int clic = 1; clic <= 2; ++clic) {
-            const int actualisationsAvant = actualisations;
-            item->trigger();
+            EXPECT_EQ(relu([item] { item->trigger(); }), i.relit);
             const bool attendu = clic == 1 ? !avant : avant;
             EXPECT_EQ(item->isChecked(), attendu);
             EXPECT_EQ(optionsConfiguration().*(i.variable), attendu);
             EXPECT_EQ(cle(QString::fromLatin1(i.cle)), attendu ? u"1" : u"0");
-            EXPECT_EQ(actualisations - actualisationsAvant, i.actualisationsParClic);
         }
     }
     // Each key went to the file at once: a fresh read sees the last state.
@@ -173,7 +182,7 @@ TEST_F(MenusTest, DoubleClickChoiceKeepsOneMark)
 TEST_F(MenusTest, LinesPerCellFourThenTwoLeavesOnlyTwo)
 {
     demarrer();
-    ajouterLignes(3);
+    ajouterLignes(2);
     const int entete = f->gridFiles->RowHeight(0);
     ASSERT_GT(entete, 0);
 
@@ -186,7 +195,7 @@ TEST_F(MenusTest, LinesPerCellFourThenTwoLeavesOnlyTwo)
     EXPECT_TRUE(f->gridFiles->wordWrap());
     EXPECT_EQ(optionsConfiguration().LignesTexte, 2);
     EXPECT_EQ(cle(QStringLiteral("LignesTexte")), u"2");
-    EXPECT_EQ(actualisations, 0);
+    EXPECT_FALSE(relu([this] { f->mnuLigne[3]->trigger(); }));
 
     f->mnuLigne[1]->trigger();
     EXPECT_FALSE(f->gridFiles->wordWrap());
@@ -223,14 +232,13 @@ TEST_F(MenusTest, HighlightColourTable)
         demarrer();
         boites.calls.clear();
         boites.colours = {c.reponse};
-        actualisations = 0;
-        f->mnuCouleurSurlignage->trigger();
+        const bool relecture = relu([this] { f->mnuCouleurSurlignage->trigger(); });
         const auto appels = boites.callsOf(ScriptedInteraction::Kind::Colour);
         ASSERT_EQ(appels.size(), 1);
         EXPECT_EQ(appels[0].colour, depart);
         EXPECT_EQ(optionsConfiguration().CouleurSurlignage, c.change ? 0x0000FF : depart);
         EXPECT_EQ(cle(QStringLiteral("CouleurSurlignage")), c.change ? QStringLiteral("255") : QString());
-        EXPECT_EQ(actualisations, c.change ? 1 : 0);
+        EXPECT_EQ(relecture, c.change);
         f.reset();
     }
 }
@@ -254,17 +262,15 @@ TEST_F(MenusTest, HighlightChangesKeepColumnWidthsOfTheSameColumns)
     // The switch rebuilds the columns: the header loses the highlight colour.
     ASSERT_TRUE(f->mnuSurlignerProprietesPersonnelles->isChecked());
     const QColor avant = f->gridFiles->CellForeColor(0, perso);
-    f->mnuSurlignerProprietesPersonnelles->trigger();
+    EXPECT_TRUE(relu([this] { f->mnuSurlignerProprietesPersonnelles->trigger(); }));
     EXPECT_NE(f->gridFiles->CellForeColor(0, perso), avant);
-    EXPECT_EQ(actualisations, 1);
     for (int c = 0; c < colonnes; ++c)
         EXPECT_EQ(f->gridFiles->ColWidth(c), largeurs[c]) << c;
 
     boites.colours = {0x00FF00};
     f->mnuSurlignerProprietesPersonnelles->trigger();
-    f->mnuCouleurSurlignage->trigger();
+    EXPECT_TRUE(relu([this] { f->mnuCouleurSurlignage->trigger(); }));
     EXPECT_EQ(f->gridFiles->CellForeColor(0, perso), QColor(0, 255, 0));
-    EXPECT_EQ(actualisations, 3);
     for (int c = 0; c < colonnes; ++c)
         EXPECT_EQ(f->gridFiles->ColWidth(c), largeurs[c]) << c;
 }
@@ -325,7 +331,6 @@ TEST_F(MenusTest, LaunchersRefreshOnTheConfirmedFlagsOnly)
     struct Cas {
         const char* nom;
         bool confirme;
-        int actualisations;
     };
     bool reponse = false;
     int ouvertures = 0;
@@ -351,12 +356,10 @@ TEST_F(MenusTest, LaunchersRefreshOnTheConfirmedFlagsOnly)
             SCOPED_TRACE(item->objectName().toStdString() + (confirme ? " confirmed" : " cancelled"));
             reponse = confirme;
             const QString selection = f->lblSelect->text();
-            const int avant = actualisations;
             const int ouverturesAvant = ouvertures;
             ASSERT_TRUE(item->isEnabled());
-            item->trigger();
+            EXPECT_EQ(relu([item] { item->trigger(); }), confirme);
             EXPECT_EQ(ouvertures, ouverturesAvant + 1);
-            EXPECT_EQ(actualisations - avant, confirme ? 1 : 0);
             if (item == f->mnuSelectExtensions) {
                 EXPECT_EQ(f->lblSelect->text() != selection, confirme);
             }
@@ -389,77 +392,59 @@ TEST_F(MenusTest, F6WithMassUpdateDisabledOpensNothing)
 
 TEST_F(MenusTest, ConfigurationChooserGoesToTheConfigurationFolder)
 {
-    QDir(dossier.path()).mkpath(QStringLiteral("Docs"));
-    QDir(dossier.path()).mkpath(QStringLiteral("docs"));
-    const QString docs = dossier.file(QStringLiteral("Docs"));
-    struct Cas {
-        const char* nom;
-        QString lblDossier;
-        QString chemin; // the folder list's path
-        bool ouvre;
-        bool relit;
-        bool message;
-    };
-    const Cas cas[] = {
-        {"another folder", docs, dossier.path(), true, false, false},
-        {"the folder shown", docs, docs, false, true, false},
-        // Names differing in case are different folders on Linux.
-        {"differs in case", docs, dossier.file(QStringLiteral("docs")), true, false, false},
-        {"vanished folder", dossier.file(QStringLiteral("parti")), docs, false, false, true},
-        {"no folder", QString(), docs, false, false, true},
-    };
     int choix = 0;
     lanceursDialogues().frmChoixFichierINI = [&](frmVardolinDocsOffice&) { ++choix; };
     demarrer();
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.nom);
-        boites.calls.clear();
-        dossiersOuverts.clear();
-        changementsChemins = 0;
-        f->lblDossier->setText(c.lblDossier);
-        cheminDossiers = c.chemin;
-        apresChoixConfiguration(*f);
-        EXPECT_EQ(dossiersOuverts, c.ouvre ? QStringList{c.lblDossier} : QStringList{});
-        EXPECT_EQ(changementsChemins, c.relit ? 1 : 0);
-        if (c.message) {
-            ASSERT_EQ(boites.messages().size(), 1);
-            EXPECT_EQ(boites.messages()[0], TexteMain(63) + u'\n' + c.lblDossier);
-        } else {
-            EXPECT_TRUE(boites.messages().isEmpty());
-        }
-    }
+    // Two folders whose names differ only in case are two folders.
+    const QString autre = dossier.file(QStringLiteral("Liste"));
+    ASSERT_TRUE(testsupport::writeFile(autre + QStringLiteral("/b.txt"), "b"));
+    ASSERT_TRUE(testsupport::writeFile(autre + QStringLiteral("/c.txt"), "c"));
 
-    // The button and the menu item both lead to the chooser and its after-step.
-    f->lblDossier->setText(docs);
-    cheminDossiers = docs;
-    changementsChemins = 0;
+    f->lblDossier->setText(autre);
+    apresChoixConfiguration(*f);
+    EXPECT_EQ(f->Chemins->path(), autre);
+    EXPECT_EQ(f->lblNbFichiers->text(), QStringLiteral("2 files"));
+    EXPECT_TRUE(boites.messages().isEmpty());
+
+    // The folder already shown is listed again, from the button and the menu item.
     ASSERT_TRUE(f->cmdConfiguration->isEnabled());
-    f->cmdConfiguration->click();
-    f->mnuChoixFichierINI->trigger();
+    EXPECT_TRUE(relu([this] { f->cmdConfiguration->click(); }));
+    EXPECT_TRUE(relu([this] { f->mnuChoixFichierINI->trigger(); }));
     EXPECT_EQ(choix, 2);
-    EXPECT_EQ(changementsChemins, 2);
+    EXPECT_TRUE(boites.messages().isEmpty());
+
+    for (const QString& manquant : {dossier.file(QStringLiteral("parti")), QString()}) {
+        SCOPED_TRACE(manquant.toStdString());
+        boites.calls.clear();
+        f->lblDossier->setText(manquant);
+        const QString compte = f->lblNbFichiers->text();
+        apresChoixConfiguration(*f);
+        ASSERT_EQ(boites.messages().size(), 1);
+        EXPECT_EQ(boites.messages()[0], TexteMain(63) + u'\n' + manquant);
+        EXPECT_EQ(f->lblNbFichiers->text(), compte);
+        EXPECT_EQ(f->Chemins->path(), autre);
+    }
 }
 
 TEST_F(MenusTest, ToolsItemsForwardToTheFileActionsAndRefresh)
 {
     demarrer();
-    const QString d = dossier.path();
-    f->lblDossier->setText(d);
-    f->lstDocuments.AddItem(QStringLiteral("court.txt"));
-    f->gridFiles->AddItem({QStringLiteral("Long name.txt")}, 0);
-    f->gridFiles->AddItem({QStringLiteral("second.txt")}, 1);
+    EXPECT_TRUE(relu([this] { f->mnuActionsActualiser->trigger(); }));
+    // Rows as the scan lists them: the displayed name, the short name by RowData.
+    f->parcours->lstDocuments = QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    f->gridFiles->AddItem({QStringLiteral("a.txt")}, 0);
+    f->gridFiles->AddItem({QStringLiteral("b.txt")}, 1);
     f->gridFiles->setRow(2);
     f->gridFiles->setRowSel(1);
 
+    QStringList chemins;
+    for (int r = 1; r <= 2; ++r)
+        chemins << joinPath(liste, f->gridFiles->TextMatrix(r, 0));
     f->mnuActionsOuvrir->trigger();
-    EXPECT_EQ(shell.opened, (QStringList{joinPath(d, QStringLiteral("Long name.txt")),
-                                         joinPath(d, QStringLiteral("second.txt"))}));
+    EXPECT_EQ(shell.opened, chemins);
     f->gridFiles->setRowSel(2);
     f->mnuActionsProprietes->trigger();
-    EXPECT_EQ(shell.properties.size(), 1);
+    EXPECT_EQ(shell.properties, QStringList{chemins[1]});
     f->mnuActionsOuvrirNotepad->trigger();
-    EXPECT_EQ(shell.edited.size(), 1);
-
-    f->mnuActionsActualiser->trigger();
-    EXPECT_EQ(actualisations, 1);
+    EXPECT_EQ(shell.edited, QStringList{chemins[1]});
 }

@@ -1,4 +1,5 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/menus_principal.h"
 #include "reports/commandes_rapport.h"
 
 #include "config/fichiers_configuration.h"
@@ -63,6 +64,7 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent)
     connect(chkColonnesVides, &QCheckBox::toggled, this,
             [this](bool coche) { chkColonnesVides_Click(*gridFiles, etatColonnes, coche); });
     brancherRapports(*this);
+    brancherMenus(*this);
 }
 
 frmVardolinDocsOffice::~frmVardolinDocsOffice()

@@ -6,6 +6,7 @@
 #include "config/textes_interface.h"
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/menus_principal.h"
 #include "platform/single_instance.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
@@ -288,6 +289,8 @@ TEST_F(DemarrageTest, DisableMassUpdate)
 {
     struct Cas { const char* valeur; bool actif; bool visible; };
     const Cas cas[] = {{"1", false, true}, {"2", false, false}, {"3", true, true}, {"", true, true}};
+    // The item is offered only where the batch modification dialog exists.
+    lanceursDialogues().frmModifierProprietes = [](frmVardolinDocsOffice&) {};
     for (const Cas& c : cas) {
         ASSERT_TRUE(testsupport::writeFile(choix(), QByteArray("[Configuration]\r\nDisableMassUpdate=") + c.valeur));
         auto f = nouvelleFenetre();
@@ -296,6 +299,7 @@ TEST_F(DemarrageTest, DisableMassUpdate)
         EXPECT_EQ(f->mnuModifierProprietes->isVisible(), c.visible) << c.valeur;
         EXPECT_EQ(f->mnuSepModifierProprietes->isVisible(), c.visible) << c.valeur;
     }
+    lanceursDialogues() = LanceursDialogues{};
 }
 
 TEST_F(DemarrageTest, LanguageMenuOffersTenFilesAndEnglishOnce)

@@ -1,0 +1,7 @@
+#include "mainwindow/etat_dialogues.h"
+
+EtatDialogues& etatDialogues()
+{
+    static EtatDialogues etat;
+    return etat;
+}

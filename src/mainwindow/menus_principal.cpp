@@ -1,0 +1,469 @@
+#include "mainwindow/menus_principal.h"
+
+#include "config/configuration_files.h"
+#include "config/fichiers_configuration.h"
+#include "config/options_configuration.h"
+#include "config/programme.h"
+#include "config/shared_helpers.h"
+#include "config/textes_interface.h"
+#include "mainwindow/etat_dialogues.h"
+#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/parcours_fenetre.h"
+#include "platform/widgets/folder_list.h"
+#include "platform/interaction.h"
+#include "platform/program_folder.h"
+#include "reports/commandes_rapport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kConfiguration = QStringLiteral("Configuration");
+
+void ecrireCle(frmVardolinDocsOffice& f, const QString& cle, const QString& valeur)
+{
+    // Writes to the configuration file are not checked: a read-only file keeps
+    // its old value and the switch still acts for this session.
+    f.accesConfiguration().ecrire(kConfiguration, cle, valeur);
+}
+
+// One option switch: the check mark flips, the variable follows it, the key is
+// written as "1" or "0". Returns the new state.
+bool basculer(frmVardolinDocsOffice& f, QAction* item, bool& variable, const QString& cle)
+{
+    const bool active = !item->isChecked();
+    item->setChecked(active);
+    variable = active;
+    ecrireCle(f, cle, active ? QStringLiteral("1") : QStringLiteral("0"));
+    return active;
+}
+
+void actualiser(frmVardolinDocsOffice& f)
+{
+    if (f.parcours)
+        f.parcours->cmdDemarrer_Click();
+}
+
+// Runs a dialog or command; false when it is not available.
+bool lancer(const LanceursDialogues::Lanceur& lanceur, frmVardolinDocsOffice& f)
+{
+    if (!lanceur)
+        return false;
+    lanceur(f);
+    return true;
+}
+
+void messageInformation(const QString& texte)
+{
+    interaction().messageBox(TitreMessages(), texte, Interaction::Icon::Information, Interaction::Buttons::Ok);
+}
+
+} // namespace
+
+LanceursDialogues& lanceursDialogues()
+{
+    static LanceursDialogues lanceurs;
+    return lanceurs;
+}
+
+ContexteActions contexteActions(frmVardolinDocsOffice& f)
+{
+    ContexteActions c;
+    c.grille = f.gridFiles;
+    QLabel* dossier = f.lblDossier;
+    c.dossier = [dossier] { return dossier->text(); };
+    ParcoursFenetre* parcours = f.parcours;
+    c.nomCourt = [parcours](int donneeLigne) {
+        return parcours ? parcours->lstDocuments.value(donneeLigne) : QString();
+    };
+    c.actualiser = [&f] { actualiser(f); };
+    return c;
+}
+
+// ---- Option switches ----
+
+void mnuNTFSCache_Click(frmVardolinDocsOffice& f)
+{
+    // Takes effect at the next scan.
+    basculer(f, f.mnuNTFSCache, optionsConfiguration().UtiliserCacheNTFS, QStringLiteral("UseNTFSCache"));
+}
+
+void mnuSurligner_Click(frmVardolinDocsOffice& f)
+{
+    basculer(f, f.mnuSurligner, optionsConfiguration().Surligner, QStringLiteral("Surligner"));
+    actualiser(f);
+}
+
+void mnuSurlignerProprietesPersonnelles_Click(frmVardolinDocsOffice& f)
+{
+    basculer(f, f.mnuSurlignerProprietesPersonnelles, optionsConfiguration().SurlignerProprietesPersonnelles,
+             QStringLiteral("SurlignerProprietesPersonnelles"));
+    // Without a user-defined column nothing shows the highlight.
+    if (!f.proprietes.definition.AfficherPersonnelles)
+        return;
+    reconstruireColonnes(f);
+    actualiser(f);
+}
+
+void mnuToolTips_Click(frmVardolinDocsOffice& f)
+{
+    basculer(f, f.mnuToolTips, optionsConfiguration().ToolTips, QStringLiteral("ToolTips"));
+    f.gridFiles->setToolTipText(QString());
+}
+
+void mnuContextuel_Click(frmVardolinDocsOffice& f)
+{
+    // Read by the grid's popup menu.
+    basculer(f, f.mnuContextuel, optionsConfiguration().Contextuel, QStringLiteral("Contextuel"));
+}
+
+void mnuHorizontale_Click(frmVardolinDocsOffice& f)
+{
+    const bool active =
+        basculer(f, f.mnuHorizontale, optionsConfiguration().BarreHorizontale, QStringLiteral("BarreHorizontale"));
+    f.gridFiles->setHorizontalScrollBarPolicy(active ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void mnuLocalTime_Click(frmVardolinDocsOffice& f)
+{
+    // Takes effect at the next scan.
+    basculer(f, f.mnuLocalTime, optionsConfiguration().HeureLocale, QStringLiteral("LocalTime"));
+}
+
+// ---- Other stored choices ----
+
+void mnuDoubleClicOuvrir_Click(frmVardolinDocsOffice& f)
+{
+    optionsConfiguration().DoubleClicProprietes = false;
+    f.mnuDoubleClicOuvrir->setChecked(true);
+    f.mnuDoubleClicPropriete->setChecked(false);
+    ecrireCle(f, QStringLiteral("DoubleClicProprietes"), QStringLiteral("0"));
+}
+
+void mnuDoubleClicPropriete_Click(frmVardolinDocsOffice& f)
+{
+    optionsConfiguration().DoubleClicProprietes = true;
+    f.mnuDoubleClicOuvrir->setChecked(false);
+    f.mnuDoubleClicPropriete->setChecked(true);
+    ecrireCle(f, QStringLiteral("DoubleClicProprietes"), QStringLiteral("1"));
+}
+
+void mnuCouleurSurlignage_Click(frmVardolinDocsOffice& f)
+{
+    OptionsConfiguration& options = optionsConfiguration();
+    const std::optional<qint32> choisie = interaction().chooseColour(options.CouleurSurlignage);
+    if (!choisie || *choisie == options.CouleurSurlignage)
+        return;
+    options.CouleurSurlignage = *choisie;
+    ecrireCle(f, QStringLiteral("CouleurSurlignage"), QString::number(*choisie));
+    if (f.proprietes.definition.AfficherPersonnelles)
+        reconstruireColonnes(f);
+    actualiser(f);
+}
+
+void mnuLigne_Click(frmVardolinDocsOffice& f, int index)
+{
+    if (index < 1 || index > 5)
+        return;
+    OptionsConfiguration& options = optionsConfiguration();
+    options.LignesTexte = qint16(index);
+    FlexGrid& grille = *f.gridFiles;
+    if (grille.Rows() > 1) {
+        const int hauteur = grille.RowHeight(0) * index;
+        for (int r = 1; r < grille.Rows(); ++r)
+            grille.setRowHeight(r, hauteur);
+    }
+    grille.setWordWrap(index != 1);
+    for (int i = 1; i <= 5; ++i)
+        f.mnuLigne[std::size_t(i)]->setChecked(i == index);
+    ecrireCle(f, QStringLiteral("LignesTexte"), QString::number(index));
+}
+
+void reconstruireColonnes(frmVardolinDocsOffice& f)
+{
+    FlexGrid& grille = *f.gridFiles;
+    const int colonnesAvant = grille.Cols();
+    QList<int> largeurs;
+    for (int c = 0; c < colonnesAvant; ++c)
+        largeurs << grille.ColWidth(c);
+    f.chargerProprietes();
+    // The same columns keep the widths the user sees; a different set starts
+    // with equal shares.
+    if (grille.Cols() == colonnesAvant) {
+        for (int c = 0; c < colonnesAvant; ++c)
+            grille.setColWidth(c, largeurs[c]);
+    } else {
+        InitialiserLargeursColonnes(grille, f.accesConfiguration(), f.etatColonnes);
+    }
+}
+
+// ---- Help ----
+
+QString cheminAide()
+{
+    const QString page = TexteMain(72);
+    // A language file names the page; it must stay inside the Language folder.
+    if (!nomDansDossier(page) || page.contains(QLatin1Char('\\')))
+        return QString();
+    const QStringList dossiers = languageFolders();
+    for (const QString& dossier : dossiers) {
+        const QString chemin = joinPath(dossier, page);
+        if (QFileInfo(chemin).isFile())
+            return chemin;
+    }
+    return joinPath(dossiers.value(0), page);
+}
+
+void mnuAide_Click(frmVardolinDocsOffice&)
+{
+    const QString chemin = cheminAide();
+    if (!chemin.isEmpty() && QFileInfo(chemin).isFile()) {
+        OuvrirDocument(chemin);
+        return;
+    }
+    const QString montre = chemin.isEmpty() ? joinPath(languageFolders().value(0), TexteMain(72)) : chemin;
+    messageInformation(TexteMain(71) + QLatin1Char('\n') + montre);
+}
+
+// ---- Dialog launchers ----
+
+void mnuChoixFichierINI_Click(frmVardolinDocsOffice& f)
+{
+    if (lancer(lanceursDialogues().frmChoixFichierINI, f))
+        apresChoixConfiguration(f);
+}
+
+void cmdConfiguration_Click(frmVardolinDocsOffice& f)
+{
+    mnuChoixFichierINI_Click(f);
+}
+
+void mnuListeProprietes_Click(frmVardolinDocsOffice& f)
+{
+    // A dialog that never reaches its load leaves no answer of an earlier run.
+    etatDialogues().ListeProprietesValidee = false;
+    if (lancer(lanceursDialogues().frmConfigListeProprietes, f))
+        apresListeProprietes(f);
+}
+
+void mnuSelectExtensions_Click(frmVardolinDocsOffice& f)
+{
+    etatDialogues().ExtensionsValidees = false;
+    if (lancer(lanceursDialogues().frmSelectExtensions, f))
+        apresSelectExtensions(f);
+}
+
+void mnuModifierProprietes_Click(frmVardolinDocsOffice& f)
+{
+    // Switched off for this installation (DisableMassUpdate): nothing opens,
+    // whichever way the handler is reached.
+    if (!f.mnuModifierProprietes->isEnabled() || !f.mnuModifierProprietes->isVisible())
+        return;
+    etatDialogues().ProprietesModifiees = false;
+    if (lancer(lanceursDialogues().frmModifierProprietes, f))
+        apresModifierProprietes(f);
+}
+
+void mnuExportXML_Click(frmVardolinDocsOffice& f)
+{
+    lancer(lanceursDialogues().frmExportXML, f);
+}
+
+void cmdXML_Click(frmVardolinDocsOffice& f)
+{
+    lancer(lanceursDialogues().frmExportXML, f);
+}
+
+void mnuColonnes_Click(frmVardolinDocsOffice& f)
+{
+    lancer(lanceursDialogues().frmColonnesHTML, f);
+}
+
+void mnuConfigurationHTML_Click(frmVardolinDocsOffice& f)
+{
+    lancer(lanceursDialogues().frmOptionsHTML, f);
+}
+
+void mnuHypertext_Click(frmVardolinDocsOffice& f)
+{
+    lancer(lanceursDialogues().frmSubstitutionsPaths, f);
+}
+
+void apresChoixConfiguration(frmVardolinDocsOffice& f)
+{
+    const QString dossier = f.lblDossier->text();
+    bool reussi = !dossier.isEmpty() && QFileInfo(dossier).isDir() && f.parcours;
+    if (reussi) {
+        // Folder names are compared exactly: two folders whose names differ only
+        // in case are two folders here.
+        if (QDir::cleanPath(f.Chemins->path()) != QDir::cleanPath(dossier))
+            reussi = f.parcours->ouvrirDossier(dossier);
+        else
+            f.parcours->Chemins_Change();
+    }
+    if (!reussi)
+        messageInformation(TexteMain(63) + QLatin1Char('\n') + dossier);
+}
+
+void apresListeProprietes(frmVardolinDocsOffice& f)
+{
+    if (etatDialogues().ListeProprietesValidee)
+        actualiser(f);
+}
+
+void apresSelectExtensions(frmVardolinDocsOffice& f)
+{
+    if (!etatDialogues().ExtensionsValidees)
+        return;
+    f.afficherSelection();
+    f.repaint();
+    actualiser(f);
+}
+
+void apresModifierProprietes(frmVardolinDocsOffice& f)
+{
+    f.repaint();
+    if (etatDialogues().ProprietesModifiees)
+        actualiser(f);
+}
+
+// ---- Tools forwarders ----
+
+void mnuActionsActualiser_Click(frmVardolinDocsOffice& f)
+{
+    actualiser(f);
+}
+
+void mnuActionsOuvrir_Click(frmVardolinDocsOffice& f)
+{
+    mnuOuvrir_Click(contexteActions(f));
+}
+
+void mnuActionsOuvrirNotepad_Click(frmVardolinDocsOffice& f)
+{
+    mnuOuvrirNotepad_Click(contexteActions(f));
+}
+
+void mnuActionsProprietes_Click(frmVardolinDocsOffice& f)
+{
+    mnuProprietes_Click(contexteActions(f));
+}
+
+void mnuActionsSupprimer_Click(frmVardolinDocsOffice& f)
+{
+    mnuSupprimer_Click(contexteActions(f));
+}
+
+void mnuActionsRenommer_Click(frmVardolinDocsOffice& f)
+{
+    mnuRenommer_Click(contexteActions(f));
+}
+
+void mnuActionsHTML_Click(frmVardolinDocsOffice& f)
+{
+    cmdHTML_Click(f);
+}
+
+void mnuActionsCSV_Click(frmVardolinDocsOffice& f)
+{
+    cmdCSV_Click(f);
+}
+
+void mnuActionsWord_Click(frmVardolinDocsOffice& f)
+{
+    lancer(lanceursDialogues().cmdWord_Click, f);
+}
+
+void mnuActionsEditListeTableaux_Click(frmVardolinDocsOffice& f)
+{
+    lancer(lanceursDialogues().cmdEditerEnsemble_Click, f);
+}
+
+void mnuActionsListeTableaux_Click(frmVardolinDocsOffice& f)
+{
+    lancer(lanceursDialogues().cmdHTMLEnsemble_Click, f);
+}
+
+// ---- Connections ----
+
+void brancherMenus(frmVardolinDocsOffice& f)
+{
+    using Gestionnaire = void (*)(frmVardolinDocsOffice&);
+    auto brancher = [&f](QAction* item, Gestionnaire gestionnaire) {
+        QObject::connect(item, &QAction::triggered, &f, [&f, gestionnaire] { gestionnaire(f); });
+    };
+
+    // The switches flip their own check mark, as a click on a checkable item has
+    // flipped it already: put it back first.
+    const std::pair<QAction*, Gestionnaire> interrupteurs[] = {
+        {f.mnuNTFSCache, mnuNTFSCache_Click},
+        {f.mnuSurligner, mnuSurligner_Click},
+        {f.mnuSurlignerProprietesPersonnelles, mnuSurlignerProprietesPersonnelles_Click},
+        {f.mnuToolTips, mnuToolTips_Click},
+        {f.mnuContextuel, mnuContextuel_Click},
+        {f.mnuHorizontale, mnuHorizontale_Click},
+        {f.mnuLocalTime, mnuLocalTime_Click},
+    };
+    for (const auto& [item, gestionnaire] : interrupteurs) {
+        QAction* a = item;
+        Gestionnaire g = gestionnaire;
+        QObject::connect(a, &QAction::triggered, &f, [&f, a, g] {
+            a->setChecked(!a->isChecked());
+            g(f);
+        });
+    }
+
+    brancher(f.mnuDoubleClicOuvrir, mnuDoubleClicOuvrir_Click);
+    brancher(f.mnuDoubleClicPropriete, mnuDoubleClicPropriete_Click);
+    brancher(f.mnuCouleurSurlignage, mnuCouleurSurlignage_Click);
+    for (int i = 1; i <= 5; ++i)
+        QObject::connect(f.mnuLigne[std::size_t(i)], &QAction::triggered, &f, [&f, i] { mnuLigne_Click(f, i); });
+    brancher(f.mnuAide, mnuAide_Click);
+
+    brancher(f.mnuChoixFichierINI, mnuChoixFichierINI_Click);
+    brancher(f.mnuListeProprietes, mnuListeProprietes_Click);
+    brancher(f.mnuSelectExtensions, mnuSelectExtensions_Click);
+    brancher(f.mnuModifierProprietes, mnuModifierProprietes_Click);
+    brancher(f.mnuExportXML, mnuExportXML_Click);
+    brancher(f.mnuColonnes, mnuColonnes_Click);
+    brancher(f.mnuConfigurationHTML, mnuConfigurationHTML_Click);
+    brancher(f.mnuHypertext, mnuHypertext_Click);
+    QObject::connect(f.cmdConfiguration, &QPushButton::clicked, &f, [&f] { cmdConfiguration_Click(f); });
+    QObject::connect(f.cmdXML, &QPushButton::clicked, &f, [&f] { cmdXML_Click(f); });
+
+    // mnuActionsActualiser is connected with the Refresh button by the scan.
+    brancher(f.mnuActionsOuvrir, mnuActionsOuvrir_Click);
+    brancher(f.mnuActionsOuvrirNotepad, mnuActionsOuvrirNotepad_Click);
+    brancher(f.mnuActionsProprietes, mnuActionsProprietes_Click);
+    brancher(f.mnuActionsSupprimer, mnuActionsSupprimer_Click);
+    brancher(f.mnuActionsRenommer, mnuActionsRenommer_Click);
+    // mnuActionsHTML and mnuActionsCSV are connected with the report commands.
+    brancher(f.mnuActionsWord, mnuActionsWord_Click);
+    brancher(f.mnuActionsEditListeTableaux, mnuActionsEditListeTableaux_Click);
+    brancher(f.mnuActionsListeTableaux, mnuActionsListeTableaux_Click);
+
+    // What is not available yet stays disabled, its shortcut key with it.
+    const LanceursDialogues& l = lanceursDialogues();
+    const std::pair<QAction*, bool> disponibles[] = {
+        {f.mnuChoixFichierINI, bool(l.frmChoixFichierINI)},
+        {f.mnuListeProprietes, bool(l.frmConfigListeProprietes)},
+        {f.mnuSelectExtensions, bool(l.frmSelectExtensions)},
+        {f.mnuModifierProprietes, bool(l.frmModifierProprietes)},
+        {f.mnuExportXML, bool(l.frmExportXML)},
+        {f.mnuColonnes, bool(l.frmColonnesHTML)},
+        {f.mnuConfigurationHTML, bool(l.frmOptionsHTML)},
+        {f.mnuHypertext, bool(l.frmSubstitutionsPaths)},
+        {f.mnuActionsWord, bool(l.cmdWord_Click)},
+        {f.mnuActionsEditListeTableaux, bool(l.cmdEditerEnsemble_Click)},
+        {f.mnuActionsListeTableaux, bool(l.cmdHTMLEnsemble_Click)},
+    };
+    for (const auto& [item, disponible] : disponibles) {
+        if (!disponible)
+            item->setEnabled(false);
+    }
+    if (!l.frmChoixFichierINI)
+        f.cmdConfiguration->setEnabled(false);
+    if (!l.frmExportXML)
+        f.cmdXML->setEnabled(false);
+}

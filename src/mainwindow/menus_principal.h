@@ -1,0 +1,112 @@
+// The handlers of the main window's menu bar: the option switches (each stores
+// its key of section Configuration at once), the double-click choice, the
+// highlight colour, lines per cell, help, the launchers of the modal dialogs
+// with what they do when the dialog closes, and the Tools items that forward
+// to the window's buttons and to the file actions.
+#pragma once
+
+#include "mainwindow/actions_fichiers.h"
+
+#include <functional>
+
+class frmVardolinDocsOffice;
+
+// The modal dialogs and the commands of other windows the menus start. Each
+// entry shows its dialog (modally) or runs its command and returns when it is
+// done; the dialogs leave their answer in etatDialogues(). An entry left empty
+// keeps its menu item and button disabled (so their shortcut keys do nothing).
+// Entries are set before the main window is built.
+struct LanceursDialogues {
+    using Lanceur = std::function<void(frmVardolinDocsOffice&)>;
+    Lanceur frmChoixFichierINI;        // configuration chooser
+    Lanceur frmConfigListeProprietes;  // displayed properties
+    Lanceur frmSelectExtensions;       // listed files
+    Lanceur frmModifierProprietes;     // batch property modification
+    Lanceur frmExportXML;              // XML export
+    Lanceur frmColonnesHTML;           // report column order
+    Lanceur frmOptionsHTML;            // HTML report options
+    Lanceur frmSubstitutionsPaths;     // path substitutions
+    Lanceur cmdWord_Click;             // the Word report
+    Lanceur cmdEditerEnsemble_Click;   // the report set editor
+    Lanceur cmdHTMLEnsemble_Click;     // the combined HTML page of the report set
+};
+
+// The program-wide instance.
+LanceursDialogues& lanceursDialogues();
+
+// The file actions' view of the window: its grid, the shown folder (lblDossier),
+// the short names of the listed files (lstDocuments through a row's RowData) and
+// Refresh.
+ContexteActions contexteActions(frmVardolinDocsOffice& f);
+
+// ---- Option switches: check mark, variable, key written at once, then effect ----
+void mnuNTFSCache_Click(frmVardolinDocsOffice& f);
+void mnuSurligner_Click(frmVardolinDocsOffice& f);
+void mnuSurlignerProprietesPersonnelles_Click(frmVardolinDocsOffice& f);
+void mnuToolTips_Click(frmVardolinDocsOffice& f);
+void mnuContextuel_Click(frmVardolinDocsOffice& f);
+void mnuHorizontale_Click(frmVardolinDocsOffice& f);
+void mnuLocalTime_Click(frmVardolinDocsOffice& f);
+
+// ---- Other stored choices ----
+void mnuDoubleClicOuvrir_Click(frmVardolinDocsOffice& f);
+void mnuDoubleClicPropriete_Click(frmVardolinDocsOffice& f);
+// The colour picker, started from the current highlight colour; a new colour is
+// stored and the folder listed again.
+void mnuCouleurSurlignage_Click(frmVardolinDocsOffice& f);
+// Lines per cell, 1 to 5 (other indexes are ignored): row heights, word wrap,
+// check marks, key. No rescan.
+void mnuLigne_Click(frmVardolinDocsOffice& f, int index);
+
+// Rebuilds the grid's columns (after a highlight change): the column widths are
+// kept when the column count stayed the same, reset otherwise.
+void reconstruireColonnes(frmVardolinDocsOffice& f);
+
+// ---- Help ----
+// The help page of the current language, from the program folder's Language
+// folder; a message with its path when it is missing.
+void mnuAide_Click(frmVardolinDocsOffice& f);
+// Where the help page of the current language is; empty when the language file
+// names something that is not a plain file name.
+QString cheminAide();
+
+// ---- Dialog launchers and their after-steps ----
+void mnuChoixFichierINI_Click(frmVardolinDocsOffice& f);
+void cmdConfiguration_Click(frmVardolinDocsOffice& f);
+void mnuListeProprietes_Click(frmVardolinDocsOffice& f);
+void mnuSelectExtensions_Click(frmVardolinDocsOffice& f);
+void mnuModifierProprietes_Click(frmVardolinDocsOffice& f);
+void mnuExportXML_Click(frmVardolinDocsOffice& f);
+void cmdXML_Click(frmVardolinDocsOffice& f);
+void mnuColonnes_Click(frmVardolinDocsOffice& f);
+void mnuConfigurationHTML_Click(frmVardolinDocsOffice& f);
+void mnuHypertext_Click(frmVardolinDocsOffice& f);
+
+// After the configuration chooser (confirmed or not): the window goes to the
+// folder of lblDossier and lists it again, also when it is the one shown; an
+// empty or vanished folder gives the "Unknown directory" message.
+void apresChoixConfiguration(frmVardolinDocsOffice& f);
+// After the displayed-properties dialog: Refresh when it was confirmed.
+void apresListeProprietes(frmVardolinDocsOffice& f);
+// After the file selection dialog: when confirmed, the new selection label,
+// a repaint and Refresh.
+void apresSelectExtensions(frmVardolinDocsOffice& f);
+// After the batch modification: a repaint, and Refresh when files were saved.
+void apresModifierProprietes(frmVardolinDocsOffice& f);
+
+// ---- Tools forwarders ----
+void mnuActionsActualiser_Click(frmVardolinDocsOffice& f);
+void mnuActionsOuvrir_Click(frmVardolinDocsOffice& f);
+void mnuActionsOuvrirNotepad_Click(frmVardolinDocsOffice& f);
+void mnuActionsProprietes_Click(frmVardolinDocsOffice& f);
+void mnuActionsSupprimer_Click(frmVardolinDocsOffice& f);
+void mnuActionsRenommer_Click(frmVardolinDocsOffice& f);
+void mnuActionsHTML_Click(frmVardolinDocsOffice& f);
+void mnuActionsCSV_Click(frmVardolinDocsOffice& f);
+void mnuActionsWord_Click(frmVardolinDocsOffice& f);
+void mnuActionsEditListeTableaux_Click(frmVardolinDocsOffice& f);
+void mnuActionsListeTableaux_Click(frmVardolinDocsOffice& f);
+
+// Connects the menu items above, cmdConfiguration and cmdXML to their handlers
+// and disables the items whose dialog or command is not available.
+void brancherMenus(frmVardolinDocsOffice& f);

@@ -1,0 +1,450 @@
+#include "config/configuration_files.h"
+#include "config/fichiers_configuration.h"
+#include "config/ini_access.h"
+#include "config/options_configuration.h"
+#include "config/textes_interface.h"
+#include "mainwindow/etat_dialogues.h"
+#include "mainwindow/etat_principal.h"
+#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/menus_principal.h"
+#include "platform/interaction.h"
+#include "platform/program_folder.h"
+#include "platform/shell.h"
+
+#include "test_support.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kConfiguration = QStringLiteral("Configuration");
+
+// A started main window over a temporary program folder, with scripted
+// answers, a recording shell and its Refresh and folder calls counted.
+class MenusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        etatPrincipal() = EtatPrincipal{};
+        fichiersConfiguration() = FichiersConfiguration{};
+        optionsConfiguration() = OptionsConfiguration{};
+        etatDialogues() = EtatDialogues{};
+        lanceursDialogues() = LanceursDialogues{};
+        TextesLangue().chargerAnglais();
+    }
+    void TearDown() override
+    {
+        f.reset();
+        lanceursDialogues() = LanceursDialogues{};
+        TextesLangue().chargerAnglais();
+    }
+
+    void ecrire(const QString& section, const QString& cle, const QString& valeur,
+                const QString& nom = QStringLiteral("Vardolin.ini"))
+    {
+        ASSERT_TRUE(EcrireINI(section, cle, valeur, dossier.file(nom)));
+    }
+
+    // Starts the window on a folder holding one file, listed.
+    void demarrer()
+    {
+        f = std::make_unique<frmVardolinDocsOffice>();
+        f->relais.modeBatch = [](const QStringList&) { return 0; };
+        ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
+        liste = dossier.file(QStringLiteral("liste"));
+        ASSERT_TRUE(testsupport::writeFile(liste + QStringLiteral("/a.txt"), "a"));
+        f->parcours->MAJAutomatique = true;
+        ASSERT_TRUE(f->parcours->ouvrirDossier(liste));
+        ASSERT_EQ(f->Chemins->path(), liste);
+        ASSERT_FALSE(f->lblNbFichiers->text().isEmpty());
+    }
+
+    // Whether a gesture lists the shown folder again: a file added before it
+    // is counted only by a new scan.
+    bool relu(const std::function<void()>& geste)
+    {
+        const QString avant = f->lblNbFichiers->text();
+        EXPECT_TRUE(testsupport::writeFile(f->Chemins->path() + QStringLiteral("/n%1.txt").arg(++nouveaux), "n"));
+        geste();
+        return f->lblNbFichiers->text() != avant;
+    }
+
+    QString cle(const QString& nom) const
+    {
+        return LireINI(kConfiguration, nom, fichiersConfiguration().FichierINI);
+    }
+
+    void ajouterLignes(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            f->gridFiles->AddItem({QStringLiteral("fichier%1.txt").arg(i)}, i);
+    }
+
+    testsupport::ScopedProgramFolder dossier;
+    ScriptedInteraction boites;
+    ScopedInteraction installee{boites};
+    RecordingShell shell;
+    ScopedDesktopShell shellInstalle{shell};
+    std::unique_ptr<frmVardolinDocsOffice> f;
+    QString liste;
+    int nouveaux = 0;
+};
+
+struct Interrupteur {
+    const char* nom;
+    QAction* frmVardolinDocsOffice::*item;
+    bool OptionsConfiguration::*variable;
+    const char* cle;
+    bool relit; // the further effect: the folder is listed again
+};
+
+} // namespace
+
+TEST_F(MenusTest, EverySwitchFlipsItsMarkVariableAndKeyAtOnce)
+{
+    const Interrupteur interrupteurs[] = {
+        {"NTFS cache", &frmVardolinDocsOffice::mnuNTFSCache, &OptionsConfiguration::UtiliserCacheNTFS,
+         "UseNTFSCache", false},
+        {"highlight", &frmVardolinDocsOffice::mnuSurligner, &OptionsConfiguration::Surligner, "Surligner", true},
+        // Without a user-defined column only the key changes.
+        {"user-defined highlight", &frmVardolinDocsOffice::mnuSurlignerProprietesPersonnelles,
+         &OptionsConfiguration::SurlignerProprietesPersonnelles, "SurlignerProprietesPersonnelles", false},
+        {"tooltips", &frmVardolinDocsOffice::mnuToolTips, &OptionsConfiguration::ToolTips, "ToolTips", false},
+        {"popup metadata", &frmVardolinDocsOffice::mnuContextuel, &OptionsConfiguration::Contextuel, "Contextuel",
+         false},
+        {"horizontal bar", &frmVardolinDocsOffice::mnuHorizontale, &OptionsConfiguration::BarreHorizontale,
+         "BarreHorizontale", false},
+        {"local time", &frmVardolinDocsOffice::mnuLocalTime, &OptionsConfiguration::HeureLocale, "LocalTime", false},
+    };
+    demarrer();
+    for (const Interrupteur& i : interrupteurs) {
+        SCOPED_TRACE(i.nom);
+        QAction* item = (*f).*(i.item);
+        ASSERT_TRUE(item->isEnabled());
+        const bool avant = item->isChecked();
+        EXPECT_EQ(optionsConfiguration().*(i.variable), avant);
+        for (int clic = 1; clic <= 2; ++clic) {
+            EXPECT_EQ(relu([item] { item->trigger(); }), i.relit);
+            const bool attendu = clic == 1 ? !avant : avant;
+            EXPECT_EQ(item->isChecked(), attendu);
+            EXPECT_EQ(optionsConfiguration().*(i.variable), attendu);
+            EXPECT_EQ(cle(QString::fromLatin1(i.cle)), attendu ? u"1" : u"0");
+        }
+    }
+    // Each key went to the file at once: a fresh read sees the last state.
+    const OptionsConfiguration relues = lireOptionsConfiguration(fichiersConfiguration().FichierINI, true, QString());
+    for (const Interrupteur& i : interrupteurs)
+        EXPECT_EQ(relues.*(i.variable), optionsConfiguration().*(i.variable)) << i.nom;
+}
+
+TEST_F(MenusTest, TooltipSwitchEmptiesTheShownTooltip)
+{
+    demarrer();
+    f->gridFiles->setToolTipText(QStringLiteral("a long comment"));
+    f->mnuToolTips->trigger();
+    EXPECT_TRUE(f->gridFiles->ToolTipText().isEmpty());
+}
+
+TEST_F(MenusTest, HorizontalSwitchShowsAndHidesTheBar)
+{
+    demarrer();
+    ASSERT_FALSE(f->mnuHorizontale->isChecked());
+    f->mnuHorizontale->trigger();
+    EXPECT_NE(f->gridFiles->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_NE(f->gridFiles->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    f->mnuHorizontale->trigger();
+    EXPECT_EQ(f->gridFiles->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_NE(f->gridFiles->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST_F(MenusTest, DoubleClickChoiceKeepsOneMark)
+{
+    demarrer();
+    f->mnuDoubleClicPropriete->trigger();
+    EXPECT_TRUE(f->mnuDoubleClicPropriete->isChecked());
+    EXPECT_FALSE(f->mnuDoubleClicOuvrir->isChecked());
+    EXPECT_TRUE(optionsConfiguration().DoubleClicProprietes);
+    EXPECT_EQ(cle(QStringLiteral("DoubleClicProprietes")), u"1");
+    // Clicking the checked item again leaves it checked.
+    f->mnuDoubleClicPropriete->trigger();
+    EXPECT_TRUE(f->mnuDoubleClicPropriete->isChecked());
+
+    f->mnuDoubleClicOuvrir->trigger();
+    EXPECT_TRUE(f->mnuDoubleClicOuvrir->isChecked());
+    EXPECT_FALSE(f->mnuDoubleClicPropriete->isChecked());
+    EXPECT_FALSE(optionsConfiguration().DoubleClicProprietes);
+    EXPECT_EQ(cle(QStringLiteral("DoubleClicProprietes")), u"0");
+}
+
+TEST_F(MenusTest, LinesPerCellFourThenTwoLeavesOnlyTwo)
+{
+    demarrer();
+    ajouterLignes(2);
+    const int entete = f->gridFiles->RowHeight(0);
+    ASSERT_GT(entete, 0);
+
+    f->mnuLigne[4]->trigger();
+    f->mnuLigne[2]->trigger();
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(f->mnuLigne[std::size_t(i)]->isChecked(), i == 2) << i;
+    for (int r = 1; r < f->gridFiles->Rows(); ++r)
+        EXPECT_EQ(f->gridFiles->RowHeight(r), 2 * entete) << r;
+    EXPECT_TRUE(f->gridFiles->wordWrap());
+    EXPECT_EQ(optionsConfiguration().LignesTexte, 2);
+    EXPECT_EQ(cle(QStringLiteral("LignesTexte")), u"2");
+    EXPECT_FALSE(relu([this] { f->mnuLigne[3]->trigger(); }));
+
+    f->mnuLigne[1]->trigger();
+    EXPECT_FALSE(f->gridFiles->wordWrap());
+    EXPECT_EQ(f->gridFiles->RowHeight(1), entete);
+    EXPECT_TRUE(f->mnuLigne[1]->isChecked());
+    EXPECT_FALSE(f->mnuLigne[2]->isChecked());
+}
+
+TEST_F(MenusTest, LinesPerCellOnAnEmptyGridOnlyStoresTheChoice)
+{
+    demarrer();
+    f->mnuLigne[3]->trigger();
+    EXPECT_EQ(f->gridFiles->Rows(), 1);
+    EXPECT_EQ(cle(QStringLiteral("LignesTexte")), u"3");
+    EXPECT_TRUE(f->mnuLigne[3]->isChecked());
+}
+
+TEST_F(MenusTest, HighlightColourTable)
+{
+    struct Cas {
+        const char* nom;
+        std::optional<qint32> reponse;
+        bool change;
+    };
+    const qint32 depart = qint32(0x8000000D);
+    const Cas cas[] = {
+        {"cancelled", std::nullopt, false},
+        {"same colour", depart, false},
+        {"new colour", 0x0000FF, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        SetUp();
+        demarrer();
+        boites.calls.clear();
+        boites.colours = {c.reponse};
+        const bool relecture = relu([this] { f->mnuCouleurSurlignage->trigger(); });
+        const auto appels = boites.callsOf(ScriptedInteraction::Kind::Colour);
+        ASSERT_EQ(appels.size(), 1);
+        EXPECT_EQ(appels[0].colour, depart);
+        EXPECT_EQ(optionsConfiguration().CouleurSurlignage, c.change ? 0x0000FF : depart);
+        EXPECT_EQ(cle(QStringLiteral("CouleurSurlignage")), c.change ? QStringLiteral("255") : QString());
+        EXPECT_EQ(relecture, c.change);
+        f.reset();
+    }
+}
+
+TEST_F(MenusTest, HighlightChangesKeepColumnWidthsOfTheSameColumns)
+{
+    ecrire(QStringLiteral("Personnelles"), QStringLiteral("textPerso0"), QStringLiteral("Client"));
+    ecrire(QStringLiteral("Personnelles"), QStringLiteral("chkPerso0"), QStringLiteral("1"));
+    demarrer();
+    ASSERT_TRUE(f->proprietes.definition.AfficherPersonnelles);
+    const int colonnes = f->gridFiles->Cols();
+    ASSERT_GE(colonnes, 2);
+    QList<int> largeurs;
+    for (int c = 0; c < colonnes; ++c) {
+        largeurs << 700 + 150 * c;
+        f->gridFiles->setColWidth(c, largeurs.last());
+    }
+    const int perso = colonnes - 1;
+    ASSERT_EQ(f->gridFiles->TextMatrix(0, perso).trimmed(), u"Client");
+
+    // The switch rebuilds the columns: the header loses the highlight colour.
+    ASSERT_TRUE(f->mnuSurlignerProprietesPersonnelles->isChecked());
+    const QColor avant = f->gridFiles->CellForeColor(0, perso);
+    EXPECT_TRUE(relu([this] { f->mnuSurlignerProprietesPersonnelles->trigger(); }));
+    EXPECT_NE(f->gridFiles->CellForeColor(0, perso), avant);
+    for (int c = 0; c < colonnes; ++c)
+        EXPECT_EQ(f->gridFiles->ColWidth(c), largeurs[c]) << c;
+
+    boites.colours = {0x00FF00};
+    f->mnuSurlignerProprietesPersonnelles->trigger();
+    EXPECT_TRUE(relu([this] { f->mnuCouleurSurlignage->trigger(); }));
+    EXPECT_EQ(f->gridFiles->CellForeColor(0, perso), QColor(0, 255, 0));
+    for (int c = 0; c < colonnes; ++c)
+        EXPECT_EQ(f->gridFiles->ColWidth(c), largeurs[c]) << c;
+}
+
+TEST_F(MenusTest, HelpOpensThePageOfTheLanguageOrSaysWhereItIsMissing)
+{
+    demarrer();
+    const QString page = joinPath(dossier.path(), QStringLiteral("Language/VardolinHelpEN.htm"));
+
+    f->mnuAide->trigger();
+    ASSERT_EQ(boites.messages().size(), 1);
+    EXPECT_EQ(boites.messages()[0], TexteMain(71) + u'\n' + page);
+    EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Information);
+    EXPECT_TRUE(shell.opened.isEmpty());
+
+    ASSERT_TRUE(testsupport::writeFile(page, "<html></html>"));
+    f->mnuAide->trigger();
+    EXPECT_EQ(shell.opened, QStringList{page});
+
+    // A language that names its own page.
+    const QString autre = joinPath(dossier.path(), QStringLiteral("Language/AideFR.htm"));
+    ASSERT_TRUE(testsupport::writeFile(autre, "<html></html>"));
+    TextesLangue().definir(TableTextes::Main, 72, QStringLiteral("AideFR.htm"));
+    f->mnuAide->trigger();
+    EXPECT_EQ(shell.opened.last(), autre);
+}
+
+TEST_F(MenusTest, HelpPageNamedOutsideTheLanguageFolderIsNotOpened)
+{
+    demarrer();
+    ASSERT_TRUE(testsupport::writeFile(dossier.file(QStringLiteral("dehors.htm")), "<html></html>"));
+    for (const char* nom : {"../dehors.htm", "/etc/hostname", ".."}) {
+        SCOPED_TRACE(nom);
+        boites.calls.clear();
+        TextesLangue().definir(TableTextes::Main, 72, QString::fromLatin1(nom));
+        mnuAide_Click(*f);
+        EXPECT_TRUE(shell.opened.isEmpty());
+        EXPECT_EQ(boites.messages().size(), 1);
+    }
+}
+
+TEST_F(MenusTest, DialogItemsStayDisabledUntilTheirDialogExists)
+{
+    demarrer();
+    for (QAction* a : {f->mnuChoixFichierINI, f->mnuListeProprietes, f->mnuSelectExtensions,
+                       f->mnuModifierProprietes, f->mnuExportXML, f->mnuColonnes, f->mnuConfigurationHTML,
+                       f->mnuHypertext, f->mnuActionsWord, f->mnuActionsEditListeTableaux,
+                       f->mnuActionsListeTableaux})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(f->cmdConfiguration->isEnabled());
+    EXPECT_FALSE(f->cmdXML->isEnabled());
+    EXPECT_TRUE(f->mnuAide->isEnabled());
+    EXPECT_TRUE(f->mnuActionsActualiser->isEnabled());
+}
+
+TEST_F(MenusTest, LaunchersRefreshOnTheConfirmedFlagsOnly)
+{
+    struct Cas {
+        const char* nom;
+        bool confirme;
+    };
+    bool reponse = false;
+    int ouvertures = 0;
+    lanceursDialogues().frmConfigListeProprietes = [&](frmVardolinDocsOffice&) {
+        ++ouvertures;
+        etatDialogues().ListeProprietesValidee = reponse;
+    };
+    lanceursDialogues().frmSelectExtensions = [&](frmVardolinDocsOffice&) {
+        ++ouvertures;
+        EXPECT_FALSE(etatDialogues().ExtensionsValidees);
+        optionsConfiguration().InclureTout = false;
+        optionsConfiguration().InclurePDF = true;
+        etatDialogues().ExtensionsValidees = reponse;
+    };
+    lanceursDialogues().frmModifierProprietes = [&](frmVardolinDocsOffice&) {
+        ++ouvertures;
+        EXPECT_FALSE(etatDialogues().ProprietesModifiees);
+        etatDialogues().ProprietesModifiees = reponse;
+    };
+    demarrer();
+    for (QAction* item : {f->mnuListeProprietes, f->mnuSelectExtensions, f->mnuModifierProprietes}) {
+        for (const bool confirme : {false, true}) {
+            SCOPED_TRACE(item->objectName().toStdString() + (confirme ? " confirmed" : " cancelled"));
+            reponse = confirme;
+            const QString selection = f->lblSelect->text();
+            const int ouverturesAvant = ouvertures;
+            ASSERT_TRUE(item->isEnabled());
+            EXPECT_EQ(relu([item] { item->trigger(); }), confirme);
+            EXPECT_EQ(ouvertures, ouverturesAvant + 1);
+            if (item == f->mnuSelectExtensions) {
+                EXPECT_EQ(f->lblSelect->text() != selection, confirme);
+            }
+            optionsConfiguration().InclureTout = true;
+            optionsConfiguration().InclurePDF = false;
+            f->afficherSelection();
+        }
+    }
+}
+
+TEST_F(MenusTest, F6WithMassUpdateDisabledOpensNothing)
+{
+    for (const int reglage : {0, 1}) {
+        SCOPED_TRACE(reglage);
+        SetUp();
+        int ouvertures = 0;
+        lanceursDialogues().frmModifierProprietes = [&](frmVardolinDocsOffice&) { ++ouvertures; };
+        ASSERT_TRUE(EcrireINI(kConfiguration, QStringLiteral("DisableMassUpdate"), QString::number(reglage),
+                              dossier.file(QStringLiteral("ChoixConfiguration.ini"))));
+        demarrer();
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        QTest::keyClick(f->gridFiles, Qt::Key_F6);
+        mnuModifierProprietes_Click(*f);
+        EXPECT_EQ(ouvertures, reglage == 1 ? 0 : 2);
+        f.reset();
+    }
+}
+
+TEST_F(MenusTest, ConfigurationChooserGoesToTheConfigurationFolder)
+{
+    int choix = 0;
+    lanceursDialogues().frmChoixFichierINI = [&](frmVardolinDocsOffice&) { ++choix; };
+    demarrer();
+    // Two folders whose names differ only in case are two folders.
+    const QString autre = dossier.file(QStringLiteral("Liste"));
+    ASSERT_TRUE(testsupport::writeFile(autre + QStringLiteral("/b.txt"), "b"));
+    ASSERT_TRUE(testsupport::writeFile(autre + QStringLiteral("/c.txt"), "c"));
+
+    f->lblDossier->setText(autre);
+    apresChoixConfiguration(*f);
+    EXPECT_EQ(f->Chemins->path(), autre);
+    EXPECT_EQ(f->lblNbFichiers->text(), QStringLiteral("2 files"));
+    EXPECT_TRUE(boites.messages().isEmpty());
+
+    // The folder already shown is listed again, from the button and the menu item.
+    ASSERT_TRUE(f->cmdConfiguration->isEnabled());
+    EXPECT_TRUE(relu([this] { f->cmdConfiguration->click(); }));
+    EXPECT_TRUE(relu([this] { f->mnuChoixFichierINI->trigger(); }));
+    EXPECT_EQ(choix, 2);
+    EXPECT_TRUE(boites.messages().isEmpty());
+
+    for (const QString& manquant : {dossier.file(QStringLiteral("parti")), QString()}) {
+        SCOPED_TRACE(manquant.toStdString());
+        boites.calls.clear();
+        f->lblDossier->setText(manquant);
+        const QString compte = f->lblNbFichiers->text();
+        apresChoixConfiguration(*f);
+        ASSERT_EQ(boites.messages().size(), 1);
+        EXPECT_EQ(boites.messages()[0], TexteMain(63) + u'\n' + manquant);
+        EXPECT_EQ(f->lblNbFichiers->text(), compte);
+        EXPECT_EQ(f->Chemins->path(), autre);
+    }
+}
+
+TEST_F(MenusTest, ToolsItemsForwardToTheFileActionsAndRefresh)
+{
+    demarrer();
+    EXPECT_TRUE(relu([this] { f->mnuActionsActualiser->trigger(); }));
+    // Rows as the scan lists them: the displayed name, the short name by RowData.
+    f->parcours->lstDocuments = QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    f->gridFiles->AddItem({QStringLiteral("a.txt")}, 0);
+    f->gridFiles->AddItem({QStringLiteral("b.txt")}, 1);
+    f->gridFiles->setRow(2);
+    f->gridFiles->setRowSel(1);
+
+    QStringList chemins;
+    for (int r = 1; r <= 2; ++r)
+        chemins << joinPath(liste, f->gridFiles->TextMatrix(r, 0));
+    f->mnuActionsOuvrir->trigger();
+    EXPECT_EQ(shell.opened, chemins);
+    f->gridFiles->setRowSel(2);
+    f->mnuActionsProprietes->trigger();
+    EXPECT_EQ(shell.properties, QStringList{chemins[1]});
+    f->mnuActionsOuvrirNotepad->trigger();
+    EXPECT_EQ(shell.edited, QStringList{chemins[1]});
+}

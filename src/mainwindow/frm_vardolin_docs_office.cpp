@@ -369,8 +369,13 @@ void frmVardolinDocsOffice::brancherParcours()
     c.gridFiles = gridFiles;
     c.mnuFullGrid = mnuFullGrid;
     c.mnuActionsActualiser = mnuActionsActualiser;
-    c.boutonsRapports = {cmdHTML, cmdCSV, cmdWord};
-    c.menusRapports = {mnuActionsHTML, mnuActionsCSV, mnuActionsWord};
+    c.boutonsRapports = {cmdHTML, cmdCSV};
+    c.menusRapports = {mnuActionsHTML, mnuActionsCSV};
+    // The word-processor report joins them only where a command stands behind it.
+    if (lanceursDialogues().cmdWord_Click) {
+        c.boutonsRapports << cmdWord;
+        c.menusRapports << mnuActionsWord;
+    }
     c.cmdAjouterEnsemble = cmdAjouterEnsemble;
     c.cmdSupprimerEnsemble = cmdSupprimerEnsemble;
     c.autresBoutons = {cmdConfiguration, cmdEditerEnsemble, cmdHTMLEnsemble, cmdXML};

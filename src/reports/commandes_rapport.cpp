@@ -57,13 +57,38 @@ DonneesRapport DonneesRapportFenetre(const frmVardolinDocsOffice& f, const QDate
     return d;
 }
 
+namespace {
+
+// The controls the busy state disables: the four report buttons and the Tools menu.
+QList<QObject*> controlesOccupes(frmVardolinDocsOffice& f)
+{
+    return {f.cmdHTML, f.cmdCSV, f.cmdWord, f.cmdHTMLEnsemble, f.mnuActions->menuAction()};
+}
+
+bool actif(QObject* o)
+{
+    if (auto* w = qobject_cast<QWidget*>(o))
+        return w->isEnabled();
+    return static_cast<QAction*>(o)->isEnabled();
+}
+
+void activer(QObject* o, bool oui)
+{
+    if (auto* w = qobject_cast<QWidget*>(o))
+        w->setEnabled(oui);
+    else
+        static_cast<QAction*>(o)->setEnabled(oui);
+}
+
+} // namespace
+
 EtatOccupe::EtatOccupe(frmVardolinDocsOffice& f)
     : fenetre_(f)
 {
-    for (QWidget* w : {static_cast<QWidget*>(f.cmdHTML), static_cast<QWidget*>(f.cmdCSV),
-                       static_cast<QWidget*>(f.cmdWord), static_cast<QWidget*>(f.cmdHTMLEnsemble)})
-        w->setEnabled(false);
-    f.mnuActions->menuAction()->setEnabled(false);
+    for (QObject* o : controlesOccupes(f)) {
+        actifs_ << actif(o);
+        activer(o, false);
+    }
     f.lblNbFichiers->hide();
     f.lblNbDocuments->hide();
     f.lblWait->setText(TexteMain(58));
@@ -74,10 +99,10 @@ EtatOccupe::EtatOccupe(frmVardolinDocsOffice& f)
 EtatOccupe::~EtatOccupe()
 {
     frmVardolinDocsOffice& f = fenetre_;
-    for (QWidget* w : {static_cast<QWidget*>(f.cmdHTML), static_cast<QWidget*>(f.cmdCSV),
-                       static_cast<QWidget*>(f.cmdWord), static_cast<QWidget*>(f.cmdHTMLEnsemble)})
-        w->setEnabled(true);
-    f.mnuActions->menuAction()->setEnabled(true);
+    // Controls come back as they were: a command that does not exist stays disabled.
+    const QList<QObject*> controles = controlesOccupes(f);
+    for (qsizetype i = 0; i < controles.size(); ++i)
+        activer(controles[i], actifs_.value(i, true));
     f.lblWait->hide();
     f.lblNbFichiers->show();
     f.lblNbDocuments->show();

@@ -5,6 +5,7 @@
 #include "reports/donnees_rapport.h"
 
 #include <QDateTime>
+#include <QList>
 
 class frmVardolinDocsOffice;
 
@@ -22,6 +23,7 @@ public:
 
 private:
     frmVardolinDocsOffice& fenetre_;
+    QList<bool> actifs_; // enabled state of each control before, put back after
 };
 
 // The HTML report of the shown folder, then the page opened through the desktop.

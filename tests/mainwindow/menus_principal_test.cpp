@@ -207,6 +207,7 @@ TEST_F(MenusTest, LinesPerCellFourThenTwoLeavesOnlyTwo)
 TEST_F(MenusTest, LinesPerCellOnAnEmptyGridOnlyStoresTheChoice)
 {
     demarrer();
+    f->gridFiles->setRows(1);
     f->mnuLigne[3]->trigger();
     EXPECT_EQ(f->gridFiles->Rows(), 1);
     EXPECT_EQ(cle(QStringLiteral("LignesTexte")), u"3");
@@ -432,6 +433,7 @@ TEST_F(MenusTest, ToolsItemsForwardToTheFileActionsAndRefresh)
     EXPECT_TRUE(relu([this] { f->mnuActionsActualiser->trigger(); }));
     // Rows as the scan lists them: the displayed name, the short name by RowData.
     f->parcours->lstDocuments = QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    f->gridFiles->setRows(1);
     f->gridFiles->AddItem({QStringLiteral("a.txt")}, 0);
     f->gridFiles->AddItem({QStringLiteral("b.txt")}, 1);
     f->gridFiles->setRow(2);

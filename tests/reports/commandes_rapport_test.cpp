@@ -41,8 +41,11 @@ struct FenetreRapport : ::testing::Test {
 TEST_F(FenetreRapport, HtmlReportIsWrittenInTheShownFolderAndOpenedOnce)
 {
     remplir(3);
+    const bool wordActif = fenetre.cmdWord->isEnabled();
     const QDateTime moment(QDate(2005, 1, 5), QTime(9, 5));
     cmdHTML_Click(fenetre, moment);
+    // The busy state puts every control back as it was.
+    EXPECT_EQ(fenetre.cmdWord->isEnabled(), wordActif);
     ASSERT_EQ(bureau.opened.size(), 1);
     EXPECT_TRUE(bureau.opened.first().startsWith(dossier.path() + QLatin1Char('/')));
     EXPECT_TRUE(QFile::exists(bureau.opened.first()));

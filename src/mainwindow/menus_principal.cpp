@@ -466,4 +466,10 @@ void brancherMenus(frmVardolinDocsOffice& f)
         f.cmdConfiguration->setEnabled(false);
     if (!l.frmExportXML)
         f.cmdXML->setEnabled(false);
+    if (!l.cmdWord_Click)
+        f.cmdWord->setEnabled(false);
+    if (!l.cmdEditerEnsemble_Click)
+        f.cmdEditerEnsemble->setEnabled(false);
+    if (!l.cmdHTMLEnsemble_Click)
+        f.cmdHTMLEnsemble->setEnabled(false);
 }

@@ -1,5 +1,7 @@
 #include "mainwindow/lignes_grille.h"
 
+#include "mainwindow/proprietes_documents.h"
+
 namespace {
 
 // The first of the texts that is not empty.
@@ -165,18 +167,8 @@ QString valeurPerso(ReaderKind genre, const MetadonneesFichier& m, const QString
 
 QString FormeDateFichier(const QDateTime& moment)
 {
-    if (!moment.isValid())
-        return {};
-    const QDateTime local = moment.toLocalTime();
-    const QDate d = local.date();
-    const QTime t = local.time();
-    return QStringLiteral("%1/%2/%3 %4:%5:%6")
-        .arg(d.year())
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(t.hour(), 2, 10, QLatin1Char('0'))
-        .arg(t.minute(), 2, 10, QLatin1Char('0'))
-        .arg(t.second(), 2, 10, QLatin1Char('0'));
+    // File-system times are shown in local time, in the documents' date form.
+    return moment.isValid() ? FormeDateDocument(moment.toLocalTime()) : QString();
 }
 
 QString TexteBooleen(bool valeur)

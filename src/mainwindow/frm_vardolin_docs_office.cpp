@@ -1,5 +1,6 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "reports/commandes_rapport.h"
+#include "mainwindow/souris_grille.h"
 
 #include "config/textes_interface.h"
 #include "mainwindow/etat_principal.h"
@@ -56,6 +57,7 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent)
     connect(chkColonnesVides, &QCheckBox::toggled, this,
             [this](bool coche) { chkColonnesVides_Click(*gridFiles, etatColonnes, coche); });
     brancherRapports(*this);
+    brancherSourisGrille(*this);
 }
 
 frmVardolinDocsOffice::~frmVardolinDocsOffice()

@@ -84,11 +84,12 @@ ChoixConfiguration lireChoixConfiguration(const QString& fichierChoix)
 void ecrirePlacementFenetre(const QString& fichierChoix, qint32 windowState, qint32 left,
                             qint32 top, qint32 width, qint32 height)
 {
-    iniform::writeNumber(kMainWindow, QStringLiteral("WindowState"), windowState, fichierChoix);
-    iniform::writeNumber(kMainWindow, QStringLiteral("Left"), left, fichierChoix);
-    iniform::writeNumber(kMainWindow, QStringLiteral("Top"), top, fichierChoix);
-    iniform::writeNumber(kMainWindow, QStringLiteral("Width"), width, fichierChoix);
-    iniform::writeNumber(kMainWindow, QStringLiteral("Height"), height, fichierChoix);
+    writeIniKeys({{kMainWindow, QStringLiteral("WindowState"), QString::number(windowState)},
+                        {kMainWindow, QStringLiteral("Left"), QString::number(left)},
+                        {kMainWindow, QStringLiteral("Top"), QString::number(top)},
+                        {kMainWindow, QStringLiteral("Width"), QString::number(width)},
+                        {kMainWindow, QStringLiteral("Height"), QString::number(height)}},
+                       fichierChoix);
 }
 
 QString sansBlancs(const QString& liste)
@@ -142,18 +143,20 @@ OptionsConfiguration lireOptionsConfiguration(const QString& fichierINI, bool sy
 void ecrireSelectionFichiers(const OptionsConfiguration& o, const QString& fichierINI)
 {
     const QString& f = fichierINI;
+    QList<ini::Assignment> cles;
     const QString& s = kConfiguration;
-    EcrireINI(s, QStringLiteral("InclureOffice"), switchText(o.InclureOffice), f);
-    EcrireINI(s, QStringLiteral("InclureOO"), switchText(o.InclureOO), f);
-    EcrireINI(s, QStringLiteral("InclureHTML"), switchText(o.InclureHTML), f);
-    EcrireINI(s, QStringLiteral("InclurePDF"), switchText(o.InclurePDF), f);
-    EcrireINI(s, QStringLiteral("InclureJPEG"), switchText(o.InclureJPEG), f);
-    EcrireINI(s, QStringLiteral("InclureXMP"), switchText(o.InclureXMP), f);
-    EcrireINI(s, QStringLiteral("InclureExtensions"), switchText(o.InclureExtensions), f);
-    EcrireINI(s, QStringLiteral("ExtensionsSelected"), sansBlancs(o.ExtensionsSelected), f);
-    EcrireINI(s, QStringLiteral("ExtensionsExcluded"), sansBlancs(o.ExtensionsExcluded), f);
-    EcrireINI(s, QStringLiteral("InclureTout"), switchText(o.InclureTout), f);
-    EcrireINI(s, QStringLiteral("InclureCaches"), switchText(o.InclureCaches), f);
+    cles.append({s, QStringLiteral("InclureOffice"), switchText(o.InclureOffice)});
+    cles.append({s, QStringLiteral("InclureOO"), switchText(o.InclureOO)});
+    cles.append({s, QStringLiteral("InclureHTML"), switchText(o.InclureHTML)});
+    cles.append({s, QStringLiteral("InclurePDF"), switchText(o.InclurePDF)});
+    cles.append({s, QStringLiteral("InclureJPEG"), switchText(o.InclureJPEG)});
+    cles.append({s, QStringLiteral("InclureXMP"), switchText(o.InclureXMP)});
+    cles.append({s, QStringLiteral("InclureExtensions"), switchText(o.InclureExtensions)});
+    cles.append({s, QStringLiteral("ExtensionsSelected"), sansBlancs(o.ExtensionsSelected)});
+    cles.append({s, QStringLiteral("ExtensionsExcluded"), sansBlancs(o.ExtensionsExcluded)});
+    cles.append({s, QStringLiteral("InclureTout"), switchText(o.InclureTout)});
+    cles.append({s, QStringLiteral("InclureCaches"), switchText(o.InclureCaches)});
+    writeIniKeys(cles, f);
 }
 
 QString extensionImage(const QString& chemin)
@@ -162,8 +165,8 @@ QString extensionImage(const QString& chemin)
     return dot < 0 ? QString() : chemin.mid(dot);
 }
 
-void ecrireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
-                     const QString& texte, const QString& fichier)
+QList<ini::Assignment> clesTexteLong(const QString& section, const QString& cle1,
+                                    const QString& cle2, const QString& texte)
 {
     QString stored = texte;
     stored.replace(QLatin1String("\r\n"), kLineBreak);
@@ -173,8 +176,13 @@ void ecrireTexteLong(const QString& section, const QString& cle1, const QString&
     // Never split a surrogate pair between the two keys.
     if (cut < stored.size() && cut > 0 && stored.at(cut - 1).isHighSurrogate())
         --cut;
-    EcrireINI(section, cle1, stored.left(cut), fichier);
-    EcrireINI(section, cle2, stored.mid(cut), fichier);
+    return {{section, cle1, stored.left(cut)}, {section, cle2, stored.mid(cut)}};
+}
+
+void ecrireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
+                     const QString& texte, const QString& fichier)
+{
+    writeIniKeys(clesTexteLong(section, cle1, cle2, texte), fichier);
 }
 
 QString lireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
@@ -220,24 +228,26 @@ OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierPro
 void ecrireOptionsHTML(const OptionsHTML& o, const QString& fichierINI)
 {
     const QString& f = fichierINI;
+    QList<ini::Assignment> cles;
     const QString& s = kHTML;
-    EcrireINI(s, QStringLiteral("PrefixeTableau"), o.PrefixeTableau, f);
-    EcrireINI(s, QStringLiteral("AjouterDate"), switchText(o.AjouterDate), f);
-    EcrireINI(s, QStringLiteral("EffacerAnciensTableaux"), switchText(o.EffacerAnciensTableaux), f);
-    EcrireINI(s, QStringLiteral("ImagesSuivent"), switchText(o.ImagesSuivent), f);
-    EcrireINI(s, QStringLiteral("PathListeTableaux"), o.PathListeTableaux, f);
-    EcrireINI(s, QStringLiteral("IndexListes"), switchText(o.IndexListes), f);
-    EcrireINI(s, QStringLiteral("IndexType"), switchText(o.IndexType), f);
-    ecrireTexteLong(s, QStringLiteral("TexteEnTete"), QStringLiteral("TexteEnTete2"), o.TexteEnTete, f);
-    EcrireINI(s, QStringLiteral("ImageEnTete"), o.ImageEnTete, f);
-    EcrireINI(s, QStringLiteral("RenvoiALaLigne"), switchText(o.RenvoiALaLigne), f);
-    EcrireINI(s, QStringLiteral("CouleurTitre"), QString::number(o.CouleurTitre), f);
-    EcrireINI(s, QStringLiteral("ImageFond"), o.ImageFond, f);
-    EcrireINI(s, QStringLiteral("ImageDebutTableau"), o.ImageDebutTableau, f);
-    EcrireINI(s, QStringLiteral("TotalDocuments"), switchText(o.TotalDocuments), f);
-    EcrireINI(s, QStringLiteral("DisplayDirectory"), switchText(o.DisplayDirectory), f);
-    ecrireTexteLong(s, QStringLiteral("TextePied"), QStringLiteral("TextePied2"), o.TextePied, f);
-    EcrireINI(s, QStringLiteral("ImagePied"), o.ImagePied, f);
+    cles.append({s, QStringLiteral("PrefixeTableau"), o.PrefixeTableau});
+    cles.append({s, QStringLiteral("AjouterDate"), switchText(o.AjouterDate)});
+    cles.append({s, QStringLiteral("EffacerAnciensTableaux"), switchText(o.EffacerAnciensTableaux)});
+    cles.append({s, QStringLiteral("ImagesSuivent"), switchText(o.ImagesSuivent)});
+    cles.append({s, QStringLiteral("PathListeTableaux"), o.PathListeTableaux});
+    cles.append({s, QStringLiteral("IndexListes"), switchText(o.IndexListes)});
+    cles.append({s, QStringLiteral("IndexType"), switchText(o.IndexType)});
+    cles.append(clesTexteLong(s, QStringLiteral("TexteEnTete"), QStringLiteral("TexteEnTete2"), o.TexteEnTete));
+    cles.append({s, QStringLiteral("ImageEnTete"), o.ImageEnTete});
+    cles.append({s, QStringLiteral("RenvoiALaLigne"), switchText(o.RenvoiALaLigne)});
+    cles.append({s, QStringLiteral("CouleurTitre"), QString::number(o.CouleurTitre)});
+    cles.append({s, QStringLiteral("ImageFond"), o.ImageFond});
+    cles.append({s, QStringLiteral("ImageDebutTableau"), o.ImageDebutTableau});
+    cles.append({s, QStringLiteral("TotalDocuments"), switchText(o.TotalDocuments)});
+    cles.append({s, QStringLiteral("DisplayDirectory"), switchText(o.DisplayDirectory)});
+    cles.append(clesTexteLong(s, QStringLiteral("TextePied"), QStringLiteral("TextePied2"), o.TextePied));
+    cles.append({s, QStringLiteral("ImagePied"), o.ImagePied});
+    writeIniKeys(cles, f);
 }
 
 OptionsXML lireOptionsXML(const QString& fichierINI, const QString& dossierProgramme)
@@ -270,16 +280,18 @@ OptionsXML lireOptionsXML(const QString& fichierINI, const QString& dossierProgr
 void ecrireOptionsXMLConstruire(const OptionsXML& o, const QString& fichierINI)
 {
     const QString& f = fichierINI;
+    QList<ini::Assignment> cles;
     const QString& s = kXML;
-    EcrireINI(s, QStringLiteral("PrefixeXML"), vb::trim(o.PrefixeXML), f);
-    EcrireINI(s, QStringLiteral("AjouterDateXML"), switchText(o.AjouterDateXML), f);
-    EcrireINI(s, QStringLiteral("OfficeXML"), switchText(o.OfficeXML), f);
-    EcrireINI(s, QStringLiteral("OOXML"), switchText(o.OOXML), f);
-    EcrireINI(s, QStringLiteral("PDFXML"), switchText(o.PDFXML), f);
-    EcrireINI(s, QStringLiteral("IPTCXML"), switchText(o.IPTCXML), f);
-    EcrireINI(s, QStringLiteral("IPTCMacXML"), switchText(o.IPTCMacXML), f);
-    EcrireINI(s, QStringLiteral("XMPXML"), switchText(o.XMPXML), f);
-    EcrireINI(s, QStringLiteral("GenerateEmptyElements"), switchText(o.GenerateEmptyElements), f);
+    cles.append({s, QStringLiteral("PrefixeXML"), vb::trim(o.PrefixeXML)});
+    cles.append({s, QStringLiteral("AjouterDateXML"), switchText(o.AjouterDateXML)});
+    cles.append({s, QStringLiteral("OfficeXML"), switchText(o.OfficeXML)});
+    cles.append({s, QStringLiteral("OOXML"), switchText(o.OOXML)});
+    cles.append({s, QStringLiteral("PDFXML"), switchText(o.PDFXML)});
+    cles.append({s, QStringLiteral("IPTCXML"), switchText(o.IPTCXML)});
+    cles.append({s, QStringLiteral("IPTCMacXML"), switchText(o.IPTCMacXML)});
+    cles.append({s, QStringLiteral("XMPXML"), switchText(o.XMPXML)});
+    cles.append({s, QStringLiteral("GenerateEmptyElements"), switchText(o.GenerateEmptyElements)});
+    writeIniKeys(cles, f);
 }
 
 QList<EntreeListeTableaux> lireListeTableaux(const QString& fichier)

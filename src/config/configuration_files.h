@@ -10,6 +10,7 @@
 #include "config/options_configuration.h"
 #include "config/options_html.h"
 #include "config/options_xml.h"
+#include "platform/ini_file.h"
 
 #include <QList>
 #include <QString>
@@ -64,13 +65,13 @@ OptionsConfiguration lireOptionsConfiguration(const QString& fichierINI, bool sy
 // A comma-separated extension list without any blank.
 QString sansBlancs(const QString& liste);
 
-// The file selection dialog's eleven keys, in their stored order.
+// The file selection dialog's eleven keys, in their stored order (one write).
 void ecrireSelectionFichiers(const OptionsConfiguration& options, const QString& fichierINI);
 
 // Section HTML. PathListeTableaux falls back to dossierProgramme when empty or not an
 // existing folder.
 OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierProgramme);
-// The nineteen keys of section HTML, in their stored order.
+// The nineteen keys of section HTML, in their stored order (one write).
 void ecrireOptionsHTML(const OptionsHTML& options, const QString& fichierINI);
 
 // The extension of a path from its last "." (included); empty when it holds none.
@@ -79,6 +80,8 @@ QString extensionImage(const QString& chemin);
 // A long text stored as two keys: up to 254 characters whole in the first key and the
 // second key empty, else characters 1 to 254 and the rest. Line breaks are stored as
 // "&#13;&#10;" so the text reads back whole.
+QList<ini::Assignment> clesTexteLong(const QString& section, const QString& cle1,
+                                    const QString& cle2, const QString& texte);
 void ecrireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
                      const QString& texte, const QString& fichier);
 QString lireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
@@ -87,7 +90,7 @@ QString lireTexteLong(const QString& section, const QString& cle1, const QString
 // Section XML. DirectoryFileXML falls back to dossierProgramme & "/xml", then to
 // dossierProgramme, when the stored folder does not exist.
 OptionsXML lireOptionsXML(const QString& fichierINI, const QString& dossierProgramme);
-// The export's Build button: its nine keys, in their stored order.
+// The export's Build button: its nine keys, in their stored order (one write).
 void ecrireOptionsXMLConstruire(const OptionsXML& options, const QString& fichierINI);
 
 // --- N.txt, N.pat -------------------------------------------------------------------

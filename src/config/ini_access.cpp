@@ -31,6 +31,11 @@ bool EcrireINI(const QString& section, const QString& cle, const QString& texte,
     return ini::writeValue(fichier, section, cle, texte);
 }
 
+bool writeIniKeys(const QList<ini::Assignment>& cles, const QString& fichier)
+{
+    return ini::writeValues(fichier, cles);
+}
+
 namespace iniform {
 
 bool readOffSwitch(const QString& section, const QString& key, const QString& file)

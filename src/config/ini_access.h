@@ -2,6 +2,9 @@
 // settings (switches, numbers, colours, texts).
 #pragma once
 
+#include "platform/ini_file.h"
+
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -15,6 +18,10 @@ QString LireINI(const QString& section, const QString& cle, const QString& fichi
 // file could not be written (callers may ignore it: the file is left as it was).
 bool EcrireINI(const QString& section, const QString& cle, const QString& texte,
                const QString& fichier);
+
+// Writes several keys of one file in order, with a single atomic write (a shut-down
+// that stores every column width need not rewrite the file once a key).
+bool writeIniKeys(const QList<ini::Assignment>& cles, const QString& fichier);
 
 // Keys holding a folder or file path, read whole whatever their length.
 bool isPathKey(QStringView cle);

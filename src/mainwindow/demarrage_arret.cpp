@@ -22,18 +22,12 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStorageInfo>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
 
 const QString kConfiguration = QStringLiteral("Configuration");
-
-// File-system types under which Linux shows NTFS volumes.
-bool estTypeNTFS(const QByteArray& type)
-{
-    return type == "ntfs" || type == "ntfs3" || type == "ntfs-3g";
-}
 
 } // namespace
 
@@ -64,8 +58,12 @@ std::optional<int> frmVardolinDocsOffice::Form_Initialize(const QStringList& arg
         return relais.modeBatch ? relais.modeBatch(arguments) : 1;
 
     // I7
-    chkMAJAutomatique->setChecked(true);
-    etatPrincipal().MAJAutomatique = true;
+    {
+        // Checked in the design: no change handler runs.
+        const QSignalBlocker bloque(chkMAJAutomatique);
+        chkMAJAutomatique->setChecked(true);
+    }
+    parcours->MAJAutomatique = true;
     return std::nullopt;
 }
 
@@ -210,8 +208,7 @@ void frmVardolinDocsOffice::mnuLanguage_Click(int index)
     afficherSelection();
     chargerProprietes();
     InitialiserLargeursColonnes(*gridFiles, accesConfiguration(), etatColonnes);
-    if (relais.cmdDemarrer_Click)
-        relais.cmdDemarrer_Click();
+    parcours->cmdDemarrer_Click();
     EcrireINI(kConfiguration, QStringLiteral("Langue"), langue, fichiersConfiguration().FichierINI);
     for (std::size_t i = 0; i < mnuLanguage.size(); ++i)
         mnuLanguage[i]->setChecked(int(i) == index);
@@ -223,21 +220,16 @@ void frmVardolinDocsOffice::Form_Activate()
     if (!etat.PremiereActivation)
         return;
     const QString dernier = optionsConfiguration().DernierRepertoire;
-    // A1 to A3: the volume of the last folder.
-    const QStorageInfo volume(dernier);
-    if (volume.isValid()) {
-        etat.NomVolume = volume.name();
-        etat.SystemeFichiers = estTypeNTFS(volume.fileSystemType()) ? QStringLiteral("NTFS")
-                                                                      : QString::fromUtf8(volume.fileSystemType());
-    } else {
-        etat.NomVolume.clear();
-        etat.SystemeFichiers.clear();
-    }
+    // A1 to A3: the volume of the last folder; a volume that cannot be read gives
+    // empty facts. "NTFS" means a volume that keeps named streams.
+    const InfosVolume infos = lireInfosVolume(volumes::systemVolumes(), dernier);
+    etat.NomVolume = infos.NomVolume;
+    etat.SystemeFichiers = infos.SystemeFichiers;
+    etat.EstNTFS = infos.EstNTFS;
     lblFSName->setText(etat.SystemeFichiers);
-    etat.EstNTFS = etat.SystemeFichiers == u"NTFS";
     // A4, A5: the drive and folder lists go to the last folder, which scans it.
-    if (relais.ouvrirDossier && !dernier.isEmpty() && QDir(dernier).exists())
-        relais.ouvrirDossier(dernier);
+    if (!dernier.isEmpty() && QDir(dernier).exists())
+        parcours->ouvrirDossier(dernier);
     // A6
     TrierGrille(*gridFiles, etatColonnes);
     // A7
@@ -305,6 +297,11 @@ void frmVardolinDocsOffice::showEvent(QShowEvent* evenement)
 
 void frmVardolinDocsOffice::closeEvent(QCloseEvent* evenement)
 {
+    // A running scan is stopped first; the window closes once it has ended.
+    if (parcours->differerFermeture([this] { close(); })) {
+        evenement->ignore();
+        return;
+    }
     Form_Unload();
     QMainWindow::closeEvent(evenement);
 }

@@ -4,8 +4,6 @@
 #include <QString>
 
 struct EtatPrincipal {
-    bool ForcerRelecture = false;        // next scan ignores the row cache
-    bool MAJAutomatique = false;         // a folder change scans the folder
     int OngletProprietes = 1;            // tab shown first by the displayed-properties dialog
     bool PoliceWebdings = false;
     QString NomOrdinateur;

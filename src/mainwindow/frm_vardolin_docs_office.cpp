@@ -2,7 +2,13 @@
 #include "reports/commandes_rapport.h"
 #include "mainwindow/souris_grille.h"
 
+#include "config/fichiers_configuration.h"
+#include "config/ini_access.h"
+#include "config/options_configuration.h"
+#include "config/programme.h"
 #include "config/textes_interface.h"
+#include "platform/interaction.h"
+#include "platform/widgets/vb_units.h"
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/frm_about.h"
 #include "mainwindow/legende_fenetre.h"
@@ -47,6 +53,7 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent)
     setObjectName(QStringLiteral("frmVardolinDocsOffice"));
     construireControles();
     construireMenus();
+    brancherParcours();
     const PlacementAppliquee p = placementConcu();
     resize(pixels(p.Width), pixels(p.Height));
     move(pixels(p.Left), pixels(p.Top));
@@ -104,7 +111,7 @@ void frmVardolinDocsOffice::construireControles()
     lblConfiguration->setFrameShadow(QFrame::Sunken);
     placer(lblConfiguration, {570, 120, 3030, 360});
 
-    Lecteurs = nomme(new QComboBox(zone_), "Lecteurs");
+    Lecteurs = nomme(new DriveList(zone_), "Lecteurs");
     placer(Lecteurs, {120, 570, 2700, 360});
     lblFSName = etiquette(zone_, "lblFSName");
     lblFSName->setAlignment(Qt::AlignCenter);
@@ -158,7 +165,7 @@ void frmVardolinDocsOffice::construireControles()
     cmdXML = nomme(new QPushButton(QStringLiteral("XML"), zone_), "cmdXML");
     placer(cmdXML, {3720, 1890, 2400, 390});
 
-    Chemins = nomme(new QListWidget(zone_), "Chemins");
+    Chemins = nomme(new FolderList(zone_), "Chemins");
     placer(Chemins, {6240, 60, 7000, 1650});
     File1 = nomme(new QListWidget(zone_), "File1");
     File1->hide();
@@ -341,6 +348,95 @@ void frmVardolinDocsOffice::appliquerTextes()
     cmdCSV->setToolTip(TexteMain(32));
     cmdWord->setToolTip(TexteMain(33));
     cmdConfiguration->setToolTip(mnuChoixFichierINI->text());
+}
+
+void frmVardolinDocsOffice::brancherParcours()
+{
+    ParcoursFenetre::Controles c;
+    c.fenetre = this;
+    c.Lecteurs = Lecteurs;
+    c.Chemins = Chemins;
+    c.chkMAJAutomatique = chkMAJAutomatique;
+    c.chkColonnesVides = chkColonnesVides;
+    c.cmdDemarrer = cmdDemarrer;
+    c.cmdParcourir = cmdParcourir;
+    c.lblFSName = lblFSName;
+    c.lblNbFichiers = lblNbFichiers;
+    c.lblNbDocuments = lblNbDocuments;
+    c.lblCache = lblCache;
+    c.lblDossier = lblDossier;
+    c.ProgressBar1 = ProgressBar1;
+    c.gridFiles = gridFiles;
+    c.mnuFullGrid = mnuFullGrid;
+    c.mnuActionsActualiser = mnuActionsActualiser;
+    c.boutonsRapports = {cmdHTML, cmdCSV, cmdWord};
+    c.menusRapports = {mnuActionsHTML, mnuActionsCSV, mnuActionsWord};
+    c.cmdAjouterEnsemble = cmdAjouterEnsemble;
+    c.cmdSupprimerEnsemble = cmdSupprimerEnsemble;
+    c.autresBoutons = {cmdConfiguration, cmdEditerEnsemble, cmdHTMLEnsemble, cmdXML};
+    c.autresMenus = {mnuChoixFichierINI, mnuListeProprietes, mnuSelectExtensions, mnuColonnes,
+                     mnuConfigurationHTML, mnuHypertext, mnuSurligner, mnuSurlignerProprietesPersonnelles,
+                     mnuCouleurSurlignage, mnuModifierProprietes, mnuExportXML, mnuActionsEditListeTableaux,
+                     mnuActionsListeTableaux, mnuLangue->menuAction()};
+
+    ParcoursFenetre::Branchements b;
+    b.options = [this] {
+        const OptionsConfiguration& o = optionsConfiguration();
+        parcours::OptionsParcours p;
+        p.InclureTout = o.InclureTout;
+        p.InclureExtensions = o.InclureExtensions;
+        p.InclureOffice = o.InclureOffice;
+        p.InclureOO = o.InclureOO;
+        p.InclurePDF = o.InclurePDF;
+        p.InclureHTML = o.InclureHTML;
+        p.InclureJPEG = o.InclureJPEG;
+        p.InclureXMP = o.InclureXMP;
+        p.InclureCaches = o.InclureCaches;
+        p.ExtensionsSelectedMaj = o.ExtensionsSelectedMaj;
+        p.ExtensionsExcludedMaj = o.ExtensionsExcludedMaj;
+        p.Surligner = o.Surligner;
+        p.CouleurSurlignage = vbunits::toQColor(o.CouleurSurlignage);
+        p.CouleurCaches = vbunits::toQColor(qint32(0x80000010));
+        p.UtiliserCacheNTFS = o.UtiliserCacheNTFS;
+        p.NomFluxCache = proprietes.definition.NomFluxCache;
+        // The examination follows the same settings, taken at the start of each scan.
+        examinateur.reglages.proprietes = &proprietes;
+        examinateur.reglages.InclureTout = o.InclureTout;
+        examinateur.reglages.InclureExtensions = o.InclureExtensions;
+        examinateur.reglages.EstNTFS = etatPrincipal().EstNTFS;
+        examinateur.reglages.HeureLocale = o.HeureLocale;
+        return p;
+    };
+    b.examinateur = &examinateur;
+    b.trierGrille = [this] { TrierDeNouveau(*gridFiles, etatColonnes); };
+    b.dossiersRapports = [this] { return lstTableaux.items(); };
+    b.lignesTexte = [] { return int(optionsConfiguration().LignesTexte); };
+    b.ecrireRepertoire = [](const QString& dossier) {
+        EcrireINI(QStringLiteral("Configuration"), QStringLiteral("Repertoire"), dossier,
+                  fichiersConfiguration().FichierINI);
+    };
+    b.texteMain = [](int i) { return TexteMain(i); };
+    b.interrompre = [] { return etatPrincipal().Interrompre; };
+    b.effacerInterruption = [] { etatPrincipal().Interrompre = false; };
+    b.demanderInterruption = [] { etatPrincipal().Interrompre = true; };
+    b.choisirDossier = [](const QString& titre, const QString& depart) {
+        return interaction().chooseFolder(titre, depart);
+    };
+    b.bip = [] { interaction().beep(); };
+    b.infosVolumeChangees = [](const InfosVolume& infos) {
+        EtatPrincipal& etat = etatPrincipal();
+        etat.NomVolume = infos.NomVolume;
+        etat.SystemeFichiers = infos.SystemeFichiers;
+        etat.EstNTFS = infos.EstNTFS;
+    };
+    b.premiereActivation = [] { return etatPrincipal().PremiereActivation; };
+    examinateur.reglages.proprietes = &proprietes;
+    examinateur.reglages.lectureCourte = [](const QString& chemin) {
+        // A fixed English text, as every reader reports it.
+        interaction().inform(TitreMessages(), QStringLiteral("Error reading file ") + chemin,
+                             Interaction::Icon::Warning);
+    };
+    parcours = new ParcoursFenetre(c, std::move(b), this);
 }
 
 void frmVardolinDocsOffice::remplirMenuLangue(const QStringList& langues)

@@ -7,9 +7,13 @@
 #include "config/liste_cachee.h"
 #include "config/table_proprietes.h"
 #include "mainwindow/colonnes_grille.h"
+#include "mainwindow/examinateur_scan.h"
+#include "mainwindow/parcours_fenetre.h"
 #include "mainwindow/placement_fenetre.h"
 #include "platform/single_instance.h"
+#include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
+#include "platform/widgets/folder_list.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,7 +40,7 @@ public:
     // ---- Controls (names as the other windows and handlers know them) ----
     QPushButton* cmdConfiguration = nullptr;
     QLabel* lblConfiguration = nullptr;
-    QComboBox* Lecteurs = nullptr;
+    DriveList* Lecteurs = nullptr;
     QLabel* lblFSName = nullptr;
     QPushButton* cmdParcourir = nullptr;
     QPushButton* cmdDemarrer = nullptr;
@@ -56,7 +60,7 @@ public:
     QPushButton* cmdEditerEnsemble = nullptr;
     QPushButton* cmdHTMLEnsemble = nullptr;
     QPushButton* cmdXML = nullptr;
-    QListWidget* Chemins = nullptr;
+    FolderList* Chemins = nullptr;
     QListWidget* File1 = nullptr;       // hidden
     QLabel* lblDossier = nullptr;
     QCheckBox* chkColonnesVides = nullptr;
@@ -64,9 +68,8 @@ public:
     QLabel* lblMesure = nullptr;         // hidden, measures texts
     FlexGrid* gridFiles = nullptr;
 
-    // Hidden lists: short names of the listed files (a row's RowData indexes it),
-    // the report set (selected = active) with its titles, the path substitutions.
-    ListeCachee lstDocuments;
+    // Hidden lists: the report set (selected = active) with its titles, the path
+    // substitutions. The short names of the listed files are parcours->lstDocuments.
     ListeCachee lstTableaux;
     ListeCachee lstLibelles;
     ListeCachee lstPaths;
@@ -76,6 +79,11 @@ public:
     // width state of the grid.
     ResultatProprietes proprietes;
     EtatColonnes etatColonnes;
+
+    // Drive and folder lists, Browse, Refresh, automatic update and the folder scan,
+    // with the examination of each file (readers or property sets, grid row).
+    ParcoursFenetre* parcours = nullptr;
+    ExaminateurScan examinateur;
 
     // ---- Menus ----
     QMenu* mnuFichier = nullptr;
@@ -178,12 +186,8 @@ public:
 
     // Call points of the other parts of the window, set by them.
     struct Relais {
-        // The drive and folder lists go to a folder, which scans it.
-        std::function<void(const QString&)> ouvrirDossier;
         // The batch mode; its exit code.
         std::function<int(const QStringList&)> modeBatch;
-        // Refresh: scans the shown folder again.
-        std::function<void()> cmdDemarrer_Click;
     };
     Relais relais;
 
@@ -217,6 +221,7 @@ private:
     bool dechargee_ = false;
     void construireControles();
     void construireMenus();
+    void brancherParcours();
     QAction* separateur(QMenu* menu, const char* nom);
     QAction* action(QMenu* menu, const char* nom, const QKeySequence& raccourci = {});
     int pixels(int twips) const;

@@ -1,5 +1,7 @@
 #include "mainwindow/ligne_commande.h"
 
+#include "config/shared_helpers.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -112,12 +114,7 @@ std::optional<QString> optionValue(const QString& commandLine, const QString& op
 
 std::optional<QChar> forbiddenNameCharacter(const QString& name)
 {
-    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
-    for (QChar c : forbidden) {
-        if (name.contains(c))
-            return c;
-    }
-    return std::nullopt;
+    return caractereInterdit(name);
 }
 
 CheckResult checkOptions(const QString& commandLine, const QString& logPath)

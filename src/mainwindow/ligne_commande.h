@@ -25,7 +25,7 @@ std::optional<QString> optionValue(const QString& commandLine, const QString& op
 
 // The first character of a file name that a name may not hold (backslash,
 // slash, colon, asterisk, question mark, double quote, less-than, greater-than,
-// vertical bar, tested in that order); nullopt when there is none.
+// vertical bar, tested in that order; the shared name check); nullopt when there is none.
 std::optional<QChar> forbiddenNameCharacter(const QString& name);
 
 // The options once they passed their checks.

@@ -1,6 +1,8 @@
 #include "mainwindow/mode_batch.h"
 
 #include "config/ini_access.h"
+#include "config/programme.h"
+#include "config/shared_helpers.h"
 #include "mainwindow/ligne_commande.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
@@ -13,7 +15,9 @@
 #include "xmlexport/export_document.h"
 #include "xmlexport/lecteurs_metadonnees.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <cstdio>
@@ -47,7 +51,7 @@ public:
     // A message of the run: escaped, its line breaks shown as breaks.
     void message(const QString& text)
     {
-        QString html = text.toHtmlEscaped();
+        QString html = EchapperHTML(text);
         html.replace(kCrLf, QStringLiteral("<br>"));
         line(html + QStringLiteral("<br>"));
     }
@@ -113,22 +117,14 @@ QString logFileName()
     return QStringLiteral("Vardolin Log.htm");
 }
 
-QString englishLongDate(const QDate& date)
-{
-    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
-    return QString::fromLatin1(months[date.month() - 1]) + u' ' + QString::number(date.day()) +
-           QStringLiteral(", ") + QString::number(date.year());
-}
-
 BatchEnvironment programEnvironment()
 {
     BatchEnvironment env;
     env.programFolder = programFolder();
-    env.TitreProgramme = QStringLiteral("Vardolin");
-    env.VersionProgramme = QStringLiteral(VARDOLIN_VERSION);
+    env.TitreProgramme = TitreProgramme();
+    env.VersionProgramme = VersionProgramme();
     env.now = [] { return QDateTime::currentDateTime(); };
-    env.dateLongue = englishLongDate;
+    env.dateLongue = [](const QDate& date) { return DateLongue(date); };
     env.report = [](const QString& title, const QString& message) {
         QString text = title + u'\n' + message;
         text.replace(kCrLf, QStringLiteral("\n"));
@@ -166,13 +162,13 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     const QDateTime started = env.now();
     log.line(QStringLiteral("<html>"));
     log.line(QStringLiteral("<head>"));
-    log.line(QStringLiteral("<title>Log for ") + env.TitreProgramme.toHtmlEscaped() + QStringLiteral("</title>"));
+    log.line(QStringLiteral("<title>Log for ") + EchapperHTML(env.TitreProgramme) + QStringLiteral("</title>"));
     log.line(QStringLiteral("</head>"));
     log.line(QStringLiteral("<body>"));
-    log.line(QStringLiteral("<center><h2>Log for ") + env.TitreProgramme.toHtmlEscaped() + u' ' +
-             QLocale::system().toString(started.date(), QLocale::ShortFormat).toHtmlEscaped() +
+    log.line(QStringLiteral("<center><h2>Log for ") + EchapperHTML(env.TitreProgramme) + u' ' +
+             EchapperHTML(QLocale::system().toString(started.date(), QLocale::ShortFormat)) +
              QStringLiteral("</h2></center><br>"));
-    log.line(QStringLiteral("command line: ") + commandLine.toHtmlEscaped() + QStringLiteral("<br>"));
+    log.line(QStringLiteral("command line: ") + EchapperHTML(commandLine) + QStringLiteral("<br>"));
 
     // B2, B3: the options and their checks.
     const CheckResult checked = checkOptions(commandLine, logPath);
@@ -184,7 +180,8 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     log.line(QStringLiteral("start XML generation at ") + timeText(env.now()) + QStringLiteral("<br>"));
 
     // B5: the analysed folder's volume.
-    const QString folder = withoutTrailingSlashes(o.folder);
+    // Absolute, so that a relative -d (such as ".") still gives full names.
+    const QString folder = withoutTrailingSlashes(QDir::cleanPath(QFileInfo(o.folder).absoluteFilePath()));
     EtatExportXML etat;
     etat.ModeLigneCommande = true;
     EnTeteExportXML header;

@@ -62,9 +62,6 @@ BatchEnvironment programEnvironment();
 // The name of the log file in the program folder.
 QString logFileName();
 
-// Today's date in words with the built-in English month names ("December 14, 2026").
-QString englishLongDate(const QDate& date);
-
 // The batch run on a command line already rebuilt as one text.
 int runBatch(const QString& commandLine, const BatchEnvironment& env);
 

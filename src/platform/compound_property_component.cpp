@@ -54,6 +54,8 @@ const QString kSummaryStream = QChar(5) + QStringLiteral("SummaryInformation");
 const QString kDocSummaryStream = QChar(5) + QStringLiteral("DocumentSummaryInformation");
 
 constexpr std::uint64_t kFileTimePerMinute = 600000000ull;
+// Property sets are read back only up to 64 MiB; one value stays well below.
+constexpr qsizetype kMaxValueBytes = qsizetype(16) << 20;
 
 std::int32_t clamp32(std::int64_t v)
 {
@@ -203,7 +205,6 @@ struct CompoundPropertyComponent::State {
     QString path; // canonical
     int fd = -1;  // held (and flock-ed) while open for writing
     struct stat opened {};
-    QByteArray original;
     std::optional<cfb::CompoundFile> file;
     int summaryIndex = -1;
     int docIndex = -1;
@@ -224,7 +225,6 @@ struct CompoundPropertyComponent::State {
         open = false;
         writable = false;
         path.clear();
-        original.clear();
         file.reset();
         summary.reset();
         doc.reset();
@@ -256,7 +256,6 @@ struct CompoundPropertyComponent::State {
         file = cfb::CompoundFile::parse(bytes, &why);
         if (!file)
             return failWith(QStringLiteral("not a readable compound file: ") + why);
-        original = bytes;
         return loadSets();
     }
 
@@ -280,7 +279,10 @@ struct CompoundPropertyComponent::State {
 
     std::optional<oleps::PropertySet> readSet(int index, const QByteArray& fmtid)
     {
-        if (index < 0 || file->entries()[index].type != cfb::EntryType::Stream)
+        // Property sets are small; a stream claiming more is not read whole.
+        constexpr std::uint64_t kMaxPropertyStream = std::uint64_t(64) << 20;
+        if (index < 0 || file->entries()[index].type != cfb::EntryType::Stream
+            || file->entries()[index].size > kMaxPropertyStream)
             return std::nullopt;
         const auto bytes = file->readStream(index);
         if (!bytes)
@@ -369,6 +371,8 @@ struct CompoundPropertyComponent::State {
             return failWith(QStringLiteral("the text holds characters that code page %1 of the document "
                                            "cannot store")
                                 .arg(s->codePage()));
+        if (raw->size() > kMaxValueBytes)
+            return failWith(QStringLiteral("the text is too long for a property"));
         oleps::setProperty(*s, id, *raw);
         return true;
     }
@@ -448,8 +452,12 @@ struct CompoundPropertyComponent::State {
             && qFromLittleEndian<quint16>(old->raw.constData()) == oleps::VT_LPWSTR)
             return oleps::lpwstrProperty(value.text);
         auto raw = oleps::userValueProperty(value, s.codePage());
-        if (!raw)
+        if (!raw) {
             failWith(QStringLiteral("a value without a type cannot be written"));
+        } else if (raw->size() > kMaxValueBytes) {
+            failWith(QStringLiteral("the value is too long for a property"));
+            raw.reset();
+        }
         return raw;
     }
 

@@ -272,6 +272,11 @@ QString readValue(const QString& file, QStringView section, QStringView key, qsi
 bool writeValue(const QString& file, const QString& section, const QString& key,
                 const QString& value)
 {
+    return writeValues(file, {{section, key, value}});
+}
+
+bool writeValues(const QString& file, const QList<Assignment>& assignments)
+{
     QByteArray original;
     bool exists = false;
     if (!readBytes(file, &original, &exists))
@@ -280,20 +285,22 @@ bool writeValue(const QString& file, const QString& section, const QString& key,
     const bool bom = original.startsWith("\xEF\xBB\xBF");
     const bool utf8 = isValidUtf8(original);
     IniText text(windows1252::decodeUtf8OrWindows1252(original));
-    text.setValue(section, key, value);
+    bool ascii = true;
+    for (const Assignment& a : assignments) {
+        text.setValue(a.section, a.key, a.value);
+        ascii = ascii && isAscii(a.section) && isAscii(a.key) && isAscii(a.value);
+    }
     const QString result = text.toString();
 
     QByteArray bytes;
-    if (!utf8 && isAscii(section) && isAscii(key) && isAscii(value)) {
-        // A Windows-1252 file stays one, byte for byte outside the changed line.
-        if (bom)
-            bytes = "\xEF\xBB\xBF";
+    if (bom)
+        bytes = "\xEF\xBB\xBF";
+    if (!utf8 && ascii) {
+        // A Windows-1252 file stays one, byte for byte outside the changed lines.
         bytes += windows1252::encode(result);
     } else {
         // Written whole in UTF-8 (a Windows-1252 file is converted as a whole, so it
         // never mixes two encodings).
-        if (bom)
-            bytes = "\xEF\xBB\xBF";
         bytes += result.toUtf8();
     }
     if (exists && bytes == original)

@@ -72,6 +72,16 @@ QString readValue(const QString& file, QStringView section, QStringView key,
 bool writeValue(const QString& file, const QString& section, const QString& key,
                 const QString& value);
 
+struct Assignment {
+    QString section;
+    QString key;
+    QString value;
+};
+
+// Writes several keys in order with one atomic write of the file (the same result as
+// writeValue for each in turn, at the cost of one).
+bool writeValues(const QString& file, const QList<Assignment>& assignments);
+
 // Loads the text of a settings file (UTF-8 when valid, else Windows-1252); empty when
 // the file is missing or unreadable.
 IniText loadFile(const QString& file);

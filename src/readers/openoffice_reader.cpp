@@ -4,6 +4,10 @@
 #include "readers/byte_search.h"
 #include "readers/reader_file.h"
 #include "readers/text_decoders.h"
+#include "readers/text_search.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -86,16 +90,30 @@ void LireMetaOpenOffice(QByteArrayView data, MetadonneesFichier& m, const Reader
         return;
     const QString block = DecoderEntitesXML(DecoderUTF8(data.sliced(start, stop + close.size() - start), QString()));
 
-    ValeursOpenOfficeType& v = g.ValeursOpenOffice;
+    // First occurrences of every tag and statistic name, each found in one
+    // pass over the block.
+    std::vector<QString> tags;
     for (const Element& e : kElements) {
-        const QLatin1StringView tag(e.tag);
+        tags.push_back(QLatin1Char('<') + QLatin1StringView(e.tag) + QLatin1Char('>'));
+        tags.push_back(QStringLiteral("</") + QLatin1StringView(e.tag) + QLatin1Char('>'));
+    }
+    const std::vector<qsizetype> tagFirst = firstTagPositions(block, tags);
+    std::vector<QString> statistics;
+    for (const Statistic& s : kStatistics)
+        statistics.push_back(QLatin1StringView(s.attribute));
+    const std::vector<qsizetype> statisticFirst = firstPositionsEndingWith(block, statistics, u"-count");
+    const qsizetype lastEqualsQuote = block.lastIndexOf(QLatin1StringView("=\""));
+    const qsizetype lastQuote = block.lastIndexOf(QLatin1Char('"'));
+
+    ValeursOpenOfficeType& v = g.ValeursOpenOffice;
+    for (size_t i = 0; i < std::size(kElements); ++i) {
+        const Element& e = kElements[i];
         QString& tagged = e.dates ? g.XmlOpenOfficeDates : g.XmlOpenOffice;
-        const QString openTag = QLatin1Char('<') + tag + QLatin1Char('>');
-        const QString closeTag = QStringLiteral("</") + tag + QLatin1Char('>');
-        const qsizetype o = block.indexOf(openTag);
-        const qsizetype c = o >= 0 ? block.indexOf(closeTag) : -1;
-        if (o >= 0 && c >= o + openTag.size()) {
-            const QString value = block.mid(o + openTag.size(), c - o - openTag.size());
+        const qsizetype openSize = qsizetype(std::strlen(e.tag)) + 2;
+        const qsizetype o = tagFirst[2 * i];
+        const qsizetype c = tagFirst[2 * i + 1];
+        if (o >= 0 && c >= o + openSize) {
+            const QString value = block.mid(o + openSize, c - o - openSize);
             v.*(e.member) = value;
             appendElement(tagged, QLatin1StringView(e.exportName), value);
         } else if (ctx.OptXMLVides) {
@@ -103,12 +121,13 @@ void LireMetaOpenOffice(QByteArrayView data, MetadonneesFichier& m, const Reader
         }
     }
 
-    for (const Statistic& s : kStatistics) {
+    for (size_t i = 0; i < std::size(kStatistics); ++i) {
+        const Statistic& s = kStatistics[i];
         // The value is the next double-quoted attribute value after the name,
         // whatever attribute it belongs to.
-        const qsizetype at = block.indexOf(QLatin1StringView(s.attribute));
-        const qsizetype eq = at >= 0 ? block.indexOf(QLatin1StringView("=\""), at + 1) : -1;
-        const qsizetype quote = eq >= 0 ? block.indexOf(QLatin1Char('"'), eq + 2) : -1;
+        const qsizetype at = statisticFirst[i];
+        const qsizetype eq = at >= 0 && at + 1 <= lastEqualsQuote ? block.indexOf(QLatin1StringView("=\""), at + 1) : -1;
+        const qsizetype quote = eq >= 0 && eq + 2 <= lastQuote ? block.indexOf(QLatin1Char('"'), eq + 2) : -1;
         if (quote >= 0) {
             const QString value = block.mid(eq + 2, quote - eq - 2);
             v.*(s.member) = value;

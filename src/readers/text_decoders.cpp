@@ -84,7 +84,12 @@ QString DecoderUTF8(QByteArrayView bytes, QStringView replacement)
 
 QString DecoderEntitesXML(QStringView text)
 {
-    QString out = text.toString();
+    return DecoderEntitesXML(text.toString());
+}
+
+QString DecoderEntitesXML(QString&& text)
+{
+    QString out = std::move(text);
     replaceAll(out, QLatin1StringView("&amp;"), u"&");
     replaceAll(out, QLatin1StringView("&quot;"), u"\"");
     replaceAll(out, QLatin1StringView("&apos;"), u"'");

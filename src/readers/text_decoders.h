@@ -18,6 +18,8 @@ QString DecoderUTF8(QByteArrayView bytes, QStringView replacement);
 // Replaces "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" in this order, each in
 // one left-to-right pass (so "&amp;lt;" becomes "<"). Numeric references stay.
 QString DecoderEntitesXML(QStringView text);
+// The same on a text the caller gives up (no copy when nothing is replaced).
+QString DecoderEntitesXML(QString&& text);
 
 // Replaces the 26 named HTML entities of accented letters and "&nbsp;" (exact
 // case); every other entity stays as written.

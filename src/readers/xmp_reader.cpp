@@ -3,6 +3,7 @@
 #include "readers/byte_search.h"
 #include "readers/reader_file.h"
 #include "readers/text_decoders.h"
+#include "readers/text_search.h"
 
 #include <algorithm>
 #include <optional>
@@ -106,57 +107,32 @@ class FirstOccurrences {
 public:
     explicit FirstOccurrences(QStringView text) : text_(text)
     {
+        std::vector<QString> tags;
+        std::vector<QString> attributes;
         for (const Property& p : kProperties) {
             for (int i = 0; i < p.formCount; ++i) {
                 const QLatin1StringView name(p.forms[i].text);
                 if (p.forms[i].kind == FormKind::Attribute) {
-                    attributes_.push_back({name.chopped(2).toString(), -1});
+                    attributes.push_back(name.toString());
                 } else {
-                    tags_.push_back({name.toString(), -1});
-                    tags_.push_back({QStringLiteral("</") + name.sliced(1), -1});
+                    tags.push_back(name.toString());
+                    tags.push_back(QStringLiteral("</") + name.sliced(1));
                 }
             }
         }
-        qsizetype longest = 0;
-        for (const Needle& t : tags_)
-            longest = std::max(longest, t.text.size());
-        qsizetype missing = qsizetype(tags_.size());
-        const qsizetype n = text.size();
-        for (qsizetype p = text.indexOf(QLatin1Char('<')); p >= 0 && missing > 0;
-             p = text.indexOf(QLatin1Char('<'), p + 1)) {
-            // Each tag ends at its only ">", so the first ">" after p decides.
-            const qsizetype limit = std::min(n, p + longest);
-            qsizetype q = p + 1;
-            while (q < limit && text[q] != QLatin1Char('>'))
-                ++q;
-            if (q >= limit)
-                continue;
-            const QStringView candidate = text.sliced(p, q - p + 1);
-            for (Needle& t : tags_) {
-                if (t.first < 0 && t.text == candidate) {
-                    t.first = p;
-                    --missing;
-                }
-            }
-        }
-        missing = qsizetype(attributes_.size());
-        const QLatin1StringView equalsQuote("='");
-        for (qsizetype q = text.indexOf(equalsQuote); q >= 0 && missing > 0; q = text.indexOf(equalsQuote, q + 1)) {
-            for (Needle& a : attributes_) {
-                const qsizetype len = a.text.size();
-                if (a.first < 0 && q >= len && text.sliced(q - len, len) == a.text) {
-                    a.first = q - len;
-                    --missing;
-                }
-            }
-        }
+        const std::vector<qsizetype> tagFirst = firstTagPositions(text, tags);
+        for (size_t i = 0; i < tags.size(); ++i)
+            tags_.push_back({tags[i], tagFirst[i]});
+        const std::vector<qsizetype> attributeFirst = firstPositionsEndingWith(text, attributes, u"='");
+        for (size_t i = 0; i < attributes.size(); ++i)
+            attributes_.push_back({attributes[i], attributeFirst[i]});
         lastQuote_ = text.lastIndexOf(QLatin1Char('\''));
     }
 
     // First position of a tag of the table ("<pdf:Author>", "</pdf:Author>").
     qsizetype tag(QStringView t) const { return find(tags_, t); }
     // First position of an attribute of the table with its "='".
-    qsizetype attribute(QLatin1StringView a) const { return find(attributes_, a.chopped(2)); }
+    qsizetype attribute(QLatin1StringView a) const { return find(attributes_, a); }
     // The next apostrophe at or after `from`, or -1.
     qsizetype quoteFrom(qsizetype from) const
     {

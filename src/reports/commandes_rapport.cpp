@@ -4,6 +4,7 @@
 #include "config/programme.h"
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
+#include "mainwindow/colonnes_grille.h"
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
@@ -17,16 +18,7 @@
 DonneesRapport DonneesRapportFenetre(const frmVardolinDocsOffice& f, const QDateTime& maintenant)
 {
     DonneesRapport d;
-    const FlexGrid& g = *f.gridFiles;
-    for (int r = 0; r < g.Rows(); ++r) {
-        QStringList ligne;
-        ligne.reserve(g.Cols());
-        for (int c = 0; c < g.Cols(); ++c)
-            ligne << g.TextMatrix(r, c);
-        d.grille.lignes << ligne;
-    }
-    for (int c = 0; c < g.Cols(); ++c)
-        d.grille.largeurs << g.ColWidth(c);
+    d.grille = InstantaneGrille(*f.gridFiles);
     d.OrdreColonnes = f.proprietes.definition.OrdreColonnes;
     d.ColonneTri = f.etatColonnes.ColonneTri;
     d.TriCroissant = f.etatColonnes.TriCroissant;

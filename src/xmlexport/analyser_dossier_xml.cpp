@@ -1,5 +1,6 @@
 #include "xmlexport/analyser_dossier_xml.h"
 
+#include "config/shared_helpers.h"
 #include "platform/folder_enumeration.h"
 #include "platform/mac_comments.h"
 #include "platform/named_streams.h"
@@ -40,14 +41,6 @@ Genre genreDe(const QString& upperExtension)
     if (xmp.contains(upperExtension))
         return Genre::Xmp;
     return Genre::Autre;
-}
-
-// NUL becomes a blank and the en dash "-".
-QString nettoyerTexte(QString text)
-{
-    text.replace(QChar(u'\0'), QChar(u' '));
-    text.replace(QChar(0x2013), QChar(u'-'));
-    return text;
 }
 
 QDateTime dernierAcces(const QString& path, const QDateTime& fallback)
@@ -132,7 +125,8 @@ QString cheminOLE(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& entry,
             continue;
         // The property sets are decoded by their code page, so the values
         // need no repair of doubly decoded UTF-8.
-        p.value = nettoyerTexte(vb::trim(c.UserGet(id).value_or(UserValue()).toText()));
+        QString value = vb::trim(c.UserGet(id).value_or(UserValue()).toText());
+        p.value = NettoyerTexte(value);
         v.perso << p;
     }
 
@@ -282,21 +276,24 @@ void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
         withoutSlash.chop(1);
     ecrireCommentaires(ctx, withoutSlash);
 
-    // A folder that cannot be listed keeps its element, without files or sub-folders.
-    const folderenum::FolderListing listing = ctx.dossiers->list(folder);
+    // A folder that cannot be listed keeps its element, without files or
+    // sub-folders. The listing is dropped before the sub-folders are walked.
     QStringList subFolders;
-    for (const folderenum::FolderEntry& entry : listing.entries) {
-        if (entry.isDirectory) {
-            // Never through a symbolic link: a link to a parent would loop.
-            if (!entry.isSymlink && !entry.name.startsWith(u'.'))
-                subFolders << entry.name;
-        } else if (entry.isRegularFile) {
-            ecrireFichier(ctx, folder, entry);
+    {
+        const folderenum::FolderListing listing = ctx.dossiers->list(folder);
+        for (const folderenum::FolderEntry& entry : listing.entries) {
+            if (entry.isDirectory) {
+                // Never through a symbolic link: a link to a parent would loop.
+                if (!entry.isSymlink && !entry.name.startsWith(u'.'))
+                    subFolders << entry.name;
+            } else if (entry.isRegularFile) {
+                ecrireFichier(ctx, folder, entry);
+            }
+            // FIFOs, sockets, devices and dangling links are neither written nor opened.
+            ctx.progression->ceder();
+            if (!etat.ExportXMLEnCours)
+                return;
         }
-        // FIFOs, sockets, devices and dangling links are neither written nor opened.
-        ctx.progression->ceder();
-        if (!etat.ExportXMLEnCours)
-            return;
     }
 
     for (const QString& name : subFolders)

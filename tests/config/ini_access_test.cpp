@@ -81,3 +81,30 @@ TEST(IniForms, PathKeysComeBackWhole)
     ASSERT_TRUE(EcrireINI(QStringLiteral("S"), QStringLiteral("PrefixeTableau"), longPath, file));
     EXPECT_EQ(LireINI(QStringLiteral("S"), QStringLiteral("PrefixeTableau"), file), longPath.left(254));
 }
+
+TEST(IniForms, WindowsMadeFileThroughLireINI)
+{
+    const QString file = testsupport::fixturePath(QStringLiteral("config/windows_made.ini"));
+    struct Case {
+        const char* section;
+        const char* key;
+        qsizetype size;
+        const char* start;
+    };
+    const Case cases[] = {
+        {"HTML", "TexteEnTete", 254, "ABCDEFGHIJ"},
+        {"HTML", "PathListeTableaux", 300, "/srv/dddd"},
+        {"HTML", "PrefixeTableau", 18, "  Rapport annuel  "},
+        {"HTML", "ImageFond", 0, ""},
+        {"Configuration", "Langue", 7, "English"},
+        {"configuration", "REPERTOIRE", 14, "C:\\Donn\xC3\xA9" "es"},
+    };
+    for (const Case& c : cases) {
+        const QString v = LireINI(QString::fromUtf8(c.section), QString::fromUtf8(c.key), file);
+        EXPECT_EQ(v.size(), c.size) << c.key;
+        EXPECT_TRUE(v.startsWith(QString::fromUtf8(c.start))) << c.key;
+    }
+    EXPECT_EQ(iniform::readNumber(QStringLiteral("Configuration"), QStringLiteral("Sort"), file, 0), 3);
+    EXPECT_EQ(iniform::readText(QStringLiteral("HTML"), QStringLiteral("ImageFond"), file, QStringLiteral("none")),
+              QStringLiteral("none"));
+}

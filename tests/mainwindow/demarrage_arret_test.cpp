@@ -76,7 +76,7 @@ TEST_F(DemarrageTest, WithoutConfigurationFilesTheDefaultsHold)
     EXPECT_EQ(fichiersConfiguration().NomFichierConditions, QStringLiteral("Vardolin"));
     EXPECT_EQ(f->etatColonnes.TypeTri, 7);
     EXPECT_EQ(etat.OngletProprietes, 1);
-    EXPECT_TRUE(etat.MAJAutomatique);
+    EXPECT_TRUE(f->parcours->MAJAutomatique);
     EXPECT_TRUE(etat.PremiereActivation);
     EXPECT_TRUE(f->chkMAJAutomatique->isChecked());
     EXPECT_EQ(f->lblConfiguration->text(), QStringLiteral("Vardolin"));
@@ -148,7 +148,7 @@ TEST_F(DemarrageTest, CommandLineRunsTheBatchModeAndEnds)
     EXPECT_EQ(f->Form_Initialize(args), std::optional<int>(0));
     EXPECT_EQ(argumentsBatch, args);
     EXPECT_FALSE(f->isVisible());
-    EXPECT_FALSE(etatPrincipal().MAJAutomatique);
+    EXPECT_FALSE(f->parcours->MAJAutomatique);
 
     // Blanks alone are no command line.
     etatPrincipal() = EtatPrincipal{};
@@ -374,28 +374,48 @@ TEST_F(DemarrageTest, EscapeAnywhereInTheWindowStopsTheScan)
 TEST_F(DemarrageTest, FirstActivationOpensTheLastFolderOnce)
 {
     QTemporaryDir dernier;
+    ASSERT_TRUE(testsupport::writeFile(dernier.filePath("b.htm"),
+                                       "<html><head><title>Second page</title></head><body></body></html>"));
+    ASSERT_TRUE(testsupport::writeFile(dernier.filePath("a.txt"), "a"));
     ASSERT_TRUE(testsupport::writeFile(configuration(), "[Configuration]\r\nRepertoire=" + dernier.path().toUtf8()));
     auto f = nouvelleFenetre();
-    QStringList ouverts;
-    f->relais.ouvrirDossier = [&ouverts](const QString& d) { ouverts.append(d); };
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
+    EXPECT_EQ(f->gridFiles->Rows(), 1);
     f->Form_Activate();
-    f->Form_Activate();
-    EXPECT_EQ(ouverts, QStringList{dernier.path()});
+    EXPECT_EQ(f->Chemins->path(), dernier.path());
+    EXPECT_EQ(f->parcours->CheminDossier, dernier.path());
+    // The scan lists both files, the page with its title in the Title column.
+    ASSERT_EQ(f->gridFiles->Rows(), 3);
+    EXPECT_EQ(f->gridFiles->TextMatrix(1, 0), QStringLiteral("a.txt"));
+    EXPECT_EQ(f->gridFiles->TextMatrix(2, 0), QStringLiteral("b.htm"));
+    int colonneTitre = -1;
+    for (int c = 0; c < f->gridFiles->Cols(); ++c) {
+        if (f->gridFiles->TextMatrix(0, c).trimmed() == u"Title")
+            colonneTitre = c;
+    }
+    ASSERT_GE(colonneTitre, 0);
+    EXPECT_EQ(f->gridFiles->TextMatrix(2, colonneTitre), QStringLiteral("Second page"));
     EXPECT_FALSE(etatPrincipal().PremiereActivation);
     EXPECT_FALSE(f->lblFSName->text().isEmpty());
-    EXPECT_EQ(etatPrincipal().EstNTFS, etatPrincipal().SystemeFichiers == u"NTFS");
+    EXPECT_EQ(f->lblFSName->text(), etatPrincipal().SystemeFichiers);
+
+    // Later activations do nothing.
+    QTemporaryDir autre;
+    optionsConfiguration().DernierRepertoire = autre.path();
+    f->Form_Activate();
+    EXPECT_EQ(f->Chemins->path(), dernier.path());
+    f->close();
 }
 
-TEST_F(DemarrageTest, FirstActivationOfAVanishedFolderSortsWithoutScanning)
+TEST_F(DemarrageTest, FirstActivationOfAVanishedFolderScansNothing)
 {
     ASSERT_TRUE(testsupport::writeFile(configuration(), "[Configuration]\r\nRepertoire=/no/such/folder/here"));
     auto f = nouvelleFenetre();
-    int ouverts = 0;
-    f->relais.ouvrirDossier = [&ouverts](const QString&) { ++ouverts; };
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
+    const QString avant = f->Chemins->path();
     f->Form_Activate();
-    EXPECT_EQ(ouverts, 0);
+    EXPECT_EQ(f->Chemins->path(), avant);
+    EXPECT_EQ(f->gridFiles->Rows(), 1);
     EXPECT_FALSE(etatPrincipal().PremiereActivation);
 }
 
@@ -530,8 +550,6 @@ TEST_F(DemarrageTest, LanguageMenuSwitchesAndEnglishRestoresEveryText)
                                        testsupport::readFile(testsupport::fixturePath("config/langue/Francais.lng"))));
     ASSERT_TRUE(testsupport::writeFile(configuration(), "[Title]\r\nTitle=1\r\n"));
     auto f = nouvelleFenetre();
-    int rescans = 0;
-    f->relais.cmdDemarrer_Click = [&rescans] { ++rescans; };
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
     const QStringList anglais = textesFenetre(*f);
     ASSERT_EQ(f->mnuLanguage[1]->text(), QStringLiteral("Francais"));
@@ -540,21 +558,20 @@ TEST_F(DemarrageTest, LanguageMenuSwitchesAndEnglishRestoresEveryText)
     EXPECT_EQ(f->mnuFichier->title(), QStringLiteral("&Fichier"));
     EXPECT_EQ(f->cmdDemarrer->text(), QStringLiteral("Actualiser"));
     EXPECT_EQ(LireINI("Configuration", "Langue", configuration()), QStringLiteral("Francais"));
-    EXPECT_EQ(rescans, 1);
     EXPECT_TRUE(f->mnuLanguage[1]->isChecked());
     EXPECT_FALSE(f->mnuLanguage[0]->isChecked());
     EXPECT_NE(textesFenetre(*f), anglais);
 
     // The language already chosen: nothing happens.
+    ASSERT_TRUE(EcrireINI("Configuration", "Langue", "kept", configuration()));
     f->mnuLanguage[1]->trigger();
-    EXPECT_EQ(rescans, 1);
+    EXPECT_EQ(LireINI("Configuration", "Langue", configuration()), QStringLiteral("kept"));
     EXPECT_TRUE(f->mnuLanguage[1]->isChecked());
 
     f->mnuLanguage[0]->trigger();
     EXPECT_EQ(textesFenetre(*f), anglais);
     EXPECT_EQ(f->mnuFichier->title(), QStringLiteral("&File"));
     EXPECT_EQ(LireINI("Configuration", "Langue", configuration()), QStringLiteral("English"));
-    EXPECT_EQ(rescans, 2);
     EXPECT_TRUE(f->mnuLanguage[0]->isChecked());
     EXPECT_FALSE(f->mnuLanguage[1]->isChecked());
 }

@@ -135,6 +135,15 @@ TEST_F(BatchTest, EachFailingOptionExitsOneWithItsMessageAndWritesNoXml)
     }
 }
 
+TEST_F(BatchTest, RelativeFolderGivesFullNames)
+{
+    ASSERT_TRUE(QDir::setCurrent(root_ + "/docs"));
+    ASSERT_EQ(run("-d . -x %1/out/a.xml"), 0) << reports_.join('\n').toStdString();
+    ASSERT_TRUE(QDir::setCurrent(root_));
+    EXPECT_TRUE(readFile(root_ + "/out/a.xml")
+                    .contains("<name>docs</name><fullname>" + QFile::encodeName(root_) + "/docs</fullname>"));
+}
+
 TEST_F(BatchTest, CommandLineAndMessagesAreEscapedInTheLog)
 {
     EXPECT_EQ(run("-d %1/docs -x \"%1/out/<b>&.xml\""), 1);

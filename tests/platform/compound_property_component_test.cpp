@@ -419,6 +419,7 @@ TEST(CompoundPropertyComponent, ReadOnlyHandleAndUnstorableTextChangeNothing)
     EXPECT_FALSE(c.SetTitle("Ωmega")) << "code page 1252 has no omega";
     EXPECT_FALSE(c.SetCompany("ACME")) << "the file has no document-summary set";
     EXPECT_FALSE(c.UserAdd("Projet", UserValue::fromText("x")));
+    EXPECT_FALSE(c.SetComments(QString(20 << 20, QChar('x')))) << "larger than a property set is read back";
     EXPECT_TRUE(c.SaveSummaryInfo());
     EXPECT_EQ(testsupport::readFile(path), original);
 }
@@ -562,4 +563,32 @@ TEST(CompoundPropertyComponent, DatesConvertToLocalTime)
     EXPECT_FALSE(c.ConvertToLocalTime(QDateTime()).isValid());
     qunsetenv("TZ");
     tzset();
+}
+
+TEST(CompoundPropertyComponent, ReleasingDropsUnsavedChanges)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "calc-short.xls");
+    const QByteArray original = testsupport::readFile(path);
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite));
+    ASSERT_TRUE(c.SetTitle("Jamais écrit"));
+    ASSERT_TRUE(c.UserSet(2, "Approuvé", UserValue::fromBoolean(false)));
+    EXPECT_EQ(c.GetTitle(), QString("Jamais écrit")); // the handle shows its own changes
+    EXPECT_EQ(c.UserDirectory(2), QString("Approuvé"));
+    c.ReleaseFile();
+    EXPECT_EQ(testsupport::readFile(path), original);
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite));
+    EXPECT_EQ(c.GetTitle(), QString("Tableau"));
+    EXPECT_EQ(c.UserDirectory(2), QString("Validé"));
+    // A renamed property keeps its identifier and place; only its name and value change.
+    ASSERT_TRUE(c.UserSet(2, "Approuvé", UserValue::fromBoolean(false)));
+    ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+    c.ReleaseFile();
+    const QJsonArray users = olefileView(path)["user"].toArray();
+    ASSERT_EQ(users.size(), 4);
+    EXPECT_EQ(users[2].toArray()[0].toInt(), 4);
+    EXPECT_EQ(users[2].toArray()[1].toString(), "Approuvé");
+    EXPECT_EQ(users[2].toArray()[3].toBool(), false);
+    EXPECT_EQ(users[3].toArray()[1].toString(), "Échéance");
 }

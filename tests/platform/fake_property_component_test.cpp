@@ -2,6 +2,7 @@
 // keeps the contract callers rely on (working copy until the save, failures
 // on demand, the shared instance can be replaced and restored).
 #include "fakes/fake_property_component.h"
+#include "platform/compound_property_component.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ TEST(FakePropertyComponent, NamedCallsFailOnDemand)
 TEST(FakePropertyComponent, ScopeRestoresTheSharedInstance)
 {
     PropertyComponent* before = &ProprietesOLE();
+    EXPECT_NE(dynamic_cast<CompoundPropertyComponent*>(before), nullptr); // the real one by default
+    EXPECT_EQ(&ProprietesOLE(), before);                                  // and always the same one
     {
         FakePropertyComponent fake;
         ScopedFakeProprietesOLE scope(fake);

@@ -215,3 +215,26 @@ TEST(IniFile, FailedWriteLeavesNothingBehind)
                                  QStringLiteral("K"), QStringLiteral("v")));
     EXPECT_EQ(ini::readValue(dir.filePath(QStringLiteral("none/b.ini")), u"S", u"K"), QString());
 }
+
+TEST(IniFile, SeveralKeysInOneWriteMatchOneAtATime)
+{
+    const QByteArray original =
+        testsupport::readFile(testsupport::fixturePath(QStringLiteral("config/windows_made.ini")));
+    QTemporaryDir dir;
+    const QString one = dir.filePath(QStringLiteral("one.ini"));
+    const QString many = dir.filePath(QStringLiteral("many.ini"));
+    ASSERT_TRUE(testsupport::writeFile(one, original));
+    ASSERT_TRUE(testsupport::writeFile(many, original));
+    const QList<ini::Assignment> assignments = {
+        {QStringLiteral("Configuration"), QStringLiteral("Largeur0"), QStringLiteral("1500")},
+        {QStringLiteral("Configuration"), QStringLiteral("Sort"), QStringLiteral("2")},
+        {QStringLiteral("New"), QStringLiteral("A"), QStringLiteral(" b ")},
+        {QStringLiteral("Configuration"), QStringLiteral("Largeur0"), QStringLiteral("900")},
+    };
+    for (const ini::Assignment& a : assignments)
+        ASSERT_TRUE(ini::writeValue(one, a.section, a.key, a.value));
+    ASSERT_TRUE(ini::writeValues(many, assignments));
+    EXPECT_EQ(testsupport::readFile(many), testsupport::readFile(one));
+    EXPECT_EQ(ini::readValue(many, u"configuration", u"largeur0"), QStringLiteral("900"));
+    EXPECT_EQ(ini::readValue(many, u"New", u"A"), QStringLiteral(" b "));
+}

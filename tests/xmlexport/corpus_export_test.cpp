@@ -3,6 +3,8 @@
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
 #include "platform/property_component.h"
+#include "platform/vb_strings.h"
+#include "platform/xml_escape.h"
 #include "readers/html_reader.h"
 #include "readers/iptc_reader.h"
 #include "readers/openoffice_reader.h"
@@ -59,7 +61,8 @@ TEST(CorpusExport, EveryFamilyCarriesWhatItsReaderGives)
 {
     const QStringList fixtures = {"html/windows-1252.html", "openoffice/meta-stored.sxw",
                                   "pdf/info-all-fields.pdf", "pdf/encrypted.pdf",
-                                  "iptc/keywords.jpg",       "xmp/photoshop.psd"};
+                                  "iptc/keywords.jpg",       "xmp/photoshop.psd",
+                                  "../ole/writer-long-comment.doc", "../ole/calc-short.xls"};
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const QString& f : fixtures)
@@ -103,6 +106,24 @@ TEST(CorpusExport, EveryFamilyCarriesWhatItsReaderGives)
         LireMetaIPTC(path("keywords.jpg"), m, ctx);
         ASSERT_FALSE(m.Iptc.XmlIPTC.isEmpty());
         EXPECT_TRUE(fileElement(text, "keywords.jpg").contains(blocIPTC(m.Iptc.XmlIPTC)));
+    }
+    for (const char* oleName : {"writer-long-comment.doc", "calc-short.xls"}) {
+        PropertyComponent& c = ProprietesOLE();
+        ASSERT_TRUE(c.OpenFile(path(oleName), PropertyComponent::OpenRead)) << oleName;
+        ASSERT_NE(c.ReadSummaryInfo(), 0u) << oleName;
+        const QString title = vb::trim(c.GetTitle().value_or(QString()));
+        const QString author = vb::trim(c.GetAuthor().value_or(QString()));
+        c.ReleaseFile();
+        const QString element = fileElement(text, oleName);
+        EXPECT_TRUE(element.contains("<summary>")) << element.toStdString();
+        EXPECT_TRUE(element.contains("<lastaccess>")) << element.toStdString();
+        if (!title.isEmpty()) {
+            EXPECT_TRUE(element.contains("<title>" + EchapperXML(title) + "</title>")) << element.toStdString();
+        }
+        if (!author.isEmpty()) {
+            EXPECT_TRUE(element.contains("<author>" + EchapperXML(author) + "</author>")) << element.toStdString();
+        }
+        EXPECT_FALSE(title.isEmpty() && author.isEmpty()) << oleName << " shows no property at all";
     }
     {
         MetadonneesFichier m;

@@ -4,6 +4,7 @@
 #include "config/shared_helpers.h"
 #include "mainwindow/colonnes_grille.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/parcours_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/widgets/flex_grid.h"
 
@@ -57,10 +58,12 @@ ContexteActions contexteActions(frmVardolinDocsOffice& f)
     ContexteActions c;
     c.grille = f.gridFiles;
     c.dossier = [&f] { return f.lblDossier->text(); };
-    c.nomCourt = [&f](int donneeLigne) { return f.lstDocuments.List(donneeLigne); };
+    c.nomCourt = [&f](int donneeLigne) {
+        return f.parcours ? f.parcours->lstDocuments.value(donneeLigne) : QString();
+    };
     c.actualiser = [&f] {
-        if (f.relais.cmdDemarrer_Click)
-            f.relais.cmdDemarrer_Click();
+        if (f.parcours)
+            f.parcours->cmdDemarrer_Click();
     };
     return c;
 }

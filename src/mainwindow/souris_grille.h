@@ -46,7 +46,7 @@ int LargeurTexteTwips(const QString& texte, const QFontMetrics& metriques, doubl
 QString InfobulleCellule(const FlexGrid& grille, const std::function<int(const QString&)>& largeurTexteTwips);
 
 // The file actions' context for this window: its grid, its folder label, the
-// short names of lstDocuments by RowData, and its Refresh.
+// short names of the scan's lstDocuments by RowData, and its Refresh.
 ContexteActions contexteActions(frmVardolinDocsOffice& f);
 
 void gridFiles_Click(frmVardolinDocsOffice& f);

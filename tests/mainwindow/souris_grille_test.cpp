@@ -37,7 +37,6 @@ struct SourisGrille : ::testing::Test {
     OptionsConfiguration optionsAvant = optionsConfiguration();
     frmVardolinDocsOffice fenetre;
     FlexGrid& grille = *fenetre.gridFiles;
-    int actualisations = 0;
 
     void SetUp() override
     {
@@ -50,7 +49,6 @@ struct SourisGrille : ::testing::Test {
         QCoreApplication::processEvents();
         grille.resize(std::max(grille.width(), 600), std::max(grille.height(), 300));
         optionsConfiguration() = OptionsConfiguration();
-        fenetre.relais.cmdDemarrer_Click = [this] { ++actualisations; };
         fenetre.lblDossier->setText(dossier.path());
         grille.setRows(1);
         grille.setCols(4);
@@ -59,7 +57,7 @@ struct SourisGrille : ::testing::Test {
             grille.setTextMatrix(0, c, entetes[c]);
             grille.setColWidth(c, 1500);
         }
-        fenetre.lstDocuments.Clear();
+        fenetre.parcours->lstDocuments.clear();
         ajouter({"b & c.txt", "Budget & <b>plan</b>", "short", "30"});
         ajouter({"a.txt", "Alpha", QString(250, u'x'), "100"});
         ajouter({"c.txt", "Gamma", "", "4"});
@@ -74,8 +72,8 @@ struct SourisGrille : ::testing::Test {
     void ajouter(const QStringList& cellules)
     {
         testsupport::writeFile(dossier.filePath(cellules[0]), cellules[0].toUtf8());
-        grille.AddItem(cellules, int(fenetre.lstDocuments.ListCount()));
-        fenetre.lstDocuments.AddItem(cellules[0]);
+        grille.AddItem(cellules, int(fenetre.parcours->lstDocuments.size()));
+        fenetre.parcours->lstDocuments.append(cellules[0]);
     }
     QPoint centreCellule(int ligne, int colonne) const
     {
@@ -333,8 +331,9 @@ TEST_F(SourisGrille, DeleteKeyAsksOnceThenTrashesTheSelectionAndRefreshes)
     };
     for (const Cas& c : {Cas{Interaction::Answer::No, false}, Cas{Interaction::Answer::Yes, true}}) {
         boites.calls.clear();
-        actualisations = 0;
         boites.answers.push_back(c.reponse);
+        // Refresh lists this folder again.
+        fenetre.Chemins->setPath(dossier.path());
         selectionner(4, 2); // made upwards
         grille.setFocus();
         QTest::keyClick(&grille, Qt::Key_Delete, Qt::ShiftModifier);
@@ -346,7 +345,11 @@ TEST_F(SourisGrille, DeleteKeyAsksOnceThenTrashesTheSelectionAndRefreshes)
                 << nom;
         }
         EXPECT_TRUE(QFile::exists(dossier.filePath("b & c.txt")));
-        EXPECT_EQ(actualisations, c.supprimes ? 1 : 0);
+        // Answering No leaves the grid as it was; after the move the grid is listed again.
+        QStringList listes = colonne0();
+        listes.sort();
+        EXPECT_EQ(listes, c.supprimes ? QStringList({"b & c.txt"})
+                                      : QStringList({"a.txt", "b & c.txt", "c.txt", "d.txt"}));
     }
 }
 

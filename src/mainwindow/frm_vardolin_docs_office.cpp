@@ -1,6 +1,7 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/menus_principal.h"
 #include "reports/commandes_rapport.h"
+#include "mainwindow/souris_grille.h"
 
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
@@ -65,6 +66,7 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent)
             [this](bool coche) { chkColonnesVides_Click(*gridFiles, etatColonnes, coche); });
     brancherRapports(*this);
     brancherMenus(*this);
+    brancherSourisGrille(*this);
 }
 
 frmVardolinDocsOffice::~frmVardolinDocsOffice()

@@ -24,6 +24,7 @@ public:
         bool checked = false;
         bool separator = false;
         bool mnemonic = false; // true: "&" marks the shortcut letter; false: shown as is
+        bool bold = false;     // the default item, drawn in bold
     };
 
     virtual ~Interaction() = default;

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPolygon>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <algorithm>
@@ -640,6 +641,11 @@ void FlexGrid::setToolTipText(const QString& text)
         QToolTip::hideText();
 }
 
+QString FlexGrid::toolTipMarkup(const QString& text)
+{
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
 void FlexGrid::Sort(int kind)
 {
     model_->sortRows(col_, kind);
@@ -687,7 +693,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
             if (toolTipText_.isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(he->globalPos(), toolTipText_, viewport());
+                QToolTip::showText(he->globalPos(), toolTipMarkup(toolTipText_), viewport());
             return true;
         }
         case QEvent::MouseButtonDblClick: {

@@ -168,6 +168,10 @@ public:
     // The text shown as the tooltip over the cells ("" shows none).
     QString ToolTipText() const { return toolTipText_; }
     void setToolTipText(const QString& text);
+    // What the tooltip window is given for a tooltip text: the text escaped and
+    // marked as rich text, so that cell data is always shown literally (a value
+    // such as "<b>x</b>" is never rendered as markup).
+    static QString toolTipMarkup(const QString& text);
 
     // Sorts the data rows by the current column (Col) with a sort kind.
     void Sort(int kind);

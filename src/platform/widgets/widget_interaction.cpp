@@ -2,7 +2,9 @@
 
 #include "platform/widgets/vb_units.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFont>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -116,6 +118,19 @@ std::optional<QString> WidgetInteraction::chooseOpenFile(const QString& title,
     return file;
 }
 
+QString menuItemCaption(const Interaction::MenuItem& item)
+{
+    if (item.mnemonic)
+        return item.text;
+    QString text = item.text;
+    for (QChar& ch : text) {
+        if (ch == u'\t' || ch == u'\n' || ch == u'\r')
+            ch = u' ';
+    }
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return text;
+}
+
 int WidgetInteraction::popupMenu(const QList<MenuItem>& items, QPoint globalPosition)
 {
     QMenu menu(owner());
@@ -125,11 +140,14 @@ int WidgetInteraction::popupMenu(const QList<MenuItem>& items, QPoint globalPosi
             actions << menu.addSeparator();
             continue;
         }
-        QString text = item.text;
-        if (!item.mnemonic)
-            text.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction* a = menu.addAction(text);
+        QAction* a = menu.addAction(menuItemCaption(item));
         a->setEnabled(item.enabled);
+        if (item.bold) {
+            QFont font = a->font();
+            font.setBold(true);
+            a->setFont(font);
+            menu.setDefaultAction(a);
+        }
         if (item.checked) {
             a->setCheckable(true);
             a->setChecked(true);

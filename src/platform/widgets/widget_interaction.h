@@ -18,3 +18,8 @@ public:
     int popupMenu(const QList<MenuItem>& items, QPoint globalPosition) override;
     void beep() override;
 };
+
+// The text a popup menu item shows. An item without a mnemonic shows its text
+// as is: "&" stays a character, and a tab or line break (which a menu would take
+// as the start of a shortcut column or a new line) becomes a blank.
+QString menuItemCaption(const Interaction::MenuItem& item);

@@ -1,0 +1,392 @@
+#include "mainwindow/souris_grille.h"
+
+#include "config/options_configuration.h"
+#include "mainwindow/frm_vardolin_docs_office.h"
+#include "platform/interaction.h"
+#include "platform/shell.h"
+#include "platform/widgets/flex_grid.h"
+#include "platform/widgets/widget_interaction.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Kind = ScriptedInteraction::Kind;
+
+// The main window with a grid of four files in a temporary folder: columns
+// "Name", "  Title", "  Comments", "  Size"; row 4 ("d.txt") has no title.
+struct SourisGrille : ::testing::Test {
+    testsupport::ScopedProgramFolder home;
+    ScriptedInteraction boites;
+    ScopedInteraction boitesInstallees{boites};
+    RecordingShell bureau;
+    ScopedDesktopShell bureauInstalle{bureau};
+    QTemporaryDir dossier;
+    QTemporaryDir donnees; // XDG data home: the trash lands here
+    QByteArray ancienXdg = qgetenv("XDG_DATA_HOME");
+    OptionsConfiguration optionsAvant = optionsConfiguration();
+    frmVardolinDocsOffice fenetre;
+    FlexGrid& grille = *fenetre.gridFiles;
+
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", donnees.path().toLocal8Bit());
+        // The window's first activation (its one sort) is over before the rows go in.
+        fenetre.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+        // Without a window manager activation may never come; the exposure is enough.
+        (void)QTest::qWaitForWindowActive(&fenetre, 200);
+        QCoreApplication::processEvents();
+        grille.resize(std::max(grille.width(), 600), std::max(grille.height(), 300));
+        optionsConfiguration() = OptionsConfiguration();
+        fenetre.lblDossier->setText(dossier.path());
+        grille.setRows(1);
+        grille.setCols(4);
+        const QStringList entetes{"Name", "  Title", "  Comments", "  Size"};
+        for (int c = 0; c < 4; ++c) {
+            grille.setTextMatrix(0, c, entetes[c]);
+            grille.setColWidth(c, 1500);
+        }
+        fenetre.parcours->lstDocuments.clear();
+        ajouter({"b & c.txt", "Budget & <b>plan</b>", "short", "30"});
+        ajouter({"a.txt", "Alpha", QString(250, u'x'), "100"});
+        ajouter({"c.txt", "Gamma", "", "4"});
+        ajouter({"d.txt", "", "none", "2000"});
+    }
+    ~SourisGrille() override
+    {
+        optionsConfiguration() = optionsAvant;
+        qputenv("XDG_DATA_HOME", ancienXdg);
+    }
+
+    void ajouter(const QStringList& cellules)
+    {
+        testsupport::writeFile(dossier.filePath(cellules[0]), cellules[0].toUtf8());
+        grille.AddItem(cellules, int(fenetre.parcours->lstDocuments.size()));
+        fenetre.parcours->lstDocuments.append(cellules[0]);
+    }
+    QPoint centreCellule(int ligne, int colonne) const
+    {
+        return grille.visualRect(grille.gridModel()->index(ligne - 1, colonne)).center();
+    }
+    void cliquerEntete(int colonne)
+    {
+        QHeaderView* entete = grille.horizontalHeader();
+        QTest::mouseClick(entete->viewport(), Qt::LeftButton, {},
+                          QPoint(entete->sectionViewportPosition(colonne) + 10, entete->height() / 2));
+    }
+    void survoler(QWidget* cible, QPoint position)
+    {
+        QMouseEvent deplacement(QEvent::MouseMove, position, cible->mapToGlobal(position), Qt::NoButton,
+                                Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(cible, &deplacement);
+    }
+    void effacerBureau()
+    {
+        bureau.opened.clear();
+        bureau.edited.clear();
+        bureau.properties.clear();
+    }
+    // A point inside a cell, near its left edge, so that it is on screen however
+    // wide the column is.
+    QPoint dansCellule(int ligne, int colonne) const
+    {
+        const QRect r = grille.visualRect(grille.gridModel()->index(ligne - 1, colonne));
+        return QPoint(r.left() + 4, r.center().y());
+    }
+    void selectionner(int ligne, int autre)
+    {
+        grille.setRow(ligne);
+        grille.setRowSel(autre);
+    }
+    QStringList colonne0() const
+    {
+        QStringList noms;
+        for (int r = 1; r < grille.Rows(); ++r)
+            noms << grille.TextMatrix(r, 0);
+        return noms;
+    }
+    static QStringList textes(const QList<Interaction::MenuItem>& items)
+    {
+        QStringList t;
+        for (const auto& i : items)
+            t << (i.separator ? QStringLiteral("-") : i.text);
+        return t;
+    }
+};
+
+} // namespace
+
+TEST_F(SourisGrille, RightClickShowsTheSelectedRowsValuesNotTheRowUnderTheMouse)
+{
+    selectionner(2, 2);
+    boites.menuChoices.push_back(-1);
+    QTest::mouseClick(grille.viewport(), Qt::RightButton, {}, centreCellule(4, 1));
+
+    const auto appels = boites.callsOf(Kind::PopupMenu);
+    ASSERT_EQ(appels.size(), 1);
+    const QStringList t = textes(appels.first().items);
+    ASSERT_EQ(t.size(), 5 + 1 + 1 + 1 + 3);
+    EXPECT_EQ(t.mid(5), QStringList({"-", "a.txt", "-", "  Title: Alpha", "  Comments: " + QString(100, u'x'),
+                                     "  Size: 100"}));
+    // The selection stays where it was.
+    EXPECT_EQ(grille.Row(), 2);
+    EXPECT_EQ(grille.RowSel(), 2);
+}
+
+TEST_F(SourisGrille, PopupShowsFileDataAsPlainTextWithTheDefaultItemInBold)
+{
+    struct Cas {
+        bool doubleClicProprietes;
+        int gras; // index of the bold item
+    };
+    for (const Cas& cas : {Cas{false, 0}, Cas{true, 2}}) {
+        boites.calls.clear();
+        optionsConfiguration().DoubleClicProprietes = cas.doubleClicProprietes;
+        selectionner(1, 1);
+        grille.setRowSel(1);
+        gridFiles_MouseDown(fenetre, Qt::RightButton, {}, QPoint(1, 1));
+        const auto appels = boites.callsOf(Kind::PopupMenu);
+        ASSERT_EQ(appels.size(), 1);
+        const auto& items = appels.first().items;
+        for (int i = 0; i < items.size(); ++i)
+            EXPECT_EQ(items[i].bold, i == cas.gras) << i;
+        // From the file name on, "&" and markup are characters, not a shortcut or tags.
+        ASSERT_EQ(items[6].text, "b & c.txt");
+        EXPECT_FALSE(items[6].mnemonic);
+        EXPECT_EQ(items[8].text, "  Title: Budget & <b>plan</b>");
+        EXPECT_FALSE(items[8].mnemonic);
+        EXPECT_EQ(menuItemCaption(items[8]), "  Title: Budget && <b>plan</b>");
+        EXPECT_TRUE(items[0].mnemonic);
+    }
+}
+
+TEST_F(SourisGrille, WithoutContextualValuesOnlyActionsAndNameAreShown)
+{
+    optionsConfiguration().Contextuel = false;
+    selectionner(2, 2);
+    gridFiles_MouseDown(fenetre, Qt::RightButton, {}, QPoint(1, 1));
+    const auto appels = boites.callsOf(Kind::PopupMenu);
+    ASSERT_EQ(appels.size(), 1);
+    const QStringList t = textes(appels.first().items);
+    EXPECT_EQ(t.size(), 7);
+    EXPECT_EQ(t.last(), "a.txt");
+}
+
+TEST_F(SourisGrille, ChoosingAnItemRunsItsActionAndValuesDoNothing)
+{
+    struct Cas {
+        int choix;
+        QStringList ouverts, edites, proprietes;
+    };
+    const QString a = dossier.filePath("a.txt");
+    const Cas cas[] = {
+        {0, {a}, {}, {}},
+        {1, {}, {a}, {}},
+        {2, {}, {}, {a}},
+        {6, {}, {}, {}},  // the file name
+        {8, {}, {}, {}},  // a value
+    };
+    for (const Cas& c : cas) {
+        effacerBureau();
+        boites.calls.clear();
+        boites.menuChoices.push_back(c.choix);
+        selectionner(2, 2);
+        gridFiles_MouseDown(fenetre, Qt::RightButton, {}, QPoint(1, 1));
+        EXPECT_EQ(bureau.opened, c.ouverts) << c.choix;
+        EXPECT_EQ(bureau.edited, c.edites) << c.choix;
+        EXPECT_EQ(bureau.properties, c.proprietes) << c.choix;
+        EXPECT_TRUE(boites.callsOf(Kind::MessageBox).isEmpty()) << c.choix;
+    }
+}
+
+TEST_F(SourisGrille, RightClickWithoutASelectedDataRowShowsNoMenu)
+{
+    grille.setRow(0);
+    gridFiles_MouseDown(fenetre, Qt::RightButton, {}, QPoint(1, 1));
+    EXPECT_TRUE(boites.callsOf(Kind::PopupMenu).isEmpty());
+}
+
+TEST(ValeursContextuelles, OnlyColumnsUpToFortyOneAreListed)
+{
+    FlexGrid grille;
+    grille.setCols(51);
+    QStringList cellules{"f.txt"};
+    for (int c = 1; c < 51; ++c) {
+        grille.setTextMatrix(0, c, QStringLiteral(" H%1").arg(c));
+        cellules << (c == 7 ? QString() : QStringLiteral("v%1").arg(c));
+    }
+    grille.AddItem(cellules);
+    const QList<ElementDynamique> elements = ElementsDynamiques(grille, 1);
+    ASSERT_EQ(elements.size(), 40);
+    EXPECT_EQ(elements.first().index, 1);
+    EXPECT_EQ(elements.first().texte, " H1: v1");
+    EXPECT_EQ(elements[6].index, 8);
+    EXPECT_EQ(elements.last().index, 41);
+    EXPECT_EQ(elements.last().texte, " H41: v41");
+    EXPECT_TRUE(ElementsDynamiques(grille, 0).isEmpty());
+    EXPECT_TRUE(ElementsDynamiques(grille, 2).isEmpty());
+}
+
+TEST_F(SourisGrille, LongCommentShowsATooltipOnlyWhereTheCellIsTooNarrow)
+{
+    const QString long250(250, u'x');
+    struct Cas {
+        int ligne, colonne, largeur;
+        QString attendu;
+    };
+    const Cas cas[] = {
+        {2, 2, 1500, long250},    // 250 characters in a narrow column
+        {2, 2, 60000, ""},        // the same text in a column wide enough
+        {1, 2, 1500, ""},         // a short text
+        {2, 1, 1500, ""},
+    };
+    for (const Cas& c : cas) {
+        grille.setToolTipText(QString());
+        grille.setColWidth(c.colonne, c.largeur);
+        survoler(grille.viewport(), dansCellule(c.ligne, c.colonne));
+        ASSERT_EQ(grille.MouseRow(), c.ligne);
+        EXPECT_EQ(grille.ToolTipText(), c.attendu) << c.ligne << "," << c.colonne << " " << c.largeur;
+    }
+    // The header row clears the tooltip.
+    grille.setColWidth(2, 1500);
+    survoler(grille.viewport(), dansCellule(2, 2));
+    EXPECT_EQ(grille.ToolTipText(), long250);
+    QHeaderView* entete = grille.horizontalHeader();
+    survoler(entete->viewport(), QPoint(entete->sectionViewportPosition(2) + 5, entete->height() / 2));
+    EXPECT_EQ(grille.ToolTipText(), "");
+    // With tooltips off, nothing changes.
+    survoler(grille.viewport(), dansCellule(2, 2));
+    optionsConfiguration().ToolTips = false;
+    survoler(entete->viewport(), QPoint(entete->sectionViewportPosition(2) + 5, entete->height() / 2));
+    EXPECT_EQ(grille.ToolTipText(), long250);
+}
+
+TEST(FlexGridToolTip, CellTextIsNeverTakenAsMarkup)
+{
+    const QString markup = FlexGrid::toolTipMarkup(QStringLiteral("<b>bold</b> & <img src=x>"));
+    EXPECT_TRUE(Qt::mightBeRichText(markup));
+    EXPECT_FALSE(markup.contains(QLatin1String("<b>")));
+    EXPECT_FALSE(markup.contains(QLatin1String("<img")));
+    EXPECT_TRUE(markup.contains(QLatin1String("&lt;b&gt;bold&lt;/b&gt; &amp; &lt;img src=x&gt;")));
+}
+
+TEST_F(SourisGrille, DoubleClickOpensOrShowsPropertiesPerTheOption)
+{
+    const QString b = dossier.filePath("b & c.txt");
+    for (bool proprietes : {false, true}) {
+        effacerBureau();
+        optionsConfiguration().DoubleClicProprietes = proprietes;
+        QTest::mouseClick(grille.viewport(), Qt::LeftButton, {}, centreCellule(1, 2));
+        QTest::mouseDClick(grille.viewport(), Qt::LeftButton, {}, centreCellule(1, 2));
+        QTest::mouseRelease(grille.viewport(), Qt::LeftButton, {}, centreCellule(1, 2));
+        ASSERT_EQ(grille.Row(), 1);
+        ASSERT_EQ(grille.MouseRow(), 1);
+        EXPECT_EQ(bureau.opened, proprietes ? QStringList() : QStringList({b}));
+        EXPECT_EQ(bureau.properties, proprietes ? QStringList({b}) : QStringList());
+    }
+    // The header row opens nothing.
+    effacerBureau();
+    grille.setRow(0);
+    gridFiles_DblClick(fenetre);
+    EXPECT_TRUE(bureau.opened.isEmpty());
+    EXPECT_TRUE(bureau.properties.isEmpty());
+}
+
+TEST_F(SourisGrille, HeaderClickSortsAscendingDescendingAscending)
+{
+    const QStringList croissant{"a.txt", "b & c.txt", "c.txt", "d.txt"};
+    QStringList decroissant = croissant;
+    std::reverse(decroissant.begin(), decroissant.end());
+    cliquerEntete(0);
+    EXPECT_EQ(colonne0(), croissant);
+    EXPECT_EQ(grille.CellPicture(0), HeaderPicture::Up);
+    cliquerEntete(0);
+    EXPECT_EQ(colonne0(), decroissant);
+    EXPECT_EQ(grille.CellPicture(0), HeaderPicture::Down);
+    cliquerEntete(0);
+    EXPECT_EQ(colonne0(), croissant);
+    EXPECT_EQ(fenetre.etatColonnes.ColonneTri, 0);
+    // A click on a data row sorts nothing.
+    QTest::mouseClick(grille.viewport(), Qt::LeftButton, {}, centreCellule(4, 1));
+    EXPECT_EQ(colonne0(), croissant);
+    EXPECT_EQ(grille.Row(), 4);
+}
+
+TEST_F(SourisGrille, DeleteKeyAsksOnceThenTrashesTheSelectionAndRefreshes)
+{
+    struct Cas {
+        Interaction::Answer reponse;
+        bool supprimes;
+    };
+    for (const Cas& c : {Cas{Interaction::Answer::No, false}, Cas{Interaction::Answer::Yes, true}}) {
+        boites.calls.clear();
+        boites.answers.push_back(c.reponse);
+        // Refresh lists this folder again.
+        fenetre.Chemins->setPath(dossier.path());
+        selectionner(4, 2); // made upwards
+        grille.setFocus();
+        QTest::keyClick(&grille, Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(boites.callsOf(Kind::MessageBox).size(), 1);
+        for (const char* nom : {"a.txt", "c.txt", "d.txt"}) {
+            EXPECT_EQ(QFile::exists(dossier.filePath(nom)), !c.supprimes) << nom;
+            EXPECT_EQ(QFile::exists(donnees.filePath(QStringLiteral("Trash/files/") + nom)), c.supprimes) << nom;
+            EXPECT_EQ(QFile::exists(donnees.filePath(QStringLiteral("Trash/info/") + nom + ".trashinfo")), c.supprimes)
+                << nom;
+        }
+        EXPECT_TRUE(QFile::exists(dossier.filePath("b & c.txt")));
+        // Answering No leaves the grid as it was; after the move the grid is listed again.
+        QStringList listes = colonne0();
+        listes.sort();
+        EXPECT_EQ(listes, c.supprimes ? QStringList({"b & c.txt"})
+                                      : QStringList({"a.txt", "b & c.txt", "c.txt", "d.txt"}));
+    }
+}
+
+TEST_F(SourisGrille, LeftPressSelectsTheWholeRowAndHeaderPressHidesTheHighlight)
+{
+    grille.setRow(1);
+    grille.setHighLight(HighLightMode::Never);
+    QTest::mousePress(grille.viewport(), Qt::LeftButton, {}, centreCellule(3, 2));
+    EXPECT_EQ(grille.HighLight(), HighLightMode::Always);
+    EXPECT_EQ(grille.Row(), 3);
+    EXPECT_EQ(grille.Col(), 0);
+    EXPECT_EQ(grille.ColSel(), 3);
+    QTest::mouseRelease(grille.viewport(), Qt::LeftButton, {}, centreCellule(3, 2));
+    QHeaderView* entete = grille.horizontalHeader();
+    QTest::mousePress(entete->viewport(), Qt::LeftButton, {}, QPoint(entete->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(grille.HighLight(), HighLightMode::Never);
+    QTest::mouseRelease(entete->viewport(), Qt::LeftButton, {}, QPoint(entete->sectionViewportPosition(1) + 5, 5));
+}
+
+TEST(LegendeMenu, FileDataIsShownAsIsAndCaptionsKeepTheirShortcut)
+{
+    struct Cas {
+        QString texte;
+        bool mnemonic;
+        QString attendu;
+    };
+    const Cas cas[] = {
+        {"&Open", true, "&Open"},
+        {"Tom & Jerry", false, "Tom && Jerry"},
+        {"a\tb", false, "a b"},          // a tab would start a shortcut column
+        {"line1\nline2", false, "line1 line2"},
+        {"<i>x</i>", false, "<i>x</i>"},
+    };
+    for (const Cas& c : cas) {
+        Interaction::MenuItem item;
+        item.text = c.texte;
+        item.mnemonic = c.mnemonic;
+        EXPECT_EQ(menuItemCaption(item), c.attendu) << c.texte.toStdString();
+    }
+}

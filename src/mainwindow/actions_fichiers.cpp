@@ -5,17 +5,9 @@
 #include "config/textes_interface.h"
 #include "platform/file_operations.h"
 #include "platform/interaction.h"
+#include "platform/program_folder.h"
 #include "platform/shell.h"
 #include "platform/widgets/flex_grid.h"
-
-namespace {
-
-QString joindre(const QString& dossier, const QString& nom)
-{
-    return dossier.endsWith(QLatin1Char('/')) ? dossier + nom : dossier + QLatin1Char('/') + nom;
-}
-
-} // namespace
 
 QList<int> LignesSelectionnees(const FlexGrid& grille)
 {
@@ -42,7 +34,7 @@ QString CheminLigne(const ContexteActions& c, int ligne, bool parNomCourt, bool 
         if (!court.isEmpty())
             nom = court;
     }
-    return joindre(c.dossier(), nom);
+    return joinPath(c.dossier(), nom);
 }
 
 void mnuOuvrir_Click(const ContexteActions& c)
@@ -118,7 +110,7 @@ void mnuRenommer_Click(const ContexteActions& c)
         return;
     }
     const QString dossier = c.dossier();
-    if (!fileops::renameNoReplace(joindre(dossier, court.isEmpty() ? affiche : court), joindre(dossier, *reponse))) {
+    if (!fileops::renameNoReplace(joinPath(dossier, court.isEmpty() ? affiche : court), joinPath(dossier, *reponse))) {
         interaction().inform(TitreMessages(),
                              TexteMain(89) + QLatin1Char('\n') + affiche + QLatin1Char('\n') + TexteMain(90));
     }

@@ -1,6 +1,7 @@
 #include "mainwindow/ligne_commande.h"
 
 #include "config/shared_helpers.h"
+#include "platform/program_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,11 +45,6 @@ std::optional<SplitPath> splitAtLastSlash(const QString& path)
     if (split.directory.isEmpty())
         split.directory = QStringLiteral("/");
     return split;
-}
-
-QString joinPath(const QString& directory, const QString& name)
-{
-    return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
 }
 
 // A key under which two spellings of the same file compare equal: the

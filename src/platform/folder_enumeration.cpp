@@ -1,4 +1,5 @@
 #include "platform/folder_enumeration.h"
+#include "platform/program_folder.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -21,11 +22,7 @@ bool entryLess(const FolderEntry& a, const FolderEntry& b)
 
 QString joinPath(const QString& folder, const QString& name)
 {
-    if (folder.isEmpty())
-        return name;
-    if (folder.endsWith(u'/'))
-        return folder + name;
-    return folder + u'/' + name;
+    return ::joinPath(folder, name);
 }
 
 static QDateTime fromTimestamp(std::int64_t seconds, std::uint32_t nanoseconds)

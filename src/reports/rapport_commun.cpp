@@ -43,13 +43,6 @@ QString DossierRapport(const QString& dossierAffiche)
     return d;
 }
 
-QString JoindreChemin(const QString& dossier, const QString& nom)
-{
-    if (dossier.endsWith(QLatin1Char('/')))
-        return dossier + nom;
-    return dossier + QLatin1Char('/') + nom;
-}
-
 QString LienHypertexte(const QString& chemin, const QStringList& lstPaths,
                        const QStringList& lstSubstitutions)
 {

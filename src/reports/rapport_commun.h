@@ -3,6 +3,7 @@
 // of older reports.
 #pragma once
 
+#include "platform/program_folder.h"
 #include "reports/donnees_rapport.h"
 
 #include <QString>
@@ -20,9 +21,6 @@ QString NomBaseRapport(const QString& prefixe, bool ajouterDate, const QString& 
 // The folder a report is written in: the shown folder without a trailing "/"
 // (the root stays "/").
 QString DossierRapport(const QString& dossierAffiche);
-
-// Folder and name joined with exactly one "/".
-QString JoindreChemin(const QString& dossier, const QString& nom);
 
 // Link address of a local path: the first substitution prefix that matches the
 // start of the path (without regard to case) replaced by its substitute, else a

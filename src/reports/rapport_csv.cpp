@@ -44,7 +44,7 @@ ResultatRapport EcrireRapportCSV(const DonneesRapport& d, const QString& nomTabl
     ResultatRapport r;
     r.NomTableau = nomTableau;
     const QString dossier = DossierRapport(d.dossierAffiche);
-    r.chemin = JoindreChemin(dossier, nomTableau + QStringLiteral(".csv"));
+    r.chemin = joinPath(dossier, nomTableau + QStringLiteral(".csv"));
     if (d.progression)
         d.progression(0, std::max(0, d.grille.nbLignes() - 1));
     const QByteArray octets = QByteArray("\xEF\xBB\xBF") + TexteCSV(d).toUtf8();

@@ -231,7 +231,7 @@ TEST(RapportCommun, LinksAndVariables)
     EXPECT_EQ(RemplacerVariables(QStringLiteral("Made on %Date by %user, %DATE"), v),
               QStringLiteral("Made on January 5, 2005 by ann, %DATE"));
     EXPECT_EQ(DossierRapport(QStringLiteral("/")), QStringLiteral("/"));
-    EXPECT_EQ(JoindreChemin(QStringLiteral("/"), QStringLiteral("a.html")), QStringLiteral("/a.html"));
+    EXPECT_EQ(joinPath(QStringLiteral("/"), QStringLiteral("a.html")), QStringLiteral("/a.html"));
     EXPECT_EQ(CouleurHTML(65535), QStringLiteral("FFFF00"));
     EXPECT_EQ(CouleurHTML(255), QStringLiteral("FF0000"));
 }

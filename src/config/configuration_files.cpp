@@ -161,9 +161,8 @@ void ecrireSelectionFichiers(const OptionsConfiguration& o, const QString& fichi
 
 QString extensionImage(const QString& chemin)
 {
-    // Only a dot in the file's own name starts its extension, not one in a folder's.
     const qsizetype dot = chemin.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 || dot < chemin.lastIndexOf(QLatin1Char('/')) ? QString() : chemin.mid(dot);
+    return dot < 0 ? QString() : chemin.mid(dot);
 }
 
 QList<ini::Assignment> clesTexteLong(const QString& section, const QString& cle1,

@@ -1,7 +1,6 @@
 #include "reports/rapport_html.h"
 
 #include "reports/rapport_commun.h"
-#include "config/configuration_files.h"
 #include "config/shared_helpers.h"
 
 #include <QFile>
@@ -47,13 +46,22 @@ bool imageExiste(const QString& chemin)
     return fi.exists() && fi.isFile();
 }
 
+QString extensionDe(const QString& chemin)
+{
+    const qsizetype point = chemin.lastIndexOf(QLatin1Char('.'));
+    const qsizetype barre = chemin.lastIndexOf(QLatin1Char('/'));
+    if (point < 0 || point < barre)
+        return {};
+    return chemin.mid(point);
+}
+
 // Address of one of the four images: the copy beside the report, or a link to
 // the source, percent-encoded and escaped for an attribute.
 QString adresseImage(const DonneesRapport& d, const QString& dossier, const QString& image,
                      const QString& suffixe)
 {
     if (d.options.ImagesSuivent) {
-        const QString nom = d.options.PrefixeTableau + suffixe + extensionImage(image);
+        const QString nom = d.options.PrefixeTableau + suffixe + extensionDe(image);
         copierImage(image, joinPath(dossier, nom));
         return EchapperHTML(QString::fromLatin1(QUrl::toPercentEncoding(nom)));
     }

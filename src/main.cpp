@@ -1,5 +1,6 @@
 // Vardolin: the main window, or the batch mode when options are given.
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/installation_lanceurs.h"
 #include "platform/console_interaction.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     SystemDesktopShell bureau;
     ScopedDesktopShell bureauInstalle(bureau);
 
+    installerLanceursDialogues();
     frmVardolinDocsOffice fenetre;
     if (const std::optional<int> fin = fenetre.Form_Initialize(arguments))
         return *fin;

@@ -1,4 +1,4 @@
-#include "mainwindow/proprietes_documents.h"
+#include "scan/proprietes_documents.h"
 
 #include "platform/vb_strings.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "config/table_proprietes.h"
-#include "mainwindow/faits_fichier.h"
-#include "mainwindow/lignes_grille.h"
+#include "scan/faits_fichier.h"
+#include "scan/lignes_grille.h"
 #include "platform/property_component.h"
 
 #include <optional>

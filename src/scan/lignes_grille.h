@@ -5,7 +5,7 @@
 #pragma once
 
 #include "config/table_proprietes.h"
-#include "mainwindow/faits_fichier.h"
+#include "scan/faits_fichier.h"
 #include "readers/metadonnees_fichier.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "mainwindow/lignes_grille.h"
+#include "scan/lignes_grille.h"
 
-#include "mainwindow/proprietes_documents.h"
+#include "scan/proprietes_documents.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ OPENOFFICE = ["meta-deflated.sxw", "meta-stored.sxw", "two-blocks.sxw"]
 
 
 def filler(n, seed):
-    line = ("Line %d of the filler text of a benchmark file. " % seed).encode()
+    line = ("Line %d of the filler text of a benchmark file.\n" % seed).encode()
     return (line * (n // len(line) + 1))[:n]
 
 
@@ -45,7 +45,7 @@ def jpeg(i, iptc):
 
 def html(i):
     return (b"<html><head><title>Page %d</title><meta name=\"author\" content=\"Bench\">"
-            b"<meta name=\"DC.Subject\" content=\"tests\"></head><body><p>" % i
+            b"<meta name=\"DC.Subject\" content=\"tests\">\n</head>\n<body><p>" % i
             + filler(4000 + (i % 9) * 2000, i) + b"</p></body></html>\n")
 
 

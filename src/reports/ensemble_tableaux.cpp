@@ -124,10 +124,8 @@ QString TextePageEnsemble(const ExecutionPageEnsemble& x, const QList<SectionPag
     auto ligne = [&page](const QString& l) { page += l + kFinLigne; };
 
     // Head, with the script of the drop-down index.
-    ligne(QStringLiteral("<html>"));
-    ligne(QStringLiteral("<head>"));
-    ligne(QStringLiteral("<meta charset=\"utf-8\">"));
-    ligne(QStringLiteral("<title>") + EchapperHTML(d.titrePage) + QStringLiteral("</title>"));
+    for (const QString& l : DebutPageHTML(d.titrePage))
+        ligne(l);
     ligne(QStringLiteral("<SCRIPT LANGUAGE=\"Javascript\">"));
     ligne(QStringLiteral("<!--"));
     ligne(QStringLiteral("function Gotolink() {"));

@@ -88,6 +88,12 @@ bool EstNombre(const QString& texte)
     return nombre.match(texte).hasMatch();
 }
 
+QStringList DebutPageHTML(const QString& titrePage)
+{
+    return {QStringLiteral("<html>"), QStringLiteral("<head>"), QStringLiteral("<meta charset=\"utf-8\">"),
+            QStringLiteral("<title>") + EchapperHTML(titrePage) + QStringLiteral("</title>")};
+}
+
 bool EcrirePageHTML(const QString& chemin, const QString& page)
 {
     QSaveFile fichier(chemin);
@@ -204,10 +210,8 @@ ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
     QString page;
     auto ligne = [&page](const QString& l) { page += l + kFinLigne; };
 
-    ligne(QStringLiteral("<html>"));
-    ligne(QStringLiteral("<head>"));
-    ligne(QStringLiteral("<meta charset=\"utf-8\">"));
-    ligne(QStringLiteral("<title>") + EchapperHTML(d.titrePage) + QStringLiteral("</title>"));
+    for (const QString& l : DebutPageHTML(d.titrePage))
+        ligne(l);
     ligne(QStringLiteral("</head>"));
 
     for (const QString& l : HautDePageHTML(d, dossier, r.variables))

@@ -28,6 +28,8 @@ ResultatRapport EcrireRapportHTML(const DonneesRapport& donnees);
 // ---- Pieces shared with the combined page of the report set ----
 // `dossier` is the folder the page is written in: copies of the images go there.
 
+// The first lines of a page, up to its title; the head is still open.
+QStringList DebutPageHTML(const QString& titrePage);
 // Whether an image path names an existing file.
 bool ImageExiste(const QString& chemin);
 // Address of one of the four images: with ImagesSuivent the copy made in `dossier`

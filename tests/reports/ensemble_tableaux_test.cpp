@@ -1,5 +1,6 @@
 #include "reports/ensemble_tableaux.h"
 
+#include "reports/captures_page.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -183,15 +184,6 @@ struct PageEnsemble : ::testing::Test {
     }
 };
 
-QStringList captures(const QString& texte, const char* motif)
-{
-    QStringList r;
-    const QRegularExpression re(QString::fromUtf8(motif));
-    for (auto it = re.globalMatch(texte); it.hasNext();)
-        r << it.next().captured(1);
-    return r;
-}
-
 } // namespace
 
 TEST_F(PageEnsemble, IndexAndSectionsAgreeOverMissingAndInactiveFolders)
@@ -213,9 +205,9 @@ TEST_F(PageEnsemble, IndexAndSectionsAgreeOverMissingAndInactiveFolders)
 
     const QString t = page(r);
     // Index options and section anchors: the same numbers, in the same order.
-    EXPECT_EQ(captures(t, "<option value=\"#(\\d+)\">"), QStringList({"1", "2"}));
-    EXPECT_EQ(captures(t, "<a name=\"(\\d+)\"><h3"), QStringList({"1", "2"}));
-    EXPECT_EQ(captures(t, "\\[(\\d+/\\d+)\\]"), QStringList({"1/2", "2/2"}));
+    EXPECT_EQ(testsupport::captures(t, QStringLiteral("<option value=\"#(\\d+)\">")), QStringList({"1", "2"}));
+    EXPECT_EQ(testsupport::captures(t, QStringLiteral("<a name=\"(\\d+)\"><h3")), QStringList({"1", "2"}));
+    EXPECT_EQ(testsupport::captures(t, QStringLiteral("\\[(\\d+/\\d+)\\]")), QStringList({"1/2", "2/2"}));
     EXPECT_TRUE(t.contains(QStringLiteral("<option value=\"#1\">First &amp; &lt;best&gt;</option>")));
     EXPECT_TRUE(t.contains(QStringLiteral("&nbsp;First &amp; &lt;best&gt;&nbsp;[1/2] : 2 document(s) </h3>")));
     EXPECT_TRUE(t.contains(QStringLiteral("<hr>Total documents count = 5\r\n")));
@@ -290,7 +282,7 @@ TEST_F(PageEnsemble, FoldersTheGridDidNotShowAreLeftOut)
     const ResultatPageEnsemble r = EcrirePageEnsemble(x);
     const QString t = page(r);
     EXPECT_EQ(r.NumeroTableau, 1);
-    EXPECT_EQ(captures(t, "\\[(\\d+/\\d+)\\]"), QStringList({"1/1"}));
+    EXPECT_EQ(testsupport::captures(t, QStringLiteral("\\[(\\d+/\\d+)\\]")), QStringList({"1/1"}));
 }
 
 TEST_F(PageEnsemble, AStoppedRunWritesNothingAndRemovesNothing)

@@ -2,6 +2,7 @@
 
 #include "config/configuration_files.h"
 #include "fenetre_ensemble.h"
+#include "reports/captures_page.h"
 
 #include <QFile>
 #include <QProcess>
@@ -10,18 +11,6 @@
 #include <QTimer>
 #include <QUrl>
 
-namespace {
-
-QStringList captures(const QString& texte, const char* motif)
-{
-    QStringList r;
-    const QRegularExpression re(QString::fromUtf8(motif));
-    for (auto it = re.globalMatch(texte); it.hasNext();)
-        r << it.next().captured(1);
-    return r;
-}
-
-} // namespace
 
 TEST_F(FenetreEnsemble, PlusKeepsTheFolderInTheSetAcrossARestart)
 {
@@ -169,9 +158,9 @@ TEST_F(PageEnsembleFenetre, OnePageOverTheActiveFoldersThatExist)
     ASSERT_EQ(bureau.opened.size(), 1);
     EXPECT_EQ(bureau.opened[0], pages + QStringLiteral("/Set.html"));
     const QString t = page();
-    EXPECT_EQ(captures(t, "<option value=\"#(\\d+)\">"), QStringList({"1", "2"}));
-    EXPECT_EQ(captures(t, "<a name=\"(\\d+)\"><h3"), QStringList({"1", "2"}));
-    EXPECT_EQ(captures(t, "\\[(\\d+/\\d+)\\] : (?:\\d+)"), QStringList({"1/2", "2/2"}));
+    EXPECT_EQ(testsupport::captures(t, QStringLiteral("<option value=\"#(\\d+)\">")), QStringList({"1", "2"}));
+    EXPECT_EQ(testsupport::captures(t, QStringLiteral("<a name=\"(\\d+)\"><h3")), QStringList({"1", "2"}));
+    EXPECT_EQ(testsupport::captures(t, QStringLiteral("\\[(\\d+/\\d+)\\] : (?:\\d+)")), QStringList({"1/2", "2/2"}));
     EXPECT_TRUE(t.contains(QStringLiteral("&nbsp;Alpha &amp; co&nbsp;[1/2] : 3 document(s) </h3>")));
     EXPECT_TRUE(t.contains(QStringLiteral("&nbsp;") + b + QStringLiteral("&nbsp;[2/2] : 3 document(s) </h3>")));
     EXPECT_TRUE(t.contains(QStringLiteral("<hr>Total documents count = 6")));

@@ -22,7 +22,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
 
@@ -112,4 +114,10 @@ inline void photographier(QWidget* fenetre, const QString& nom)
     QApplication::processEvents();
     QTest::qWait(150);
     fenetre->grab().save(dossier + QLatin1Char('/') + nom + QStringLiteral(".png"));
+    // On a real display, the whole screen too: title bar and frame included.
+    const QString ecran = qEnvironmentVariable("DISPLAY");
+    if (!ecran.isEmpty() && QGuiApplication::platformName() == QStringLiteral("xcb"))
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), ecran, QStringLiteral("-window"),
+                                                     QStringLiteral("root"), dossier + QLatin1Char('/') + nom
+                                                                                 + QStringLiteral("-screen.png")});
 }

@@ -11,7 +11,7 @@
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
 #include "platform/shell.h"
-#include "reports/commandes_rapport.h"
+#include "reports/dialogs/commandes_rapport.h"
 #include "reports/dialogs/frm_ensemble_tableaux.h"
 #include "reports/ensemble_tableaux.h"
 

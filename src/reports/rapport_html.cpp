@@ -1,5 +1,7 @@
 #include "reports/rapport_html.h"
 
+#include "platform/vb_strings.h"
+
 #include "reports/rapport_commun.h"
 #include "config/shared_helpers.h"
 
@@ -82,7 +84,7 @@ QString CouleurHTML(std::uint32_t c)
 bool EstNombre(const QString& texte)
 {
     static const QRegularExpression nombre(QStringLiteral(
-        "^ *[+-]?((\\d{1,3}([ ,.\\x{00A0}]\\d{3})+|\\d+)([.,]\\d+)?|[.,]\\d+)([eE][+-]?\\d+)? *$"));
+        "^ *[+-]?((\\d{1,3}([ ,.\\x{00A0}]\\d{3})+|\\d+)([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)? *$"));
     return nombre.match(texte).hasMatch();
 }
 
@@ -156,7 +158,8 @@ ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
             if (c < 0 || c >= nbColonnes || !g.colonneVisible(c))
                 continue;
             const QString t = g.texte(rang, c);
-            if (t.trimmed().isEmpty()) {
+            // Only blanks are taken off for this test: a tab is text.
+            if (vb::trim(t).isEmpty()) {
                 ligne(QStringLiteral("<td>&nbsp;</td>"));
             } else if (rang == 0) {
                 if (c != d.ColonneTri) {

@@ -1,6 +1,6 @@
 #include "readers/metadonnees_fichier.h"
 #include "fakes/fake_named_streams.h"
-#include "mainwindow/parcours_dossier.h"
+#include "scan/parcours_dossier.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "mainwindow/installation_lanceurs.h"
 
 #include "mainwindow/menus_principal.h"
+#include "reports/dialogs/commandes_ensemble.h"
 
 void installerLanceursDialogues()
 {
@@ -20,6 +21,10 @@ void installerLanceursDialogues()
     // Word report.
 
     // Report set: editor and combined page.
+    l.cmdEditerEnsemble_Click = [](frmVardolinDocsOffice& f) { cmdEditerEnsemble_Click(f); };
+    l.cmdHTMLEnsemble_Click = [](frmVardolinDocsOffice& f) { cmdHTMLEnsemble_Click(f); };
+    l.cmdAjouterEnsemble_Click = cmdAjouterEnsemble_Click;
+    l.cmdSupprimerEnsemble_Click = cmdSupprimerEnsemble_Click;
 
     (void)l;
 }

@@ -11,16 +11,11 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
 namespace {
-
-// How often a scan lets the window handle its events, and shows its progress.
-constexpr qint64 kIntervalleEvenementsMs = 10;
-constexpr qint64 kIntervalleAffichageMs = 100;
 
 // The English texts of the entries the scan uses, when no table is given.
 QString texteAnglais(int index)
@@ -273,33 +268,18 @@ void ParcoursFenetre::Chemins_Change()
             c_.cmdDemarrer->setFont(f);
         }
     };
-    // The window handles its events (Escape among them) every few
-    // milliseconds and shows the file being read and the progress a few
-    // times a second: doing both for every file of a large folder would take
-    // longer than reading the files. The stop request is read for every file.
-    QElapsedTimer depuisEvenements;
-    QElapsedTimer depuisAffichage;
-    depuisEvenements.start();
-    depuisAffichage.start();
-    bool afficher = true;
-    suivi.ceder = [this, &depuisEvenements, &depuisAffichage, &afficher] {
-        if (depuisEvenements.elapsed() >= kIntervalleEvenementsMs) {
-            QCoreApplication::processEvents();
-            depuisEvenements.restart();
-        }
-        afficher = depuisAffichage.elapsed() >= kIntervalleAffichageMs;
-        if (afficher)
-            depuisAffichage.restart();
+    suivi.ceder = [this] {
+        QCoreApplication::processEvents();
         return b_.interrompre();
     };
-    suivi.fichierEnCours = [this, &afficher](const QString& nom) {
-        if (c_.lblNbDocuments && afficher) {
+    suivi.fichierEnCours = [this](const QString& nom) {
+        if (c_.lblNbDocuments) {
             c_.lblNbDocuments->setText(nom);
             c_.lblNbDocuments->repaint();
         }
     };
-    suivi.progression = [this, &afficher](int valeur) {
-        if (c_.ProgressBar1 && afficher)
+    suivi.progression = [this](int valeur) {
+        if (c_.ProgressBar1)
             c_.ProgressBar1->setValue(valeur);
     };
 

@@ -1,6 +1,7 @@
 #include "mainwindow/installation_lanceurs.h"
 
 #include "mainwindow/menus_principal.h"
+#include "reports/dialogs/commande_word.h"
 
 void installerLanceursDialogues()
 {
@@ -18,6 +19,7 @@ void installerLanceursDialogues()
     // Report layout: column order, HTML options, path substitutions.
 
     // Word report.
+    l.cmdWord_Click = [](frmVardolinDocsOffice& f) { cmdWord_Click(f); };
 
     // Report set: editor and combined page.
 

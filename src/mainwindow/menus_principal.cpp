@@ -431,6 +431,7 @@ void brancherMenus(frmVardolinDocsOffice& f)
     brancher(f.mnuHypertext, mnuHypertext_Click);
     QObject::connect(f.cmdConfiguration, &QPushButton::clicked, &f, [&f] { cmdConfiguration_Click(f); });
     QObject::connect(f.cmdXML, &QPushButton::clicked, &f, [&f] { cmdXML_Click(f); });
+    QObject::connect(f.cmdWord, &QPushButton::clicked, &f, [&f] { mnuActionsWord_Click(f); });
 
     // mnuActionsActualiser is connected with the Refresh button by the scan.
     brancher(f.mnuActionsOuvrir, mnuActionsOuvrir_Click);

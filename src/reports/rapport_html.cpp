@@ -148,13 +148,10 @@ ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
     const QString couleur = CouleurHTML(d.options.CouleurTitre);
     const QString lienDossier = LienHypertexte(dossier, d.lstPaths, d.lstSubstitutions);
     const QString lienDossierSlash = lienDossier.endsWith(QLatin1Char('/')) ? lienDossier : lienDossier + QLatin1Char('/');
-    const int nbColonnes = g.nbColonnes();
+    const QList<int> colonnes = ColonnesRapport(d);
     for (int rang = 0; rang < g.nbLignes(); ++rang) {
         ligne(QStringLiteral("<tr>"));
-        for (int p = 0; p < nbColonnes; ++p) {
-            const int c = p < d.OrdreColonnes.size() ? d.OrdreColonnes[p] : p;
-            if (c < 0 || c >= nbColonnes || !g.colonneVisible(c))
-                continue;
+        for (const int c : colonnes) {
             const QString t = g.texte(rang, c);
             if (t.trimmed().isEmpty()) {
                 ligne(QStringLiteral("<td>&nbsp;</td>"));

@@ -519,3 +519,26 @@ std::unique_ptr<WordDocument> DocxWordProcessor::addDocument(const QString& base
 {
     return std::make_unique<DocxDocument>(folder_, baseName, keepDays_);
 }
+
+// ---- The program-wide instance ----
+
+namespace {
+
+WordProcessor* g_installe = nullptr;
+
+} // namespace
+
+WordProcessor& wordProcessor()
+{
+    if (g_installe)
+        return *g_installe;
+    static DocxWordProcessor docx;
+    return docx;
+}
+
+WordProcessor* setWordProcessor(WordProcessor* instance)
+{
+    WordProcessor* avant = g_installe;
+    g_installe = instance;
+    return avant;
+}

@@ -96,3 +96,21 @@ private:
     QString folder_;
     int keepDays_;
 };
+
+// The program-wide instance: the .docx writer into its per-user reports
+// folder, unless another one was installed.
+WordProcessor& wordProcessor();
+// Installs an instance (not owned; nullptr puts the .docx writer back); returns
+// the previous one.
+WordProcessor* setWordProcessor(WordProcessor* instance);
+
+class ScopedWordProcessor {
+public:
+    explicit ScopedWordProcessor(WordProcessor& instance) : previous_(setWordProcessor(&instance)) {}
+    ~ScopedWordProcessor() { setWordProcessor(previous_); }
+    ScopedWordProcessor(const ScopedWordProcessor&) = delete;
+    ScopedWordProcessor& operator=(const ScopedWordProcessor&) = delete;
+
+private:
+    WordProcessor* previous_;
+};

@@ -52,21 +52,3 @@ public:
     // (the file name without its distinguishing part and extension).
     virtual std::unique_ptr<WordDocument> addDocument(const QString& baseName) = 0;
 };
-
-// The program-wide instance: the .docx writer into its per-user reports
-// folder, unless another one was installed.
-WordProcessor& wordProcessor();
-// Installs an instance (not owned; nullptr puts the .docx writer back); returns
-// the previous one.
-WordProcessor* setWordProcessor(WordProcessor* instance);
-
-class ScopedWordProcessor {
-public:
-    explicit ScopedWordProcessor(WordProcessor& instance) : previous_(setWordProcessor(&instance)) {}
-    ~ScopedWordProcessor() { setWordProcessor(previous_); }
-    ScopedWordProcessor(const ScopedWordProcessor&) = delete;
-    ScopedWordProcessor& operator=(const ScopedWordProcessor&) = delete;
-
-private:
-    WordProcessor* previous_;
-};

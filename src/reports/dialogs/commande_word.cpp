@@ -4,7 +4,7 @@
 #include "config/textes_interface.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
-#include "platform/word_document.h"
+#include "platform/docx_document.h"
 #include "reports/commandes_rapport.h"
 #include "reports/rapport_commun.h"
 #include "reports/rapport_word.h"

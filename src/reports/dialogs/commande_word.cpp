@@ -5,7 +5,7 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
 #include "platform/docx_document.h"
-#include "reports/commandes_rapport.h"
+#include "reports/dialogs/commandes_rapport.h"
 #include "reports/rapport_commun.h"
 #include "reports/rapport_word.h"
 

@@ -2,6 +2,7 @@
 
 #include "mainwindow/menus_principal.h"
 #include "reports/dialogs/commande_word.h"
+#include "reports/dialogs/commandes_ensemble.h"
 
 void installerLanceursDialogues()
 {
@@ -22,6 +23,10 @@ void installerLanceursDialogues()
     l.cmdWord_Click = [](frmVardolinDocsOffice& f) { cmdWord_Click(f); };
 
     // Report set: editor and combined page.
+    l.cmdEditerEnsemble_Click = [](frmVardolinDocsOffice& f) { cmdEditerEnsemble_Click(f); };
+    l.cmdHTMLEnsemble_Click = [](frmVardolinDocsOffice& f) { cmdHTMLEnsemble_Click(f); };
+    l.cmdAjouterEnsemble_Click = cmdAjouterEnsemble_Click;
+    l.cmdSupprimerEnsemble_Click = cmdSupprimerEnsemble_Click;
 
     (void)l;
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/installation_lanceurs.h"
 
 #include "mainwindow/menus_principal.h"
+#include "reports/dialogs/commande_word.h"
 #include "reports/dialogs/commandes_ensemble.h"
 
 void installerLanceursDialogues()
@@ -19,6 +20,7 @@ void installerLanceursDialogues()
     // Report layout: column order, HTML options, path substitutions.
 
     // Word report.
+    l.cmdWord_Click = [](frmVardolinDocsOffice& f) { cmdWord_Click(f); };
 
     // Report set: editor and combined page.
     l.cmdEditerEnsemble_Click = [](frmVardolinDocsOffice& f) { cmdEditerEnsemble_Click(f); };

@@ -431,6 +431,7 @@ void brancherMenus(frmVardolinDocsOffice& f)
     brancher(f.mnuHypertext, mnuHypertext_Click);
     QObject::connect(f.cmdConfiguration, &QPushButton::clicked, &f, [&f] { cmdConfiguration_Click(f); });
     QObject::connect(f.cmdXML, &QPushButton::clicked, &f, [&f] { cmdXML_Click(f); });
+    QObject::connect(f.cmdWord, &QPushButton::clicked, &f, [&f] { mnuActionsWord_Click(f); });
     QObject::connect(f.cmdEditerEnsemble, &QPushButton::clicked, &f, [&f] { mnuActionsEditListeTableaux_Click(f); });
     QObject::connect(f.cmdHTMLEnsemble, &QPushButton::clicked, &f, [&f] { mnuActionsListeTableaux_Click(f); });
     QObject::connect(f.cmdAjouterEnsemble, &QPushButton::clicked, &f,

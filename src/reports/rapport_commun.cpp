@@ -18,6 +18,19 @@ bool GrilleRapport::colonneVisible(int colonne) const
     return colonne >= 0 && colonne < largeurs.size() ? largeurs[colonne] != 0 : true;
 }
 
+QList<int> ColonnesRapport(const DonneesRapport& d)
+{
+    const GrilleRapport& g = d.grille;
+    const int nbColonnes = g.nbColonnes();
+    QList<int> colonnes;
+    for (int p = 0; p < nbColonnes; ++p) {
+        const int c = p < d.OrdreColonnes.size() ? d.OrdreColonnes[p] : p;
+        if (c >= 0 && c < nbColonnes && g.colonneVisible(c))
+            colonnes.append(c);
+    }
+    return colonnes;
+}
+
 QString HeureRapport(const QTime& heure)
 {
     return QStringLiteral("%1 h %2")

@@ -9,6 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+// The grid columns a report prints, in report order: the grid column of each
+// report position (a position beyond `OrdreColonnes` stands for itself), hidden
+// columns and positions naming no column left out.
+QList<int> ColonnesRapport(const DonneesRapport& donnees);
+
 // Two-digit hours, " h ", two-digit minutes: 09 h 05.
 QString HeureRapport(const QTime& heure);
 

@@ -17,16 +17,13 @@ QString ChampCSV(const QString& texte)
 QString TexteCSV(const DonneesRapport& d)
 {
     const GrilleRapport& g = d.grille;
-    const int nbColonnes = g.nbColonnes();
+    const QList<int> colonnes = ColonnesRapport(d);
     const int maxProgression = std::max(0, g.nbLignes() - 1);
     QString texte;
     for (int rang = 0; rang < g.nbLignes(); ++rang) {
         QString ligne;
         bool premier = true;
-        for (int p = 0; p < nbColonnes; ++p) {
-            const int c = p < d.OrdreColonnes.size() ? d.OrdreColonnes[p] : p;
-            if (c < 0 || c >= nbColonnes || !g.colonneVisible(c))
-                continue;
+        for (const int c : colonnes) {
             if (!premier)
                 ligne += QLatin1Char(';');
             premier = false;

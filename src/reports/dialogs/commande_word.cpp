@@ -1,0 +1,37 @@
+#include "reports/dialogs/commande_word.h"
+
+#include "config/programme.h"
+#include "config/textes_interface.h"
+#include "mainwindow/frm_vardolin_docs_office.h"
+#include "platform/interaction.h"
+#include "platform/docx_document.h"
+#include "reports/dialogs/commandes_rapport.h"
+#include "reports/rapport_commun.h"
+#include "reports/rapport_word.h"
+
+void cmdWord_Click(frmVardolinDocsOffice& f, const QDateTime& maintenant)
+{
+    using Issue = ResultatRapportWord::Issue;
+    if (f.gridFiles->Rows() < 2) {
+        interaction().inform(TitreMessages(), TexteMain(69), Interaction::Icon::Warning);
+        return;
+    }
+    // The report works on this snapshot: a scan started later cannot mix in
+    // another folder's rows.
+    const DonneesRapport d = DonneesRapportFenetre(f, maintenant);
+    if (ColonnesRapport(d).isEmpty()) {
+        interaction().inform(TitreMessages(), TexteMain(69), Interaction::Icon::Warning);
+        return;
+    }
+    ResultatRapportWord r;
+    {
+        EtatOccupe occupe(f);
+        r = EcrireRapportWord(d, wordProcessor());
+    }
+    if (r.issue == Issue::EchecDocument) {
+        QString texte = TexteMain(70);
+        if (!r.detail.isEmpty())
+            texte += QStringLiteral("\r\n") + r.detail;
+        interaction().inform(TitreMessages(), texte, Interaction::Icon::Critical);
+    }
+}

@@ -1,6 +1,7 @@
 #include "mainwindow/installation_lanceurs.h"
 
 #include "mainwindow/menus_principal.h"
+#include "settings/frm_config_liste_proprietes.h"
 
 void installerLanceursDialogues()
 {
@@ -10,6 +11,7 @@ void installerLanceursDialogues()
     // Configuration chooser and listed files.
 
     // Displayed properties.
+    l.frmConfigListeProprietes = ouvrirConfigListeProprietes;
 
     // Batch property modification.
 

@@ -1,7 +1,10 @@
 #include "mainwindow/installation_lanceurs.h"
 
+#include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/menus_principal.h"
+#include "settings/frm_choix_fichier_ini.h"
 #include "settings/frm_config_liste_proprietes.h"
+#include "settings/frm_select_extensions.h"
 
 void installerLanceursDialogues()
 {
@@ -9,6 +12,8 @@ void installerLanceursDialogues()
     // Each block connects the dialogs of one part of the program.
 
     // Configuration chooser and listed files.
+    l.frmChoixFichierINI = ouvrirChoixFichierINI;
+    l.frmSelectExtensions = [](frmVardolinDocsOffice& f) { ouvrirSelectExtensions(&f); };
 
     // Displayed properties.
     l.frmConfigListeProprietes = ouvrirConfigListeProprietes;

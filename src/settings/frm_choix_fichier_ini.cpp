@@ -14,6 +14,7 @@
 #include "platform/program_folder.h"
 #include "platform/vb_strings.h"
 #include "platform/widgets/vb_units.h"
+#include "settings/couleurs_controles.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -129,9 +130,7 @@ void frmChoixFichierINI::showEvent(QShowEvent* evenement)
 
 void frmChoixFichierINI::montrerErreur(const QString& texte, const QColor& couleur)
 {
-    QPalette p = lblErrNomFichierINI->palette();
-    p.setColor(QPalette::WindowText, couleur);
-    lblErrNomFichierINI->setPalette(p);
+    colorerTexte(lblErrNomFichierINI, couleur);
     lblErrNomFichierINI->setText(texte);
 }
 

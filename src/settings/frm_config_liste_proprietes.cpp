@@ -13,6 +13,7 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
 #include "platform/widgets/vb_units.h"
+#include "settings/couleurs_controles.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,17 +26,6 @@ namespace {
 constexpr qint32 kCouleurSurbrillance = qint32(0x8000000D);  // system highlight
 constexpr qint32 kCouleurFenetre = qint32(0x80000005);       // window background
 constexpr qint32 kCouleurReliefClair = qint32(0x80000016);   // 3-D light
-
-void colorerTexte(QWidget* w, const QColor& couleur)
-{
-    QPalette p = w->palette();
-    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(g, QPalette::WindowText, couleur);
-        p.setColor(g, QPalette::ButtonText, couleur);
-        p.setColor(g, QPalette::Text, couleur);
-    }
-    w->setPalette(p);
-}
 
 QString texteMetadata(int i)
 {
@@ -298,11 +288,7 @@ void frmConfigListeProprietes::colorerNom(int index)
     QLineEdit* txt = txtPerso[std::size_t(index)];
     const bool actif = chkPerso[std::size_t(index)]->isChecked();
     txt->setEnabled(actif);
-    QPalette p = txt->palette();
-    const QColor fond = vbunits::toQColor(actif ? kCouleurFenetre : kCouleurReliefClair);
-    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(g, QPalette::Base, fond);
-    txt->setPalette(p);
+    colorerFond(txt, vbunits::toQColor(actif ? kCouleurFenetre : kCouleurReliefClair));
 }
 
 void frmConfigListeProprietes::chkPerso_Click(int index)

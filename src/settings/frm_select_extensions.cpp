@@ -9,6 +9,7 @@
 #include "mainwindow/etat_dialogues.h"
 #include "platform/interaction.h"
 #include "platform/widgets/vb_units.h"
+#include "settings/couleurs_controles.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -153,11 +154,7 @@ void frmSelectExtensions::optExtensions_Click(int index)
     const bool listes = index == Extensions;
     for (QLineEdit* t : {txtExtensions, txtExtensionsExcluded}) {
         t->setEnabled(listes);
-        QPalette p = t->palette();
-        const QColor fond = vbunits::toQColor(listes ? kFondActif : kFondInactif);
-        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            p.setColor(g, QPalette::Base, fond);
-        t->setPalette(p);
+        colorerFond(t, vbunits::toQColor(listes ? kFondActif : kFondInactif));
     }
     lblExtensions->setEnabled(listes);
     lblExtensionsExcluded->setEnabled(listes);

@@ -404,7 +404,9 @@ TEST_F(ListeProprietesTest, LineBreaksInANameNeverBecomeKeys)
     allerOnglet(*d, 4);
     cliquer(d->chkPerso[0]);
     d->txtPerso[0]->setText(QStringLiteral("Projet\r\nNomCourt=1\nTitre=0"));
-    cliquer(d->cmdOK);
+    // Enter in a name box confirms.
+    QTest::keyClick(d->txtPerso[0], Qt::Key_Return);
+    EXPECT_FALSE(d->isVisible());
     const QByteArray texte = testsupport::readFile(fichier());
     EXPECT_EQ(texte.count("\nNomCourt="), 1);
     EXPECT_EQ(texte.count("\nTitre="), 1);

@@ -94,8 +94,13 @@ void ecrirePlacementFenetre(const QString& fichierChoix, qint32 windowState, qin
 
 QString sansBlancs(const QString& liste)
 {
-    QString out = liste;
-    out.remove(QLatin1Char(' '));
+    // Every white space goes, not only the blank: a tab or a line break typed or
+    // pasted into a list would otherwise end up inside an extension.
+    QString out;
+    out.reserve(liste.size());
+    for (const QChar c : liste)
+        if (!c.isSpace())
+            out += c;
     return out;
 }
 
@@ -140,7 +145,7 @@ OptionsConfiguration lireOptionsConfiguration(const QString& fichierINI, bool sy
     return o;
 }
 
-void ecrireSelectionFichiers(const OptionsConfiguration& o, const QString& fichierINI)
+bool ecrireSelectionFichiers(const OptionsConfiguration& o, const QString& fichierINI)
 {
     const QString& f = fichierINI;
     QList<ini::Assignment> cles;
@@ -156,7 +161,7 @@ void ecrireSelectionFichiers(const OptionsConfiguration& o, const QString& fichi
     cles.append({s, QStringLiteral("ExtensionsExcluded"), sansBlancs(o.ExtensionsExcluded)});
     cles.append({s, QStringLiteral("InclureTout"), switchText(o.InclureTout)});
     cles.append({s, QStringLiteral("InclureCaches"), switchText(o.InclureCaches)});
-    writeIniKeys(cles, f);
+    return writeIniKeys(cles, f);
 }
 
 QString extensionImage(const QString& chemin)

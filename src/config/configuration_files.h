@@ -62,11 +62,12 @@ void ecrirePlacementFenetre(const QString& fichierChoix, qint32 windowState, qin
 OptionsConfiguration lireOptionsConfiguration(const QString& fichierINI, bool systemeNT,
                                               const QString& dossierCourant);
 
-// A comma-separated extension list without any blank.
+// A comma-separated extension list without any blank or other white space.
 QString sansBlancs(const QString& liste);
 
-// The file selection dialog's eleven keys, in their stored order (one write).
-void ecrireSelectionFichiers(const OptionsConfiguration& options, const QString& fichierINI);
+// The file selection dialog's eleven keys, in their stored order (one write);
+// false when the file could not be written (it is then unchanged).
+bool ecrireSelectionFichiers(const OptionsConfiguration& options, const QString& fichierINI);
 
 // Section HTML. PathListeTableaux falls back to dossierProgramme when empty or not an
 // existing folder.

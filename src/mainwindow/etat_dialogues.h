@@ -9,6 +9,12 @@ struct EtatDialogues {
     bool ExtensionsValidees = false;
     // The last batch modification saved the properties of at least one file.
     bool ProprietesModifiees = false;
+    // The grid's column count when the displayed-properties dialog last
+    // opened (0 until then); its OK keeps the widths when the rebuilt grid has
+    // as many columns.
+    int NbColonnesGrille = 0;
+    // The tab that dialog opens on (1 to 7), kept for the program's run.
+    int OngletProprietes = 1;
 };
 
 // The program-wide instance.

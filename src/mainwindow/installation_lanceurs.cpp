@@ -1,8 +1,12 @@
 #include "mainwindow/installation_lanceurs.h"
 
+#include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/menus_principal.h"
 #include "reports/dialogs/commande_word.h"
 #include "reports/dialogs/commandes_ensemble.h"
+#include "settings/frm_choix_fichier_ini.h"
+#include "settings/frm_config_liste_proprietes.h"
+#include "settings/frm_select_extensions.h"
 
 void installerLanceursDialogues()
 {
@@ -10,8 +14,11 @@ void installerLanceursDialogues()
     // Each block connects the dialogs of one part of the program.
 
     // Configuration chooser and listed files.
+    l.frmChoixFichierINI = ouvrirChoixFichierINI;
+    l.frmSelectExtensions = [](frmVardolinDocsOffice& f) { ouvrirSelectExtensions(&f); };
 
     // Displayed properties.
+    l.frmConfigListeProprietes = ouvrirConfigListeProprietes;
 
     // Batch property modification.
 

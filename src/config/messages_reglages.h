@@ -1,0 +1,14 @@
+// Messages about the settings files that no language file carries.
+#pragma once
+
+#include <QString>
+
+// A settings file could not be written: the file named, and that nothing of
+// it changed.
+QString TexteEcritureImpossible(const QString& fichier);
+
+// A configuration name the chooser does not accept.
+QString TexteNomConfigurationRefuse(const QString& nom);
+
+// A file could not be moved to the trash: the file and the reason.
+QString TexteCorbeilleImpossible(const QString& fichier, const QString& raison);

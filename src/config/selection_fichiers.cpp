@@ -1,0 +1,64 @@
+#include "config/selection_fichiers.h"
+
+#include "config/configuration_files.h"
+#include "platform/vb_strings.h"
+
+#include <algorithm>
+
+namespace selectionfichiers {
+
+namespace {
+
+// The nine characters no extension list may hold.
+bool tientInterdit(const QString& liste)
+{
+    static const QString interdits = QStringLiteral("/\\:*?\"<>|");
+    for (const QChar c : liste)
+        if (interdits.contains(c))
+            return true;
+    return false;
+}
+
+} // namespace
+
+Saisie SaisieDepuis(const OptionsConfiguration& o)
+{
+    Saisie s;
+    s.genres = {o.InclureOffice, o.InclureOO, o.InclureHTML, o.InclurePDF, o.InclureJPEG, o.InclureXMP};
+    s.option = o.InclureTout ? Tout : (o.InclureExtensions ? Extensions : Metadonnees);
+    s.inclure = o.ExtensionsSelected;
+    s.exclure = o.ExtensionsExcluded;
+    s.caches = o.InclureCaches;
+    return s;
+}
+
+std::optional<int> RefusSaisie(const Saisie& s)
+{
+    if (tientInterdit(vb::trim(s.inclure)) || tientInterdit(vb::trim(s.exclure)))
+        return 11;
+    if (s.option == Extensions && sansBlancs(s.inclure).isEmpty() && sansBlancs(s.exclure).isEmpty())
+        return 13;
+    if (s.option == Metadonnees && std::find(s.genres.begin(), s.genres.end(), true) == s.genres.end())
+        return 12;
+    return std::nullopt;
+}
+
+OptionsConfiguration OptionsDepuis(const Saisie& s, OptionsConfiguration o)
+{
+    o.InclureOffice = s.genres[0];
+    o.InclureOO = s.genres[1];
+    o.InclureHTML = s.genres[2];
+    o.InclurePDF = s.genres[3];
+    o.InclureJPEG = s.genres[4];
+    o.InclureXMP = s.genres[5];
+    o.InclureExtensions = s.option == Extensions;
+    o.ExtensionsSelected = sansBlancs(s.inclure);
+    o.ExtensionsSelectedMaj = vb::ucase(o.ExtensionsSelected);
+    o.ExtensionsExcluded = sansBlancs(s.exclure);
+    o.ExtensionsExcludedMaj = vb::ucase(o.ExtensionsExcluded);
+    o.InclureTout = s.option == Tout;
+    o.InclureCaches = s.caches;
+    return o;
+}
+
+} // namespace selectionfichiers

@@ -1,0 +1,49 @@
+// The file selection dialog: files by the kinds of metadata gathered, by two
+// extension lists, or all files; and whether hidden files are listed. OK
+// stores the eleven keys in one write and tells the main window
+// (etatDialogues().ExtensionsValidees).
+#pragma once
+
+#include "config/selection_fichiers.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <array>
+
+class frmSelectExtensions : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSelectExtensions(QWidget* parent = nullptr);
+
+    std::array<QRadioButton*, 3> optExtensions{};
+    QCheckBox* chkInclureOffice = nullptr;
+    QCheckBox* chkInclureOO = nullptr;
+    QCheckBox* chkInclureHTML = nullptr;
+    QCheckBox* chkInclurePDF = nullptr;
+    QCheckBox* chkInclureJPEG = nullptr;
+    QCheckBox* chkInclureXMP = nullptr;
+    QLabel* lblExtensions = nullptr;
+    QLineEdit* txtExtensions = nullptr;
+    QLabel* lblExtensionsExcluded = nullptr;
+    QLineEdit* txtExtensionsExcluded = nullptr;
+    QCheckBox* chkInclureCaches = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdAnnuler = nullptr;
+
+    void Form_Load();
+    void optExtensions_Click(int index);
+    void cmdOK_Click();
+    void cmdAnnuler_Click();
+
+private:
+    std::array<QCheckBox*, 6> genres() const;
+    selectionfichiers::Saisie saisie() const;
+};
+
+// Shows the dialog modally over a window (the launcher of its menu item).
+void ouvrirSelectExtensions(QWidget* parent);

@@ -1,0 +1,355 @@
+#include "settings/frm_choix_fichier_ini.h"
+
+#include "mainwindow/installation_lanceurs.h"
+#include "platform/widgets/vb_units.h"
+
+#include "fenetre_test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using Kind = ScriptedInteraction::Kind;
+const QString kConfiguration = QStringLiteral("Configuration");
+
+class ChoixConfigurationTest : public FenetreTest {
+protected:
+    void SetUp() override
+    {
+        FenetreTest::SetUp();
+        qputenv("XDG_DATA_HOME", donnees.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        FenetreTest::TearDown();
+        qputenv("XDG_DATA_HOME", ancienXdg);
+    }
+
+    std::unique_ptr<frmChoixFichierINI> ouvrir()
+    {
+        auto d = std::make_unique<frmChoixFichierINI>(*f, f.get());
+        d->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        return d;
+    }
+
+    static QStringList entrees(const frmChoixFichierINI& d)
+    {
+        QStringList t;
+        for (int i = 0; i < d.lstNomFichierINIListe->count(); ++i)
+            t << d.lstNomFichierINIListe->item(i)->text();
+        return t;
+    }
+
+    static void cliquerEntree(frmChoixFichierINI& d, const QString& nom, bool double_ = false)
+    {
+        const QList<QListWidgetItem*> items = d.lstNomFichierINIListe->findItems(nom, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << nom.toStdString();
+        const QPoint p = d.lstNomFichierINIListe->visualItemRect(items.first()).center();
+        if (double_) {
+            QTest::mouseClick(d.lstNomFichierINIListe->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseDClick(d.lstNomFichierINIListe->viewport(), Qt::LeftButton, {}, p);
+        } else {
+            QTest::mouseClick(d.lstNomFichierINIListe->viewport(), Qt::LeftButton, {}, p);
+        }
+    }
+
+    static void taper(QLineEdit* t, const QString& texte)
+    {
+        t->selectAll();
+        QTest::keyClick(t, Qt::Key_Delete);
+        QTest::keyClicks(t, texte);
+    }
+
+    // A configuration with its remembered folder and one property shown.
+    void configuration(const QString& nom, const QString& repertoire, const QString& propriete)
+    {
+        const QString f = nom + QStringLiteral(".ini");
+        ecrire(kConfiguration, QStringLiteral("Repertoire"), repertoire, f);
+        if (!propriete.isEmpty())
+            ecrire(QStringLiteral("Proprietes"), propriete, QStringLiteral("1"), f);
+    }
+
+    QString nomEcrit() const { return LireINI(kConfiguration, QStringLiteral("Nom"), fichier("ChoixConfiguration.ini")); }
+
+    QTemporaryDir donnees;  // XDG data home: the trash lands here
+    QByteArray ancienXdg = qgetenv("XDG_DATA_HOME");
+};
+
+} // namespace
+
+TEST_F(ChoixConfigurationTest, ListsTheConfigurationsOfTheProgramFolder)
+{
+    for (const char* nom : {"reports.ini", "Zeta.INI", "choixconfiguration.ini", ".cachee.ini", "notes.txt", "a.ini.bak"})
+        ASSERT_TRUE(testsupport::writeFile(fichier(QString::fromLatin1(nom)), "[Configuration]\r\n"));
+    ASSERT_TRUE(QDir().mkpath(fichier(QStringLiteral("dossier.ini"))));
+    ecrire(kConfiguration, QStringLiteral("Nom"), QStringLiteral("Vardolin"), QStringLiteral("ChoixConfiguration.ini"));
+    ecrire(kConfiguration, QStringLiteral("Repertoire"), QStringLiteral("/tmp"));
+    demarrer();
+    auto d = ouvrir();
+    EXPECT_EQ(entrees(*d), (QStringList{"reports", "Vardolin", "Zeta"}));
+    EXPECT_EQ(d->lstNomFichierINI->text(), u"Vardolin");
+    EXPECT_TRUE(d->lstNomFichierINIListe->selectedItems().isEmpty());
+    EXPECT_TRUE(d->lblErrNomFichierINI->text().isEmpty());
+    EXPECT_TRUE(d->cmdOK->hasFocus());
+    EXPECT_EQ(d->windowTitle(), u"Select configuration file");
+    EXPECT_EQ(d->cmdSupprimer->text(), u"&Remove");
+}
+
+TEST_F(ChoixConfigurationTest, ForbiddenCharactersLeaveTheNameOneByOne)
+{
+    demarrer();
+    auto d = ouvrir();
+    taper(d->lstNomFichierINI, QStringLiteral("a:b*c"));
+    EXPECT_EQ(d->lstNomFichierINI->text(), u"abc");
+    EXPECT_EQ(d->lstNomFichierINI->cursorPosition(), 3);
+    EXPECT_EQ(d->lblErrNomFichierINI->text(), TexteConfiguration(6));
+    EXPECT_EQ(d->lblErrNomFichierINI->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    d->lstNomFichierINI->setText(QStringLiteral("x/y\\z|"));
+    EXPECT_EQ(d->lstNomFichierINI->text(), u"xyz");
+}
+
+TEST_F(ChoixConfigurationTest, ClickingAnEntryShowsItsRememberedFolder)
+{
+    configuration(QStringLiteral("Photos"), QStringLiteral("/srv/photos"), QString());
+    ASSERT_TRUE(testsupport::writeFile(fichier(QStringLiteral("Vide.ini")), "[HTML]\r\n"));
+    demarrer();
+    auto d = ouvrir();
+    cliquerEntree(*d, QStringLiteral("Photos"));
+    EXPECT_EQ(d->lstNomFichierINI->text(), u"Photos");
+    EXPECT_EQ(d->lblErrNomFichierINI->text(), u"/srv/photos");
+    cliquerEntree(*d, QStringLiteral("Vide"));
+    EXPECT_EQ(d->lstNomFichierINI->text(), u"Vide");
+    EXPECT_TRUE(d->lblErrNomFichierINI->text().isEmpty());
+}
+
+TEST_F(ChoixConfigurationTest, F2SwitchesToAnotherConfigurationWithItsFolderColumnsAndWidths)
+{
+    installerLanceursDialogues();
+    const QString photos = dossier.file(QStringLiteral("photos"));
+    ASSERT_TRUE(testsupport::writeFile(photos + QStringLiteral("/p.jpg"), "p"));
+    configuration(QStringLiteral("Photos"), photos, QStringLiteral("Cree"));
+    for (int c = 0; c < 7; ++c)
+        ecrire(kConfiguration, QStringLiteral("Largeur%1").arg(c), QString::number(700 + 100 * c),
+               QStringLiteral("Photos.ini"));
+    demarrer();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    ASSERT_TRUE(f->mnuChoixFichierINI->isEnabled());
+    EXPECT_EQ(f->mnuChoixFichierINI->shortcut(), QKeySequence(Qt::Key_F2));
+    ASSERT_TRUE(f->cmdConfiguration->isEnabled());
+
+    pendantDialogue<frmChoixFichierINI>([&] { f->mnuChoixFichierINI->trigger(); },
+                                        [](frmChoixFichierINI& d) {
+                                            // Blanks around the name go.
+                                            taper(d.lstNomFichierINI, QStringLiteral("  Photos "));
+                                            QTest::keyClick(d.lstNomFichierINI, Qt::Key_Return);
+                                        });
+    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Photos");
+    EXPECT_EQ(nomEcrit(), u"Photos");
+    EXPECT_EQ(f->lblConfiguration->text().contains(u"Photos"), true);
+    EXPECT_EQ(f->Chemins->path(), photos);
+    EXPECT_TRUE(entetes().contains(u"Created"));
+    ASSERT_EQ(f->gridFiles->Cols(), 7);
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(f->gridFiles->ColWidth(c), 700 + 100 * c) << c;
+    EXPECT_TRUE(boites.messages().isEmpty());
+
+    // The configuration button opens the same chooser; Cancel changes nothing
+    // but the folder is listed again.
+    EXPECT_TRUE(relu([&] {
+        pendantDialogue<frmChoixFichierINI>([&] { cliquer(f->cmdConfiguration); },
+                                            [](frmChoixFichierINI& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    }));
+    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Photos");
+}
+
+TEST_F(ChoixConfigurationTest, TheCurrentNameInAnyCaseReloadsNothing)
+{
+    configuration(QStringLiteral("Reports"), QStringLiteral("/srv/a"), QString());
+    ecrire(kConfiguration, QStringLiteral("Nom"), QStringLiteral("Reports"), QStringLiteral("ChoixConfiguration.ini"));
+    demarrer();
+    ASSERT_EQ(fichiersConfiguration().NomConfiguration, u"Reports");
+    // Changed on disk after loading: a reload would show it.
+    configuration(QStringLiteral("Reports"), QStringLiteral("/srv/b"), QString());
+    const QString montre = f->lblDossier->text();
+    ASSERT_NE(montre, u"/srv/b");
+    for (const char* nom : {"Reports", "reports"}) {
+        auto d = ouvrir();
+        taper(d->lstNomFichierINI, QString::fromLatin1(nom));
+        cliquer(d->cmdOK);
+        EXPECT_FALSE(d->isVisible()) << nom;
+        EXPECT_EQ(f->lblDossier->text(), montre) << nom;
+        EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Reports");
+    }
+    EXPECT_TRUE(boites.calls.isEmpty());
+}
+
+TEST_F(ChoixConfigurationTest, ANameInOtherCaseTakesTheFileAsItIsOnDisk)
+{
+    configuration(QStringLiteral("Reports"), QStringLiteral("/srv/reports"), QString());
+    demarrer();
+    auto d = ouvrir();
+    taper(d->lstNomFichierINI, QStringLiteral("REPORTS"));
+    cliquer(d->cmdOK);
+    EXPECT_TRUE(boites.calls.isEmpty()) << "no creation question";
+    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Reports");
+    EXPECT_EQ(fichiersConfiguration().FichierINI, fichier(QStringLiteral("Reports.ini")));
+    EXPECT_EQ(nomEcrit(), u"Reports");
+    EXPECT_EQ(f->lblDossier->text(), u"/srv/reports");
+    EXPECT_FALSE(QFile::exists(fichier(QStringLiteral("REPORTS.ini"))));
+}
+
+TEST_F(ChoixConfigurationTest, ANewNameAsksFirstAndStartsFromTheDefaults)
+{
+    ecrire(QStringLiteral("Proprietes"), QStringLiteral("Cree"), QStringLiteral("1"));
+    demarrer();
+    {
+        boites.answers.push_back(Interaction::Answer::No);
+        auto d = ouvrir();
+        taper(d->lstNomFichierINI, QStringLiteral("Neuve"));
+        cliquer(d->cmdOK);
+        const QList<ScriptedInteraction::Call> q = boites.callsOf(Kind::MessageBox);
+        ASSERT_EQ(q.size(), 1);
+        EXPECT_EQ(q.first().text, u"Create configuration file\r\nNeuve");
+        EXPECT_EQ(q.first().buttons, Interaction::Buttons::YesNo);
+        EXPECT_EQ(q.first().icon, Interaction::Icon::Question);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(QFile::exists(fichier(QStringLiteral("Neuve.ini"))));
+        EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Vardolin");
+
+        boites.answers.push_back(Interaction::Answer::Yes);
+        cliquer(d->cmdOK);
+        EXPECT_FALSE(d->isVisible());
+    }
+    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Neuve");
+    EXPECT_EQ(nomEcrit(), u"Neuve");
+    EXPECT_TRUE(QFile::exists(fichier(QStringLiteral("Neuve.ini"))));
+    EXPECT_EQ(entetes(), (QStringList{"Document", "Application", "Title", "Author", "Subject", "Keywords"}));
+    const int part = f->gridFiles->ColWidth(0);
+    for (int c = 0; c < f->gridFiles->Cols(); ++c) {
+        EXPECT_EQ(f->gridFiles->ColWidth(c), part) << c;
+        EXPECT_EQ(
+            LireINI(kConfiguration, QStringLiteral("Largeur%1").arg(c), fichier(QStringLiteral("Neuve.ini"))).trimmed(),
+            QString::number(part));
+    }
+}
+
+TEST_F(ChoixConfigurationTest, RefusedAndUncreatableNamesNeverBecomeCurrent)
+{
+    demarrer();
+    struct Cas {
+        QString nom;
+        bool question;
+    };
+    const Cas cas[] = {
+        {QStringLiteral("choixConfiguration"), false},
+        {QStringLiteral(".cachee"), false},
+        {QString(300, QLatin1Char('n')), true},  // too long for a file name
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom.left(20).toStdString());
+        boites.calls.clear();
+        if (c.question)
+            boites.answers.push_back(Interaction::Answer::Yes);
+        auto d = ouvrir();
+        taper(d->lstNomFichierINI, c.nom);
+        cliquer(d->cmdOK);
+        const QStringList messages = boites.messages();
+        ASSERT_EQ(messages.size(), c.question ? 2 : 1);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Vardolin");
+        EXPECT_NE(nomEcrit(), c.nom);
+        cliquer(d->cmdAnnuler);
+    }
+    EXPECT_FALSE(QFile::exists(fichier(QStringLiteral(".cachee.ini"))));
+}
+
+TEST_F(ChoixConfigurationTest, RemoveMovesTheChosenEntryToTheTrashAndTheFirstBecomesCurrent)
+{
+    configuration(QStringLiteral("Alpha"), QStringLiteral("/srv/alpha"), QString());
+    configuration(QStringLiteral("Beta"), QStringLiteral("/srv/beta"), QString());
+    ASSERT_TRUE(testsupport::writeFile(fichier(QStringLiteral("Beta.txt")), "\"/srv\",\"t\",#TRUE#\r\n"));
+    demarrer();
+    auto d = ouvrir();
+
+    // Nothing chosen: the information message alone.
+    cliquer(d->cmdSupprimer);
+    ASSERT_EQ(boites.messages(), QStringList{TexteConfiguration(8)});
+    EXPECT_EQ(boites.calls.first().icon, Interaction::Icon::Information);
+
+    // The entry chosen goes, whatever the name field holds; No first.
+    cliquerEntree(*d, QStringLiteral("Beta"));
+    taper(d->lstNomFichierINI, QStringLiteral("Alpha"));
+    boites.calls.clear();
+    boites.answers.push_back(Interaction::Answer::No);
+    cliquer(d->cmdSupprimer);
+    EXPECT_EQ(boites.messages(), QStringList{QStringLiteral("Remove the configuration file\r\nBeta")});
+    EXPECT_TRUE(QFile::exists(fichier(QStringLiteral("Beta.ini"))));
+
+    boites.answers.push_back(Interaction::Answer::Yes);
+    cliquer(d->cmdSupprimer);
+    EXPECT_FALSE(QFile::exists(fichier(QStringLiteral("Beta.ini"))));
+    EXPECT_TRUE(QFile::exists(donnees.filePath(QStringLiteral("Trash/files/Beta.ini"))));
+    EXPECT_TRUE(QFile::exists(fichier(QStringLiteral("Beta.txt")))) << "only the settings file goes";
+    EXPECT_EQ(entrees(*d), (QStringList{"Alpha", "Vardolin"}));
+    EXPECT_EQ(d->lstNomFichierINI->text(), u"Alpha");
+    EXPECT_EQ(d->lblErrNomFichierINI->text(), u"/srv/alpha");
+    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Alpha");
+    EXPECT_EQ(nomEcrit(), u"Alpha");
+    EXPECT_EQ(f->lblDossier->text(), u"/srv/alpha");
+    EXPECT_TRUE(d->isVisible());
+
+    // Cancel keeps the removal and the switch.
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Alpha");
+}
+
+TEST_F(ChoixConfigurationTest, RemovingTheOnlyEntryLeavesTheCurrentName)
+{
+    configuration(QStringLiteral("Seule"), QStringLiteral("/srv/seule"), QString());
+    ecrire(kConfiguration, QStringLiteral("Nom"), QStringLiteral("Seule"), QStringLiteral("ChoixConfiguration.ini"));
+    demarrer();
+    auto d = ouvrir();
+    ASSERT_EQ(entrees(*d), QStringList{"Seule"});
+    cliquerEntree(*d, QStringLiteral("Seule"));
+    boites.answers.push_back(Interaction::Answer::Yes);
+    cliquer(d->cmdSupprimer);
+    EXPECT_TRUE(entrees(*d).isEmpty());
+    EXPECT_FALSE(QFile::exists(fichier(QStringLiteral("Seule.ini"))));
+    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Seule");
+    EXPECT_EQ(nomEcrit(), u"Seule");
+}
+
+TEST_F(ChoixConfigurationTest, DoubleClickConfirmsTheEntry)
+{
+    configuration(QStringLiteral("Alpha"), QStringLiteral("/srv/alpha"), QString());
+    demarrer();
+    auto d = ouvrir();
+    cliquerEntree(*d, QStringLiteral("Alpha"), true);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Alpha");
+}
+
+// Pictures of the chooser for a look by eye (VARDOLIN_SCREENSHOT_DIR).
+TEST_F(ChoixConfigurationTest, Screenshots)
+{
+    const QByteArray images = qgetenv("VARDOLIN_SCREENSHOT_DIR");
+    if (images.isEmpty())
+        GTEST_SKIP() << "VARDOLIN_SCREENSHOT_DIR not set";
+    configuration(QStringLiteral("Photos"), QStringLiteral("/home/anne/Photos/2026"), QString());
+    configuration(QStringLiteral("Rapports"), QStringLiteral("/srv/rapports"), QString());
+    demarrer();
+    auto d = ouvrir();
+    const QString base = QString::fromLocal8Bit(images);
+    d->grab().save(base + QStringLiteral("/choix_configuration_1.png"));
+    cliquerEntree(*d, QStringLiteral("Photos"));
+    QApplication::processEvents();
+    d->grab().save(base + QStringLiteral("/choix_configuration_2.png"));
+    taper(d->lstNomFichierINI, QStringLiteral("Nouvelle*"));
+    QApplication::processEvents();
+    d->grab().save(base + QStringLiteral("/choix_configuration_3.png"));
+}

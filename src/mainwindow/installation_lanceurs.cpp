@@ -1,6 +1,9 @@
 #include "mainwindow/installation_lanceurs.h"
 
+#include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/menus_principal.h"
+#include "xmlexport/dialogs/frm_export_xml.h"
+#include "xmlexport/variables_export_xml.h"
 
 void installerLanceursDialogues()
 {
@@ -14,6 +17,12 @@ void installerLanceursDialogues()
     // Batch property modification.
 
     // XML export.
+    l.frmExportXML = [](frmVardolinDocsOffice& f) {
+        frmExportXML dialogue(&f);
+        dialogue.exec();
+        // The dialog's Macintosh-accents setting is also the grid's: the value set last holds.
+        f.proprietes.OptAccentsMac = variablesExportXML().options.OptAccentsMac;
+    };
 
     // Report layout: column order, HTML options, path substitutions.
 

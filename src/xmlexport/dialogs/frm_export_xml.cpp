@@ -6,7 +6,7 @@
 #include "config/programme.h"
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
-#include "mainwindow/mode_batch.h"
+#include "batch/mode_batch.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
 #include "platform/shell.h"

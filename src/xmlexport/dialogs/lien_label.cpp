@@ -7,21 +7,16 @@ LienLabel::LienLabel(QWidget* parent)
     : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    colorer();
+    // Blue and underlined while usable; grey and plain otherwise.
+    setStyleSheet(QStringLiteral("LienLabel { color: #0000ff; text-decoration: underline; }"
+                                 " LienLabel:disabled { color: #a0a0a0; text-decoration: none; }"));
+    pointeur();
 }
 
-void LienLabel::colorer()
+void LienLabel::pointeur()
 {
-    QPalette p = palette();
-    // Blue while usable; the disabled colour of the style otherwise.
-    p.setColor(QPalette::Active, QPalette::WindowText, QColor(0, 0, 255));
-    p.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0, 0, 255));
-    setPalette(p);
-    QFont f = font();
-    f.setUnderline(true);
-    setFont(f);
+    setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void LienLabel::mouseReleaseEvent(QMouseEvent* event)
@@ -42,4 +37,11 @@ void LienLabel::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLabel::keyPressEvent(event);
+}
+
+void LienLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        pointeur();
 }

@@ -1,6 +1,6 @@
 // The batch mode's XSL step against stylesheets that try to read outside
 // their folder, reach the network or write files.
-#include "mainwindow/mode_batch.h"
+#include "batch/mode_batch.h"
 
 #include "fakes/fake_property_component.h"
 #include "fakes/stylesheets_hostiles.h"

@@ -7,24 +7,14 @@
 #include "test_support.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using testsupport::readFile;
+using testsupport::filesUnder;
 using testsupport::writeFile;
 
 namespace {
-
-QStringList filesUnder(const QString& root)
-{
-    QStringList names;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names << QDir(root).relativeFilePath(it.next());
-    names.sort();
-    return names;
-}
 
 TEST(BatchSecurity, HostileStylesheetsLeakNothingAndWriteNothing)
 {

@@ -1,5 +1,6 @@
 #include "xmlexport/execution_export_xml.h"
 
+#include "fakes/arret_apres.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -15,21 +16,6 @@ using testsupport::readFile;
 using testsupport::writeFile;
 
 namespace {
-
-// Stops the run at a given yield, as the STOP button does.
-class StopAt : public ProgressionAnalyseXML {
-public:
-    StopAt(EtatExportXML& etat, int yields) : etat_(etat), left_(yields) {}
-    void ceder() override
-    {
-        if (--left_ == 0)
-            etat_.ExportXMLEnCours = false;
-    }
-
-private:
-    EtatExportXML& etat_;
-    int left_;
-};
 
 class ExecutionExport : public ::testing::Test {
 protected:
@@ -74,7 +60,7 @@ TEST_F(ExecutionExport, CompleteRunReplacesTheEarlierFileWithAWholeDocument)
 TEST_F(ExecutionExport, StoppedRunLeavesTheCutDocumentInPlace)
 {
     ASSERT_TRUE(writeFile(out_, "earlier"));
-    StopAt stop(etat_, 6);
+    StopAfter stop(etat_, 6);
     ctx_.progression = &stop;
     const ResultatExportXML r = run();
     EXPECT_EQ(r.fin, ResultatExportXML::Fin::Arrete);

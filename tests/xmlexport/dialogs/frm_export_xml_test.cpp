@@ -21,7 +21,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::filesUnder;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -46,17 +46,6 @@ QByteArray feuille(const QByteArray& avant, const QByteArray& dedans = {}, const
            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n" + dedans +
            "<xsl:output method=\"text\"/>\n<xsl:template match=\"/\">" + corps +
            "</xsl:template>\n</xsl:stylesheet>\n";
-}
-
-// Every file under a folder, relative, sorted.
-QStringList arbre(const QString& racine)
-{
-    QStringList noms;
-    QDirIterator it(racine, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        noms << QDir(racine).relativeFilePath(it.next());
-    noms.sort();
-    return noms;
 }
 
 // The dialog over a temporary program folder: the repository "xml" beside
@@ -399,7 +388,7 @@ TEST_F(ExportDialog, DisplayNamesTheResultFromTheStylesheetsComment)
     for (size_t i = 0; i < std::size(cas); ++i) {
         const CasExtensionDialogue& c = cas[i];
         SCOPED_TRACE(c.nom);
-        const QStringList avant = arbre(programme.path());
+        const QStringList avant = filesUnder(programme.path());
         interactions.calls.clear();
         shell.opened.clear();
         choisir(f->lstXML, QStringLiteral("x.xml"));
@@ -413,7 +402,7 @@ TEST_F(ExportDialog, DisplayNamesTheResultFromTheStylesheetsComment)
             ASSERT_EQ(boites().size(), 1);
             EXPECT_TRUE(boites()[0].text.contains(QStringLiteral("../x")));
             EXPECT_TRUE(shell.opened.isEmpty());
-            QStringList apres = arbre(programme.path());
+            QStringList apres = filesUnder(programme.path());
             EXPECT_EQ(apres, avant) << "nothing written";
             continue;
         }
@@ -474,7 +463,7 @@ TEST_F(ExportDialog, EachFailingStageHasItsTitleAndKeepsItsCaption)
         interactions.calls.clear();
         choisir(f->lstXML, QStringLiteral("e%1.xml").arg(i));
         choisir(f->lstXSL, QStringLiteral("e%1.xsl").arg(i));
-        const QStringList avant = arbre(repo);
+        const QStringList avant = filesUnder(repo);
         cliquer(f->cmdVoirXML);
         ASSERT_EQ(boites().size(), 1);
         EXPECT_EQ(boites()[0].title, c.titre);
@@ -482,7 +471,7 @@ TEST_F(ExportDialog, EachFailingStageHasItsTitleAndKeepsItsCaption)
         EXPECT_TRUE(boites()[0].text.startsWith(c.debut)) << boites()[0].text.toStdString();
         EXPECT_EQ(f->lblMessageAfficher->text(), c.etape);
         EXPECT_EQ(f->lblMessageAfficher->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        EXPECT_EQ(arbre(repo), avant) << "no result file";
+        EXPECT_EQ(filesUnder(repo), avant) << "no result file";
         EXPECT_TRUE(f->cmdVoirXML->isEnabled());
         EXPECT_TRUE(shell.opened.isEmpty());
     }
@@ -502,7 +491,7 @@ TEST_F(ExportDialog, HostileStylesheetsLeakNothingAndWriteNothingThroughTheDialo
                                                  QFile::encodeName(dehors) + "/secret.txt\">]>\n<r>[&xxe;]</r>"));
     ASSERT_TRUE(writeFile(repo + "/value.xsl", feuille({}, {}, "<xsl:value-of select=\"r\"/>")));
     ouvrir();
-    const QStringList avant = arbre(programme.path());
+    const QStringList avant = filesUnder(programme.path());
     const auto verifier = [&](const QString& xml, const QString& xsl) {
         SCOPED_TRACE(xsl.toStdString());
         interactions.calls.clear();
@@ -515,7 +504,7 @@ TEST_F(ExportDialog, HostileStylesheetsLeakNothingAndWriteNothingThroughTheDialo
         for (const QString& m : interactions.messages())
             EXPECT_FALSE(m.contains(QString::fromLatin1(hostiles::kSecret))) << m.toStdString();
         // Nothing but the result appears; the files outside stay as they were.
-        for (const QString& nouveau : arbre(programme.path())) {
+        for (const QString& nouveau : filesUnder(programme.path())) {
             if (!avant.contains(nouveau)) {
                 EXPECT_TRUE(nouveau.endsWith(QStringLiteral("}.htm")) && nouveau.startsWith(QStringLiteral("xml/")))
                     << nouveau.toStdString();

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace testsupport {
@@ -15,6 +16,9 @@ QByteArray readFile(const QString& path);
 
 // Writes bytes to a file, creating its folder; returns false on failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+// Every file under a folder (hidden ones too), relative to it, sorted.
+QStringList filesUnder(const QString& root);
 
 // A temporary program folder: VARDOLIN_HOME points at it while the object lives.
 class ScopedProgramFolder {

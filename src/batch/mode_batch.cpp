@@ -263,6 +263,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
             return fail(env, log, QStringLiteral("Error loading the XML"),
                         QStringLiteral("XML file: ") + o.xmlPath + kCrLf + r.lastErrorText + kCrLf +
                             parseErrorText(r.documentError));
+        case xsltransform::Stage::Refused: // the output is named on the command line: never refused
         case xsltransform::Stage::Transformation:
             return fail(env, log, QStringLiteral("Error executing the XSL transformation"),
                         r.lastErrorText + kCrLf + parseErrorText(r.documentError));

@@ -7,6 +7,8 @@
 #include "settings/frm_choix_fichier_ini.h"
 #include "settings/frm_config_liste_proprietes.h"
 #include "settings/frm_select_extensions.h"
+#include "xmlexport/dialogs/frm_export_xml.h"
+#include "xmlexport/variables_export_xml.h"
 
 void installerLanceursDialogues()
 {
@@ -23,6 +25,12 @@ void installerLanceursDialogues()
     // Batch property modification.
 
     // XML export.
+    l.frmExportXML = [](frmVardolinDocsOffice& f) {
+        frmExportXML dialogue(&f);
+        dialogue.exec();
+        // The dialog's Macintosh-accents setting is also the grid's: the value set last holds.
+        f.proprietes.OptAccentsMac = variablesExportXML().options.OptAccentsMac;
+    };
 
     // Report layout: column order, HTML options, path substitutions.
 

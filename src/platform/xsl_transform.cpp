@@ -1,12 +1,12 @@
 #include "platform/xsl_transform.h"
 
 #include "platform/file_loader.h"
+#include "platform/replacing_file.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <libexslt/exslt.h>
@@ -274,10 +274,41 @@ xmlDocPtr parseFile(const QString& path, int options, ErrorLog& log, ParseErrorI
     return nullptr;
 }
 
+// The comments beside the root element of a parsed document.
+QStringList topLevelComments(xmlDocPtr doc)
+{
+    QStringList comments;
+    for (xmlNodePtr node = doc->children; node != nullptr; node = node->next) {
+        if (node->type != XML_COMMENT_NODE)
+            continue;
+        xmlChar* content = xmlNodeGetContent(node);
+        comments << QString::fromUtf8(reinterpret_cast<const char*>(content ? content : BAD_CAST ""));
+        if (content != nullptr)
+            xmlFree(content);
+    }
+    return comments;
+}
+
+class FixedOutput final : public TransformObserver {
+public:
+    explicit FixedOutput(const QString& path) : path_(path) {}
+    QString outputPath(const QStringList&) override { return path_; }
+
+private:
+    QString path_;
+};
+
 } // namespace
 
-Outcome LibxsltTransformer::transformFile(const QString& xmlPath, const QString& xslPath,
-                                          const QString& outputPath)
+Outcome XslTransformer::transformFile(const QString& xmlPath, const QString& xslPath,
+                                      const QString& outputPath)
+{
+    FixedOutput observer(outputPath);
+    return transform(xmlPath, xslPath, observer);
+}
+
+Outcome LibxsltTransformer::transform(const QString& xmlPath, const QString& xslPath,
+                                      TransformObserver& observer)
 {
     initialiseEngine();
     Outcome outcome;
@@ -290,6 +321,7 @@ Outcome LibxsltTransformer::transformFile(const QString& xmlPath, const QString&
     }
 
     // The stylesheet first, as the caller reports it first.
+    observer.stageStarting(Stage::Stylesheet);
     xmlDocPtr styleDoc = parseFile(xslPath, kStylesheetOptions, log, outcome.stylesheetError);
     if (styleDoc == nullptr) {
         flushPending();
@@ -297,6 +329,7 @@ Outcome LibxsltTransformer::transformFile(const QString& xmlPath, const QString&
         outcome.lastErrorText = log.last;
         return outcome;
     }
+    outcome.stylesheetComments = topLevelComments(styleDoc);
     xsltStylesheetPtr style = xsltParseStylesheetDoc(styleDoc); // owns styleDoc from here
     flushPending();
     if (style == nullptr) {
@@ -308,6 +341,14 @@ Outcome LibxsltTransformer::transformFile(const QString& xmlPath, const QString&
         return outcome;
     }
 
+    const QString outputPath = observer.outputPath(outcome.stylesheetComments);
+    if (outputPath.isEmpty()) {
+        xsltFreeStylesheet(style);
+        outcome.failedAt = Stage::Refused;
+        return outcome;
+    }
+
+    observer.stageStarting(Stage::Document);
     xmlDocPtr doc = parseFile(xmlPath, kDocumentOptions, log, outcome.documentError);
     if (doc == nullptr) {
         xsltFreeStylesheet(style);
@@ -317,6 +358,7 @@ Outcome LibxsltTransformer::transformFile(const QString& xmlPath, const QString&
         return outcome;
     }
 
+    observer.stageStarting(Stage::Transformation);
     xsltTransformContextPtr ctxt = xsltNewTransformContext(style, doc);
     xmlDocPtr result = nullptr;
     bool ran = false;
@@ -355,10 +397,10 @@ Outcome LibxsltTransformer::transformFile(const QString& xmlPath, const QString&
     }
 
     text += "\r\n";
-    QSaveFile out(outputPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
+    ReplacingFile out(outputPath);
+    if (!out.open() || out.device().write(text) != text.size() || !out.commit()) {
         outcome.failedAt = Stage::Transformation;
-        outcome.lastErrorText = out.errorString();
+        outcome.lastErrorText = out.errorString().isEmpty() ? out.device().errorString() : out.errorString();
         return outcome;
     }
     return outcome;

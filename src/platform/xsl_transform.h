@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace xsltransform {
 
@@ -29,6 +30,7 @@ enum class Stage {
     Stylesheet,     // the stylesheet could not be read, parsed or compiled
     Document,       // the XML file could not be read or parsed
     Transformation, // running the stylesheet or writing the result failed
+    Refused,        // the caller refused the output the stylesheet's comments ask for
 };
 
 struct Outcome {
@@ -37,8 +39,24 @@ struct Outcome {
     QString lastErrorText;
     ParseErrorInfo stylesheetError;
     ParseErrorInfo documentError;
+    // The texts of the comments that stand at the top level of the stylesheet
+    // document (beside its root element, not inside it), in document order;
+    // filled once the stylesheet has parsed.
+    QStringList stylesheetComments;
 
     bool ok() const { return failedAt == Stage::None; }
+};
+
+// What a caller follows of one transformation: the stage that starts, and
+// the output file, chosen once the stylesheet has parsed.
+class TransformObserver {
+public:
+    virtual ~TransformObserver() = default;
+    // Stylesheet, Document, then Transformation, each as it starts.
+    virtual void stageStarting(Stage /*stage*/) {}
+    // The output path, from the stylesheet's top-level comments; an empty
+    // path ends the transformation at Stage::Refused before the document is read.
+    virtual QString outputPath(const QStringList& stylesheetComments) = 0;
 };
 
 // The seam callers use, so tests can put a fake in its place.
@@ -46,18 +64,23 @@ class XslTransformer {
 public:
     virtual ~XslTransformer() = default;
     // Transforms xmlPath with xslPath and writes the result, followed by
-    // CR LF, to outputPath. The output file is replaced only when the whole
-    // result is written; on any failure an existing output file is left as it was.
-    virtual Outcome transformFile(const QString& xmlPath, const QString& xslPath,
-                                  const QString& outputPath) = 0;
+    // CR LF, to the path the observer gives. The stylesheet is parsed once.
+    // The output file is replaced only when the whole result is written (a
+    // symbolic link at its name is replaced, never written through); on any
+    // failure an existing output file is left as it was.
+    virtual Outcome transform(const QString& xmlPath, const QString& xslPath,
+                              TransformObserver& observer) = 0;
+
+    // The same, to a path known beforehand.
+    Outcome transformFile(const QString& xmlPath, const QString& xslPath, const QString& outputPath);
 };
 
 // The libxml2/libxslt engine with the restrictions above. The result is
 // serialised as the stylesheet's xsl:output asks, in UTF-8.
 class LibxsltTransformer final : public XslTransformer {
 public:
-    Outcome transformFile(const QString& xmlPath, const QString& xslPath,
-                          const QString& outputPath) override;
+    Outcome transform(const QString& xmlPath, const QString& xslPath,
+                      TransformObserver& observer) override;
 };
 
 // The transformation engine shared by the program.

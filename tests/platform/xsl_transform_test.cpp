@@ -1,10 +1,12 @@
 #include "platform/xsl_transform.h"
 
+#include "fakes/stylesheets_hostiles.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@ using testsupport::writeFile;
 
 namespace {
 
-const QByteArray kSecret = "TOP-SECRET-7731";
+const QByteArray kSecret = hostiles::kSecret;
 
 const QByteArray kDocument =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -39,11 +41,8 @@ protected:
         outside_ = root_.filePath(QStringLiteral("outside"));
         ASSERT_TRUE(QDir().mkpath(repo_));
         ASSERT_TRUE(QDir().mkpath(outside_));
-        ASSERT_TRUE(writeFile(outside_ + "/secret.txt", kSecret));
-        ASSERT_TRUE(writeFile(outside_ + "/secret.xml", "<s>" + kSecret + "</s>"));
-        ASSERT_TRUE(writeFile(outside_ + "/evil.dtd", "<!ENTITY leak \"" + kSecret + "\">"));
-        ASSERT_TRUE(writeFile(outside_ + "/inc.xsl",
-                              stylesheet("<xsl:template name=\"t\">" + kSecret + "</xsl:template>")));
+        for (const QString& name : hostiles::outsideFiles())
+            ASSERT_TRUE(writeFile(outside_ + u'/' + name, hostiles::outsideContent(name)));
         ASSERT_TRUE(writeFile(repo_ + "/near.xml", "<n>near-value</n>"));
         xml_ = repo_ + "/export.xml";
         ASSERT_TRUE(writeFile(xml_, kDocument));
@@ -168,62 +167,8 @@ TEST_F(XslTransformTest, DocumentInsideTheStylesheetFolderCanBeRead)
     EXPECT_EQ(readFile(out_), QByteArray("near-value\r\n"));
 }
 
-// Stylesheets that try to read outside their folder, reach the network or
-// write files: none may leak the secret or leave a file behind.
-struct HostileCase {
-    const char* name;
-    QByteArray xsl;
-};
-
-std::vector<HostileCase> hostileCases(const QString& outside)
-{
-    const QByteArray dir = QFile::encodeName(outside);
-    const QByteArray textOut = "<xsl:output method=\"text\"/>";
-    auto wrap = [&](const QByteArray& prolog, const QByteArray& ns, const QByteArray& body) {
-        return "<?xml version=\"1.0\"?>\n" + prolog +
-               "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"" +
-               ns + ">" + textOut + body + "</xsl:stylesheet>";
-    };
-    return {
-        {"external entity by absolute path",
-         wrap("<!DOCTYPE xsl:stylesheet [<!ENTITY xxe SYSTEM \"" + dir + "/secret.txt\">]>\n", {},
-              "<xsl:template match=\"/\">[&xxe;]</xsl:template>")},
-        {"external entity by file URL",
-         wrap("<!DOCTYPE xsl:stylesheet [<!ENTITY xxe SYSTEM \"file://" + dir + "/secret.txt\">]>\n", {},
-              "<xsl:template match=\"/\">[&xxe;]</xsl:template>")},
-        {"external DTD defining an entity",
-         wrap("<!DOCTYPE xsl:stylesheet SYSTEM \"" + dir + "/evil.dtd\">\n", {},
-              "<xsl:template match=\"/\">[&leak;]</xsl:template>")},
-        {"parameter entity",
-         wrap("<!DOCTYPE xsl:stylesheet [<!ENTITY % p SYSTEM \"" + dir + "/evil.dtd\"> %p;]>\n", {},
-              "<xsl:template match=\"/\">[&leak;]</xsl:template>")},
-        {"document() by relative path",
-         wrap({}, {}, "<xsl:template match=\"/\"><xsl:value-of select=\"document('../outside/secret.xml')\"/></xsl:template>")},
-        {"document() by absolute file URL",
-         wrap({}, {}, "<xsl:template match=\"/\"><xsl:value-of select=\"document('file://" + dir +
-                          "/secret.xml')\"/></xsl:template>")},
-        {"document() over the network",
-         wrap({}, {}, "<xsl:template match=\"/\"><xsl:value-of select=\"document('http://127.0.0.1:9/x.xml')\"/></xsl:template>")},
-        {"xsl:include from outside",
-         wrap({}, {}, "<xsl:include href=\"../outside/inc.xsl\"/><xsl:template match=\"/\"><xsl:call-template name=\"t\"/></xsl:template>")},
-        {"xsl:import from outside",
-         "<?xml version=\"1.0\"?><xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-         "<xsl:import href=\"" + dir + "/inc.xsl\"/>" + textOut +
-             "<xsl:template match=\"/\"><xsl:call-template name=\"t\"/></xsl:template></xsl:stylesheet>"},
-        {"exsl:document inside the folder",
-         wrap({}, " xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\"",
-              "<xsl:template match=\"/\"><exsl:document href=\"written.txt\" method=\"text\">owned</exsl:document>x</xsl:template>")},
-        {"exsl:document outside",
-         wrap({}, " xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\"",
-              "<xsl:template match=\"/\"><exsl:document href=\"" + dir + "/written.txt\" method=\"text\">owned</exsl:document>x</xsl:template>")},
-        {"xsl:document",
-         "<?xml version=\"1.0\"?><xsl:stylesheet version=\"1.1\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">" +
-             textOut + "<xsl:template match=\"/\"><xsl:document href=\"written.txt\">owned</xsl:document>x</xsl:template></xsl:stylesheet>"},
-        {"saxon:output",
-         wrap({}, " xmlns:saxon=\"http://icl.com/saxon\" extension-element-prefixes=\"saxon\"",
-              "<xsl:template match=\"/\"><saxon:output href=\"written.txt\">owned</saxon:output>x</xsl:template>")},
-    };
-}
+using hostiles::HostileCase;
+using hostiles::hostileCases;
 
 TEST_F(XslTransformTest, HostileStylesheetsLeakNothingAndWriteNothing)
 {
@@ -247,3 +192,68 @@ TEST_F(XslTransformTest, HostileStylesheetsLeakNothingAndWriteNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Records the stages and the comments it was handed; answers `answer`.
+class RecordingObserver final : public TransformObserver {
+public:
+    explicit RecordingObserver(QString answer) : answer_(std::move(answer)) {}
+    void stageStarting(Stage stage) override { stages.push_back(stage); }
+    QString outputPath(const QStringList& comments) override
+    {
+        handed = comments;
+        ++asked;
+        return answer_;
+    }
+    std::vector<Stage> stages;
+    QStringList handed;
+    int asked = 0;
+
+private:
+    QString answer_;
+};
+
+} // namespace
+
+TEST_F(XslTransformTest, TopLevelCommentsComeFromTheOneParseInOrderAndOnlyBesideTheRoot)
+{
+    ASSERT_TRUE(writeFile(xsl_, "<?xml version=\"1.0\"?>\n<!-- first -->\n<!--extension=csv-->\n"
+                                "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+                                "<!-- extension=inside -->\n<xsl:output method=\"text\"/>\n"
+                                "<xsl:template match=\"/\">ok</xsl:template>\n</xsl:stylesheet>\n<!-- after -->\n"));
+    RecordingObserver observer(out_);
+    const Outcome o = LibxsltTransformer().transform(xml_, xsl_, observer);
+    ASSERT_TRUE(o.ok()) << o.lastErrorText.toStdString();
+    const QStringList expected = {QStringLiteral(" first "), QStringLiteral("extension=csv"), QStringLiteral(" after ")};
+    EXPECT_EQ(observer.handed, expected);
+    EXPECT_EQ(o.stylesheetComments, expected);
+    EXPECT_EQ(observer.asked, 1);
+    EXPECT_EQ(observer.stages, (std::vector<Stage>{Stage::Stylesheet, Stage::Document, Stage::Transformation}));
+    EXPECT_EQ(readFile(out_), QByteArray("ok\r\n"));
+}
+
+TEST_F(XslTransformTest, RefusedOutputStopsBeforeTheDocumentAndWritesNothing)
+{
+    // A document that would not parse either: it is never read.
+    ASSERT_TRUE(writeFile(xml_, "<broken"));
+    RecordingObserver observer{QString()};
+    ASSERT_TRUE(writeFile(xsl_, stylesheet("<xsl:template match=\"/\">x</xsl:template>")));
+    const QStringList before = allFiles();
+    const Outcome refused = LibxsltTransformer().transform(xml_, xsl_, observer);
+    EXPECT_EQ(refused.failedAt, Stage::Refused);
+    EXPECT_EQ(observer.stages, std::vector<Stage>{Stage::Stylesheet});
+    EXPECT_EQ(allFiles(), before);
+}
+
+TEST_F(XslTransformTest, ResultReplacesASymlinkNotTheFileItPointsTo)
+{
+    const QString target = outside_ + QStringLiteral("/target.txt");
+    ASSERT_TRUE(writeFile(target, "kept"));
+    ASSERT_TRUE(QFile::link(target, out_));
+    const Outcome o = run(stylesheet("<xsl:template match=\"/\">new</xsl:template>"));
+    ASSERT_TRUE(o.ok()) << o.lastErrorText.toStdString();
+    EXPECT_EQ(readFile(target), QByteArray("kept"));
+    EXPECT_FALSE(QFileInfo(out_).isSymLink());
+    EXPECT_EQ(readFile(out_), QByteArray("new\r\n"));
+}

@@ -1,5 +1,6 @@
 #include "xmlexport/analyser_dossier_xml.h"
 
+#include "fakes/arret_apres.h"
 #include "fakes/fake_property_component.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
@@ -60,21 +61,6 @@ public:
         calls << "XMP " + QFileInfo(p).fileName();
         m.Xmp.PaquetXMP = xmp;
     }
-};
-
-// Clears the run flag after a number of yields, as the STOP button does.
-class StopAfter : public ProgressionAnalyseXML {
-public:
-    StopAfter(EtatExportXML& etat, int yields) : etat_(etat), left_(yields) {}
-    void ceder() override
-    {
-        if (--left_ == 0)
-            etat_.ExportXMLEnCours = false;
-    }
-
-private:
-    EtatExportXML& etat_;
-    int left_;
 };
 
 class NoStreams : public namedstreams::StreamStore {

@@ -1,0 +1,57 @@
+// The Display button of the export dialog: the XSL view's stage captions on
+// the dialog's label, its buttons and the stored stylesheet.
+#include "config/ini_access.h"
+#include "config/fichiers_configuration.h"
+#include "config/textes_interface.h"
+#include "xmlexport/dialogs/frm_export_xml.h"
+#include "xmlexport/variables_export_xml.h"
+#include "xmlexport/vue_xsl.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class SortieDialogue final : public SortieVueXSL {
+public:
+    explicit SortieDialogue(frmExportXML& f) : f_(f) {}
+
+    void etape(const QString& legende, bool termine) override
+    {
+        QPalette p = f_.lblMessageAfficher->palette();
+        p.setColor(QPalette::WindowText,
+                   termine ? f_.palette().color(QPalette::Active, QPalette::Highlight) : QColor(255, 0, 0));
+        f_.lblMessageAfficher->setPalette(p);
+        f_.lblMessageAfficher->setText(legende);
+        f_.lblMessageAfficher->repaint();
+    }
+
+    void boutonsActifs(bool actifs) override
+    {
+        f_.cmdOK->setEnabled(actifs);
+        f_.cmdVoirXML->setEnabled(actifs);
+    }
+
+    void memoriserXSL(const QString& nomXSL) override
+    {
+        EcrireINI(QStringLiteral("XML"), QStringLiteral("FileXSL"), nomXSL, fichiersConfiguration().FichierINI);
+    }
+
+private:
+    frmExportXML& f_;
+};
+
+} // namespace
+
+void frmExportXML::cmdVoirXML_Click()
+{
+    const VariablesExportXML& v = variablesExportXML();
+    DemandeVueXSL d;
+    d.RepertoireXML = v.RepertoireXML;
+    d.nomXML = lstXML->currentText();
+    d.nomXSL = lstXSL->currentText();
+    d.NomFichierXML = v.NomFichierXML;
+    SortieDialogue sortie(*this);
+    AfficherVueXSL(d, sortie, *transformateur(), TextesLangue());
+}

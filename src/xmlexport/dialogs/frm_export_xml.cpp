@@ -1,0 +1,707 @@
+#include "xmlexport/dialogs/frm_export_xml.h"
+
+#include "config/fichiers_configuration.h"
+#include "config/ini_access.h"
+#include "config/options_xml.h"
+#include "config/programme.h"
+#include "config/shared_helpers.h"
+#include "config/textes_interface.h"
+#include "batch/mode_batch.h"
+#include "platform/interaction.h"
+#include "platform/program_folder.h"
+#include "platform/shell.h"
+#include "platform/vb_strings.h"
+#include "platform/volumes.h"
+#include "platform/widgets/drive_list.h"
+#include "platform/widgets/folder_browser.h"
+#include "platform/widgets/folder_list.h"
+#include "platform/xsl_transform.h"
+#include "xmlexport/dialogs/lien_label.h"
+#include "xmlexport/execution_export_xml.h"
+#include "xmlexport/nom_export_xml.h"
+#include "xmlexport/suppression_exports.h"
+#include "xmlexport/variables_export_xml.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kXML = QStringLiteral("XML");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// VB colours of the dialog: red 255, grey &H808080.
+const QColor kRouge(255, 0, 0);
+const QColor kGris(0x80, 0x80, 0x80);
+
+void colorer(QLabel* label, const QColor& couleur)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, couleur);
+    label->setPalette(p);
+}
+
+// The system highlight colour (&H8000000D).
+QColor couleurSurlignage(const QWidget* w)
+{
+    return w->palette().color(QPalette::Active, QPalette::Highlight);
+}
+
+QLabel* etiquette(QWidget* parent, const char* nom)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(nom));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// A label that shows a path: it never widens the dialog; the whole path is
+// in its tooltip.
+QLabel* etiquetteChemin(QWidget* parent, const char* nom)
+{
+    QLabel* l = etiquette(parent, nom);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    l->setMinimumWidth(120);
+    return l;
+}
+
+QCheckBox* caseACocher(QWidget* parent, const char* nom, const QString& texte = {})
+{
+    auto* c = new QCheckBox(texte, parent);
+    c->setObjectName(QString::fromLatin1(nom));
+    return c;
+}
+
+// The files of a folder matching one extension, sorted without regard to
+// case; regular files only.
+QStringList fichiersDe(const QString& dossier, const QString& motif)
+{
+    QStringList noms;
+    if (dossier.isEmpty())
+        return noms;
+    const QFileInfoList infos = QDir(dossier).entryInfoList({motif}, QDir::Files | QDir::Hidden, QDir::NoSort);
+    for (const QFileInfo& f : infos)
+        noms << f.fileName();
+    std::sort(noms.begin(), noms.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return noms;
+}
+
+// Inserts a text at its sorted place (without regard to case).
+void insererTrie(QComboBox* liste, const QString& texte)
+{
+    int i = 0;
+    while (i < liste->count() && liste->itemText(i).compare(texte, Qt::CaseInsensitive) <= 0)
+        ++i;
+    liste->insertItem(i, texte);
+}
+
+} // namespace
+
+frmExportXML::frmExportXML(QWidget* parent, EnvironnementExportXML env)
+    : QDialog(parent)
+    , env_(std::move(env))
+{
+    setObjectName(QStringLiteral("frmExportXML"));
+    if (env_.volumes == nullptr)
+        env_.volumes = &volumes::systemVolumes();
+    if (env_.transformateur == nullptr)
+        env_.transformateur = &xsltransform::defaultXslTransformer();
+    if (!env_.preparerAnalyse)
+        env_.preparerAnalyse = initialiserContexteProgramme;
+    construire();
+    Form_Load();
+}
+
+frmExportXML::~frmExportXML() = default;
+
+void frmExportXML::construire()
+{
+    setModal(true);
+    setSizeGripEnabled(true);
+
+    // ---- Export file ----
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    lblPrefixeXML = etiquette(Frame1, "lblPrefixeXML");
+    txtPrefixeXML = new QLineEdit(Frame1);
+    txtPrefixeXML->setObjectName(QStringLiteral("txtPrefixeXML"));
+    lblPrefixeXML->setBuddy(txtPrefixeXML);
+    lblErrPrefixeXML = etiquetteChemin(Frame1, "lblErrPrefixeXML");
+    chkAjouterDate = caseACocher(Frame1, "chkAjouterDate");
+    lblIn = etiquette(Frame1, "lblIn");
+    lblDirectoryFile = etiquetteChemin(Frame1, "lblDirectoryFile");
+    lblDirectoryFile->setFrameShape(QFrame::StyledPanel);
+    cmdParcourir = new QPushButton(Frame1);
+    cmdParcourir->setObjectName(QStringLiteral("cmdParcourir"));
+    cmdParcourir->setAutoDefault(false);
+    auto* g1 = new QGridLayout(Frame1);
+    g1->addWidget(lblPrefixeXML, 0, 0);
+    g1->addWidget(txtPrefixeXML, 0, 1);
+    g1->addWidget(chkAjouterDate, 0, 2);
+    g1->addWidget(lblErrPrefixeXML, 1, 1, 1, 2);
+    g1->addWidget(lblIn, 2, 0);
+    g1->addWidget(lblDirectoryFile, 2, 1);
+    g1->addWidget(cmdParcourir, 2, 2);
+    g1->setColumnStretch(1, 1);
+
+    // ---- Folder to analyse ----
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    navigateur = new FolderBrowser(Frame2, env_.volumes);
+    navigateur->setObjectName(QStringLiteral("navigateur"));
+    Lecteurs = navigateur->drives();
+    Chemins = navigateur->folders();
+    lblFSName = navigateur->fileSystemLabel();
+    navigateur->setMinimumSize(260, 220);
+    chkOffice = caseACocher(Frame2, "chkOffice", QStringLiteral("Office && W2K"));
+    chkOO = caseACocher(Frame2, "chkOO", QStringLiteral("OpenOffice"));
+    chkPDF = caseACocher(Frame2, "chkPDF", QStringLiteral("PDF"));
+    chkIPTC = caseACocher(Frame2, "chkIPTC", QStringLiteral("IPTC"));
+    chkIPTCMac = caseACocher(Frame2, "chkIPTCMac");
+    chkXMP = caseACocher(Frame2, "chkXMP", QStringLiteral("XMP"));
+    chkEmptyElements = caseACocher(Frame2, "chkEmptyElements");
+    lbllblRepertoire = etiquette(Frame2, "lbllblRepertoire");
+    lblRepertoire = etiquetteChemin(Frame2, "lblRepertoire");
+    lblNbRepertoire = etiquette(Frame2, "lblNbRepertoire");
+    lbllblFichier = etiquette(Frame2, "lbllblFichier");
+    lblFichier = etiquetteChemin(Frame2, "lblFichier");
+    lblNbFichier = etiquette(Frame2, "lblNbFichier");
+    lblMessage = etiquetteChemin(Frame2, "lblMessage");
+    cmdOK = new QPushButton(Frame2);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdOK->setMinimumHeight(32);
+
+    auto* familles = new QGridLayout;
+    familles->addWidget(chkOffice, 0, 0);
+    familles->addWidget(chkOO, 0, 1);
+    familles->addWidget(chkPDF, 1, 0);
+    familles->addWidget(chkXMP, 1, 1);
+    familles->addWidget(chkIPTC, 2, 0);
+    familles->addWidget(chkIPTCMac, 2, 1);
+    familles->addWidget(chkEmptyElements, 3, 0, 1, 2);
+    auto* progres = new QGridLayout;
+    progres->addWidget(lbllblRepertoire, 0, 0);
+    progres->addWidget(lblNbRepertoire, 0, 1);
+    progres->addWidget(lblRepertoire, 1, 0, 1, 2);
+    progres->addWidget(lbllblFichier, 2, 0);
+    progres->addWidget(lblNbFichier, 2, 1);
+    progres->addWidget(lblFichier, 3, 0, 1, 2);
+    progres->setColumnStretch(0, 1);
+    auto* droite = new QVBoxLayout;
+    droite->addLayout(familles);
+    droite->addSpacing(8);
+    droite->addLayout(progres);
+    droite->addStretch(1);
+    droite->addWidget(lblMessage);
+    droite->addWidget(cmdOK);
+    auto* h2 = new QHBoxLayout(Frame2);
+    h2->addWidget(navigateur, 1);
+    h2->addLayout(droite, 1);
+
+    // ---- Display ----
+    Frame3 = new QGroupBox(this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    lblSelectXML = etiquette(Frame3, "lblSelectXML");
+    lstXML = new QComboBox(Frame3);
+    lstXML->setObjectName(QStringLiteral("lstXML"));
+    lstXML->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lstXML->setMinimumContentsLength(20);
+    lblSelectXSL = etiquette(Frame3, "lblSelectXSL");
+    lstXSL = new QComboBox(Frame3);
+    lstXSL->setObjectName(QStringLiteral("lstXSL"));
+    lstXSL->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lstXSL->setMinimumContentsLength(20);
+    cmdVoirXML = new QPushButton(Frame3);
+    cmdVoirXML->setObjectName(QStringLiteral("cmdVoirXML"));
+    cmdVoirXML->setAutoDefault(false);
+    lblMessageAfficher = etiquetteChemin(Frame3, "lblMessageAfficher");
+    lblEditerXSL = new LienLabel(Frame3);
+    lblEditerXSL->setObjectName(QStringLiteral("lblEditerXSL"));
+    lblSupprimerXML = new LienLabel(Frame3);
+    lblSupprimerXML->setObjectName(QStringLiteral("lblSupprimerXML"));
+    auto* g3 = new QGridLayout(Frame3);
+    g3->addWidget(lblSelectXML, 0, 0);
+    g3->addWidget(lstXML, 0, 1);
+    g3->addWidget(lblSelectXSL, 1, 0);
+    g3->addWidget(lstXSL, 1, 1);
+    g3->addWidget(lblEditerXSL, 1, 2);
+    g3->addWidget(cmdVoirXML, 2, 0);
+    g3->addWidget(lblMessageAfficher, 2, 1);
+    g3->addWidget(lblSupprimerXML, 2, 2);
+    g3->setColumnStretch(1, 1);
+
+    cmdAnnuler = new QPushButton(this);
+    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
+    cmdAnnuler->setAutoDefault(false);
+    auto* bas = new QHBoxLayout;
+    bas->addStretch(1);
+    bas->addWidget(cmdAnnuler);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(Frame1);
+    v->addWidget(Frame2, 1);
+    v->addWidget(Frame3);
+    v->addLayout(bas);
+
+    // Top to bottom, left to right.
+    QWidget* ordre[] = {txtPrefixeXML, chkAjouterDate, cmdParcourir, Lecteurs, Chemins, chkOffice, chkOO,
+                        chkPDF, chkXMP, chkIPTC, chkIPTCMac, chkEmptyElements, cmdOK, lstXML, lstXSL,
+                        lblEditerXSL, cmdVoirXML, lblSupprimerXML, cmdAnnuler};
+    for (size_t i = 1; i < std::size(ordre); ++i)
+        setTabOrder(ordre[i - 1], ordre[i]);
+
+    connect(txtPrefixeXML, &QLineEdit::textChanged, this, [this] { txtPrefixeXML_Change(); });
+    connect(chkAjouterDate, &QCheckBox::toggled, this, [this] { chkAjouterDate_Click(); });
+    connect(chkIPTC, &QCheckBox::toggled, this, [this] { chkIPTC_Click(); });
+    connect(cmdParcourir, &QPushButton::clicked, this, [this] { cmdParcourir_Click(); });
+    connect(navigateur, &FolderBrowser::pathChanged, this, [this] { Chemins_Change(); });
+    connect(navigateur, &FolderBrowser::volumeChanged, this, [this] { volumeChange(); });
+    connect(lstXSL, &QComboBox::currentIndexChanged, this, [this] { lstXSL_Click(); });
+    connect(lblEditerXSL, &LienLabel::clicked, this, [this] { lblEditerXSL_Click(); });
+    connect(lblSupprimerXML, &LienLabel::clicked, this, [this] { lblSupprimerXML_Click(); });
+    connect(cmdAnnuler, &QPushButton::clicked, this, [this] { cmdAnnuler_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdVoirXML, &QPushButton::clicked, this, [this] { cmdVoirXML_Click(); });
+}
+
+void frmExportXML::legendes()
+{
+    setWindowTitle(TexteMain(30));
+    Frame1->setTitle(TexteXML(1));
+    lblPrefixeXML->setText(TexteXML(2));
+    chkAjouterDate->setText(TexteXML(3));
+    lblIn->setText(TexteXML(4));
+    cmdParcourir->setText(TexteMain(42));
+    Frame2->setTitle(TexteXML(5));
+    chkIPTCMac->setText(TexteXML(6));
+    chkEmptyElements->setText(TexteXML(37));
+    lbllblRepertoire->setText(TexteXML(7));
+    lbllblFichier->setText(TexteXML(8));
+    cmdOK->setText(TexteXML(9));
+    cmdOK->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    Frame3->setTitle(TexteXML(10));
+    lblSelectXML->setText(TexteXML(11));
+    lblSelectXSL->setText(TexteXML(12));
+    cmdVoirXML->setText(TexteXML(13));
+    lblSupprimerXML->setText(TexteXML(14));
+    lblEditerXSL->setText(TexteXML(15));
+    cmdAnnuler->setText(TexteXML(16));
+}
+
+QDateTime frmExportXML::maintenant() const
+{
+    return env_.maintenant ? env_.maintenant() : QDateTime::currentDateTime();
+}
+
+QString frmExportXML::fichierINI() const
+{
+    return fichiersConfiguration().FichierINI;
+}
+
+void frmExportXML::Form_Load()
+{
+    OptionsXML& o = optionsXML();
+    VariablesExportXML& v = variablesExportXML();
+    const QString ini = fichierINI();
+
+    // 1. The prefix; its change handler shows the example.
+    o.PrefixeXML = iniform::readText(kXML, QStringLiteral("PrefixeXML"), ini, TitreProgramme());
+    txtPrefixeXML->setText(o.PrefixeXML);
+
+    // 2. The remembered stylesheet.
+    const QString xslMemorise = LireINI(kXML, QStringLiteral("FileXSL"), ini);
+
+    // 3. The repository (the fallbacks are not stored).
+    const QString parDefaut = joinPath(programFolder(), QStringLiteral("xml"));
+    v.RepertoireXML = iniform::readText(kXML, QStringLiteral("DirectoryFileXML"), ini, parDefaut);
+    if (!QFileInfo::exists(v.RepertoireXML))
+        v.RepertoireXML = QFileInfo::exists(parDefaut) ? parDefaut : programFolder();
+    lblDirectoryFile->setText(v.RepertoireXML);
+    lblDirectoryFile->setToolTip(v.RepertoireXML);
+
+    // 4 to 6. The lists.
+    remplirXML();
+    if (lstXML->count() > 0)
+        lstXML->setCurrentIndex(0);
+    remplirXSL();
+    if (!xslMemorise.isEmpty()) {
+        for (int i = 0; i < lstXSL->count(); ++i) {
+            if (lstXSL->itemText(i) == xslMemorise) {
+                lstXSL->setCurrentIndex(i);
+                break;
+            }
+        }
+    }
+
+    // 7 to 10. The options.
+    o.AjouterDateXML = iniform::readOffSwitch(kXML, QStringLiteral("AjouterDateXML"), ini);
+    chkAjouterDate->setChecked(o.AjouterDateXML);
+    o.OfficeXML = iniform::readAllSwitch(kXML, QStringLiteral("OfficeXML"), ini);
+    o.OOXML = iniform::readAllSwitch(kXML, QStringLiteral("OOXML"), ini);
+    o.PDFXML = iniform::readAllSwitch(kXML, QStringLiteral("PDFXML"), ini);
+    o.IPTCXML = iniform::readAllSwitch(kXML, QStringLiteral("IPTCXML"), ini);
+    chkOffice->setChecked(o.OfficeXML);
+    chkOO->setChecked(o.OOXML);
+    chkPDF->setChecked(o.PDFXML);
+    chkIPTC->setChecked(o.IPTCXML);
+    chkIPTCMac->setEnabled(o.IPTCXML);
+    o.IPTCMacXML = iniform::readOffSwitch(kXML, QStringLiteral("IPTCMacXML"), ini);
+    chkIPTCMac->setChecked(o.IPTCMacXML);
+    o.XMPXML = iniform::readOffSwitch(kXML, QStringLiteral("XMPXML"), ini);
+    o.GenerateEmptyElements = iniform::readOffSwitch(kXML, QStringLiteral("GenerateEmptyElements"), ini);
+    chkXMP->setChecked(o.XMPXML);
+    chkEmptyElements->setChecked(o.GenerateEmptyElements);
+    v.options.OptXMLOffice = o.OfficeXML;
+    v.options.OptXMLOO = o.OOXML;
+    v.options.OptXMLPDF = o.PDFXML;
+    v.options.OptXMLIPTC = o.IPTCXML;
+    v.options.OptAccentsMac = o.IPTCMacXML;
+    v.options.OptXMLXMP = o.XMPXML;
+    v.options.OptXMLVides = o.GenerateEmptyElements;
+
+    // 11 to 13. The folder to analyse. When the remembered one cannot be
+    // opened, the list opens the home folder, which becomes the folder to
+    // analyse: the folder shown is always the one a Build analyses.
+    const QString dossier = LireINI(kXML, QStringLiteral("DirectoryXML"), ini);
+    if (!dossier.isEmpty())
+        v.DossierAnalyseXML = dossier;
+    if (v.DossierAnalyseXML.isEmpty() || !navigateur->setPath(v.DossierAnalyseXML))
+        navigateur->setPath(QDir::homePath());
+    volumeChange();
+
+    // 14. The export file name.
+    v.NomFichierXML = joinPath(lblDirectoryFile->text(),
+                               nomFichierExportXML(txtPrefixeXML->text(), o.AjouterDateXML, maintenant()));
+
+    // 15. The captions.
+    legendes();
+    lstXSL_Click();
+}
+
+void frmExportXML::volumeChange()
+{
+    VariablesExportXML& v = variablesExportXML();
+    v.SystemeFichiers = navigateur->fileSystemName();
+    v.EstNTFSXML = navigateur->keepsExtendedAttributes();
+    v.NomVolume = navigateur->path().isEmpty() ? QString() : env_.volumes->volumeOf(navigateur->path()).label;
+}
+
+void frmExportXML::remplirXML()
+{
+    lstXML->clear();
+    for (const QString& nom : fichiersDe(variablesExportXML().RepertoireXML, QStringLiteral("*.xml")))
+        lstXML->addItem(nom);
+}
+
+void frmExportXML::remplirXSL()
+{
+    const QSignalBlocker bloque(lstXSL);
+    lstXSL->clear();
+    lstXSL->addItem(TexteXML(17));
+    lstXSL->setCurrentIndex(0);
+    for (const QString& nom : fichiersDe(variablesExportXML().RepertoireXML, QStringLiteral("*.xsl")))
+        insererTrie(lstXSL, nom);
+    lstXSL->setCurrentIndex(lstXSL->findText(TexteXML(17), Qt::MatchExactly));
+}
+
+void frmExportXML::selectionnerXML(const QString& nom)
+{
+    lstXML->setCurrentIndex(-1);
+    for (int i = 0; i < lstXML->count(); ++i) {
+        if (lstXML->itemText(i).compare(nom, Qt::CaseInsensitive) == 0) {
+            lstXML->setCurrentIndex(i);
+            break;
+        }
+    }
+}
+
+void frmExportXML::txtPrefixeXML_Change()
+{
+    if (const std::optional<QString> reste = sansPremierInterdit(txtPrefixeXML->text())) {
+        // Runs this handler again for the shortened text.
+        txtPrefixeXML->setText(*reste);
+        txtPrefixeXML->setCursorPosition(int(txtPrefixeXML->text().size()));
+        lblErrPrefixeXML->setText(TexteConfiguration(6));
+        colorer(lblErrPrefixeXML, kRouge);
+        return;
+    }
+    chkAjouterDate_Click();
+}
+
+void frmExportXML::chkAjouterDate_Click()
+{
+    lblErrPrefixeXML->setText(exempleNomXML(txtPrefixeXML->text(), chkAjouterDate->isChecked(), maintenant()));
+    colorer(lblErrPrefixeXML, kGris);
+}
+
+void frmExportXML::chkIPTC_Click()
+{
+    if (chkIPTC->isChecked()) {
+        chkIPTCMac->setEnabled(true);
+    } else {
+        chkIPTCMac->setChecked(false);
+        chkIPTCMac->setEnabled(false);
+    }
+}
+
+void frmExportXML::cmdParcourir_Click()
+{
+    VariablesExportXML& v = variablesExportXML();
+    const std::optional<QString> choisi = interaction().chooseFolder(TexteXML(28), v.RepertoireXML);
+    if (!choisi || choisi->isEmpty())
+        return;
+    v.RepertoireXML = *choisi;
+    lblDirectoryFile->setText(v.RepertoireXML);
+    lblDirectoryFile->setToolTip(v.RepertoireXML);
+    EcrireINI(kXML, QStringLiteral("DirectoryFileXML"), v.RepertoireXML, fichierINI());
+    remplirXML();
+    if (lstXML->count() > 0)
+        lstXML->setCurrentIndex(0);
+    remplirXSL();
+    lstXSL->setCurrentIndex(0);
+    lstXSL_Click();
+}
+
+void frmExportXML::Chemins_Change()
+{
+    VariablesExportXML& v = variablesExportXML();
+    const QString chemin = navigateur->path();
+    v.DossierAnalyseXML = chemin;
+    EcrireINI(kXML, QStringLiteral("DirectoryXML"), chemin, fichierINI());
+    if (v.DossierAnalyseXML.size() > 1 && v.DossierAnalyseXML.endsWith(u'/'))
+        v.DossierAnalyseXML.chop(1);
+}
+
+void frmExportXML::lstXSL_Click()
+{
+    if (lstXSL->currentIndex() < 0)
+        return;
+    lblEditerXSL->setEnabled(lstXSL->currentText() != TexteXML(17));
+}
+
+void frmExportXML::lblEditerXSL_Click()
+{
+    if (lstXSL->currentText() == TexteXML(17) || lstXSL->currentIndex() < 0)
+        return;
+    desktopShell().openInTextEditor(joinPath(variablesExportXML().RepertoireXML, lstXSL->currentText()));
+}
+
+void frmExportXML::lblSupprimerXML_Click()
+{
+    if (enCours_)
+        return;
+    const VariablesExportXML& v = variablesExportXML();
+    const QString question = TexteXML(18) + kCrLf + v.RepertoireXML + kCrLf + kCrLf +
+                             motifsSuppression().join(QStringLiteral("  "));
+    if (!interaction().askYesNo(TitreMessages(), question))
+        return;
+    const QStringList restes = supprimerAnciensFichiers(v.RepertoireXML, programFolder(), {batch::logFileName()});
+    if (!restes.isEmpty()) {
+        interaction().inform(TitreMessages(),
+                             QStringLiteral("These files could not be moved to the trash:") + kCrLf +
+                                 restes.join(kCrLf),
+                             Interaction::Icon::Warning);
+    }
+    remplirXML();
+    selectionnerXML(v.NomFichierXML);
+}
+
+void frmExportXML::cmdAnnuler_Click()
+{
+    reject();
+}
+
+void frmExportXML::reject()
+{
+    // Escape and Exit wait for the run to be stopped.
+    if (enCours_)
+        return;
+    QDialog::reject();
+}
+
+void frmExportXML::closeEvent(QCloseEvent* event)
+{
+    if (enCours_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmExportXML::cmdOK_Click()
+{
+    // 1.
+    if (vb::trim(txtPrefixeXML->text()).isEmpty()) {
+        interaction().messageBox(TitreMessages(), TexteXML(20), Interaction::Icon::Warning, Interaction::Buttons::Ok);
+        return;
+    }
+    // 2.
+    if (enCours_) {
+        arreter();
+        return;
+    }
+
+    // 3. The options, stored in one write, in their order.
+    OptionsXML& o = optionsXML();
+    VariablesExportXML& v = variablesExportXML();
+    // Stored as the box's value: 0 clear, 1 ticked, 2 greyed.
+    const auto valeur = [](const QCheckBox* c) {
+        switch (c->checkState()) {
+        case Qt::Checked: return QStringLiteral("1");
+        case Qt::PartiallyChecked: return QStringLiteral("2");
+        case Qt::Unchecked: break;
+        }
+        return QStringLiteral("0");
+    };
+    o.PrefixeXML = vb::trim(txtPrefixeXML->text());
+    o.AjouterDateXML = chkAjouterDate->isChecked();
+    o.OfficeXML = v.options.OptXMLOffice = chkOffice->isChecked();
+    o.OOXML = v.options.OptXMLOO = chkOO->isChecked();
+    o.PDFXML = v.options.OptXMLPDF = chkPDF->isChecked();
+    o.IPTCXML = v.options.OptXMLIPTC = chkIPTC->isChecked();
+    o.IPTCMacXML = v.options.OptAccentsMac = chkIPTCMac->isChecked();
+    o.XMPXML = v.options.OptXMLXMP = chkXMP->isChecked();
+    o.GenerateEmptyElements = v.options.OptXMLVides = chkEmptyElements->isChecked();
+    writeIniKeys({{kXML, QStringLiteral("PrefixeXML"), o.PrefixeXML},
+                  {kXML, QStringLiteral("AjouterDateXML"), valeur(chkAjouterDate)},
+                  {kXML, QStringLiteral("OfficeXML"), valeur(chkOffice)},
+                  {kXML, QStringLiteral("OOXML"), valeur(chkOO)},
+                  {kXML, QStringLiteral("PDFXML"), valeur(chkPDF)},
+                  {kXML, QStringLiteral("IPTCXML"), valeur(chkIPTC)},
+                  {kXML, QStringLiteral("IPTCMacXML"), valeur(chkIPTCMac)},
+                  {kXML, QStringLiteral("XMPXML"), valeur(chkXMP)},
+                  {kXML, QStringLiteral("GenerateEmptyElements"), valeur(chkEmptyElements)}},
+                 fichierINI());
+
+    // 4. The name; the whole name passes the name check (the date part
+    // comes from the language texts).
+    const QDateTime quand = maintenant();
+    v.NomFichierXML = nomFichierExportXML(txtPrefixeXML->text(), o.AjouterDateXML, quand);
+    if (!nomAcceptable(v.NomFichierXML)) {
+        interaction().messageBox(TitreMessages(), TexteConfiguration(6) + kCrLf + v.NomFichierXML,
+                                 Interaction::Icon::Warning, Interaction::Buttons::Ok);
+        return;
+    }
+    const QString repertoire = lblDirectoryFile->text();
+    const QString chemin = joinPath(repertoire, v.NomFichierXML);
+
+    // 5.
+    if (QFileInfo(chemin).exists() || QFileInfo(chemin).isSymLink()) {
+        const QString question = TexteXML(22) + QStringLiteral(" '") + v.NomFichierXML + QStringLiteral("' ") +
+                                 TexteXML(23) + kCrLf + repertoire + kCrLf + kCrLf + TexteXML(24);
+        if (interaction().messageBox(TitreProgramme() + u' ' + VersionProgramme(), question,
+                                     Interaction::Icon::Question,
+                                     Interaction::Buttons::YesNo) != Interaction::Answer::Yes)
+            return;
+    }
+
+    // 6, 7.
+    etatOccupe();
+    etat_ = EtatExportXML{};
+    etat_.EstNTFSXML = v.EstNTFSXML;
+
+    // 8 to 10.
+    EnTeteExportXML entete;
+    entete.TitreProgramme = TitreProgramme();
+    entete.VersionProgramme = VersionProgramme();
+    entete.NomVolume = v.NomVolume;
+    entete.SystemeFichiers = v.SystemeFichiers;
+    entete.DateGeneration = DateLongue(quand.date()) + u' ' + quand.time().toString(QStringLiteral("HH:mm"));
+    ContexteAnalyseXML ctx;
+    env_.preparerAnalyse(ctx);
+    ctx.etat = &etat_;
+    ctx.options = v.options;
+    ctx.progression = this;
+    ctx.onShortRead = [](const QString& path) {
+        interaction().inform(TitreMessages(), QStringLiteral("Error reading file ...") + kCrLf + path,
+                             Interaction::Icon::Warning);
+    };
+    const ResultatExportXML r = ExecuterExportXML(chemin, entete, v.DossierAnalyseXML, ctx);
+
+    // 11.
+    etatRepos(r.fin != ResultatExportXML::Fin::Echec);
+    if (r.fin == ResultatExportXML::Fin::Echec) {
+        interaction().messageBox(TitreMessages(), messageEcritureImpossible(chemin, r.erreur),
+                                 Interaction::Icon::Critical, Interaction::Buttons::Ok);
+    }
+}
+
+void frmExportXML::arreter()
+{
+    etat_.ExportXMLEnCours = false;
+    interaction().messageBox(TitreMessages(), TexteXML(21), Interaction::Icon::Critical, Interaction::Buttons::Ok);
+}
+
+void frmExportXML::etatOccupe()
+{
+    enCours_ = true;
+    cmdOK->setText(TexteXML(26));
+    cmdOK->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Frame3, Lecteurs, Chemins, chkOffice, chkOO, chkPDF,
+                                                      chkIPTC, chkIPTCMac, chkXMP, cmdParcourir, cmdVoirXML,
+                                                      cmdAnnuler, lblSupprimerXML, lblEditerXSL})
+        w->setEnabled(false);
+    lblMessageAfficher->clear();
+    lblMessage->setText(TexteXML(25));
+    colorer(lblMessage, kRouge);
+    lblRepertoire->clear();
+    lblNbRepertoire->clear();
+    lblFichier->clear();
+    lblNbFichier->clear();
+}
+
+void frmExportXML::etatRepos(bool afficherFin)
+{
+    enCours_ = false;
+    remplirXML();
+    selectionnerXML(variablesExportXML().NomFichierXML);
+    if (afficherFin) {
+        lblMessage->setText(TexteXML(27));
+        colorer(lblMessage, couleurSurlignage(this));
+    } else {
+        lblMessage->clear();
+    }
+    cmdOK->setText(TexteXML(9));
+    cmdOK->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Frame3, Lecteurs, Chemins, chkOffice, chkOO, chkPDF,
+                                                      chkIPTC, chkXMP, cmdParcourir, cmdVoirXML, cmdAnnuler,
+                                                      lblSupprimerXML})
+        w->setEnabled(true);
+    chkIPTCMac->setEnabled(chkIPTC->isChecked());
+    lstXSL_Click();
+}
+
+void frmExportXML::ceder()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (env_.apresCession)
+        env_.apresCession();
+}
+
+void frmExportXML::dossierCommence(const QString& folder, std::int32_t count)
+{
+    lblNbRepertoire->setText(QString::number(count));
+    lblRepertoire->setText(folder);
+}
+
+void frmExportXML::fichierEcrit(const QString& name, std::int32_t count)
+{
+    lblNbFichier->setText(QString::number(count));
+    lblFichier->setText(name);
+}

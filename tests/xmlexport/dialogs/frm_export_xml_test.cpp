@@ -1,0 +1,598 @@
+#include "xmlexport/dialogs/frm_export_xml.h"
+
+#include "config/fichiers_configuration.h"
+#include "config/ini_access.h"
+#include "config/options_xml.h"
+#include "config/programme.h"
+#include "config/textes_interface.h"
+#include "fakes/stylesheets_hostiles.h"
+#include "mainwindow/etat_principal.h"
+#include "platform/interaction.h"
+#include "platform/shell.h"
+#include "platform/widgets/folder_list.h"
+#include "xmlexport/dialogs/lien_label.h"
+#include "xmlexport/variables_export_xml.h"
+#include "xmlexport/vue_xsl.h"
+
+#include "test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using testsupport::filesUnder;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+const QString kXML = QStringLiteral("XML");
+using Kind = ScriptedInteraction::Kind;
+
+const QByteArray kDocument = "<?xml version=\"1.0\"?>\n<involume><dir><name>Root</name></dir></involume>\n";
+
+QByteArray feuille(const QByteArray& avant, const QByteArray& dedans = {}, const QByteArray& corps = "ok")
+{
+    return "<?xml version=\"1.0\"?>\n" + avant +
+           "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n" + dedans +
+           "<xsl:output method=\"text\"/>\n<xsl:template match=\"/\">" + corps +
+           "</xsl:template>\n</xsl:stylesheet>\n";
+}
+
+// The dialog over a temporary program folder: the repository "xml" beside
+// the configuration, a small tree to analyse, scripted answers and a
+// recording shell; the trash is a temporary one.
+class ExportDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TextesLangue().chargerAnglais();
+        fichiersConfiguration() = FichiersConfiguration{};
+        fichiersConfiguration().FichierINI = programme.file(QStringLiteral("Vardolin.ini"));
+        optionsXML() = OptionsXML{};
+        variablesExportXML() = VariablesExportXML{};
+        ancienXdg = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", donnees.path().toLocal8Bit());
+        repo = programme.file(QStringLiteral("xml"));
+        arbreAnalyse = programme.file(QStringLiteral("docs"));
+        ASSERT_TRUE(QDir().mkpath(repo));
+        for (int i = 0; i < 12; ++i)
+            ASSERT_TRUE(writeFile(arbreAnalyse + QStringLiteral("/d%1/f%2.txt").arg(i % 3).arg(i), "x"));
+        ecrire(QStringLiteral("DirectoryXML"), arbreAnalyse);
+    }
+    void TearDown() override
+    {
+        f.reset();
+        qputenv("XDG_DATA_HOME", ancienXdg);
+    }
+
+    void ecrire(const QString& cle, const QString& valeur) { ASSERT_TRUE(EcrireINI(kXML, cle, valeur, ini())); }
+    QString cle(const QString& nom) const { return LireINI(kXML, nom, ini()); }
+    QString ini() const { return fichiersConfiguration().FichierINI; }
+
+    void ouvrir()
+    {
+        EnvironnementExportXML env;
+        env.maintenant = [] { return QDateTime(QDate(2004, 3, 5), QTime(9, 5)); };
+        env.apresCession = [this] {
+            if (aLaCession)
+                aLaCession();
+        };
+        f = std::make_unique<frmExportXML>(nullptr, env);
+        f->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(f->isVisible());
+    }
+
+    void cliquer(QWidget* w)
+    {
+        ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        // A check box reacts on its box and caption, at its left.
+        const QPoint at = qobject_cast<QCheckBox*>(w) ? QPoint(8, w->height() / 2) : w->rect().center();
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+
+    // Moves a drop-down list to an entry with the arrow keys.
+    void choisir(QComboBox* liste, const QString& texte)
+    {
+        const int cible = liste->findText(texte, Qt::MatchExactly);
+        ASSERT_GE(cible, 0) << texte.toStdString();
+        liste->setFocus();
+        while (liste->currentIndex() < cible)
+            QTest::keyClick(liste, Qt::Key_Down);
+        while (liste->currentIndex() > cible)
+            QTest::keyClick(liste, Qt::Key_Up);
+        ASSERT_EQ(liste->currentText(), texte);
+    }
+
+    // With VARDOLIN_SCREENSHOT_DIR set, the dialog as it shows now, to a PNG.
+    void capture(const QString& nom)
+    {
+        const QString dossier = qEnvironmentVariable("VARDOLIN_SCREENSHOT_DIR");
+        if (!dossier.isEmpty())
+            f->grab().save(dossier + u'/' + nom + QStringLiteral(".png"));
+    }
+
+    QList<ScriptedInteraction::Call> boites() const { return interactions.callsOf(Kind::MessageBox); }
+
+    testsupport::ScopedProgramFolder programme;
+    QTemporaryDir donnees;
+    QByteArray ancienXdg;
+    ScriptedInteraction interactions;
+    ScopedInteraction interactionInstallee{interactions};
+    RecordingShell shell;
+    ScopedDesktopShell shellInstalle{shell};
+    std::unique_ptr<frmExportXML> f;
+    std::function<void()> aLaCession;
+    QString repo, arbreAnalyse;
+};
+
+TEST_F(ExportDialog, OpeningShowsTheStoredSettingsAndCaptions)
+{
+    ASSERT_TRUE(writeFile(repo + "/b.xml", kDocument));
+    ASSERT_TRUE(writeFile(repo + "/A.xml", kDocument));
+    ASSERT_TRUE(writeFile(repo + "/list.xsl", feuille({})));
+    ASSERT_TRUE(writeFile(repo + "/_first.xsl", feuille({})));
+    ecrire(QStringLiteral("DirectoryFileXML"), repo);
+    ecrire(QStringLiteral("PrefixeXML"), QStringLiteral("Mine"));
+    ecrire(QStringLiteral("IPTCXML"), QStringLiteral("0"));
+    ecrire(QStringLiteral("IPTCMacXML"), QStringLiteral("1"));
+    ecrire(QStringLiteral("OfficeXML"), QStringLiteral("yes"));
+    ecrire(QStringLiteral("FileXSL"), QStringLiteral("LIST.xsl"));
+    const EtatPrincipal avant = etatPrincipal();
+    ouvrir();
+
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("XML Export"));
+    EXPECT_EQ(f->txtPrefixeXML->text(), QStringLiteral("Mine"));
+    EXPECT_EQ(f->lblErrPrefixeXML->text(), QStringLiteral("XML export name example: Mine.xml"));
+    EXPECT_EQ(f->lblDirectoryFile->text(), repo);
+    EXPECT_EQ(f->lstXML->count(), 2);
+    EXPECT_EQ(f->lstXML->currentText(), QStringLiteral("A.xml"));
+    EXPECT_EQ(f->lstXSL->itemText(0), QStringLiteral("<none>"));
+    EXPECT_EQ(f->lstXSL->itemText(1), QStringLiteral("_first.xsl"));
+    EXPECT_EQ(f->lstXSL->currentText(), QStringLiteral("<none>")) << "the stored name differs in case";
+    EXPECT_FALSE(f->lblEditerXSL->isEnabled());
+    EXPECT_FALSE(f->chkOffice->isChecked()) << "a stored value other than 1 is off";
+    EXPECT_TRUE(f->chkOO->isChecked()) << "absent is on";
+    EXPECT_FALSE(f->chkIPTC->isChecked());
+    EXPECT_TRUE(f->chkIPTCMac->isChecked());
+    EXPECT_FALSE(f->chkIPTCMac->isEnabled());
+    EXPECT_EQ(f->Chemins->path(), arbreAnalyse);
+    EXPECT_EQ(variablesExportXML().DossierAnalyseXML, arbreAnalyse);
+    EXPECT_EQ(cle(QStringLiteral("DirectoryXML")), arbreAnalyse);
+    EXPECT_EQ(f->chkOffice->text(), QStringLiteral("Office && W2K"));
+    EXPECT_EQ(f->cmdOK->text(), QStringLiteral("Build XML"));
+    EXPECT_EQ(f->cmdAnnuler->text(), QStringLiteral("&Exit"));
+    EXPECT_EQ(f->lblSupprimerXML->text(), QStringLiteral("remove old XML and HTML files"));
+    // The dialog reads its own volume facts; the main window's stay.
+    EXPECT_EQ(etatPrincipal().SystemeFichiers, avant.SystemeFichiers);
+    EXPECT_EQ(etatPrincipal().EstNTFS, avant.EstNTFS);
+    EXPECT_EQ(f->lblFSName->text(), variablesExportXML().SystemeFichiers);
+    EXPECT_FALSE(f->lblFSName->text().isEmpty());
+    capture(QStringLiteral("export-idle"));
+
+    // The IPTC box rules the Mac box.
+    cliquer(f->chkIPTC);
+    EXPECT_TRUE(f->chkIPTCMac->isEnabled());
+    cliquer(f->chkIPTC);
+    EXPECT_FALSE(f->chkIPTCMac->isEnabled());
+    EXPECT_FALSE(f->chkIPTCMac->isChecked());
+}
+
+TEST_F(ExportDialog, MissingRepositoryFallsBackWithoutStoringAnything)
+{
+    ecrire(QStringLiteral("DirectoryFileXML"), programme.file(QStringLiteral("vanished")));
+    ouvrir();
+    EXPECT_EQ(f->lblDirectoryFile->text(), repo);
+    EXPECT_EQ(cle(QStringLiteral("DirectoryFileXML")), programme.file(QStringLiteral("vanished")));
+    f.reset();
+    ASSERT_TRUE(QDir(repo).removeRecursively());
+    ouvrir();
+    EXPECT_EQ(f->lblDirectoryFile->text(), programme.path());
+    EXPECT_TRUE(f->lstXML->currentText().isEmpty());
+    EXPECT_EQ(f->lstXSL->count(), 1);
+}
+
+TEST_F(ExportDialog, PrefixCheckRemovesForbiddenCharactersAndShowsTheExample)
+{
+    ouvrir();
+    f->txtPrefixeXML->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("a:b\\c"));
+    f->txtPrefixeXML->setFocus();
+    QTest::keyClick(f->txtPrefixeXML, Qt::Key_V, Qt::ControlModifier);
+    if (f->txtPrefixeXML->text() != QStringLiteral("abc"))
+        GTEST_SKIP() << "no clipboard on this platform";
+    EXPECT_EQ(f->txtPrefixeXML->cursorPosition(), 3);
+    EXPECT_EQ(f->lblErrPrefixeXML->text(), TexteConfiguration(6));
+    EXPECT_EQ(f->lblErrPrefixeXML->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    QTest::keyClicks(f->txtPrefixeXML, QStringLiteral("d|"));
+    EXPECT_EQ(f->txtPrefixeXML->text(), QStringLiteral("abcd"));
+    QTest::keyClick(f->txtPrefixeXML, Qt::Key_E);
+    EXPECT_EQ(f->lblErrPrefixeXML->text(), QStringLiteral("XML export name example: abcde.xml"));
+    EXPECT_EQ(f->lblErrPrefixeXML->palette().color(QPalette::WindowText), QColor(0x80, 0x80, 0x80));
+    cliquer(f->chkAjouterDate);
+    EXPECT_EQ(f->lblErrPrefixeXML->text(), QStringLiteral("XML export name example: abcde March 5, 2004 - 09 h 05.xml"));
+}
+
+TEST_F(ExportDialog, BlankPrefixIsRefusedAndStoresNothing)
+{
+    ouvrir();
+    f->txtPrefixeXML->selectAll();
+    QTest::keyClicks(f->txtPrefixeXML, QStringLiteral("   "));
+    cliquer(f->cmdOK);
+    ASSERT_EQ(boites().size(), 1);
+    EXPECT_EQ(boites()[0].text, QStringLiteral("XML export filename missing"));
+    EXPECT_EQ(boites()[0].icon, Interaction::Icon::Warning);
+    EXPECT_TRUE(cle(QStringLiteral("PrefixeXML")).isEmpty());
+    EXPECT_TRUE(QDir(repo).isEmpty());
+}
+
+TEST_F(ExportDialog, BuildStoresTheOptionsInOrderWritesTheDocumentAndSelectsIt)
+{
+    ouvrir();
+    f->txtPrefixeXML->selectAll();
+    QTest::keyClicks(f->txtPrefixeXML, QStringLiteral("  Tree "));
+    cliquer(f->chkXMP);
+    cliquer(f->chkIPTC); // off: the Mac box goes off with it
+    f->cmdOK->setFocus();
+    QTest::keyClick(f.get(), Qt::Key_Return); // the default button
+    QApplication::processEvents();
+
+    EXPECT_TRUE(interactions.calls.isEmpty()) << interactions.messages().join(" | ").toStdString();
+    const QString nom = QStringLiteral("  Tree .xml");
+    const QByteArray doc = readFile(repo + u'/' + nom);
+    EXPECT_TRUE(doc.startsWith("<?xml"));
+    EXPECT_TRUE(doc.endsWith("</involume>\r\n"));
+    EXPECT_EQ(doc.count("<file>"), 12);
+    EXPECT_EQ(f->lblMessage->text(), QStringLiteral("Building XML export file complete"));
+    EXPECT_EQ(f->lstXML->currentText(), nom);
+    EXPECT_EQ(f->lblNbFichier->text(), QStringLiteral("12"));
+    EXPECT_EQ(f->lblNbRepertoire->text(), QStringLiteral("4"));
+    EXPECT_EQ(f->cmdOK->text(), QStringLiteral("Build XML"));
+    EXPECT_TRUE(f->cmdAnnuler->isEnabled());
+    EXPECT_TRUE(f->Frame1->isEnabled());
+    EXPECT_FALSE(f->chkIPTCMac->isEnabled());
+    EXPECT_EQ(variablesExportXML().NomFichierXML, nom);
+
+    const QString texte = QString::fromUtf8(readFile(ini()));
+    const QStringList ordre = {"PrefixeXML=Tree", "AjouterDateXML=0", "OfficeXML=1", "OOXML=1", "PDFXML=1",
+                               "IPTCXML=0", "IPTCMacXML=0", "XMPXML=1", "GenerateEmptyElements=0"};
+    qsizetype at = 0;
+    for (const QString& k : ordre) {
+        const qsizetype next = texte.indexOf(k, at);
+        EXPECT_GE(next, at) << k.toStdString() << "\n" << texte.toStdString();
+        at = std::max(at, next);
+    }
+    EXPECT_TRUE(QDir(repo).entryList(QDir::Hidden | QDir::Files).size() == 1) << "no temporary file left";
+}
+
+TEST_F(ExportDialog, OverwriteNoKeepsTheFileAndTheDialogIdleWithTheOptionsStored)
+{
+    ASSERT_TRUE(writeFile(repo + "/Vardolin.xml", "earlier"));
+    ouvrir();
+    cliquer(f->chkEmptyElements);
+    interactions.answers.push_back(Interaction::Answer::No);
+    cliquer(f->cmdOK);
+    ASSERT_EQ(boites().size(), 1);
+    EXPECT_EQ(boites()[0].title, QStringLiteral("Vardolin ") + VersionProgramme());
+    EXPECT_EQ(boites()[0].text, QStringLiteral("Export file 'Vardolin.xml' already exists in repository\r\n") + repo +
+                                    QStringLiteral("\r\n\r\nOverwrite ?"));
+    EXPECT_EQ(boites()[0].buttons, Interaction::Buttons::YesNo);
+    EXPECT_EQ(readFile(repo + "/Vardolin.xml"), QByteArray("earlier"));
+    EXPECT_EQ(cle(QStringLiteral("GenerateEmptyElements")), QStringLiteral("1"));
+    EXPECT_EQ(f->cmdOK->text(), QStringLiteral("Build XML"));
+    EXPECT_TRUE(f->lblMessage->text().isEmpty());
+
+    // Yes replaces it.
+    interactions.answers.push_back(Interaction::Answer::Yes);
+    cliquer(f->cmdOK);
+    EXPECT_TRUE(readFile(repo + "/Vardolin.xml").endsWith("</involume>\r\n"));
+}
+
+TEST_F(ExportDialog, StopDuringARunWarnsAndLeavesTheCutDocumentSelected)
+{
+    ouvrir();
+    int cessions = 0;
+    bool vuOccupe = false;
+    aLaCession = [&] {
+        if (++cessions != 4)
+            return;
+        capture(QStringLiteral("export-running"));
+        // Busy: STOP on the button, the rest off, the dialog stays open.
+        vuOccupe = f->cmdOK->text() == QStringLiteral("STOP") && !f->Frame1->isEnabled() &&
+                   !f->Frame3->isEnabled() && !f->lblSupprimerXML->isEnabled() && !f->lblEditerXSL->isEnabled() &&
+                   !f->cmdAnnuler->isEnabled() && !f->Chemins->isEnabled() && f->chkEmptyElements->isEnabled() &&
+                   f->lblMessage->text() == QStringLiteral("Analyzing in progress. Please wait...");
+        QTest::keyClick(f.get(), Qt::Key_Escape);
+        f->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(f->isVisible()) << "Escape and closing wait for STOP";
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    };
+    cliquer(f->cmdOK);
+    EXPECT_TRUE(vuOccupe);
+    ASSERT_EQ(boites().size(), 1);
+    EXPECT_EQ(boites()[0].text, QStringLiteral("WARNING: XML export file will be not well-formed"));
+    EXPECT_EQ(boites()[0].icon, Interaction::Icon::Critical);
+    const QByteArray doc = readFile(repo + "/Vardolin.xml");
+    EXPECT_TRUE(doc.startsWith("<?xml"));
+    EXPECT_FALSE(doc.contains("</involume>"));
+    EXPECT_EQ(f->lstXML->currentText(), QStringLiteral("Vardolin.xml"));
+    EXPECT_EQ(f->lblMessage->text(), QStringLiteral("Building XML export file complete"));
+    EXPECT_EQ(f->cmdOK->text(), QStringLiteral("Build XML"));
+    EXPECT_TRUE(f->cmdAnnuler->isEnabled());
+    EXPECT_TRUE(f->isVisible());
+    capture(QStringLiteral("export-stopped"));
+    cliquer(f->cmdAnnuler);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(ExportDialog, ExportThatCannotBeWrittenSaysSoWithItsPath)
+{
+    ASSERT_TRUE(writeFile(repo + "/Vardolin.xml", "earlier"));
+    ouvrir();
+    ASSERT_TRUE(QDir(repo).removeRecursively());
+    cliquer(f->cmdOK);
+    ASSERT_EQ(boites().size(), 1);
+    EXPECT_EQ(boites()[0].icon, Interaction::Icon::Critical);
+    EXPECT_TRUE(boites()[0].text.contains(repo + QStringLiteral("/Vardolin.xml")));
+    EXPECT_NE(f->lblMessage->text(), QStringLiteral("Building XML export file complete"));
+    EXPECT_TRUE(f->cmdAnnuler->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(repo));
+}
+
+TEST_F(ExportDialog, NameFromLanguageTextsPassesTheNameCheck)
+{
+    TextesLangue().definir(TableTextes::HTML, 23, QStringLiteral("Mar/ch"));
+    ouvrir();
+    cliquer(f->chkAjouterDate);
+    cliquer(f->cmdOK);
+    ASSERT_EQ(boites().size(), 1);
+    EXPECT_TRUE(boites()[0].text.startsWith(TexteConfiguration(6)));
+    EXPECT_TRUE(QDir(repo).isEmpty());
+    TextesLangue().chargerAnglais();
+}
+
+struct CasExtensionDialogue {
+    const char* nom;
+    QByteArray xsl;
+    QString resultat; // empty: refused
+    QString ouvert;
+};
+
+TEST_F(ExportDialog, DisplayNamesTheResultFromTheStylesheetsComment)
+{
+    ASSERT_TRUE(writeFile(repo + "/x.xml", kDocument));
+    const CasExtensionDialogue cas[] = {
+        {"no comment", feuille({}), "x {s0}.htm", "x {s0}.htm"},
+        {"svg", feuille("<!-- extension= svg -->\n"), "x {s1}.svg", "x {s1}.htm"},
+        {"txt then csv", feuille("<!--extension=txt-->\n<!--extension=csv-->\n"), "x {s2}.csv", "x {s2}.csv"},
+        {"inside the root", feuille({}, "<!--extension=csv-->\n"), "x {s3}.htm", "x {s3}.htm"},
+        {"a path", feuille("<!--extension=../x-->\n"), {}, {}},
+        {"upper case", feuille("<!--extension=SVG-->\n"), "x {s5}.svg", "x {s5}.htm"},
+    };
+    for (size_t i = 0; i < std::size(cas); ++i)
+        ASSERT_TRUE(writeFile(repo + QStringLiteral("/s%1.xsl").arg(i), cas[i].xsl));
+    ouvrir();
+    for (size_t i = 0; i < std::size(cas); ++i) {
+        const CasExtensionDialogue& c = cas[i];
+        SCOPED_TRACE(c.nom);
+        const QStringList avant = filesUnder(programme.path());
+        interactions.calls.clear();
+        shell.opened.clear();
+        choisir(f->lstXML, QStringLiteral("x.xml"));
+        choisir(f->lstXSL, QStringLiteral("s%1.xsl").arg(i));
+        EXPECT_TRUE(f->lblEditerXSL->isEnabled());
+        cliquer(f->cmdVoirXML);
+        EXPECT_EQ(cle(QStringLiteral("FileXSL")), QStringLiteral("s%1.xsl").arg(i));
+        EXPECT_TRUE(f->cmdOK->isEnabled());
+        EXPECT_TRUE(f->cmdVoirXML->isEnabled());
+        if (c.resultat.isEmpty()) {
+            ASSERT_EQ(boites().size(), 1);
+            EXPECT_TRUE(boites()[0].text.contains(QStringLiteral("../x")));
+            EXPECT_TRUE(shell.opened.isEmpty());
+            QStringList apres = filesUnder(programme.path());
+            EXPECT_EQ(apres, avant) << "nothing written";
+            continue;
+        }
+        EXPECT_TRUE(boites().isEmpty()) << interactions.messages().join(" | ").toStdString();
+        EXPECT_EQ(readFile(repo + u'/' + c.resultat), QByteArray("ok\r\n"));
+        EXPECT_EQ(shell.opened, QStringList{repo + u'/' + c.ouvert});
+        EXPECT_EQ(f->lblMessageAfficher->text(), QStringLiteral("Processing complete. Displaying..."));
+        if (c.resultat != c.ouvert) {
+            const QByteArray page = readFile(repo + u'/' + c.ouvert);
+            EXPECT_TRUE(page.contains("<OBJECT data=\"x%20%7Bs" + QByteArray::number(qulonglong(i)) + "%7D.svg\""))
+                << page.constData();
+        }
+    }
+}
+
+TEST_F(ExportDialog, DisplayWithoutStylesheetOpensTheFileAndUnknownFileIsReported)
+{
+    ASSERT_TRUE(writeFile(repo + "/x.xml", kDocument));
+    ouvrir();
+    cliquer(f->cmdVoirXML);
+    EXPECT_EQ(shell.opened, QStringList{repo + "/x.xml"});
+    EXPECT_EQ(cle(QStringLiteral("FileXSL")), QStringLiteral("<none>"));
+    ASSERT_TRUE(QFile::remove(repo + "/x.xml"));
+    cliquer(f->cmdVoirXML);
+    ASSERT_EQ(boites().size(), 1);
+    EXPECT_TRUE(boites()[0].text.startsWith(QStringLiteral("XML export file unknown:\r\n")));
+    EXPECT_EQ(shell.opened.size(), 1);
+}
+
+struct CasErreur {
+    const char* nom;
+    QByteArray xml;
+    QByteArray xsl;
+    QString titre;
+    QString etape;
+    QString debut;
+};
+
+TEST_F(ExportDialog, EachFailingStageHasItsTitleAndKeepsItsCaption)
+{
+    const CasErreur cas[] = {
+        {"stylesheet", "<broken", "<xsl:stylesheet", "Error loading the Transform", "Parsing XSL file. Please wait...",
+         "XSL file: e0.xsl\r\n"},
+        {"document", "<broken", feuille({}), "Error loading the XML", "Parsing XML file. Please wait...",
+         "XML file: e1.xml\r\n"},
+        {"transformation", kDocument,
+         feuille({}, {}, "<xsl:message terminate=\"yes\">stop</xsl:message>"),
+         "Error executing the XSL transformation", "Applying XSL transformation. Please wait...", ""},
+    };
+    for (size_t i = 0; i < std::size(cas); ++i) {
+        ASSERT_TRUE(writeFile(repo + QStringLiteral("/e%1.xml").arg(i), cas[i].xml));
+        ASSERT_TRUE(writeFile(repo + QStringLiteral("/e%1.xsl").arg(i), cas[i].xsl));
+    }
+    ouvrir();
+    for (size_t i = 0; i < std::size(cas); ++i) {
+        const CasErreur& c = cas[i];
+        SCOPED_TRACE(c.nom);
+        interactions.calls.clear();
+        choisir(f->lstXML, QStringLiteral("e%1.xml").arg(i));
+        choisir(f->lstXSL, QStringLiteral("e%1.xsl").arg(i));
+        const QStringList avant = filesUnder(repo);
+        cliquer(f->cmdVoirXML);
+        ASSERT_EQ(boites().size(), 1);
+        EXPECT_EQ(boites()[0].title, c.titre);
+        EXPECT_EQ(boites()[0].icon, Interaction::Icon::Critical);
+        EXPECT_TRUE(boites()[0].text.startsWith(c.debut)) << boites()[0].text.toStdString();
+        EXPECT_EQ(f->lblMessageAfficher->text(), c.etape);
+        EXPECT_EQ(f->lblMessageAfficher->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        EXPECT_EQ(filesUnder(repo), avant) << "no result file";
+        EXPECT_TRUE(f->cmdVoirXML->isEnabled());
+        EXPECT_TRUE(shell.opened.isEmpty());
+    }
+}
+
+TEST_F(ExportDialog, HostileStylesheetsLeakNothingAndWriteNothingThroughTheDialog)
+{
+    const QString dehors = programme.file(QStringLiteral("outside"));
+    for (const QString& nom : hostiles::outsideFiles())
+        ASSERT_TRUE(writeFile(dehors + u'/' + nom, hostiles::outsideContent(nom)));
+    ASSERT_TRUE(writeFile(repo + "/x.xml", kDocument));
+    const auto cas = hostiles::hostileCases(dehors);
+    for (size_t i = 0; i < cas.size(); ++i)
+        ASSERT_TRUE(writeFile(repo + QStringLiteral("/h%1.xsl").arg(i, 2, 10, QLatin1Char('0')), cas[i].xsl));
+    // The document's own external entity.
+    ASSERT_TRUE(writeFile(repo + "/xxe.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY xxe SYSTEM \"" +
+                                                 QFile::encodeName(dehors) + "/secret.txt\">]>\n<r>[&xxe;]</r>"));
+    ASSERT_TRUE(writeFile(repo + "/value.xsl", feuille({}, {}, "<xsl:value-of select=\"r\"/>")));
+    ouvrir();
+    const QStringList avant = filesUnder(programme.path());
+    const auto verifier = [&](const QString& xml, const QString& xsl) {
+        SCOPED_TRACE(xsl.toStdString());
+        interactions.calls.clear();
+        choisir(f->lstXML, xml);
+        choisir(f->lstXSL, xsl);
+        cliquer(f->cmdVoirXML);
+        const QString resultat = QStringLiteral("xml/") + nomDeBase(xml) + QStringLiteral(" {") + nomDeBase(xsl) +
+                                 QStringLiteral("}.htm");
+        EXPECT_FALSE(readFile(programme.file(resultat)).contains(hostiles::kSecret));
+        for (const QString& m : interactions.messages())
+            EXPECT_FALSE(m.contains(QString::fromLatin1(hostiles::kSecret))) << m.toStdString();
+        // Nothing but the result appears; the files outside stay as they were.
+        for (const QString& nouveau : filesUnder(programme.path())) {
+            if (!avant.contains(nouveau)) {
+                EXPECT_TRUE(nouveau.endsWith(QStringLiteral("}.htm")) && nouveau.startsWith(QStringLiteral("xml/")))
+                    << nouveau.toStdString();
+            }
+        }
+        for (const QString& nom : hostiles::outsideFiles())
+            EXPECT_EQ(readFile(dehors + u'/' + nom), hostiles::outsideContent(nom));
+        EXPECT_EQ(QDir(dehors).entryList(QDir::Files).size(), hostiles::outsideFiles().size());
+    };
+    for (size_t i = 0; i < cas.size(); ++i)
+        verifier(QStringLiteral("x.xml"), QStringLiteral("h%1.xsl").arg(i, 2, 10, QLatin1Char('0')));
+    verifier(QStringLiteral("xxe.xml"), QStringLiteral("value.xsl"));
+}
+
+TEST_F(ExportDialog, RemoveLinkNamesThePatternsAndMovesTheFilesToTheTrash)
+{
+    for (const char* n : {"a.xml", "r.htm", "r.html", "t.txt", "w.rtf", "c.csv", "style.xsl", "x {s}.svg"})
+        ASSERT_TRUE(writeFile(repo + u'/' + QString::fromLatin1(n), "x"));
+    ouvrir();
+    ASSERT_EQ(f->lstXML->count(), 1);
+    interactions.answers.push_back(Interaction::Answer::No);
+    cliquer(f->lblSupprimerXML);
+    EXPECT_EQ(QDir(repo).entryList(QDir::Files).size(), 8);
+    interactions.answers.push_back(Interaction::Answer::Yes);
+    cliquer(f->lblSupprimerXML);
+    const auto q = boites();
+    ASSERT_EQ(q.size(), 2);
+    EXPECT_EQ(q[1].buttons, Interaction::Buttons::YesNo);
+    EXPECT_TRUE(q[1].text.startsWith(QStringLiteral("Remove all XML and HTML files in repository\r\n") + repo));
+    for (const char* motif : {"*.xml", "*.htm", "*.html", "*.txt", "*.rtf", "*.csv"})
+        EXPECT_TRUE(q[1].text.contains(QString::fromLatin1(motif))) << motif;
+    EXPECT_EQ(QDir(repo).entryList(QDir::Files, QDir::Name), (QStringList{"style.xsl", "x {s}.svg"}));
+    EXPECT_TRUE(QFile::exists(donnees.filePath(QStringLiteral("Trash/files/r.html"))));
+    EXPECT_TRUE(QFile::exists(donnees.filePath(QStringLiteral("Trash/info/a.xml.trashinfo"))));
+    EXPECT_EQ(f->lstXML->count(), 0);
+}
+
+TEST_F(ExportDialog, RemoveLinkInTheProgramFolderKeepsTheProgramsFiles)
+{
+    ASSERT_TRUE(QDir(repo).removeRecursively());
+    ASSERT_TRUE(writeFile(programme.file("Vardolin.txt"), "\"/a\",\"A\",#TRUE#"));
+    ASSERT_TRUE(writeFile(programme.file("Vardolin Log.htm"), "<html>"));
+    ASSERT_TRUE(writeFile(programme.file("old.xml"), "x"));
+    ouvrir();
+    ASSERT_EQ(f->lblDirectoryFile->text(), programme.path());
+    interactions.answers.push_back(Interaction::Answer::Yes);
+    cliquer(f->lblSupprimerXML);
+    EXPECT_FALSE(QFile::exists(programme.file("old.xml")));
+    EXPECT_TRUE(QFile::exists(programme.file("Vardolin.txt")));
+    EXPECT_TRUE(QFile::exists(programme.file("Vardolin Log.htm")));
+    EXPECT_TRUE(QFile::exists(programme.file("Vardolin.ini")));
+}
+
+TEST_F(ExportDialog, EditLinkOpensTheStylesheetInTheTextEditorAndBrowseChangesTheRepository)
+{
+    ASSERT_TRUE(writeFile(repo + "/list.xsl", feuille({})));
+    const QString autre = programme.file(QStringLiteral("other"));
+    ASSERT_TRUE(writeFile(autre + "/o.xml", kDocument));
+    ASSERT_TRUE(writeFile(autre + "/a.xsl", feuille({})));
+    ouvrir();
+    choisir(f->lstXSL, QStringLiteral("list.xsl"));
+    cliquer(f->lblEditerXSL);
+    EXPECT_EQ(shell.edited, QStringList{repo + "/list.xsl"});
+
+    interactions.folders.push_back(std::nullopt);
+    cliquer(f->cmdParcourir);
+    EXPECT_EQ(f->lblDirectoryFile->text(), repo);
+    interactions.folders.push_back(autre);
+    cliquer(f->cmdParcourir);
+    ASSERT_EQ(interactions.callsOf(Kind::Folder).size(), 2);
+    EXPECT_EQ(interactions.callsOf(Kind::Folder)[1].title, QStringLiteral("Select XML repository"));
+    EXPECT_EQ(f->lblDirectoryFile->text(), autre);
+    EXPECT_EQ(cle(QStringLiteral("DirectoryFileXML")), autre);
+    EXPECT_EQ(f->lstXML->currentText(), QStringLiteral("o.xml"));
+    EXPECT_EQ(f->lstXSL->currentText(), QStringLiteral("<none>"));
+    EXPECT_FALSE(f->lblEditerXSL->isEnabled());
+}
+
+TEST_F(ExportDialog, FolderListChangeStoresTheFolderToAnalyse)
+{
+    ouvrir();
+    const QString sous = arbreAnalyse + QStringLiteral("/d1");
+    ASSERT_TRUE(f->Chemins->setPath(sous));
+    QApplication::processEvents();
+    EXPECT_EQ(variablesExportXML().DossierAnalyseXML, sous);
+    EXPECT_EQ(cle(QStringLiteral("DirectoryXML")), sous);
+    cliquer(f->cmdOK);
+    EXPECT_EQ(readFile(repo + "/Vardolin.xml").count("<file>"), 4);
+}
+
+} // namespace

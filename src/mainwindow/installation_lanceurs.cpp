@@ -1,6 +1,13 @@
 #include "mainwindow/installation_lanceurs.h"
 
+#include "config/fichiers_configuration.h"
+#include "config/options_html.h"
+#include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/menus_principal.h"
+#include "platform/widgets/flex_grid.h"
+#include "reports/dialogs/frm_colonnes_html.h"
+#include "reports/dialogs/frm_options_html.h"
+#include "reports/dialogs/frm_substitutions_paths.h"
 
 void installerLanceursDialogues()
 {
@@ -16,6 +23,23 @@ void installerLanceursDialogues()
     // XML export.
 
     // Report layout: column order, HTML options, path substitutions.
+    l.frmColonnesHTML = [](frmVardolinDocsOffice& f) {
+        QStringList legendes;
+        for (int c = 0; c < f.gridFiles->Cols(); ++c)
+            legendes << f.gridFiles->TextMatrix(0, c);
+        frmColonnesHTML d(legendes, f.proprietes.definition.OrdreColonnes,
+                          fichiersConfiguration().FichierINI, &f);
+        if (d.exec() == QDialog::Accepted)
+            f.proprietes.definition.OrdreColonnesValide = true;
+    };
+    l.frmOptionsHTML = [](frmVardolinDocsOffice& f) {
+        frmOptionsHTML d(optionsHTML(), fichiersConfiguration().FichierINI, &f);
+        d.exec();
+    };
+    l.frmSubstitutionsPaths = [](frmVardolinDocsOffice& f) {
+        frmSubstitutionsPaths d(f.lstPaths, f.lstSubstitutions, fichiersConfiguration().FichierSubstitutions, &f);
+        d.exec();
+    };
 
     // Word report.
 

@@ -7,6 +7,7 @@
 #include "mainwindow/legende_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
+#include "platform/widgets/vb_units.h"
 #include "reports/dialogs/frm_parcourir.h"
 #include "reports/dialogs/frm_path_liste_tableaux.h"
 #include "reports/mise_en_page_html.h"
@@ -81,6 +82,10 @@ frmOptionsHTML::frmOptionsHTML(OptionsHTML& options, QString fichierINI, QWidget
     cmdParcourirListeTableaux = controle<QPushButton>(this, "cmdParcourirListeTableaux");
     chkRenvoiALaLigne = controle<QCheckBox>(this, "chkRenvoiALaLigne");
     cmdCouleur = controle<QPushButton>(this, "cmdCouleur");
+    apercuCouleur = controle<QLabel>(this, "apercuCouleur");
+    apercuCouleur->setFixedSize(36, 18);
+    apercuCouleur->setFrameShape(QFrame::Box);
+    apercuCouleur->setAutoFillBackground(true);
     lblImageFond = etiquette(this, "lblImageFond");
     txtImageFond = controle<QLineEdit>(this, "txtImageFond");
     cmdParcourirFond = controle<QPushButton>(this, "cmdParcourirFond");
@@ -139,6 +144,7 @@ frmOptionsHTML::frmOptionsHTML(OptionsHTML& options, QString fichierINI, QWidget
     auto* titre = new QHBoxLayout;
     titre->addWidget(chkRenvoiALaLigne);
     titre->addWidget(cmdCouleur);
+    titre->addWidget(apercuCouleur);
     titre->addStretch();
     haut->addLayout(titre, 4, 0, 1, 3);
     haut->addWidget(lblImageFond, 5, 0);
@@ -255,6 +261,14 @@ void frmOptionsHTML::Form_Load()
     remplirBoite(txtTextePied, o.TextePied);
     txtImagePied->setText(o.ImagePied);
     couleurTitre_ = o.CouleurTitre;
+    montrerCouleur();
+}
+
+void frmOptionsHTML::montrerCouleur()
+{
+    QPalette palette = apercuCouleur->palette();
+    palette.setColor(QPalette::Window, vbunits::toQColor(couleurTitre_));
+    apercuCouleur->setPalette(palette);
 }
 
 void frmOptionsHTML::txtPrefixeTableauHTML_Change()
@@ -295,8 +309,10 @@ void frmOptionsHTML::chkIndexListes_Click()
 void frmOptionsHTML::cmdCouleur_Click()
 {
     // Kept in this dialog: the reports take it only when OK stores it.
-    if (const std::optional<qint32> couleur = interaction().chooseColour(couleurTitre_))
+    if (const std::optional<qint32> couleur = interaction().chooseColour(couleurTitre_)) {
         couleurTitre_ = *couleur;
+        montrerCouleur();
+    }
 }
 
 QLineEdit* frmOptionsHTML::texteImage(int type) const

@@ -36,6 +36,7 @@ public:
     QPushButton* cmdParcourirListeTableaux = nullptr;
     QCheckBox* chkRenvoiALaLigne = nullptr;
     QPushButton* cmdCouleur = nullptr;
+    QLabel* apercuCouleur = nullptr;   // the title colour chosen so far
     QLabel* lblImageFond = nullptr;
     QLineEdit* txtImageFond = nullptr;
     QPushButton* cmdParcourirFond = nullptr;
@@ -97,6 +98,7 @@ protected:
 
 private:
     QLineEdit* texteImage(int type) const;
+    void montrerCouleur();
     void placerExemple(QPlainTextEdit* boite, const QString& exemple);
 
     OptionsHTML& options_;

@@ -6,6 +6,7 @@
 #include "platform/widgets/flex_grid.h"
 #include "reports/mise_en_page_html.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -44,6 +45,7 @@ frmSubstitutionsPaths::frmSubstitutionsPaths(ListeCachee& lstPaths, ListeCachee&
     gridPaths->setCols(2);
     gridPaths->setMinimumHeight(180);
     gridPaths->horizontalHeader()->setSectionsClickable(false);
+    gridPaths->installEventFilter(this);
     cmdAjouter = bouton(this, "cmdAjouter", QStringLiteral("+"));
     cmdModifier = bouton(this, "cmdModifier", QStringLiteral("M"));
     cmdSupprimer = bouton(this, "cmdSupprimer", QStringLiteral("-"));
@@ -124,10 +126,7 @@ void frmSubstitutionsPaths::Form_Load()
     cmdDescendre->setToolTip(TexteHypertext(12));
     cmdOK->setText(TexteConfiguration(3));
     cmdAnnuler->setText(TexteConfiguration(5));
-    // Both columns share the grid's width.
-    const int largeur = (gridPaths->Width() - 100) / 2;
-    gridPaths->setColWidth(0, largeur);
-    gridPaths->setColWidth(1, largeur);
+    partagerLargeur();
     for (qsizetype i = 0; i < lstPaths_.ListCount(); ++i)
         gridPaths->AddItem({lstPaths_.List(i), lstSubstitutions_.List(i)});
     gridPaths->setRow(0);
@@ -137,6 +136,21 @@ void frmSubstitutionsPaths::Form_Load()
 int frmSubstitutionsPaths::lignesPaires() const
 {
     return gridPaths->Rows() - 1;
+}
+
+void frmSubstitutionsPaths::partagerLargeur()
+{
+    const int largeur = (gridPaths->Width() - 100) / 2;
+    gridPaths->setColWidth(0, std::max(largeur, 0));
+    gridPaths->setColWidth(1, std::max(largeur, 0));
+}
+
+bool frmSubstitutionsPaths::eventFilter(QObject* objet, QEvent* evenement)
+{
+    // The grid gets its size from the layout once shown: the columns follow.
+    if (objet == gridPaths && evenement->type() == QEvent::Resize)
+        partagerLargeur();
+    return QDialog::eventFilter(objet, evenement);
 }
 
 int frmSubstitutionsPaths::ligneSelectionnee() const

@@ -55,7 +55,11 @@ public:
     void cmdOK_Click();
     void cmdAnnuler_Click();
 
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
 private:
+    void partagerLargeur();   // both columns share the grid's width
     int lignesPaires() const; // pair rows in the grid
     void deplacer(int decalage);
     void trierParColonne(int colonne);

@@ -144,6 +144,8 @@ TEST_F(OptionsHTMLTest, ColourPickTakesEffectOnlyThroughOk)
     boites.colours.push_back(std::nullopt);
     fenetres::cliquer(d->cmdCouleur);
     EXPECT_EQ(boites.calls.last().colour, 0x0000FF);
+    EXPECT_EQ(d->apercuCouleur->palette().color(QPalette::Window), QColor(255, 0, 0));
+    fenetres::capturer(*d, QStringLiteral("frmOptionsHTML-colour"));
     fenetres::cliquer(d->cmdOK);
     EXPECT_EQ(options.CouleurTitre, 0x0000FF);
     EXPECT_EQ(LireINI(QStringLiteral("HTML"), QStringLiteral("CouleurTitre"), ini), QStringLiteral("255"));

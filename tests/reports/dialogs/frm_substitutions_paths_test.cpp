@@ -95,6 +95,9 @@ TEST_F(SubstitutionsTest, LoadShowsThePairsWithNothingSelected)
         fenetres::cliquer(b);
     EXPECT_EQ(chemins(*d), QStringList({"C:\\Docs", "/srv/b", "/srv/a"}));
     EXPECT_EQ(d->cmdMonter->toolTip(), QStringLiteral("Move up selected path in list"));
+    // The two columns share the grid's width.
+    EXPECT_GT(d->gridPaths->columnWidth(0), d->gridPaths->viewport()->width() / 3);
+    EXPECT_EQ(d->gridPaths->ColWidth(0), d->gridPaths->ColWidth(1));
     fenetres::capturer(*d, QStringLiteral("frmSubstitutionsPaths"));
 }
 

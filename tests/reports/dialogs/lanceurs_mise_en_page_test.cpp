@@ -11,7 +11,7 @@
 #include "platform/shell.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_browser.h"
-#include "reports/commandes_rapport.h"
+#include "reports/dialogs/commandes_rapport.h"
 #include "reports/dialogs/frm_colonnes_html.h"
 #include "reports/dialogs/frm_options_html.h"
 #include "reports/dialogs/frm_parcourir.h"

@@ -1,6 +1,7 @@
 #include "reports/dialogs/frm_colonnes_html.h"
 
 #include "config/programme.h"
+#include "reports/dialogs/controles_dialogue.h"
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
 #include "reports/mise_en_page_html.h"
@@ -17,15 +18,11 @@ frmColonnesHTML::frmColonnesHTML(const QStringList& legendes, QList<int>& OrdreC
     , fichierINI_(std::move(fichierINI))
 {
     setObjectName(QStringLiteral("frmColonnesHTML"));
-    lblColonnes = new QLabel(this);
-    lblColonnes->setObjectName(QStringLiteral("lblColonnes"));
-    lblColonnes->setTextFormat(Qt::PlainText);
+    lblColonnes = controles::etiquette(this, "lblColonnes");
     lblColonnes->setWordWrap(true);
     lstColonnes = new QListWidget(this);
     lstColonnes->setObjectName(QStringLiteral("lstColonnes"));
-    lblColonneEnCours = new QLabel(this);
-    lblColonneEnCours->setObjectName(QStringLiteral("lblColonneEnCours"));
-    lblColonneEnCours->setTextFormat(Qt::PlainText);
+    lblColonneEnCours = controles::etiquette(this, "lblColonneEnCours");
     cmdMonter = new QPushButton(QStringLiteral("\u2191"), this);
     cmdMonter->setObjectName(QStringLiteral("cmdMonter"));
     cmdDescendre = new QPushButton(QStringLiteral("\u2193"), this);
@@ -34,11 +31,7 @@ frmColonnesHTML::frmColonnesHTML(const QStringList& legendes, QList<int>& OrdreC
     cmdSupprimerOrdre->setObjectName(QStringLiteral("cmdSupprimerOrdre"));
     for (QPushButton* b : {cmdMonter, cmdDescendre, cmdSupprimerOrdre})
         b->setFixedWidth(36);
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdAnnuler = new QPushButton(this);
-    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
+    QHBoxLayout* boutons = controles::boutonsOKAnnuler(this, cmdOK, cmdAnnuler);
 
     auto* cote = new QVBoxLayout;
     cote->addWidget(cmdMonter);
@@ -49,10 +42,6 @@ frmColonnesHTML::frmColonnesHTML(const QStringList& legendes, QList<int>& OrdreC
     auto* milieu = new QHBoxLayout;
     milieu->addWidget(lstColonnes, 1);
     milieu->addLayout(cote);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(cmdOK);
-    boutons->addWidget(cmdAnnuler);
     auto* mise = new QVBoxLayout(this);
     mise->addWidget(lblColonnes);
     mise->addLayout(milieu, 1);

@@ -8,6 +8,7 @@
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
 #include "platform/widgets/vb_units.h"
+#include "reports/dialogs/controles_dialogue.h"
 #include "reports/dialogs/frm_parcourir.h"
 #include "reports/dialogs/frm_path_liste_tableaux.h"
 #include "reports/mise_en_page_html.h"
@@ -26,13 +27,6 @@ T* controle(QWidget* parent, const char* nom)
     auto* c = new T(parent);
     c->setObjectName(QLatin1String(nom));
     return c;
-}
-
-QLabel* etiquette(QWidget* parent, const char* nom)
-{
-    QLabel* l = controle<QLabel>(parent, nom);
-    l->setTextFormat(Qt::PlainText);
-    return l;
 }
 
 // A label that acts on a click, drawn as a link.
@@ -71,13 +65,13 @@ frmOptionsHTML::frmOptionsHTML(OptionsHTML& options, QString fichierINI, QWidget
     setObjectName(QStringLiteral("frmOptionsHTML"));
 
     // Created in tab order: top to bottom, left to right.
-    lblPrefixeTableauHTML = etiquette(this, "lblPrefixeTableauHTML");
+    lblPrefixeTableauHTML = controles::etiquette(this, "lblPrefixeTableauHTML");
     txtPrefixeTableauHTML = controle<QLineEdit>(this, "txtPrefixeTableauHTML");
-    lblErrPrefixeTableauHTML = etiquette(this, "lblErrPrefixeTableauHTML");
+    lblErrPrefixeTableauHTML = controles::etiquette(this, "lblErrPrefixeTableauHTML");
     chkAjouterDate = controle<QCheckBox>(this, "chkAjouterDate");
     chkEffacerAnciensTableaux = controle<QCheckBox>(this, "chkEffacerAnciensTableaux");
     chkImagesSuivent = controle<QCheckBox>(this, "chkImagesSuivent");
-    lblListeTableaux = etiquette(this, "lblListeTableaux");
+    lblListeTableaux = controles::etiquette(this, "lblListeTableaux");
     txtListeTableaux = controle<QLineEdit>(this, "txtListeTableaux");
     cmdParcourirListeTableaux = controle<QPushButton>(this, "cmdParcourirListeTableaux");
     chkRenvoiALaLigne = controle<QCheckBox>(this, "chkRenvoiALaLigne");
@@ -86,37 +80,36 @@ frmOptionsHTML::frmOptionsHTML(OptionsHTML& options, QString fichierINI, QWidget
     apercuCouleur->setFixedSize(36, 18);
     apercuCouleur->setFrameShape(QFrame::Box);
     apercuCouleur->setAutoFillBackground(true);
-    lblImageFond = etiquette(this, "lblImageFond");
+    lblImageFond = controles::etiquette(this, "lblImageFond");
     txtImageFond = controle<QLineEdit>(this, "txtImageFond");
     cmdParcourirFond = controle<QPushButton>(this, "cmdParcourirFond");
 
     frameEnTete = controle<QGroupBox>(this, "frameEnTete");
     chkIndexListes = controle<QCheckBox>(frameEnTete, "chkIndexListes");
     chkIndexType = controle<QCheckBox>(frameEnTete, "chkIndexType");
-    lblTexteEnTete = etiquette(frameEnTete, "lblTexteEnTete");
-    lblExempleEnTete = etiquette(frameEnTete, "lblExempleEnTete");
+    lblTexteEnTete = controles::etiquette(frameEnTete, "lblTexteEnTete");
+    lblExempleEnTete = controles::etiquette(frameEnTete, "lblExempleEnTete");
     txtTexteEnTete = controle<QPlainTextEdit>(frameEnTete, "txtTexteEnTete");
-    lblImageEnTeteGeneral = etiquette(frameEnTete, "lblImageEnTeteGeneral");
+    lblImageEnTeteGeneral = controles::etiquette(frameEnTete, "lblImageEnTeteGeneral");
     txtImageEntete = controle<QLineEdit>(frameEnTete, "txtImageEntete");
     cmdParcourirEnTete = controle<QPushButton>(frameEnTete, "cmdParcourirEnTete");
-    lblImageEnTete = etiquette(frameEnTete, "lblImageEnTete");
+    lblImageEnTete = controles::etiquette(frameEnTete, "lblImageEnTete");
     txtImageDebutTableau = controle<QLineEdit>(frameEnTete, "txtImageDebutTableau");
     cmdParcourirDebutTableau = controle<QPushButton>(frameEnTete, "cmdParcourirDebutTableau");
     chkDisplayDirectory = controle<QCheckBox>(frameEnTete, "chkDisplayDirectory");
 
     framePied = controle<QGroupBox>(this, "framePied");
     chkTotalDocuments = controle<QCheckBox>(framePied, "chkTotalDocuments");
-    lblTextePied = etiquette(framePied, "lblTextePied");
-    lblExemplePied = etiquette(framePied, "lblExemplePied");
+    lblTextePied = controles::etiquette(framePied, "lblTextePied");
+    lblExemplePied = controles::etiquette(framePied, "lblExemplePied");
     txtTextePied = controle<QPlainTextEdit>(framePied, "txtTextePied");
-    lblImagePied = etiquette(framePied, "lblImagePied");
+    lblImagePied = controles::etiquette(framePied, "lblImagePied");
     txtImagePied = controle<QLineEdit>(framePied, "txtImagePied");
     cmdParcourirPied = controle<QPushButton>(framePied, "cmdParcourirPied");
 
     cmdAide = controle<QPushButton>(this, "cmdAide");
-    cmdOK = controle<QPushButton>(this, "cmdOK");
-    cmdAnnuler = controle<QPushButton>(this, "cmdAnnuler");
-    cmdOK->setDefault(true);
+    QHBoxLayout* boutons = controles::boutonsOKAnnuler(this, cmdOK, cmdAnnuler);
+    boutons->insertWidget(0, cmdAide);
 
     for (QPlainTextEdit* boite : {txtTexteEnTete, txtTextePied}) {
         boite->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -182,11 +175,6 @@ frmOptionsHTML::frmOptionsHTML(OptionsHTML& options, QString fichierINI, QWidget
     cadres->addWidget(frameEnTete, 1);
     cadres->addWidget(framePied, 1);
 
-    auto* boutons = new QHBoxLayout;
-    boutons->addWidget(cmdAide);
-    boutons->addStretch();
-    boutons->addWidget(cmdOK);
-    boutons->addWidget(cmdAnnuler);
 
     auto* mise = new QVBoxLayout(this);
     mise->addLayout(haut);

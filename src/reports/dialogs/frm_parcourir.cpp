@@ -1,5 +1,7 @@
 #include "reports/dialogs/frm_parcourir.h"
 
+#include "reports/dialogs/controles_dialogue.h"
+
 #include "config/textes_interface.h"
 #include "platform/folder_enumeration.h"
 #include "platform/widgets/drive_list.h"
@@ -19,12 +21,9 @@ frmParcourir::frmParcourir(int type, const QString& chemin, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmParcourir"));
-    navigateur = new FolderBrowser(this);
+    navigateur = controles::navigateurDossiers(this);
     Lecteurs = navigateur->drives();
     Chemins = navigateur->folders();
-    Lecteurs->setObjectName(QStringLiteral("Lecteurs"));
-    Chemins->setObjectName(QStringLiteral("Chemins"));
-    navigateur->fileSystemLabel()->hide();
 
     const int cote = vbunits::twipsToPixels(kCoteApercu, logicalDpiX());
     lblFondImage = new QLabel(this);
@@ -37,33 +36,21 @@ frmParcourir::frmParcourir(int type, const QString& chemin, QWidget* parent)
     Image1->setScaledContents(true);
     Image1->setGeometry(0, 0, cote, cote);
     Image1->hide();
-    lblErreurImage = new QLabel(lblFondImage);
-    lblErreurImage->setObjectName(QStringLiteral("lblErreurImage"));
-    lblErreurImage->setTextFormat(Qt::PlainText);
+    lblErreurImage = controles::etiquette(lblFondImage, "lblErreurImage");
     lblErreurImage->setAlignment(Qt::AlignCenter);
     lblErreurImage->setWordWrap(true);
     lblErreurImage->setStyleSheet(QStringLiteral("color: rgb(192, 64, 0)"));
     lblErreurImage->setGeometry(0, 0, cote, cote);
     lblErreurImage->hide();
 
-    lblImage = new QLabel(this);
-    lblImage->setObjectName(QStringLiteral("lblImage"));
-    lblImage->setTextFormat(Qt::PlainText);
+    lblImage = controles::etiquette(this, "lblImage");
     File1 = new QListWidget(this);
     File1->setObjectName(QStringLiteral("File1"));
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdAnnuler = new QPushButton(this);
-    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
+    QHBoxLayout* boutons = controles::boutonsOKAnnuler(this, cmdOK, cmdAnnuler);
 
     auto* haut = new QHBoxLayout;
     haut->addWidget(navigateur, 1);
     haut->addWidget(lblFondImage, 0, Qt::AlignTop);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(cmdOK);
-    boutons->addWidget(cmdAnnuler);
     auto* mise = new QVBoxLayout(this);
     mise->addLayout(haut);
     mise->addWidget(lblImage);

@@ -1,5 +1,7 @@
 #include "reports/dialogs/frm_path_liste_tableaux.h"
 
+#include "reports/dialogs/controles_dialogue.h"
+
 #include "config/textes_interface.h"
 #include "platform/program_folder.h"
 #include "platform/widgets/drive_list.h"
@@ -14,28 +16,14 @@ frmPathListeTableaux::frmPathListeTableaux(const QString& dossier, QWidget* pare
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPathListeTableaux"));
-    navigateur = new FolderBrowser(this);
+    navigateur = controles::navigateurDossiers(this);
     Lecteurs = navigateur->drives();
     Chemins = navigateur->folders();
-    Lecteurs->setObjectName(QStringLiteral("Lecteurs"));
-    Chemins->setObjectName(QStringLiteral("Chemins"));
-    navigateur->fileSystemLabel()->hide();
-    lblDossier = new QLabel(this);
-    lblDossier->setObjectName(QStringLiteral("lblDossier"));
-    lblDossier->setTextFormat(Qt::PlainText);
+    lblDossier = controles::etiquette(this, "lblDossier");
     lblDossier->setWordWrap(true);
     lblDossier->setMinimumHeight(3 * fontMetrics().height());
     lblDossier->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdAnnuler = new QPushButton(this);
-    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
-
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(cmdOK);
-    boutons->addWidget(cmdAnnuler);
+    QHBoxLayout* boutons = controles::boutonsOKAnnuler(this, cmdOK, cmdAnnuler);
     auto* mise = new QVBoxLayout(this);
     mise->addWidget(navigateur, 1);
     mise->addWidget(lblDossier);

@@ -4,6 +4,7 @@
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
 #include "platform/widgets/flex_grid.h"
+#include "reports/dialogs/controles_dialogue.h"
 #include "reports/mise_en_page_html.h"
 
 #include <QEvent>
@@ -20,14 +21,6 @@ QPushButton* bouton(QWidget* parent, const char* nom, const QString& face)
     b->setObjectName(QLatin1String(nom));
     b->setFixedWidth(36);
     return b;
-}
-
-QLabel* etiquette(QWidget* parent, const char* nom)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(nom));
-    l->setTextFormat(Qt::PlainText);
-    return l;
 }
 
 } // namespace
@@ -52,21 +45,17 @@ frmSubstitutionsPaths::frmSubstitutionsPaths(ListeCachee& lstPaths, ListeCachee&
     cmdSupprimerTout = bouton(this, "cmdSupprimerTout", QStringLiteral("--"));
     cmdMonter = bouton(this, "cmdMonter", QStringLiteral("\u2191"));
     cmdDescendre = bouton(this, "cmdDescendre", QStringLiteral("\u2193"));
-    lblPath = etiquette(this, "lblPath");
+    lblPath = controles::etiquette(this, "lblPath");
     txtPath = new QLineEdit(this);
     txtPath->setObjectName(QStringLiteral("txtPath"));
-    lblExemplePath = etiquette(this, "lblExemplePath");
-    lblSubstitution = etiquette(this, "lblSubstitution");
+    lblExemplePath = controles::etiquette(this, "lblExemplePath");
+    lblSubstitution = controles::etiquette(this, "lblSubstitution");
     txtSubstitution = new QLineEdit(this);
     txtSubstitution->setObjectName(QStringLiteral("txtSubstitution"));
-    lblExempleSubstitution = etiquette(this, "lblExempleSubstitution");
+    lblExempleSubstitution = controles::etiquette(this, "lblExempleSubstitution");
     for (QLabel* l : {lblExemplePath, lblExempleSubstitution})
         l->setForegroundRole(QPalette::PlaceholderText);
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdAnnuler = new QPushButton(this);
-    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
+    QHBoxLayout* boutons = controles::boutonsOKAnnuler(this, cmdOK, cmdAnnuler);
 
     auto* cote = new QVBoxLayout;
     for (QPushButton* b : {cmdAjouter, cmdModifier, cmdSupprimer, cmdSupprimerTout, cmdMonter, cmdDescendre})
@@ -82,10 +71,6 @@ frmSubstitutionsPaths::frmSubstitutionsPaths(ListeCachee& lstPaths, ListeCachee&
     saisie->addWidget(lblSubstitution, 0, 1);
     saisie->addWidget(txtSubstitution, 1, 1);
     saisie->addWidget(lblExempleSubstitution, 2, 1);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(cmdOK);
-    boutons->addWidget(cmdAnnuler);
     auto* mise = new QVBoxLayout(this);
     mise->addLayout(haut, 1);
     mise->addLayout(saisie);

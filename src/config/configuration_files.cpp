@@ -230,7 +230,7 @@ OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierPro
     return o;
 }
 
-void ecrireOptionsHTML(const OptionsHTML& o, const QString& fichierINI)
+bool ecrireOptionsHTML(const OptionsHTML& o, const QString& fichierINI)
 {
     const QString& f = fichierINI;
     QList<ini::Assignment> cles;
@@ -252,7 +252,7 @@ void ecrireOptionsHTML(const OptionsHTML& o, const QString& fichierINI)
     cles.append({s, QStringLiteral("DisplayDirectory"), switchText(o.DisplayDirectory)});
     cles.append(clesTexteLong(s, QStringLiteral("TextePied"), QStringLiteral("TextePied2"), o.TextePied));
     cles.append({s, QStringLiteral("ImagePied"), o.ImagePied});
-    writeIniKeys(cles, f);
+    return writeIniKeys(cles, f);
 }
 
 OptionsXML lireOptionsXML(const QString& fichierINI, const QString& dossierProgramme)

@@ -72,8 +72,9 @@ bool ecrireSelectionFichiers(const OptionsConfiguration& options, const QString&
 // Section HTML. PathListeTableaux falls back to dossierProgramme when empty or not an
 // existing folder.
 OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierProgramme);
-// The nineteen keys of section HTML, in their stored order (one write).
-void ecrireOptionsHTML(const OptionsHTML& options, const QString& fichierINI);
+// The nineteen keys of section HTML, in their stored order (one write); false when
+// the file could not be written (it is then left as it was).
+bool ecrireOptionsHTML(const OptionsHTML& options, const QString& fichierINI);
 
 // The extension of a path from its last "." (included); empty when it holds none.
 QString extensionImage(const QString& chemin);

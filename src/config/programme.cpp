@@ -28,3 +28,8 @@ QString TitreMessages()
 {
     return TitreProgramme() + QStringLiteral(" - ") + VersionProgramme();
 }
+
+QString AdresseSite()
+{
+    return QStringLiteral("https://example.org/vardolin");
+}

@@ -127,8 +127,13 @@ std::optional<QChar> caractereInterdit(QStringView nom, bool listeExtensions)
         if (nom.contains(QChar(c)))
             return QChar(c);
     }
-    if (nom.contains(kNul))
-        return kNul;
+    // A control character (NUL, a line break, a tab, DEL...) has no place in a name
+    // the user gives to a file: no file name can hold NUL, and the others make names
+    // that cannot be typed or shown.
+    for (QChar c : nom) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return c;
+    }
     if (listeExtensions && nom.contains(QLatin1Char(' ')))
         return QLatin1Char(' ');
     return std::nullopt;

@@ -42,7 +42,7 @@ frmAbout::frmAbout(QWidget* parent)
 
 QString frmAbout::adresseSite()
 {
-    return QStringLiteral("https://example.org/vardolin");
+    return AdresseSite();
 }
 
 void frmAbout::Form_Load()

@@ -1,9 +1,15 @@
 #include "mainwindow/installation_lanceurs.h"
 
+#include "config/fichiers_configuration.h"
+#include "config/options_html.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/menus_principal.h"
+#include "platform/widgets/flex_grid.h"
 #include "reports/dialogs/commande_word.h"
 #include "reports/dialogs/commandes_ensemble.h"
+#include "reports/dialogs/frm_colonnes_html.h"
+#include "reports/dialogs/frm_options_html.h"
+#include "reports/dialogs/frm_substitutions_paths.h"
 #include "settings/frm_choix_fichier_ini.h"
 #include "settings/frm_config_liste_proprietes.h"
 #include "settings/frm_select_extensions.h"
@@ -33,6 +39,23 @@ void installerLanceursDialogues()
     };
 
     // Report layout: column order, HTML options, path substitutions.
+    l.frmColonnesHTML = [](frmVardolinDocsOffice& f) {
+        QStringList legendes;
+        for (int c = 0; c < f.gridFiles->Cols(); ++c)
+            legendes << f.gridFiles->TextMatrix(0, c);
+        frmColonnesHTML d(legendes, f.proprietes.definition.OrdreColonnes,
+                          fichiersConfiguration().FichierINI, &f);
+        if (d.exec() == QDialog::Accepted)
+            f.proprietes.definition.OrdreColonnesValide = true;
+    };
+    l.frmOptionsHTML = [](frmVardolinDocsOffice& f) {
+        frmOptionsHTML d(optionsHTML(), fichiersConfiguration().FichierINI, &f);
+        d.exec();
+    };
+    l.frmSubstitutionsPaths = [](frmVardolinDocsOffice& f) {
+        frmSubstitutionsPaths d(f.lstPaths, f.lstSubstitutions, fichiersConfiguration().FichierSubstitutions, &f);
+        d.exec();
+    };
 
     // Word report.
     l.cmdWord_Click = [](frmVardolinDocsOffice& f) { cmdWord_Click(f); };

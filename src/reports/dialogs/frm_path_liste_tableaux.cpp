@@ -1,0 +1,64 @@
+#include "reports/dialogs/frm_path_liste_tableaux.h"
+
+#include "reports/dialogs/controles_dialogue.h"
+
+#include "config/textes_interface.h"
+#include "platform/program_folder.h"
+#include "platform/widgets/drive_list.h"
+#include "platform/widgets/folder_browser.h"
+#include "platform/widgets/folder_list.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+frmPathListeTableaux::frmPathListeTableaux(const QString& dossier, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPathListeTableaux"));
+    navigateur = controles::navigateurDossiers(this);
+    Lecteurs = navigateur->drives();
+    Chemins = navigateur->folders();
+    lblDossier = controles::etiquette(this, "lblDossier");
+    lblDossier->setWordWrap(true);
+    lblDossier->setMinimumHeight(3 * fontMetrics().height());
+    lblDossier->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QHBoxLayout* boutons = controles::boutonsOKAnnuler(this, cmdOK, cmdAnnuler);
+    auto* mise = new QVBoxLayout(this);
+    mise->addWidget(navigateur, 1);
+    mise->addWidget(lblDossier);
+    mise->addLayout(boutons);
+    resize(340, 360);
+
+    connect(navigateur, &FolderBrowser::pathChanged, this, &frmPathListeTableaux::Chemins_Change);
+    connect(cmdOK, &QPushButton::clicked, this, &frmPathListeTableaux::cmdOK_Click);
+    connect(cmdAnnuler, &QPushButton::clicked, this, &frmPathListeTableaux::cmdAnnuler_Click);
+    Form_Load(dossier);
+}
+
+void frmPathListeTableaux::Form_Load(const QString& dossier)
+{
+    setWindowTitle(TexteHTML(56));
+    cmdOK->setText(TexteConfiguration(3));
+    cmdAnnuler->setText(TexteConfiguration(5));
+    // A folder that no longer exists gives the program's folder.
+    const QString depart = !dossier.isEmpty() && QFileInfo(dossier).isDir() ? dossier : programFolder();
+    navigateur->setPath(depart);
+    Chemins_Change();
+}
+
+void frmPathListeTableaux::Chemins_Change()
+{
+    lblDossier->setText(navigateur->path());
+}
+
+void frmPathListeTableaux::cmdOK_Click()
+{
+    dossierChoisi_ = lblDossier->text();
+    accept();
+}
+
+void frmPathListeTableaux::cmdAnnuler_Click()
+{
+    reject();
+}

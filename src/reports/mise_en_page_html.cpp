@@ -1,0 +1,172 @@
+#include "reports/mise_en_page_html.h"
+
+#include "config/ini_access.h"
+#include "config/programme.h"
+#include "config/textes_interface.h"
+#include "platform/folder_enumeration.h"
+#include "platform/vb_strings.h"
+#include "reports/rapport_commun.h"
+
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+QString exempleNomRapport(const QString& prefixe, bool ajouterDate, const QString& dateLongue,
+                          const QTime& heure)
+{
+    return TexteHTML(20) + u' ' + NomBaseRapport(prefixe, ajouterDate, dateLongue, HeureRapport(heure))
+           + QStringLiteral(".html");
+}
+
+QString texteExempleEnTete()
+{
+    return QStringLiteral("<center><h2>") + TexteHTML(49) + QStringLiteral("</h2><h3><i>%Date</i></h3></center>");
+}
+
+QString texteExemplePied()
+{
+    return QStringLiteral("<br><marquee style=\"color:#0000FF\"><i>") + TexteHTML(50)
+           + QStringLiteral(" <b>%Time</b> ") + TexteHTML(51)
+           + QStringLiteral(" </i><b>%User</b><i> ") + TexteHTML(52)
+           + QStringLiteral(" </i><b>%Computer</b><i> ") + TexteHTML(53)
+           + QStringLiteral(" </i><b>%Version</b></marquee>")
+           + QStringLiteral("<br><center><h3>") + TexteHTML(54) + QStringLiteral("</center></h3>")
+           + QStringLiteral("<center><small>") + TexteHTML(55)
+           + QStringLiteral(" <a href=\"") + AdresseSite() + QStringLiteral("\" style=\"cursor:help\">")
+           + TitreProgramme() + u' ' + VersionProgramme() + QStringLiteral("</a></small></center>");
+}
+
+QString texteAideHTML()
+{
+    const QStringList lignes = {
+        TexteHTML(34),
+        QStringLiteral("<h1>") + TexteHTML(35) + QStringLiteral("</h1>"),
+        QStringLiteral("..."),
+        QStringLiteral("<h6>") + TexteHTML(36) + QStringLiteral("</h6>"),
+        QStringLiteral("<b>") + TexteHTML(37) + QStringLiteral("</b>"),
+        QStringLiteral("<i>") + TexteHTML(38) + QStringLiteral("</i>"),
+        QStringLiteral("<u>") + TexteHTML(39) + QStringLiteral("</u>"),
+        QStringLiteral("<br> -> ") + TexteHTML(40),
+        QStringLiteral("<hr> -> ") + TexteHTML(41),
+        QString(),
+        TexteHTML(42),
+        QStringLiteral("%Date -> ") + TexteHTML(43),
+        QStringLiteral("%Time -> ") + TexteHTML(44),
+        QStringLiteral("%User -> ") + TexteHTML(45),
+        QStringLiteral("%Computer -> ") + TexteHTML(46),
+        QStringLiteral("%Version -> ") + TexteHTML(47),
+    };
+    return lignes.join(QStringLiteral("\r\n"));
+}
+
+void deriverExtensionsImages(OptionsHTML& o)
+{
+    o.ExtImageEnTete = extensionImage(o.ImageEnTete);
+    o.ExtImageFond = extensionImage(o.ImageFond);
+    o.ExtImageDebutTableau = extensionImage(o.ImageDebutTableau);
+    o.ExtImagePied = extensionImage(o.ImagePied);
+}
+
+QString messageEchecEcriture(const QString& fichier)
+{
+    return QStringLiteral("The settings could not be saved; nothing was changed.\r\n") + fichier;
+}
+
+int indexCheminDefini(const QList<Substitution>& paires, const QString& chemin, int sauf)
+{
+    const QString cherche = vb::ucase(chemin);
+    for (int i = 0; i < paires.size(); ++i) {
+        if (i != sauf && vb::ucase(paires[i].chemin) == cherche)
+            return i;
+    }
+    return -1;
+}
+
+QList<int> ordreColonnesValide(const QList<int>& ordre, int n)
+{
+    QList<int> grille(std::max(n, 0));
+    for (int c = 0; c < n; ++c)
+        grille[c] = c;
+    if (ordre.size() != n)
+        return grille;
+    std::vector<bool> vu(static_cast<size_t>(n), false);
+    for (int c : ordre) {
+        if (c < 0 || c >= n || vu[static_cast<size_t>(c)])
+            return grille;
+        vu[static_cast<size_t>(c)] = true;
+    }
+    return ordre;
+}
+
+bool ecrireOrdreColonnes(const QList<int>& ordre, const QString& fichierINI)
+{
+    const QString section = QStringLiteral("Columns");
+    QList<ini::Assignment> cles;
+    cles.append({section, QStringLiteral("NbColumns"), QString::number(ordre.size())});
+    for (int i = 0; i < ordre.size(); ++i)
+        cles.append({section, QString::number(i + 1), QString::number(ordre[i] + 1)});
+    return writeIniKeys(cles, fichierINI);
+}
+
+QStringList fichiersImages(const QString& dossier)
+{
+    QStringList noms;
+    const folderenum::FolderListing liste = folderenum::listFolder(dossier);
+    for (const folderenum::FolderEntry& e : liste.entries) {
+        // A name that is not valid UTF-8 could not be opened again from its text.
+        if (!e.isRegularFile || e.isDirectory || !e.nameIsExact)
+            continue;
+        const qsizetype point = e.name.lastIndexOf(u'.');
+        if (point < 0)
+            continue;
+        const QStringView ext = QStringView(e.name).mid(point);
+        if (ext.compare(u".gif", Qt::CaseInsensitive) == 0 || ext.compare(u".jpg", Qt::CaseInsensitive) == 0
+            || ext.compare(u".jpeg", Qt::CaseInsensitive) == 0)
+            noms << e.name;
+    }
+    return noms;
+}
+
+std::optional<CheminSepare> separerChemin(const QString& chemin)
+{
+    const qsizetype barre = chemin.lastIndexOf(u'/');
+    if (barre < 0)
+        return std::nullopt;
+    return CheminSepare{barre == 0 ? QStringLiteral("/") : chemin.left(barre), chemin.mid(barre + 1)};
+}
+
+QSize tailleApercu(const QSize& naturelle, int cote)
+{
+    const int w = naturelle.width();
+    const int h = naturelle.height();
+    if (w <= 0 || h <= 0)
+        return {};
+    if (w <= cote && h <= cote)
+        return naturelle;
+    if (h > w)
+        return {std::max(1, static_cast<int>(std::lround(double(w) / h * cote))), cote};
+    return {cote, std::max(1, static_cast<int>(std::lround(double(h) / w * cote)))};
+}
+
+QImage lireApercu(const QString& chemin, int cote, int limiteMo)
+{
+    QImageReader lecteur(chemin);
+    lecteur.setAutoTransform(false);
+    lecteur.setAllocationLimit(limiteMo);
+    const QSize naturelle = lecteur.size();
+    if (!naturelle.isValid() || naturelle.isEmpty())
+        return {};
+    // The decoder scales as it reads (the JPEG decoder by whole steps, others
+    // line by line), so a large picture never lands whole in memory.
+    const QSize cible = tailleApercu(naturelle, cote);
+    if (cible != naturelle)
+        lecteur.setScaledSize(cible);
+    QImage image = lecteur.read();
+    if (image.isNull())
+        return {};
+    if (image.size() != cible)
+        image = image.scaled(cible, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}

@@ -2,6 +2,7 @@
 
 #include "config/programme.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/shell.h"
 
 namespace {
@@ -101,7 +102,7 @@ QString DateLongue()
 void SignalerDocumentNonOuvert(const QString& cheminOuAdresse)
 {
     interaction().inform(TitreMessages(),
-                         QStringLiteral("No application could open this file:\r\n") + cheminOuAdresse,
+                         QStringLiteral("No application could open this file:\r\n") + nativepath::shown(cheminOuAdresse),
                          Interaction::Icon::Warning);
 }
 

@@ -5,6 +5,7 @@
 #include "config/textes_interface.h"
 #include "platform/file_operations.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/shell.h"
 #include "platform/widgets/flex_grid.h"
@@ -28,12 +29,13 @@ QString CheminLigne(const ContexteActions& c, int ligne, bool parNomCourt, bool 
 {
     const QString affiche = c.grille->TextMatrix(ligne, 0);
     QString nom = affiche;
+    const QString court = c.nomCourt ? c.nomCourt(c.grille->RowData(ligne)) : QString();
     const bool douteux = affiche.contains(QLatin1Char('|')) || affiche.contains(QLatin1Char('?'));
-    if (parNomCourt || (repli && douteux)) {
-        const QString court = c.nomCourt ? c.nomCourt(c.grille->RowData(ligne)) : QString();
-        if (!court.isEmpty())
-            nom = court;
-    }
+    // A name whose bytes are not UTF-8 is shown lossily: only its kept bytes
+    // reach the file (the shown text may name another file).
+    const bool octetsGardes = nativepath::hasEscapedBytes(court);
+    if ((parNomCourt || (repli && douteux) || octetsGardes) && !court.isEmpty())
+        nom = court;
     return joinPath(c.dossier(), nom);
 }
 
@@ -62,16 +64,19 @@ void mnuSupprimer_Click(const ContexteActions& c)
         chemins << CheminLigne(c, ligne, false);
     if (!chemins.isEmpty()) {
         // One confirmation for all the files, then each goes to the trash.
+        QStringList montres;
+        for (const QString& chemin : chemins)
+            montres << nativepath::shown(chemin);
         const QString question = chemins.size() == 1
-            ? QStringLiteral("Move \"%1\" to the trash?").arg(chemins.first())
-            : QStringLiteral("Move these %1 files to the trash?\n%2").arg(chemins.size()).arg(chemins.join(QLatin1Char('\n')));
+            ? QStringLiteral("Move \"%1\" to the trash?").arg(montres.first())
+            : QStringLiteral("Move these %1 files to the trash?\n%2").arg(chemins.size()).arg(montres.join(QLatin1Char('\n')));
         // A "No" moves nothing; the grid is listed again all the same.
         if (interaction().askYesNo(TitreMessages(), question)) {
             QStringList echecs;
             for (const QString& chemin : chemins) {
                 QString erreur;
                 if (!fileops::moveToTrash(chemin, &erreur))
-                    echecs << chemin + QStringLiteral(" (") + erreur + QLatin1Char(')');
+                    echecs << nativepath::shown(chemin) + QStringLiteral(" (") + erreur + QLatin1Char(')');
             }
             if (!echecs.isEmpty())
                 interaction().inform(TitreMessages(),
@@ -105,14 +110,17 @@ void mnuRenommer_Click(const ContexteActions& c)
     if (!reponse || reponse->isEmpty())
         return;
     // Names are compared exactly: a change of letter case is a rename here.
-    if (*reponse == (court.isEmpty() ? affiche : court))
+    // A name whose bytes are not UTF-8 is offered as its shown text: that text
+    // given back unchanged renames nothing.
+    const QString actuel = court.isEmpty() ? affiche : court;
+    if (*reponse == actuel || *reponse == nativepath::shown(actuel))
         return;
     if (!NouveauNomAcceptable(*reponse)) {
         interaction().inform(TitreMessages(), TexteConfiguration(6));
         return;
     }
     const QString dossier = c.dossier();
-    if (!fileops::renameNoReplace(joinPath(dossier, court.isEmpty() ? affiche : court), joinPath(dossier, *reponse))) {
+    if (!fileops::renameNoReplace(joinPath(dossier, actuel), joinPath(dossier, *reponse))) {
         interaction().inform(TitreMessages(),
                              TexteMain(89) + QLatin1Char('\n') + affiche + QLatin1Char('\n') + TexteMain(90));
     }

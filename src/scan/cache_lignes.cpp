@@ -1,5 +1,6 @@
 #include "scan/cache_lignes.h"
 
+#include "platform/native_path.h"
 #include "platform/windows1252.h"
 
 namespace cachelignes {
@@ -37,7 +38,9 @@ bool estNomSimple(const QString& nom)
 
 bool nomTransportable(const QString& nom)
 {
-    return estNomSimple(nom) && !nom.contains(kSeparateurCle) && !nom.contains(u'\r') &&
+    // A name whose bytes are not UTF-8 (kept escaped, platform/native_path.h)
+    // has no UTF-8 form to store: the folder is read each time instead.
+    return estNomSimple(nom) && !nativepath::hasEscapedBytes(nom) && !nom.contains(kSeparateurCle) && !nom.contains(u'\r') &&
            !nom.contains(u'\n') && !nom.contains(kFinCellule) && nom == sansBlancs(nom);
 }
 

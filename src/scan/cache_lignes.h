@@ -36,7 +36,7 @@ QString nomFlux(const QString& nomFluxCache);
 bool estNomSimple(const QString& nom);
 
 // Whether the record form can carry this file name: a plain name without "\",
-// CR, LF or TAB.
+// CR, LF or TAB, whose bytes are UTF-8.
 bool nomTransportable(const QString& nom);
 
 // A cell as the record form stores it: CR LF and CR become LF, TAB becomes a

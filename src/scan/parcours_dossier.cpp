@@ -120,20 +120,21 @@ ResultatParcours parcourirDossier(const ContexteParcours& contexte, const Option
             continue;
 
         suivi.fichierEnCours(entree.name);
+        // A name whose bytes are not UTF-8 is shown as its lossy text, but its
+        // path and its key in lstDocuments keep the bytes (pathName): every
+        // reader and every file action reaches this very file, never another
+        // one whose real name is the lossy text.
+        const QString& nomChemin = entree.pathName.isEmpty() ? entree.name : entree.pathName;
         FichierParcouru fichier;
         fichier.entree = &entree;
         fichier.nomLong = entree.name;
-        fichier.nomCourt = entree.name;
-        fichier.chemin = folderenum::joinPath(dossier, entree.name);
+        fichier.nomCourt = nomChemin;
+        fichier.chemin = folderenum::joinPath(dossier, nomChemin);
         fichier.extension = extensionMaj(entree.name);
         fichier.genre = genreFichier(fileExtension(entree.name));
         if (!passeFiltreExtensions(fichier.extension, options))
             continue;
         if (!genreAutorise(fichier.genre, options))
-            continue;
-        // A name that is not valid UTF-8 has no exact text form: no path made
-        // from it would reach this file, so nothing may act on it.
-        if (!entree.nameIsExact)
             continue;
 
         std::optional<LigneFichier> ligneFichier = examinateur.examiner(fichier);

@@ -70,8 +70,9 @@ bool genreAutorise(GenreFichier genre, const OptionsParcours& options);
 struct FichierParcouru {
     const folderenum::FolderEntry* entree = nullptr;
     QString chemin;       // CheminDossier, "/", the name
-    QString nomLong;
-    QString nomCourt;     // there are no 8.3 names: the long name
+    QString nomLong;      // the name as shown (lossy when not UTF-8)
+    QString nomCourt;     // there are no 8.3 names: the long name, its bytes kept
+                          // (platform/native_path.h) when they are not UTF-8
     QString extension;    // upper case
     GenreFichier genre = GenreFichier::Office;
 };

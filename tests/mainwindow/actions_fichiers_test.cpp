@@ -1,5 +1,6 @@
 #include "mainwindow/actions_fichiers.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/shell.h"
 #include "platform/widgets/flex_grid.h"
 #include "test_support.h"
@@ -8,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,4 +139,111 @@ TEST_F(ActionsFichiers, RenameRules)
         EXPECT_EQ(testsupport::readFile(chemin("c & d.txt")), QByteArray("c & d.txt"));
     }
     EXPECT_FALSE(QFile::exists(chemin("a.txt")));
+}
+
+namespace {
+
+// Two files whose names show alike: "caf\xe9.html" (Latin-1 bytes, shown with
+// U+FFFD and kept in lstDocuments by its bytes, as the scan lists it) and a
+// file really named "caf\uFFFD.html". Rows 4 and 5 of the grid.
+struct NomsNonUtf8 : ActionsFichiers {
+    const QString montre = QStringLiteral("caf\uFFFD.html");
+    const QString octets = nativepath::fromBytes("caf\xe9.html");
+
+    NomsNonUtf8()
+    {
+        ecrire(nativepath::toBytes(chemin(octets)), "latin");
+        grille.AddItem({montre, QString()}, int(courts.size()));
+        courts << octets;
+        ajouter(montre, montre);
+    }
+    static bool ecrire(const QByteArray& chemin, const QByteArray& contenu)
+    {
+        std::FILE* f = std::fopen(chemin.constData(), "wb");
+        if (!f)
+            return false;
+        std::fwrite(contenu.constData(), 1, contenu.size(), f);
+        return std::fclose(f) == 0;
+    }
+    // The content of a file named by its bytes; empty when it is missing.
+    static QByteArray lire(const QByteArray& chemin)
+    {
+        QByteArray contenu;
+        std::FILE* f = std::fopen(chemin.constData(), "rb");
+        if (!f)
+            return contenu;
+        char tampon[256];
+        for (std::size_t n; (n = std::fread(tampon, 1, sizeof tampon, f)) > 0;)
+            contenu.append(tampon, qsizetype(n));
+        std::fclose(f);
+        return contenu;
+    }
+    QByteArray octetsDe(const QString& nom) const { return nativepath::toBytes(chemin(nom)); }
+};
+
+} // namespace
+
+// Open, the text editor and properties reach the Latin-1 file through its
+// bytes, never through its shown text, which names the other file.
+TEST_F(NomsNonUtf8, OpenEditorAndPropertiesReachTheFileByItsBytes)
+{
+    selectionner(4, 4);
+    mnuOuvrir_Click(contexte);
+    mnuOuvrirNotepad_Click(contexte);
+    mnuProprietes_Click(contexte);
+    for (const QStringList* recus : {&bureau.opened, &bureau.edited, &bureau.properties}) {
+        ASSERT_EQ(recus->size(), 1);
+        EXPECT_EQ(nativepath::toBytes(recus->first()), octetsDe(octets));
+    }
+    // The row beside it still goes by its own name.
+    selectionner(5, 5);
+    mnuOuvrir_Click(contexte);
+    ASSERT_EQ(bureau.opened.size(), 2);
+    EXPECT_EQ(bureau.opened.last(), chemin(montre));
+}
+
+TEST_F(NomsNonUtf8, TrashMovesOnlyTheLatinFileAndAsksWithItsShownName)
+{
+    selectionner(4, 4);
+    boites.answers.push_back(Interaction::Answer::Yes);
+    mnuSupprimer_Click(contexte);
+    ASSERT_EQ(boites.calls.size(), 1); // the question, no failure
+    EXPECT_TRUE(boites.calls[0].text.contains(chemin(montre))) << boites.calls[0].text.toStdString();
+    EXPECT_FALSE(nativepath::hasEscapedBytes(boites.calls[0].text));
+    EXPECT_TRUE(lire(octetsDe(octets)).isEmpty());
+    EXPECT_EQ(testsupport::readFile(chemin(montre)), montre.toUtf8());
+
+    const QByteArray trash = QFile::encodeName(donnees.filePath(QStringLiteral("Trash")));
+    EXPECT_EQ(lire(trash + "/files/caf\xe9.html"), QByteArray("latin"));
+    const QByteArray info = lire(trash + "/info/caf\xe9.html.trashinfo");
+    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=")) << info.constData();
+    EXPECT_TRUE(info.contains("/caf%E9.html\n")) << info.constData();
+    EXPECT_TRUE(info.contains("\nDeletionDate=")) << info.constData();
+}
+
+TEST_F(NomsNonUtf8, RenameActsOnTheLatinFileOnly)
+{
+    struct Cas { QString reponse; const char* message; const char* renomme; };
+    const Cas cas[] = {
+        {montre, nullptr, nullptr},                         // the shown text unchanged: nothing
+        {QStringLiteral("x.html"), "Failed to rename file:", nullptr}, // exists: never replaced
+        {QStringLiteral("cafe.html"), nullptr, "cafe.html"},
+    };
+    testsupport::writeFile(chemin(QStringLiteral("x.html")), "x");
+    for (const Cas& c : cas) {
+        boites.calls.clear();
+        selectionner(4, 4);
+        boites.inputs.push_back(c.reponse);
+        mnuRenommer_Click(contexte);
+        const QStringList messages = boites.messages();
+        ASSERT_EQ(messages.size(), c.message ? 1 : 0) << c.reponse.toStdString();
+        EXPECT_EQ(testsupport::readFile(chemin(montre)), montre.toUtf8()) << c.reponse.toStdString();
+        EXPECT_EQ(testsupport::readFile(chemin(QStringLiteral("x.html"))), QByteArray("x"));
+        if (c.renomme) {
+            EXPECT_EQ(testsupport::readFile(chemin(QString::fromUtf8(c.renomme))), QByteArray("latin"));
+            EXPECT_TRUE(lire(octetsDe(octets)).isEmpty());
+        } else {
+            EXPECT_EQ(lire(octetsDe(octets)), QByteArray("latin")) << c.reponse.toStdString();
+        }
+    }
 }

@@ -1,10 +1,13 @@
 #include "platform/widgets/desktop_shell.h"
+#include "platform/native_path.h"
 #include "platform/widgets/vb_units.h"
 
 #include <QFile>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 TEST(DesktopShell, ExecCommandOfADesktopEntry)
 {
@@ -48,6 +51,47 @@ TEST(DesktopShell, FileFactsNameTheFile)
     for (const auto& fact : facts)
         sawSize |= fact.first == QLatin1String("Size") && fact.second.contains(QLatin1String("5"));
     EXPECT_TRUE(sawSize);
+}
+
+// A name whose bytes are not UTF-8 reaches the desktop by those bytes: in
+// file URLs as escapes, in the properties from the file itself (not from the
+// file named with U+FFFD beside it).
+TEST(DesktopShell, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const QString latin = nativepath::fromBytes("/home/u/caf\xe9 1.txt");
+    EXPECT_EQ(desktopshell::fileUrl(latin), QStringLiteral("file:///home/u/caf%E9%201.txt"));
+    EXPECT_EQ(desktopshell::fileUrl(QStringLiteral("/home/u/caf\u00e9 1.txt")),
+              QStringLiteral("file:///home/u/caf%C3%A9%201.txt"));
+    EXPECT_EQ(desktopshell::execCommand(QStringLiteral("gedit %U"), latin),
+              (QStringList{"gedit", "file:///home/u/caf%E9%201.txt"}));
+    EXPECT_EQ(desktopshell::execCommand(QStringLiteral("kate %f"), latin), (QStringList{"kate", latin}));
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + u'/' + nativepath::fromBytes("caf\xe9.txt");
+    std::FILE* f = std::fopen(nativepath::toBytes(path).constData(), "wb");
+    ASSERT_TRUE(f);
+    std::fputs("hello", f);
+    std::fclose(f);
+    QFile autre(dir.filePath(QStringLiteral("caf\uFFFD.txt")));
+    ASSERT_TRUE(autre.open(QIODevice::WriteOnly));
+    autre.write("abc");
+    autre.close();
+    const auto facts = desktopshell::fileFacts(path);
+    ASSERT_GE(facts.size(), 3);
+    EXPECT_EQ(facts[0].second, QStringLiteral("caf\uFFFD.txt"));
+    EXPECT_EQ(facts[1].second, dir.path());
+    bool sawSize = false;
+    for (const auto& fact : facts)
+        if (fact.first == QLatin1String("Size"))
+            sawSize = fact.second.contains(QLatin1String("(5 bytes)"));
+    EXPECT_TRUE(sawSize);
+}
+
+TEST(DesktopShell, DetachedStartTellsWhetherTheProgramRan)
+{
+    EXPECT_TRUE(desktopshell::startDetachedBytes({QStringLiteral("true")}));
+    EXPECT_FALSE(desktopshell::startDetachedBytes({QStringLiteral("/nonexistent/vardolin-no-program")}));
+    EXPECT_FALSE(desktopshell::startDetachedBytes({}));
 }
 
 TEST(VbUnits, TwipsAndColours)

@@ -1,4 +1,5 @@
 #include "fakes/fake_named_streams.h"
+#include "platform/native_path.h"
 #include "scan/cache_lignes.h"
 
 #include <QFile>
@@ -85,6 +86,11 @@ TEST(CacheLignes, FoldersWhoseNamesTheFormCannotCarryAreNotCached)
     }
     // A row whose key is not its file name.
     EXPECT_FALSE(cachelignes::composerFlux({LigneCache{"a.doc", {"b.doc", "x"}}}));
+    // A name whose bytes are not UTF-8 (held escaped) has no UTF-8 form to store.
+    const QString octets = nativepath::fromBytes("caf\xe9.doc");
+    EXPECT_FALSE(cachelignes::composerFlux({ligne("ok.doc", {"x"}), ligne(octets, {"y"})}));
+    EXPECT_FALSE(cachelignes::nomTransportable(octets));
+    EXPECT_TRUE(cachelignes::nomTransportable(QStringLiteral("caf\uFFFD.doc")));
 }
 
 TEST(CacheLignes, AnyBadRecordRejectsTheWholeStream)

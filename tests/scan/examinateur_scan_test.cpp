@@ -1,14 +1,20 @@
 #include "scan/examinateur_scan.h"
 
 #include "fakes/fake_cles_ini.h"
+#include "fakes/fake_named_streams.h"
 #include "fakes/fake_property_component.h"
 #include "fakes/legendes_anglaises.h"
+#include "platform/native_path.h"
 #include "test_support.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -112,4 +118,70 @@ TEST(ExaminateurScan, ReadersComponentAndListingRule)
         const QString attendu = c.texte ? QString::fromUtf8(c.texte) : QString::number(octets.size());
         EXPECT_EQ(cellule(*ligne, *c.proprietes, c.entete), attendu) << c.nom;
     }
+}
+
+namespace {
+
+// Writes a file by its name's bytes (QFile cannot name one that is not UTF-8).
+bool ecrireOctets(const QByteArray& chemin, const QByteArray& octets)
+{
+    std::FILE* f = std::fopen(chemin.constData(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(octets.constData(), 1, octets.size(), f) == std::size_t(octets.size());
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+// A name in Latin-1 ("caf\xe9.html") beside a file really named with U+FFFD:
+// both are listed and read, each from its own bytes; the Latin-1 one shows
+// the lossy text but keeps its bytes as its key, and such a folder is never
+// written to the row cache (its names have no UTF-8 form to store).
+TEST(ExaminateurScan, NamesThatAreNotUtf8AreListedAndReadByTheirBytes)
+{
+    QTemporaryDir dossier;
+    const QByteArray racine = QFile::encodeName(dossier.path());
+    const QString montre = QStringLiteral("caf\uFFFD.html");
+    ASSERT_TRUE(ecrireOctets(racine + "/caf\xe9.html",
+                             "<html><head><title>Latin page</title></head><body></body></html>"));
+    ASSERT_TRUE(testsupport::writeFile(dossier.filePath(montre),
+                                       "<html><head><title>Replacement page</title></head></html>"));
+
+    const ResultatProprietes proprietes = colonnes({});
+    FakePropertyComponent composant;
+    SansFlux sansFlux;
+    ExaminateurScan examinateur(&composant, &sansFlux);
+    examinateur.reglages.proprietes = &proprietes;
+    examinateur.reglages.EstNTFS = true;
+
+    FakeNamedStreams flux;
+    parcours::ContexteParcours contexte;
+    contexte.dossier = dossier.path();
+    contexte.estNTFS = true;
+    contexte.flux = &flux;
+    parcours::OptionsParcours options;
+    options.UtiliserCacheNTFS = true;
+    options.NomFluxCache = QStringLiteral(":meta.TI");
+
+    const parcours::ResultatParcours resultat = parcours::parcourirDossier(contexte, options, examinateur);
+    EXPECT_EQ(resultat.nbFichiers, 2);
+    ASSERT_EQ(resultat.lignes.size(), 2);
+    QMap<QByteArray, QString> titres;
+    for (const parcours::LigneParcours& ligne : resultat.lignes) {
+        EXPECT_EQ(ligne.cellules.first(), montre);
+        EXPECT_EQ(resultat.lstDocuments.value(ligne.rowData), ligne.nomCourt);
+        titres[nativepath::toBytes(ligne.nomCourt)] = cellule({ligne.cellules, false}, proprietes, "Title");
+    }
+    const QMap<QByteArray, QString> attendus{{"caf\xe9.html", "Latin page"},
+                                            {montre.toUtf8(), "Replacement page"}};
+    EXPECT_EQ(titres, attendus);
+
+    QList<cachelignes::LigneCache> lignesGrille;
+    for (const parcours::LigneParcours& ligne : resultat.lignes)
+        lignesGrille.append(cachelignes::LigneCache{ligne.nomCourt, ligne.cellules});
+    const auto ecriture = parcours::ecrireCacheFin(contexte, options, resultat, lignesGrille);
+    EXPECT_EQ(ecriture.message, cachelignes::MessageCache::Aucun);
+    EXPECT_EQ(flux.writes, 0);
+    EXPECT_TRUE(flux.streams.value({contexte.dossier, QStringLiteral("meta.TI")}).isEmpty());
 }

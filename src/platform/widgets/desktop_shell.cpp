@@ -1,5 +1,7 @@
 #include "platform/widgets/desktop_shell.h"
 
+#include "platform/native_path.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -20,14 +22,37 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
 namespace desktopshell {
 namespace {
+
+// The absolute form of a path. A path carrying bytes that are not UTF-8
+// (platform/native_path.h) is never handed to QFileInfo, which would lose them.
+QString absolutePathOf(const QString& path)
+{
+    if (!nativepath::hasEscapedBytes(path))
+        return QFileInfo(path).absoluteFilePath();
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path);
+}
 
 QString localPathOf(const QString& pathOrAddress)
 {
     if (pathOrAddress.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
         return QUrl(pathOrAddress).toLocalFile();
-    return QFileInfo(pathOrAddress).absoluteFilePath();
+    return absolutePathOf(pathOrAddress);
+}
+
+bool pathExists(const QString& path)
+{
+    struct stat st {};
+    return ::stat(nativepath::toBytes(path).constData(), &st) == 0;
 }
 
 // Splits an Exec value into its words: double quotes group, a backslash escapes the
@@ -108,7 +133,99 @@ QString permissionsText(QFileDevice::Permissions p)
     return s;
 }
 
+// The facts of a file whose name's bytes are not UTF-8, from its status
+// (QFileInfo cannot name it); names shown with U+FFFD.
+QList<QPair<QString, QString>> bytePathFacts(const QString& path)
+{
+    QList<QPair<QString, QString>> facts;
+    const QLocale locale;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    facts << qMakePair(QStringLiteral("Name"), nativepath::shown(path.mid(slash + 1)));
+    facts << qMakePair(QStringLiteral("Folder"), nativepath::shown(slash > 0 ? path.left(slash) : QStringLiteral("/")));
+    struct stat st {};
+    if (::stat(nativepath::toBytes(path).constData(), &st) != 0) {
+        facts << qMakePair(QStringLiteral("Type"), QStringLiteral("Not found"));
+        return facts;
+    }
+    const bool folder = S_ISDIR(st.st_mode);
+    facts << qMakePair(QStringLiteral("Type"), folder ? QStringLiteral("Folder")
+                                                      : QMimeDatabase().mimeTypeForFile(nativepath::shown(path), QMimeDatabase::MatchExtension).comment());
+    if (S_ISREG(st.st_mode))
+        facts << qMakePair(QStringLiteral("Size"), sizeText(st.st_size));
+    const auto when = [](const struct timespec& t) {
+        return QDateTime::fromSecsSinceEpoch(t.tv_sec).toLocalTime();
+    };
+    facts << qMakePair(QStringLiteral("Modified"), locale.toString(when(st.st_mtim), QLocale::LongFormat));
+    facts << qMakePair(QStringLiteral("Accessed"), locale.toString(when(st.st_atim), QLocale::LongFormat));
+    QFileDevice::Permissions permissions;
+    const std::pair<mode_t, QFileDevice::Permission> bits[] = {
+        {S_IRUSR, QFileDevice::ReadOwner}, {S_IWUSR, QFileDevice::WriteOwner}, {S_IXUSR, QFileDevice::ExeOwner},
+        {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup}, {S_IXGRP, QFileDevice::ExeGroup},
+        {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther}, {S_IXOTH, QFileDevice::ExeOther}};
+    for (const auto& [bit, permission] : bits)
+        if (st.st_mode & bit)
+            permissions |= permission;
+    facts << qMakePair(QStringLiteral("Permissions"), permissionsText(permissions));
+    facts << qMakePair(QStringLiteral("Hidden"),
+                       path.mid(slash + 1).startsWith(QLatin1Char('.')) ? QStringLiteral("Yes")
+                                                                        : QStringLiteral("No"));
+    return facts;
+}
+
 } // namespace
+
+bool startDetachedBytes(const QStringList& command)
+{
+    if (command.isEmpty())
+        return false;
+    QList<QByteArray> words;
+    for (const QString& w : command)
+        words << nativepath::toBytes(w);
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    // The error channel tells the parent whether the exec succeeded: it is
+    // closed by the exec, or receives errno.
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        ::setsid();
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            const int devNull = ::open("/dev/null", O_RDWR);
+            if (devNull >= 0) {
+                ::dup2(devNull, 0);
+                ::dup2(devNull, 1);
+                ::dup2(devNull, 2);
+            }
+            ::execvp(argv[0], argv.data());
+            const int code = errno;
+            [[maybe_unused]] const auto n = ::write(channel[1], &code, sizeof code);
+            ::_exit(127);
+        }
+        ::_exit(grandchild < 0 ? 1 : 0);
+    }
+    ::close(channel[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int code = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(channel[0], &code, sizeof code);
+    } while (got < 0 && errno == EINTR);
+    ::close(channel[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+}
 
 QStringList execCommand(const QString& execValue, const QString& path)
 {
@@ -122,7 +239,7 @@ QStringList execCommand(const QString& execValue, const QString& path)
             continue;
         }
         if (w == QLatin1String("%u") || w == QLatin1String("%U")) {
-            command << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+            command << fileUrl(path);
             taken = true;
             continue;
         }
@@ -146,6 +263,13 @@ QStringList execCommand(const QString& execValue, const QString& path)
     return command;
 }
 
+QString fileUrl(const QString& path)
+{
+    if (!nativepath::hasEscapedBytes(path))
+        return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    return QStringLiteral("file://") + QString::fromLatin1(nativepath::toBytes(path).toPercentEncoding("/"));
+}
+
 QString desktopEntryExec(const QString& desktopEntryText)
 {
     bool inEntry = false;
@@ -167,6 +291,8 @@ QString desktopEntryExec(const QString& desktopEntryText)
 
 QList<QPair<QString, QString>> fileFacts(const QString& path)
 {
+    if (nativepath::hasEscapedBytes(path))
+        return bytePathFacts(path);
     QList<QPair<QString, QString>> facts;
     const QFileInfo info(path);
     const QLocale locale;
@@ -205,13 +331,15 @@ bool SystemDesktopShell::openDocument(const QString& pathOrAddress)
     if (isWebAddress(pathOrAddress))
         return QDesktopServices::openUrl(QUrl(pathOrAddress, QUrl::StrictMode));
     const QString path = desktopshell::localPathOf(pathOrAddress);
-    if (!QFileInfo::exists(path))
+    if (!desktopshell::pathExists(path))
         return false;
     // The launcher runs on its own; it exits with 3 when no application or
     // method takes the file, which is then told through notOpened.
     auto* launcher = new QProcess;
     launcher->setProgram(QStringLiteral("xdg-open"));
-    launcher->setArguments({QFileInfo(path).absoluteFilePath()});
+    // A name whose bytes are not UTF-8 goes as a file URL, whose escapes carry
+    // the bytes; QProcess would pass such a path as other text.
+    launcher->setArguments({nativepath::hasEscapedBytes(path) ? desktopshell::fileUrl(path) : path});
     launcher->setStandardInputFile(QProcess::nullDevice());
     launcher->setStandardOutputFile(QProcess::nullDevice());
     launcher->setStandardErrorFile(QProcess::nullDevice());
@@ -233,24 +361,27 @@ bool SystemDesktopShell::openDocument(const QString& pathOrAddress)
 
 bool SystemDesktopShell::openInTextEditor(const QString& path)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = desktopshell::absolutePathOf(path);
+    const bool octets = nativepath::hasEscapedBytes(absolute);
     const QString entry = desktopshell::defaultTextEditorEntry();
     if (!entry.isEmpty()) {
         QFile f(entry);
         if (f.open(QIODevice::ReadOnly)) {
             const QStringList command = desktopshell::execCommand(
                 desktopshell::desktopEntryExec(QString::fromUtf8(f.readAll())), absolute);
-            if (!command.isEmpty()
-                && QProcess::startDetached(command.first(), command.mid(1)))
+            if (octets ? desktopshell::startDetachedBytes(command)
+                       : !command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1)))
                 return true;
         }
     }
+    if (octets)
+        return desktopshell::startDetachedBytes({QStringLiteral("xdg-open"), desktopshell::fileUrl(absolute)});
     return QProcess::startDetached(QStringLiteral("xdg-open"), {absolute});
 }
 
 void SystemDesktopShell::showProperties(const QString& path)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = desktopshell::absolutePathOf(path);
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString service = QStringLiteral("org.freedesktop.FileManager1");
     if (bus.isConnected() && bus.interface()
@@ -259,7 +390,7 @@ void SystemDesktopShell::showProperties(const QString& path)
         manager.setTimeout(3000);
         const QDBusMessage reply = manager.call(
             QStringLiteral("ShowItemProperties"),
-            QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)}, QString());
+            QStringList{desktopshell::fileUrl(absolute)}, QString());
         if (reply.type() == QDBusMessage::ReplyMessage)
             return;
     }
@@ -267,7 +398,7 @@ void SystemDesktopShell::showProperties(const QString& path)
     // No file manager answered: a small read-only dialog of our own, not modal.
     auto* dialog = new QDialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QFileInfo(absolute).fileName());
+    dialog->setWindowTitle(nativepath::shown(absolute.mid(absolute.lastIndexOf(u'/') + 1)));
     auto* layout = new QVBoxLayout(dialog);
     auto* form = new QFormLayout;
     const auto facts = desktopshell::fileFacts(absolute);

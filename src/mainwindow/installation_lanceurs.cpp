@@ -1,6 +1,10 @@
 #include "mainwindow/installation_lanceurs.h"
 
+#include "mainwindow/etat_dialogues.h"
+#include "mainwindow/etat_principal.h"
+#include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/menus_principal.h"
+#include "modify/frm_modifier_proprietes.h"
 
 void installerLanceursDialogues()
 {
@@ -12,6 +16,11 @@ void installerLanceursDialogues()
     // Displayed properties.
 
     // Batch property modification.
+    l.frmModifierProprietes = [](frmVardolinDocsOffice& f) {
+        frmModifierProprietes dialogue(f.Chemins->path(), etatPrincipal().EstNTFS, &f);
+        dialogue.exec();
+        etatDialogues().ProprietesModifiees = dialogue.ProprietesModifiees;
+    };
 
     // XML export.
 

@@ -64,9 +64,11 @@ QString cheminFichierConditions(const QString& nom)
     return ownFilePath(programFolder(), nom + QStringLiteral(".prp"));
 }
 
-bool ecrireFichierConditions(const QString& chemin, const JeuConditions& jeu)
+namespace {
+
+QList<recordfile::Record> enregistrements(const JeuConditions& jeu)
 {
-    QList<recordfile::Record> enregistrements;
+    QList<recordfile::Record> liste;
     for (int i = 0; i < kLignesConditions; ++i) {
         const LigneConditions& l = jeu.lignes[std::size_t(i)];
         recordfile::Record r;
@@ -75,7 +77,19 @@ bool ecrireFichierConditions(const QString& chemin, const JeuConditions& jeu)
         else
             r << l.nom;
         r << l.valeur << l.code << l.texteComparaison;
-        enregistrements << r;
+        liste << r;
     }
-    return recordfile::writeRecordFile(chemin, enregistrements);
+    return liste;
+}
+
+} // namespace
+
+QString formaterConditions(const JeuConditions& jeu)
+{
+    return recordfile::formatRecords(enregistrements(jeu));
+}
+
+bool ecrireFichierConditions(const QString& chemin, const JeuConditions& jeu)
+{
+    return recordfile::writeRecordFile(chemin, enregistrements(jeu));
 }

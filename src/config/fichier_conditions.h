@@ -45,6 +45,9 @@ LectureConditions analyserConditions(QStringView texte);
 // program wrote it). No value when the file is missing or cannot be read.
 std::optional<LectureConditions> lireFichierConditions(const QString& chemin);
 
+// The file's text: eight records, each followed by CR LF.
+QString formaterConditions(const JeuConditions& jeu);
+
 // Writes the eight records as the whole file, atomically (the old file stays
 // whole when the write fails); false on failure.
 bool ecrireFichierConditions(const QString& chemin, const JeuConditions& jeu);

@@ -172,10 +172,14 @@ void frmModifierProprietes::construire()
         miseUser->addWidget(cmdCondition[i + 4], k, 2, Qt::AlignTop);
     }
     miseUser->setColumnStretch(1, 1);
-    for (ZoneValeur* z : txtPropriete)
+    for (ZoneValeur* z : txtPropriete) {
         z->setFixedHeight(fontMetrics().lineSpacing() * 2 + 12);
-    for (ZoneValeur* z : txtProprieteUserValue)
+        z->setMinimumWidth(fontMetrics().averageCharWidth() * 34);
+    }
+    for (ZoneValeur* z : txtProprieteUserValue) {
         z->setFixedHeight(fontMetrics().lineSpacing() * 2 + 12);
+        z->setMinimumWidth(fontMetrics().averageCharWidth() * 34);
+    }
 
     // Bottom row.
     cmdOK = bouton(this, QStringLiteral("cmdOK"));
@@ -301,6 +305,7 @@ void frmModifierProprietes::Form_Load()
     ListeOK = false;
     const ListeFichiers liste = listerDossier(DossierRacine, QString(), false);
     remplirListe(liste.fichiers, true);
+    lstFichiers->setCurrentRow(-1);
     NbFichiers = liste.fichiers.size();
     afficherCompteurs();
     ListeOK = true;

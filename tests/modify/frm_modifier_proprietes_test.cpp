@@ -307,6 +307,7 @@ TEST_F(ModificationDialogue, ClosingAndReopeningRestoresTheEightRows)
     EXPECT_EQ(f->txtProprieteUserName[3]->text(), " Projet");
     EXPECT_EQ(f->txtProprieteUserValue[3]->texte(), "a,\"b\"");
     EXPECT_TRUE(f->cmdCondition[7]->isEnabled());
+    photo(f.get(), "frmModifierProprietes-restored");
 }
 
 TEST_F(ModificationDialogue, AFileOfTheWindowsProgramLoads)

@@ -2,8 +2,8 @@
 // scan the main window runs, without a display: once reading every file, once
 // showing the rows from the folder's row cache. Reports files per second and
 // the peak resident memory of the process.
-#include "mainwindow/cache_lignes.h"
-#include "mainwindow/parcours_dossier.h"
+#include "scan/cache_lignes.h"
+#include "scan/parcours_dossier.h"
 #include "platform/file_loader.h"
 #include "platform/named_streams.h"
 

@@ -1,6 +1,6 @@
 // Fuzzes the reading of a folder's row-cache stream: any bytes a volume hands
 // back must give either sound rows or nothing.
-#include "mainwindow/cache_lignes.h"
+#include "scan/cache_lignes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Fuzzes the batch mode's command-line parsing: the option search and its
 // quoting rules over any text, and the rebuilding of a line from arguments.
-#include "mainwindow/ligne_commande.h"
+#include "batch/ligne_commande.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/menus_principal.h"
-#include "reports/commandes_rapport.h"
+#include "reports/dialogs/commandes_rapport.h"
 #include "mainwindow/souris_grille.h"
 
 #include "config/fichiers_configuration.h"
@@ -13,7 +13,7 @@
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/frm_about.h"
 #include "mainwindow/legende_fenetre.h"
-#include "mainwindow/mode_batch.h"
+#include "batch/mode_batch.h"
 
 #include <QApplication>
 #include <QKeyEvent>

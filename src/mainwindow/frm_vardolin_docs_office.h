@@ -7,7 +7,7 @@
 #include "config/liste_cachee.h"
 #include "config/table_proprietes.h"
 #include "mainwindow/colonnes_grille.h"
-#include "mainwindow/examinateur_scan.h"
+#include "scan/examinateur_scan.h"
 #include "mainwindow/parcours_fenetre.h"
 #include "mainwindow/placement_fenetre.h"
 #include "platform/single_instance.h"

@@ -12,7 +12,7 @@
 #include "platform/widgets/folder_list.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
-#include "reports/commandes_rapport.h"
+#include "reports/dialogs/commandes_rapport.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // events to the handlers below; everything here runs without a display.
 #pragma once
 
-#include "mainwindow/parcours_dossier.h"
+#include "scan/parcours_dossier.h"
 #include "platform/named_streams.h"
 #include "platform/volumes.h"
 

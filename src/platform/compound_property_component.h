@@ -77,4 +77,3 @@ private:
     std::unique_ptr<State> d;
 };
 
-std::unique_ptr<PropertyComponent> createCompoundPropertyComponent();

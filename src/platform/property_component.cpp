@@ -1,7 +1,5 @@
 #include "platform/property_component.h"
 
-#include "platform/compound_property_component.h"
-
 #include <memory>
 
 QString UserValue::toText(const QLocale& locale) const

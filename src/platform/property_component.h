@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // A value of a user-defined property, as it is stored: text, a whole number,
@@ -185,6 +186,9 @@ public:
     // Why the last failing call failed, for logs and tests ("" when unknown).
     virtual QString lastError() const { return {}; }
 };
+
+// A new instance of the component over compound files (the real one).
+std::unique_ptr<PropertyComponent> createCompoundPropertyComponent();
 
 // The program's one property component, created on first use and kept until
 // the program ends: the real one, or the one a test installed.

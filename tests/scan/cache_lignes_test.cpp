@@ -1,5 +1,5 @@
 #include "fakes/fake_named_streams.h"
-#include "mainwindow/cache_lignes.h"
+#include "scan/cache_lignes.h"
 
 #include <QFile>
 #include <QTemporaryDir>

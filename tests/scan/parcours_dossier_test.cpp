@@ -1,5 +1,5 @@
 #include "fakes/fake_named_streams.h"
-#include "mainwindow/parcours_dossier.h"
+#include "scan/parcours_dossier.h"
 #include "test_support.h"
 
 #include <QDir>

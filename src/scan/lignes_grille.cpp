@@ -1,6 +1,6 @@
-#include "mainwindow/lignes_grille.h"
+#include "scan/lignes_grille.h"
 
-#include "mainwindow/proprietes_documents.h"
+#include "scan/formes_dates.h"
 
 namespace {
 
@@ -164,12 +164,6 @@ QString valeurPerso(ReaderKind genre, const MetadonneesFichier& m, const QString
 }
 
 } // namespace
-
-QString FormeDateFichier(const QDateTime& moment)
-{
-    // File-system times are shown in local time, in the documents' date form.
-    return moment.isValid() ? FormeDateDocument(moment.toLocalTime()) : QString();
-}
 
 QString TexteBooleen(bool valeur)
 {

@@ -1,4 +1,4 @@
-#include "mainwindow/ligne_commande.h"
+#include "batch/ligne_commande.h"
 
 #include "config/shared_helpers.h"
 #include "platform/program_folder.h"

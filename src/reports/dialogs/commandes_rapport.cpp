@@ -1,4 +1,4 @@
-#include "reports/commandes_rapport.h"
+#include "reports/dialogs/commandes_rapport.h"
 
 #include "config/options_html.h"
 #include "config/programme.h"

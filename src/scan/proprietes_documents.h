@@ -4,8 +4,9 @@
 #pragma once
 
 #include "config/table_proprietes.h"
-#include "mainwindow/faits_fichier.h"
-#include "mainwindow/lignes_grille.h"
+#include "scan/faits_fichier.h"
+#include "scan/formes_dates.h"
+#include "scan/lignes_grille.h"
 #include "platform/property_component.h"
 
 #include <optional>
@@ -30,10 +31,6 @@ std::optional<LigneGrille> LigneDepuisComposant(PropertyComponent& composant,
                                                 const FaitsFichier& fichier,
                                                 const ResultatProprietes& proprietes,
                                                 const OptionsProprietesDocuments& options);
-
-// A document date in the stored form "2003/11/28 17:04:09" (the date's own
-// fields, the year as a plain number).
-QString FormeDateDocument(const QDateTime& date);
 
 // n minutes as "00 h 05 min", "100 h 00 min"; empty for 0.
 QString FormeTempsEdition(std::int32_t minutes);

@@ -1,7 +1,7 @@
-#include "mainwindow/mode_batch.h"
+#include "batch/mode_batch.h"
 
 #include "fakes/fake_property_component.h"
-#include "mainwindow/ligne_commande.h"
+#include "batch/ligne_commande.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -5,8 +5,9 @@
 #pragma once
 
 #include "config/table_proprietes.h"
-#include "mainwindow/faits_fichier.h"
+#include "scan/faits_fichier.h"
 #include "readers/metadonnees_fichier.h"
+#include "scan/formes_dates.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,10 +25,6 @@ struct ValeursCommunes {
     QString Application, Titre, Auteur, Sujet, MotsCles, Modele, Commentaires, DernierAuteur,
         Categorie, Cree, DerniereSauvegarde, DerniereImpression;
 };
-
-// A file-system time in local time as "2004/03/07 09:05:00" (the year as a
-// plain number); empty for an invalid time.
-QString FormeDateFichier(const QDateTime& moment);
 
 // Words for a Boolean cell.
 QString TexteBooleen(bool valeur);

@@ -1,4 +1,4 @@
-#include "mainwindow/cache_lignes.h"
+#include "scan/cache_lignes.h"
 
 #include "platform/windows1252.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/proprietes_documents.h"
+#include "scan/proprietes_documents.h"
 
 #include "platform/vb_strings.h"
 
@@ -60,21 +60,6 @@ private:
 };
 
 } // namespace
-
-QString FormeDateDocument(const QDateTime& date)
-{
-    if (!date.isValid())
-        return {};
-    const QDate d = date.date();
-    const QTime t = date.time();
-    return QStringLiteral("%1/%2/%3 %4:%5:%6")
-        .arg(d.year())
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(t.hour(), 2, 10, QLatin1Char('0'))
-        .arg(t.minute(), 2, 10, QLatin1Char('0'))
-        .arg(t.second(), 2, 10, QLatin1Char('0'));
-}
 
 QString FormeTempsEdition(std::int32_t minutes)
 {

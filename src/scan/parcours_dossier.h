@@ -5,7 +5,7 @@
 // puts the result into its grid and labels.
 #pragma once
 
-#include "mainwindow/cache_lignes.h"
+#include "scan/cache_lignes.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/examinateur_scan.h"
+#include "scan/examinateur_scan.h"
 
 #include "fakes/fake_cles_ini.h"
 #include "fakes/fake_property_component.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/proprietes_documents.h"
+#include "scan/proprietes_documents.h"
 
 #include "fakes/fake_cles_ini.h"
 #include "fakes/fake_property_component.h"

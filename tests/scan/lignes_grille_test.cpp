@@ -1,4 +1,4 @@
-#include "mainwindow/lignes_grille.h"
+#include "scan/lignes_grille.h"
 
 #include "fakes/fake_cles_ini.h"
 #include "fakes/legendes_anglaises.h"

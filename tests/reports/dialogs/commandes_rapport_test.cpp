@@ -1,7 +1,7 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
-#include "reports/commandes_rapport.h"
+#include "reports/dialogs/commandes_rapport.h"
 #include "test_support.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "mainwindow/mode_batch.h"
+#include "batch/mode_batch.h"
 
 #include "config/ini_access.h"
 #include "config/programme.h"
 #include "config/shared_helpers.h"
-#include "mainwindow/ligne_commande.h"
+#include "batch/ligne_commande.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
 #include "platform/program_folder.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/parcours_dossier.h"
+#include "scan/parcours_dossier.h"
 
 namespace parcours {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "config/table_proprietes.h"
-#include "mainwindow/parcours_dossier.h"
+#include "scan/parcours_dossier.h"
 #include "platform/named_streams.h"
 #include "platform/property_component.h"
 

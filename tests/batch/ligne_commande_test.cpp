@@ -1,4 +1,4 @@
-#include "mainwindow/ligne_commande.h"
+#include "batch/ligne_commande.h"
 
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
-#include "mainwindow/examinateur_scan.h"
+#include "scan/examinateur_scan.h"
 
-#include "mainwindow/lignes_grille.h"
-#include "mainwindow/proprietes_documents.h"
+#include "scan/lignes_grille.h"
+#include "scan/proprietes_documents.h"
 #include "platform/mac_comments.h"
 #include "readers/html_reader.h"
 #include "readers/iptc_reader.h"

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Checks the include lines of src/ against the layering of the folders.
+
+Logic, lower first: platform, readers, config, then scan, xmlexport and
+reports side by side, then batch. A logic file includes only its own folder
+and lower ones, and no widget header. platform/widgets sits on platform and
+may use widgets. The windows (mainwindow, settings, modify, reports/dialogs,
+xmlexport/dialogs) may include any logic and platform/widgets.
+
+Nor do two files of the logic call each other: no circle of includes
+between the units (a .h and its .cpp) of the logic folders.
+
+Usage: check_layers.py <source tree> <QtWidgets include folder>
+Prints every offending line and exits 1 when there is one.
+"""
+import os
+import re
+import sys
+
+LOGIC = {
+    "platform": 0,
+    "readers": 1,
+    "config": 2,
+    "scan": 3,
+    "xmlexport": 3,
+    "reports": 3,
+    "batch": 4,
+}
+WIDGETS = "platform/widgets"
+WINDOWS = {"mainwindow", "settings", "modify", "reports/dialogs", "xmlexport/dialogs"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def folder_of(relative):
+    """The layer folder of a path under src/ ("" for src/main.cpp)."""
+    parts = relative.split("/")[:-1]
+    if len(parts) >= 2 and "/".join(parts[:2]) in (WIDGETS, "reports/dialogs", "xmlexport/dialogs"):
+        return "/".join(parts[:2])
+    return parts[0] if parts else ""
+
+
+def allowed(source, target):
+    """Whether a file of folder `source` may include one of folder `target`."""
+    if source == "" or source in WINDOWS:
+        return True
+    if source == WIDGETS:
+        return target in (WIDGETS, "platform")
+    if target == source:
+        return True
+    if target not in LOGIC:
+        return False  # windows or widget layers
+    return LOGIC[target] < LOGIC[source]
+
+
+def circles(graph):
+    """The groups of units that include each other (strongly connected)."""
+    index, low, stack, on, found = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in sorted(graph.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            group = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                group.append(w)
+                if w == v:
+                    break
+            if len(group) > 1:
+                found.append(sorted(group))
+
+    for v in sorted(graph):
+        if v not in index:
+            visit(v)
+    return found
+
+
+def main():
+    root, widgets_dir = sys.argv[1], sys.argv[2]
+    src = os.path.join(root, "src")
+    widget_headers = set(os.listdir(widgets_dir)) if os.path.isdir(widgets_dir) else set()
+    if not widget_headers:
+        print("no QtWidgets headers found in " + widgets_dir)
+        return 1
+    faults = []
+    graph = {}
+    known = set(LOGIC) | WINDOWS | {WIDGETS}
+    for dirpath, _, files in os.walk(src):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(dirpath, name)
+            relative = os.path.relpath(path, src).replace(os.sep, "/")
+            source = folder_of(relative)
+            if source and source not in known:
+                faults.append(f"{relative}: folder '{source}' has no place in the layering")
+                continue
+            with open(path, encoding="utf-8") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    kind, header = m.groups()
+                    unit, target_unit = relative.rsplit(".", 1)[0], header.rsplit(".", 1)[0]
+                    if kind == '"' and source in LOGIC and target_unit != unit:
+                        graph.setdefault(unit, set()).add(target_unit)
+                    if kind == '"':
+                        target = folder_of(header)
+                        if not allowed(source, target):
+                            faults.append(f"{relative}:{number}: {source} may not include {header}")
+                    elif source in LOGIC:
+                        base = header.split("/")[-1]
+                        if header.startswith("QtWidgets/") or base in widget_headers:
+                            faults.append(f"{relative}:{number}: {source} may not use the widget header {header}")
+    for group in circles(graph):
+        faults.append("these files include each other: " + ", ".join(group))
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

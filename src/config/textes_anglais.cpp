@@ -372,8 +372,6 @@ constexpr TexteAnglais kTexteModify[] = {
     {26, "include files in subdirectories [Max=32767]"},
     {27, "files"},
     {28, "Select"},
-    {29, "files not saved"},
-    {30, "files saved with some changes refused"},
 };
 
 constexpr TexteAnglais kTexteList[] = {

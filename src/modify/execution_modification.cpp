@@ -351,7 +351,7 @@ QString messageFinModification(const RapportModification& rapport)
     QStringList lignes;
     const qsizetype nonEnregistres = rapport.nonEnregistres.size() + rapport.sansProprietes;
     if (nonEnregistres > 0) {
-        lignes << QStringLiteral("%1 %2").arg(nonEnregistres).arg(TexteModify(29));
+        lignes << QStringLiteral("%1 files not saved").arg(nonEnregistres);
         for (qsizetype i = 0; i < rapport.nonEnregistres.size() && i < kEchecsNommes; ++i)
             lignes << rapport.nonEnregistres[i].entree + QStringLiteral(": ") + rapport.nonEnregistres[i].raison;
         if (rapport.nonEnregistres.size() > kEchecsNommes)
@@ -362,7 +362,7 @@ QString messageFinModification(const RapportModification& rapport)
     if (!rapport.partiels.isEmpty()) {
         if (!lignes.isEmpty())
             lignes << QString();
-        lignes << QStringLiteral("%1 %2").arg(rapport.partiels.size()).arg(TexteModify(30));
+        lignes << QStringLiteral("%1 files saved with some changes refused").arg(rapport.partiels.size());
         for (qsizetype i = 0; i < rapport.partiels.size() && i < kEchecsNommes; ++i)
             lignes << rapport.partiels[i].entree + QStringLiteral(": ") + rapport.partiels[i].raison;
         if (rapport.partiels.size() > kEchecsNommes)

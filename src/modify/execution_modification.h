@@ -112,7 +112,7 @@ RapportModification executerModification(PropertyComponent& composant, const Dem
 
 // The end-of-run message: how many files were not saved, the names and reasons
 // of the first few, and the files changed in part; empty when every file was
-// saved whole.
+// saved whole. Fixed English, like the reasons the property component gives.
 QString messageFinModification(const RapportModification& rapport);
 
 // How many failed files the message names before it only counts.

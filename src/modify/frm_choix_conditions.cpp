@@ -4,6 +4,7 @@
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
 #include "config/programme.h"
+#include "config/shared_helpers.h"
 #include "config/textes_interface.h"
 #include "mainwindow/legende_fenetre.h"
 #include "modify/frm_modifier_proprietes.h"
@@ -101,13 +102,8 @@ void frmChoixConditions::Form_Load()
 void frmChoixConditions::lstNomFichierConditions_Change()
 {
     const QString texte = txtNomFichierConditions->text();
-    static const QString interdits = QStringLiteral("\\/:*?\"<>|");
-    qsizetype position = -1;
-    for (const QChar c : interdits) {
-        position = texte.indexOf(c);
-        if (position >= 0)
-            break;
-    }
+    const auto interdit = caractereInterdit(texte);
+    qsizetype position = interdit ? texte.indexOf(*interdit) : -1;
     // A name starting with a dot would make a hidden file the list never shows.
     if (position < 0 && texte.startsWith(QLatin1Char('.')))
         position = 0;

@@ -4,6 +4,7 @@
 #include "config/ini_access.h"
 #include "config/options_configuration.h"
 #include "config/programme.h"
+#include "config/shared_helpers.h"
 #include "config/textes_interface.h"
 #include "mainwindow/legende_fenetre.h"
 #include "modify/frm_choix_conditions.h"
@@ -375,13 +376,11 @@ void frmModifierProprietes::cmdSelect_Click()
     if (enCours_)
         return;
     const QString t = vb::trim(txtExtensions->text());
-    static const QString interdits = QStringLiteral("\\/:*?\"<>|");
-    for (const QChar c : interdits) {
-        if (t.contains(c)) {
-            interaction().messageBox(titreSelection(), TexteSelect(11), Interaction::Icon::Information,
-                                     Interaction::Buttons::Ok);
-            return;
-        }
+    // Blanks are not refused here: they are removed from the list.
+    if (caractereInterdit(t)) {
+        interaction().messageBox(titreSelection(), TexteSelect(11), Interaction::Icon::Information,
+                                 Interaction::Buttons::Ok);
+        return;
     }
     OptionsConfiguration& options = optionsConfiguration();
     options.ExtensionsSelectedForModification = QString(t).remove(QLatin1Char(' '));

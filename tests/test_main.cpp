@@ -6,7 +6,9 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Screenshots of the windows may be taken on a real display.
+    if (qEnvironmentVariableIsEmpty("VARDOLIN_SCREENSHOT_DIR"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("VARDOLIN_HOME"))
         qputenv("VARDOLIN_HOME", home.path().toLocal8Bit());

@@ -315,7 +315,7 @@ QList<EntreeListeTableaux> lireListeTableaux(const QString& fichier)
             e.titre = slash < 0 ? QString() : champ.mid(slash + 1);
             e.actif = *recordfile::toBoolean(r[1]);
         } else {
-            break; // a malformed record ends the reading
+            continue; // a malformed record is passed over; the records after it still count
         }
         if (e.titre.isEmpty())
             e.titre = e.dossier;

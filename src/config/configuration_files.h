@@ -104,7 +104,7 @@ struct EntreeListeTableaux {
 
 // The reports list: records "folder","title",#TRUE#; the legacy form "folder/title",
 // #TRUE# is split at its first "/". An empty title is the folder. A missing file gives
-// an empty list; a malformed record ends the reading with what was read before it.
+// an empty list; a malformed record is passed over and the reading goes on.
 QList<EntreeListeTableaux> lireListeTableaux(const QString& fichier);
 // Rewrites the whole file in the three-field form; false when it could not be written.
 bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux>& entrees);

@@ -5,6 +5,7 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/menus_principal.h"
 #include "modify/frm_modifier_proprietes.h"
+#include "reports/dialogs/commandes_ensemble.h"
 
 void installerLanceursDialogues()
 {
@@ -29,6 +30,10 @@ void installerLanceursDialogues()
     // Word report.
 
     // Report set: editor and combined page.
+    l.cmdEditerEnsemble_Click = [](frmVardolinDocsOffice& f) { cmdEditerEnsemble_Click(f); };
+    l.cmdHTMLEnsemble_Click = [](frmVardolinDocsOffice& f) { cmdHTMLEnsemble_Click(f); };
+    l.cmdAjouterEnsemble_Click = cmdAjouterEnsemble_Click;
+    l.cmdSupprimerEnsemble_Click = cmdSupprimerEnsemble_Click;
 
     (void)l;
 }

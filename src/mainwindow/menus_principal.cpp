@@ -431,6 +431,12 @@ void brancherMenus(frmVardolinDocsOffice& f)
     brancher(f.mnuHypertext, mnuHypertext_Click);
     QObject::connect(f.cmdConfiguration, &QPushButton::clicked, &f, [&f] { cmdConfiguration_Click(f); });
     QObject::connect(f.cmdXML, &QPushButton::clicked, &f, [&f] { cmdXML_Click(f); });
+    QObject::connect(f.cmdEditerEnsemble, &QPushButton::clicked, &f, [&f] { mnuActionsEditListeTableaux_Click(f); });
+    QObject::connect(f.cmdHTMLEnsemble, &QPushButton::clicked, &f, [&f] { mnuActionsListeTableaux_Click(f); });
+    QObject::connect(f.cmdAjouterEnsemble, &QPushButton::clicked, &f,
+                     [&f] { lancer(lanceursDialogues().cmdAjouterEnsemble_Click, f); });
+    QObject::connect(f.cmdSupprimerEnsemble, &QPushButton::clicked, &f,
+                     [&f] { lancer(lanceursDialogues().cmdSupprimerEnsemble_Click, f); });
 
     // mnuActionsActualiser is connected with the Refresh button by the scan.
     brancher(f.mnuActionsOuvrir, mnuActionsOuvrir_Click);
@@ -472,4 +478,8 @@ void brancherMenus(frmVardolinDocsOffice& f)
         f.cmdEditerEnsemble->setEnabled(false);
     if (!l.cmdHTMLEnsemble_Click)
         f.cmdHTMLEnsemble->setEnabled(false);
+    if (!l.cmdAjouterEnsemble_Click)
+        f.cmdAjouterEnsemble->setEnabled(false);
+    if (!l.cmdSupprimerEnsemble_Click)
+        f.cmdSupprimerEnsemble->setEnabled(false);
 }

@@ -29,6 +29,8 @@ struct LanceursDialogues {
     Lanceur cmdWord_Click;             // the Word report
     Lanceur cmdEditerEnsemble_Click;   // the report set editor
     Lanceur cmdHTMLEnsemble_Click;     // the combined HTML page of the report set
+    Lanceur cmdAjouterEnsemble_Click;  // "+": the shown folder into the report set
+    Lanceur cmdSupprimerEnsemble_Click; // "-": the shown folder out of the report set
 };
 
 // The program-wide instance.
@@ -107,6 +109,8 @@ void mnuActionsWord_Click(frmVardolinDocsOffice& f);
 void mnuActionsEditListeTableaux_Click(frmVardolinDocsOffice& f);
 void mnuActionsListeTableaux_Click(frmVardolinDocsOffice& f);
 
-// Connects the menu items above, cmdConfiguration and cmdXML to their handlers
-// and disables the items whose dialog or command is not available.
+// Connects the menu items above, cmdConfiguration, cmdXML and the report-set
+// buttons to their handlers and disables the items whose dialog or command is not
+// available. The "+" and "-" buttons are never enabled here: the scan decides
+// which of the two is.
 void brancherMenus(frmVardolinDocsOffice& f);

@@ -1,5 +1,7 @@
 #include "mainwindow/parcours_fenetre.h"
 
+#include "platform/program_folder.h"
+
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_list.h"
@@ -52,7 +54,7 @@ void couleurTexteNormale(QWidget* w)
 bool memeDossier(const QString& a, const QString& b)
 {
     // Linux paths are case-sensitive: compared exactly, after folding "//" and a trailing "/".
-    return !a.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+    return sameFolder(a, b);
 }
 
 } // namespace

@@ -51,6 +51,11 @@ QStringList languageFolders()
     return folders;
 }
 
+bool sameFolder(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
 QString joinPath(const QString& folder, const QString& name)
 {
     if (folder.isEmpty())

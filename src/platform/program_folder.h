@@ -17,6 +17,11 @@ QStringList languageFolders();
 // A folder and a name joined with exactly one "/" (the root stays "/").
 QString joinPath(const QString& folder, const QString& name);
 
+// Whether two paths name the same folder: compared exactly (Linux names are
+// case-sensitive) after folding "//", "." and a trailing "/". An empty path
+// names no folder.
+bool sameFolder(const QString& a, const QString& b);
+
 // The path of one of Vardolin's own files (a configuration, a condition set, a
 // language file) in a folder: the name as given when a file of that exact name exists,
 // else the first file whose name matches without regard to case (as it is on disk),

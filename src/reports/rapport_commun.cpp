@@ -74,10 +74,12 @@ QString RemplacerVariables(QString texte, const VariablesRapport& v)
     return texte;
 }
 
-void EffacerAnciensRapports(const QString& dossier, const QString& prefixe, const QString& extension)
+void EffacerAnciensRapports(const QString& dossier, const QString& prefixe, const QString& extension,
+                            const QString& sauf)
 {
     if (prefixe.isEmpty())
         return;
+    const QString garde = sauf.isEmpty() ? QString() : QFileInfo(sauf).absoluteFilePath();
     QDir d(dossier);
     const QFileInfoList entrees = d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QFileInfo& fi : entrees) {
@@ -85,6 +87,8 @@ void EffacerAnciensRapports(const QString& dossier, const QString& prefixe, cons
         if (!nom.startsWith(prefixe, Qt::CaseSensitive) || !nom.endsWith(extension, Qt::CaseInsensitive))
             continue;
         if (!fi.isFile() || fi.isSymLink())
+            continue;
+        if (!garde.isEmpty() && fi.absoluteFilePath() == garde)
             continue;
         QFile::remove(fi.absoluteFilePath());
     }

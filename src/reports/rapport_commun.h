@@ -34,5 +34,6 @@ QString RemplacerVariables(QString texte, const VariablesRapport& variables);
 
 // Removes the regular files of `dossier` whose names start with `prefixe`
 // (literally) and end with `extension` (such as ".html"). Failures are ignored.
-// An empty prefix removes nothing.
-void EffacerAnciensRapports(const QString& dossier, const QString& prefixe, const QString& extension);
+// An empty prefix removes nothing; the file `sauf` (a path) is never removed.
+void EffacerAnciensRapports(const QString& dossier, const QString& prefixe, const QString& extension,
+                            const QString& sauf = {});

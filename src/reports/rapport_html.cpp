@@ -38,13 +38,17 @@ void copierImage(const QString& source, const QString& destination)
     out.commit();
 }
 
-bool imageExiste(const QString& chemin)
+} // namespace
+
+bool ImageExiste(const QString& chemin)
 {
     if (chemin.isEmpty())
         return false;
     const QFileInfo fi(chemin);
     return fi.exists() && fi.isFile();
 }
+
+namespace {
 
 QString extensionDe(const QString& chemin)
 {
@@ -55,9 +59,9 @@ QString extensionDe(const QString& chemin)
     return chemin.mid(point);
 }
 
-// Address of one of the four images: the copy beside the report, or a link to
-// the source, percent-encoded and escaped for an attribute.
-QString adresseImage(const DonneesRapport& d, const QString& dossier, const QString& image,
+} // namespace
+
+QString AdresseImage(const DonneesRapport& d, const QString& dossier, const QString& image,
                      const QString& suffixe)
 {
     if (d.options.ImagesSuivent) {
@@ -67,8 +71,6 @@ QString adresseImage(const DonneesRapport& d, const QString& dossier, const QStr
     }
     return EchapperHTML(LienHypertexte(image, d.lstPaths, d.lstSubstitutions));
 }
-
-} // namespace
 
 QString CouleurHTML(std::uint32_t c)
 {
@@ -86,65 +88,64 @@ bool EstNombre(const QString& texte)
     return nombre.match(texte).hasMatch();
 }
 
-ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
+QStringList DebutPageHTML(const QString& titrePage)
 {
-    ResultatRapport r;
-    const GrilleRapport& g = d.grille;
-    const QString opt = d.options.RenvoiALaLigne ? QString() : QStringLiteral(" nowrap");
-    const int maxProgression = std::max(0, g.nbLignes() - 1);
-    if (d.progression)
-        d.progression(0, maxProgression);
+    return {QStringLiteral("<html>"), QStringLiteral("<head>"), QStringLiteral("<meta charset=\"utf-8\">"),
+            QStringLiteral("<title>") + EchapperHTML(titrePage) + QStringLiteral("</title>")};
+}
 
-    r.variables.DateTableau = d.dateLongue;
-    r.variables.HeureTableau = HeureRapport(d.maintenant.time());
-    r.variables.NomUtilisateur = d.NomUtilisateur;
-    r.variables.NomOrdinateur = d.NomOrdinateur;
-    r.variables.VersionWindows = d.VersionWindows;
-    r.NomTableau = NomBaseRapport(d.options.PrefixeTableau, d.options.AjouterDate, d.dateLongue,
-                                  r.variables.HeureTableau);
-    const QString dossier = DossierRapport(d.dossierAffiche);
-    r.chemin = joinPath(dossier, r.NomTableau + QStringLiteral(".html"));
+bool EcrirePageHTML(const QString& chemin, const QString& page)
+{
+    QSaveFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray octets = QByteArray("\xEF\xBB\xBF") + page.toUtf8();
+    if (fichier.write(octets) != octets.size()) {
+        fichier.cancelWriting();
+        return false;
+    }
+    return fichier.commit();
+}
 
-    if (!d.options.PrefixeTableau.isEmpty() && d.options.EffacerAnciensTableaux)
-        EffacerAnciensRapports(dossier, d.options.PrefixeTableau, QStringLiteral(".html"));
-
-    QString page;
-    auto ligne = [&page](const QString& l) { page += l + kFinLigne; };
-
-    ligne(QStringLiteral("<html>"));
-    ligne(QStringLiteral("<head>"));
-    ligne(QStringLiteral("<meta charset=\"utf-8\">"));
-    ligne(QStringLiteral("<title>") + EchapperHTML(d.titrePage) + QStringLiteral("</title>"));
-    ligne(QStringLiteral("</head>"));
-
-    if (imageExiste(d.options.ImageFond))
-        ligne(QStringLiteral("<body background=\"") + adresseImage(d, dossier, d.options.ImageFond, QStringLiteral("-background")) + QStringLiteral("\">"));
+QStringList HautDePageHTML(const DonneesRapport& d, const QString& dossier, const VariablesRapport& variables)
+{
+    QStringList lignes;
+    if (ImageExiste(d.options.ImageFond))
+        lignes << QStringLiteral("<body background=\"") + AdresseImage(d, dossier, d.options.ImageFond, QStringLiteral("-background")) + QStringLiteral("\">");
     else
-        ligne(QStringLiteral("<body>"));
+        lignes << QStringLiteral("<body>");
+    lignes += EnTeteHTML(d, dossier, variables);
+    return lignes;
+}
 
-    if (imageExiste(d.options.ImageEnTete))
-        ligne(QStringLiteral("<p align=\"center\"><img src=\"") + adresseImage(d, dossier, d.options.ImageEnTete, QStringLiteral("-header")) + QStringLiteral("\"></p>"));
-
+QStringList EnTeteHTML(const DonneesRapport& d, const QString& dossier, const VariablesRapport& variables)
+{
+    QStringList lignes;
+    if (ImageExiste(d.options.ImageEnTete))
+        lignes << QStringLiteral("<p align=\"center\"><img src=\"") + AdresseImage(d, dossier, d.options.ImageEnTete, QStringLiteral("-header")) + QStringLiteral("\"></p>");
     // The user's own header and footer HTML go in as written.
     if (!d.options.TexteEnTete.isEmpty())
-        ligne(RemplacerVariables(d.options.TexteEnTete + d.options.TexteEnTete2, r.variables));
+        lignes << RemplacerVariables(d.options.TexteEnTete + d.options.TexteEnTete2, variables);
+    return lignes;
+}
 
-    QString imageTitre;
-    if (imageExiste(d.options.ImageDebutTableau))
-        imageTitre = QStringLiteral("<img src=\"") + adresseImage(d, dossier, d.options.ImageDebutTableau, QStringLiteral("-headerReport")) + QStringLiteral("\">&nbsp;");
+QStringList BasDePageHTML(const DonneesRapport& d, const QString& dossier, const VariablesRapport& variables)
+{
+    QStringList lignes;
+    if (ImageExiste(d.options.ImagePied))
+        lignes << QStringLiteral("<p align=\"center\"><img src=\"") + AdresseImage(d, dossier, d.options.ImagePied, QStringLiteral("-footer")) + QStringLiteral("\"></p>");
+    if (!d.options.TextePied.isEmpty())
+        lignes << RemplacerVariables(d.options.TextePied + d.options.TextePied2, variables);
+    return lignes;
+}
 
-    QString titre = dossier;
-    for (qsizetype i = 0; i < d.lstTableaux.size(); ++i) {
-        if (DossierRapport(d.lstTableaux[i]) == dossier) {
-            titre = d.lstLibelles.value(i);
-            break;
-        }
-    }
-    ligne(QStringLiteral("<h3 align=\"center\">") + imageTitre + EchapperHTML(titre) + QStringLiteral(" : ")
-          + QString::number(std::max(0, g.nbLignes() - 1)) + QStringLiteral(" document(s)</h3>"));
-    ligne(QStringLiteral("<div align=\"center\"><center>"));
-    ligne(QStringLiteral("<table border=\"5\" cellspacing=\"1\" cellpadding=\"4\">"));
-
+QStringList LignesTableauHTML(const DonneesRapport& d, const GrilleRapport& g, const QString& dossier,
+                              bool colonnesCachees)
+{
+    QStringList lignes;
+    auto ligne = [&lignes](const QString& l) { lignes << l; };
+    const QString opt = d.options.RenvoiALaLigne ? QString() : QStringLiteral(" nowrap");
+    const int maxProgression = std::max(0, g.nbLignes() - 1);
     const QString couleur = CouleurHTML(d.options.CouleurTitre);
     const QString lienDossier = LienHypertexte(dossier, d.lstPaths, d.lstSubstitutions);
     const QString lienDossierSlash = lienDossier.endsWith(QLatin1Char('/')) ? lienDossier : lienDossier + QLatin1Char('/');
@@ -153,7 +154,7 @@ ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
         ligne(QStringLiteral("<tr>"));
         for (int p = 0; p < nbColonnes; ++p) {
             const int c = p < d.OrdreColonnes.size() ? d.OrdreColonnes[p] : p;
-            if (c < 0 || c >= nbColonnes || !g.colonneVisible(c))
+            if (c < 0 || c >= nbColonnes || (!colonnesCachees && !g.colonneVisible(c)))
                 continue;
             const QString t = g.texte(rang, c);
             if (t.trimmed().isEmpty()) {
@@ -182,27 +183,71 @@ ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
         if (d.progression)
             d.progression(rang, maxProgression);
     }
+    return lignes;
+}
+
+ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
+{
+    ResultatRapport r;
+    const GrilleRapport& g = d.grille;
+    const int maxProgression = std::max(0, g.nbLignes() - 1);
+    if (d.progression)
+        d.progression(0, maxProgression);
+
+    r.variables.DateTableau = d.dateLongue;
+    r.variables.HeureTableau = HeureRapport(d.maintenant.time());
+    r.variables.NomUtilisateur = d.NomUtilisateur;
+    r.variables.NomOrdinateur = d.NomOrdinateur;
+    r.variables.VersionWindows = d.VersionWindows;
+    r.NomTableau = NomBaseRapport(d.options.PrefixeTableau, d.options.AjouterDate, d.dateLongue,
+                                  r.variables.HeureTableau);
+    const QString dossier = DossierRapport(d.dossierAffiche);
+    r.chemin = joinPath(dossier, r.NomTableau + QStringLiteral(".html"));
+
+    if (!d.options.PrefixeTableau.isEmpty() && d.options.EffacerAnciensTableaux)
+        EffacerAnciensRapports(dossier, d.options.PrefixeTableau, QStringLiteral(".html"));
+
+    QString page;
+    auto ligne = [&page](const QString& l) { page += l + kFinLigne; };
+
+    for (const QString& l : DebutPageHTML(d.titrePage))
+        ligne(l);
+    ligne(QStringLiteral("</head>"));
+
+    for (const QString& l : HautDePageHTML(d, dossier, r.variables))
+        ligne(l);
+
+    QString imageTitre;
+    if (ImageExiste(d.options.ImageDebutTableau))
+        imageTitre = QStringLiteral("<img src=\"") + AdresseImage(d, dossier, d.options.ImageDebutTableau, QStringLiteral("-headerReport")) + QStringLiteral("\">&nbsp;");
+
+    QString titre = dossier;
+    for (qsizetype i = 0; i < d.lstTableaux.size(); ++i) {
+        if (DossierRapport(d.lstTableaux[i]) == dossier) {
+            titre = d.lstLibelles.value(i);
+            break;
+        }
+    }
+    ligne(QStringLiteral("<h3 align=\"center\">") + imageTitre + EchapperHTML(titre) + QStringLiteral(" : ")
+          + QString::number(std::max(0, g.nbLignes() - 1)) + QStringLiteral(" document(s)</h3>"));
+    ligne(QStringLiteral("<div align=\"center\"><center>"));
+    ligne(QStringLiteral("<table border=\"5\" cellspacing=\"1\" cellpadding=\"4\">"));
+
+    const QString lienDossier = LienHypertexte(dossier, d.lstPaths, d.lstSubstitutions);
+    for (const QString& l : LignesTableauHTML(d, g, dossier, false))
+        ligne(l);
     ligne(QStringLiteral("</table>"));
     ligne(QStringLiteral("</center></div>"));
 
     if (titre != dossier && d.options.DisplayDirectory)
         ligne(QStringLiteral("<div align=\"right\"><address>") + EchapperHTML(lienDossier) + QStringLiteral("</address></div>"));
 
-    if (imageExiste(d.options.ImagePied))
-        ligne(QStringLiteral("<p align=\"center\"><img src=\"") + adresseImage(d, dossier, d.options.ImagePied, QStringLiteral("-footer")) + QStringLiteral("\"></p>"));
-    if (!d.options.TextePied.isEmpty())
-        ligne(RemplacerVariables(d.options.TextePied + d.options.TextePied2, r.variables));
+    for (const QString& l : BasDePageHTML(d, dossier, r.variables))
+        ligne(l);
     ligne(QStringLiteral("</body>"));
     ligne(QStringLiteral("</html>"));
 
-    QSaveFile fichier(r.chemin);
-    if (fichier.open(QIODevice::WriteOnly)) {
-        const QByteArray octets = QByteArray("\xEF\xBB\xBF") + page.toUtf8();
-        if (fichier.write(octets) == octets.size())
-            r.ecrit = fichier.commit();
-        else
-            fichier.cancelWriting();
-    }
+    r.ecrit = EcrirePageHTML(r.chemin, page);
     if (d.progression)
         d.progression(0, maxProgression);
     return r;

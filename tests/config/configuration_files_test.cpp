@@ -266,8 +266,12 @@ TEST(ConfigurationFiles, ReportsList)
         {"legacy with two slashes", "\"C:\\Docs/Title/Sub\",#TRUE#\r\n", {{"C:\\Docs", "Title/Sub", true}}},
         {"legacy number as Boolean", "\"C:\\A/T\",0\r\n\"C:\\B/U\",-1\r\n",
          {{"C:\\A", "T", false}, {"C:\\B", "U", true}}},
-        {"malformed record ends reading", "\"/a\",\"A\",#TRUE#\r\n\"/b\",\"B\",maybe\r\n\"/c\",\"C\",#TRUE#\r\n",
-         {{"/a", "A", true}}},
+        // A malformed line is passed over: the entries after it are kept, so the next
+        // rewrite of the file cannot drop them.
+        {"malformed record is skipped", "\"/a\",\"A\",#TRUE#\r\n\"/b\",\"B\",maybe\r\n\"/c\",\"C\",#TRUE#\r\n",
+         {{"/a", "A", true}, {"/c", "C", true}}},
+        {"lone field and stray text skipped", "\"/x\"\r\ngarbage\r\n\"/d\",\"D\",#FALSE#\r\n",
+         {{"/d", "D", false}}},
         {"empty file", "", {}},
     };
     for (const Case& c : cases) {

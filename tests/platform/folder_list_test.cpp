@@ -2,7 +2,10 @@
 #include "platform/widgets/folder_list.h"
 #include "test_support.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,6 +88,30 @@ TEST(FolderList, ReportsShiftAndCtrlPressAndRelease)
     ASSERT_EQ(up.count(), 1);
     EXPECT_EQ(down.first().first().toInt(), int(Qt::Key_Control));
     EXPECT_EQ(up.first().first().toInt(), int(Qt::Key_Control));
+}
+
+TEST(FolderList, EnterOpensTheFolderWithoutPressingTheDialogsDefaultButton)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    QDialog dialogue;
+    auto* liste = new FolderList(&dialogue);
+    auto* bouton = new QPushButton(QStringLiteral("Add"), &dialogue);
+    bouton->setDefault(true);
+    auto* mise = new QVBoxLayout(&dialogue);
+    mise->addWidget(liste);
+    mise->addWidget(bouton);
+    QSignalSpy clics(bouton, &QPushButton::clicked);
+    ASSERT_TRUE(liste->setPath(dir.path()));
+    dialogue.show();
+    liste->setFocus();
+    for (int i = 0; i < liste->count(); ++i)
+        if (liste->item(i)->text().trimmed() == QStringLiteral("sub"))
+            liste->setCurrentItem(liste->item(i));
+    QTest::keyClick(liste, Qt::Key_Return);
+    EXPECT_EQ(liste->path(), dir.filePath("sub"));
+    EXPECT_EQ(clics.count(), 0);
+    EXPECT_TRUE(dialogue.isVisible());
 }
 
 TEST(DriveList, ChangesOnlyWhenTheDriveDoes)

@@ -123,6 +123,13 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
             return color;
         return {};
     }
+    case Qt::FontRole:
+        if (row.strikeOut) {
+            QFont font;
+            font.setStrikeOut(true);
+            return font;
+        }
+        return {};
     default:
         return {};
     }
@@ -265,6 +272,52 @@ void FlexGridModel::appendRows(const QList<FlexGridRow>& rows)
         rows_.append(std::move(row));
     }
     endInsertRows();
+}
+
+void FlexGridModel::insertGridRow(int row, const FlexGridRow& in)
+{
+    const int at = std::clamp(row, 1, gridRows()) - 1;
+    beginInsertRows(QModelIndex(), at, at);
+    Row r;
+    r.cells = in.cells;
+    r.cells.resize(columns_.size());
+    r.rowData = in.rowData;
+    if (in.nameColor.isValid())
+        r.colors = {in.nameColor};
+    rows_.insert(at, std::move(r));
+    endInsertRows();
+}
+
+void FlexGridModel::removeGridRow(int row)
+{
+    if (row < 1 || row >= gridRows())
+        return;
+    beginRemoveRows(QModelIndex(), row - 1, row - 1);
+    rows_.removeAt(row - 1);
+    endRemoveRows();
+}
+
+void FlexGridModel::swapGridRows(int a, int b)
+{
+    if (a < 1 || b < 1 || a >= gridRows() || b >= gridRows() || a == b)
+        return;
+    rows_.swapItemsAt(a - 1, b - 1);
+    const int top = std::min(a, b) - 1;
+    const int bottom = std::max(a, b) - 1;
+    Q_EMIT dataChanged(index(top, 0), index(bottom, std::max(0, columnCount() - 1)));
+}
+
+bool FlexGridModel::strikeOut(int row) const
+{
+    return row >= 1 && row < gridRows() && rows_.at(row - 1).strikeOut;
+}
+
+void FlexGridModel::setStrikeOut(int row, bool on)
+{
+    if (row < 1 || row >= gridRows() || rows_.at(row - 1).strikeOut == on)
+        return;
+    rows_[row - 1].strikeOut = on;
+    Q_EMIT dataChanged(index(row - 1, 0), index(row - 1, std::max(0, columnCount() - 1)), {Qt::FontRole});
 }
 
 CellAlignment FlexGridModel::alignment(int col) const

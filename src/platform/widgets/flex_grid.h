@@ -64,6 +64,15 @@ public:
     void setRowData(int row, int value);
 
     void appendRows(const QList<FlexGridRow>& rows);
+    // Inserts one data row so that it becomes grid row `row` (Rows() appends).
+    void insertGridRow(int row, const FlexGridRow& data);
+    // Removes one data row; the header row stays.
+    void removeGridRow(int row);
+    // Exchanges two data rows whole: cells, row data, colours and marks.
+    void swapGridRows(int a, int b);
+    // A row drawn struck through; the mark moves with its row.
+    bool strikeOut(int row) const;
+    void setStrikeOut(int row, bool on);
 
     CellAlignment alignment(int col) const;
     void setAlignment(int col, CellAlignment alignment);
@@ -87,6 +96,7 @@ private:
         QStringList cells;
         int rowData = 0;
         QList<QColor> colors; // sized lazily
+        bool strikeOut = false;
     };
     struct Column {
         QString header;
@@ -126,6 +136,10 @@ public:
     void AddItem(const QStringList& cells, int rowData = 0);
     // Many rows at the end in one insertion.
     void AddRows(const QList<FlexGridRow>& rows);
+    // One row inserted so that it becomes grid row `row` (Rows() appends).
+    void AddItemAt(int row, const QStringList& cells, int rowData = 0) { model_->insertGridRow(row, FlexGridRow{cells, rowData, {}}); }
+    // Removes one data row.
+    void RemoveItem(int row) { model_->removeGridRow(row); }
 
     // Current cell and the other corner of the selection. Row 0 means no data
     // row is current.

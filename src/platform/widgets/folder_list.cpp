@@ -131,6 +131,10 @@ void FolderList::keyPressEvent(QKeyEvent* event)
 {
     Q_EMIT keyDown(event->key(), event->modifiers());
     QListWidget::keyPressEvent(event);
+    // Enter opens the highlighted folder and goes no further: in a dialog it
+    // would also press the default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem())
+        event->accept();
 }
 
 void FolderList::keyReleaseEvent(QKeyEvent* event)

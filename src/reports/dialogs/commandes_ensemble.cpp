@@ -1,0 +1,148 @@
+#include "reports/dialogs/commandes_ensemble.h"
+
+#include "config/fichiers_configuration.h"
+#include "config/options_html.h"
+#include "config/programme.h"
+#include "config/textes_interface.h"
+#include "mainwindow/colonnes_grille.h"
+#include "mainwindow/etat_principal.h"
+#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/parcours_fenetre.h"
+#include "platform/interaction.h"
+#include "platform/program_folder.h"
+#include "platform/shell.h"
+#include "reports/dialogs/commandes_rapport.h"
+#include "reports/dialogs/frm_ensemble_tableaux.h"
+#include "reports/ensemble_tableaux.h"
+
+namespace {
+
+// Writes the set, then (only when the file took it) puts it into the lists, so
+// that the lists and the file always agree. False, after a message, on failure.
+bool enregistrer(frmVardolinDocsOffice& f, const QList<EntreeListeTableaux>& entrees)
+{
+    const QString fichier = fichiersConfiguration().FichierListeTableaux;
+    if (!ecrireListeTableaux(fichier, entrees)) {
+        interaction().inform(TitreMessages(), TexteList(1) + QStringLiteral("\r\n") + fichier,
+                             Interaction::Icon::Warning);
+        return false;
+    }
+    RemplirListesEnsemble(f.lstTableaux, f.lstLibelles, entrees);
+    return true;
+}
+
+void boutonsEnsemble(frmVardolinDocsOffice& f, bool dansEnsemble)
+{
+    f.cmdAjouterEnsemble->setEnabled(!dansEnsemble);
+    f.cmdSupprimerEnsemble->setEnabled(dansEnsemble);
+}
+
+} // namespace
+
+void cmdAjouterEnsemble_Click(frmVardolinDocsOffice& f)
+{
+    const QString dossier = f.lblDossier->text();
+    if (dossier.isEmpty())
+        return;
+    if (IndexDossierEnsemble(f.lstTableaux.items(), dossier) >= 0) {
+        boutonsEnsemble(f, true);
+        interaction().inform(TitreMessages(), TexteList(30));
+        return;
+    }
+    QList<EntreeListeTableaux> entrees = EntreesEnsemble(f.lstTableaux, f.lstLibelles);
+    entrees << EntreeListeTableaux{dossier, dossier, true};
+    if (enregistrer(f, entrees))
+        boutonsEnsemble(f, true);
+}
+
+void cmdSupprimerEnsemble_Click(frmVardolinDocsOffice& f)
+{
+    const qsizetype i = IndexDossierEnsemble(f.lstTableaux.items(), f.lblDossier->text());
+    if (i < 0) {
+        boutonsEnsemble(f, false);
+        interaction().inform(TitreMessages(), TexteMain(86));
+        return;
+    }
+    QList<EntreeListeTableaux> entrees = EntreesEnsemble(f.lstTableaux, f.lstLibelles);
+    entrees.removeAt(i);
+    if (enregistrer(f, entrees))
+        boutonsEnsemble(f, false);
+}
+
+void cmdEditerEnsemble_Click(frmVardolinDocsOffice& f)
+{
+    frmEnsembleTableaux editeur(f, &f);
+    editeur.exec();
+}
+
+void cmdHTMLEnsemble_Click(frmVardolinDocsOffice& f, const QDateTime& maintenant)
+{
+    static bool enCours = false;
+    if (enCours || !f.parcours || (f.parcours && f.parcours->enCours()))
+        return;
+    if (f.lstTableaux.ListCount() == 0) {
+        interaction().inform(TitreMessages(), TexteMain(82));
+        return;
+    }
+    enCours = true;
+    ParcoursFenetre& p = *f.parcours;
+    const QString depart = f.lblDossier->text();
+    const bool majAvant = p.MAJAutomatique;
+    // The switch is set through its value at the end, never by toggling the box
+    // (its handler would scan or empty the grid); it cannot be used meanwhile.
+    const bool caseActive = f.chkMAJAutomatique->isEnabled();
+    f.chkMAJAutomatique->setEnabled(false);
+    etatPrincipal().Interrompre = false;
+
+    ResultatPageEnsemble r;
+    {
+        EtatOccupe occupe(f);
+        const OptionsHTML& o = optionsHTML();
+        ExecutionPageEnsemble x;
+        x.base = DonneesRapportFenetre(f, maintenant);
+        x.ensemble.PathListeTableaux = o.PathListeTableaux.isEmpty() ? programFolder() : o.PathListeTableaux;
+        x.ensemble.IndexListes = o.IndexListes;
+        x.ensemble.IndexType = o.IndexType;
+        x.ensemble.TotalDocuments = o.TotalDocuments;
+        x.entrees = EntreesEnsemble(f.lstTableaux, f.lstLibelles);
+        x.texteTotal = TexteMain(84);
+        x.texteAucunFichier = TexteHTML(63);
+        x.interrompu = [] { return etatPrincipal().Interrompre; };
+        x.scanner = [&f, &p](const QString& dossier) -> std::optional<SectionScannee> {
+            // The lists move without a scan, then the folder is scanned
+            // explicitly: also when the folder list already showed it.
+            p.MAJAutomatique = false;
+            p.ouvrirDossier(dossier);
+            p.MAJAutomatique = true;
+            if (!sameFolder(f.Chemins->path(), dossier))
+                return std::nullopt;
+            p.Chemins_Change();
+            if (etatPrincipal().Interrompre || !sameFolder(f.lblDossier->text(), dossier))
+                return std::nullopt;
+            SectionScannee s;
+            s.grille = InstantaneGrille(*f.gridFiles);
+            s.OrdreColonnes = f.proprietes.definition.OrdreColonnes;
+            s.ColonneTri = f.etatColonnes.ColonneTri;
+            s.TriCroissant = f.etatColonnes.TriCroissant;
+            return s;
+        };
+        r = EcrirePageEnsemble(x);
+
+        // The lists go back to the folder shown before, without a scan; the grid
+        // keeps the last section's rows.
+        p.MAJAutomatique = false;
+        p.ouvrirDossier(depart);
+        p.MAJAutomatique = majAvant;
+    }
+    f.chkMAJAutomatique->setEnabled(caseActive);
+    enCours = false;
+
+    if (r.interrompu)
+        return;
+    if (!r.ecrit) {
+        interaction().inform(TitreMessages(), TexteMain(81) + QStringLiteral("\r\n") + r.chemin,
+                             Interaction::Icon::Warning);
+        return;
+    }
+    desktopShell().openDocument(r.chemin);
+}

@@ -1,0 +1,263 @@
+#include "reports/dialogs/commandes_ensemble.h"
+
+#include "config/configuration_files.h"
+#include "fenetre_ensemble.h"
+#include "reports/captures_page.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+
+TEST_F(FenetreEnsemble, PlusKeepsTheFolderInTheSetAcrossARestart)
+{
+    demarrer();
+    const QString montre = f->lblDossier->text();
+    ASSERT_TRUE(f->cmdAjouterEnsemble->isEnabled());
+    ASSERT_FALSE(f->cmdSupprimerEnsemble->isEnabled());
+    QTest::mouseClick(f->cmdAjouterEnsemble, Qt::LeftButton);
+    EXPECT_FALSE(f->cmdAjouterEnsemble->isEnabled());
+    EXPECT_TRUE(f->cmdSupprimerEnsemble->isEnabled());
+    EXPECT_EQ(testsupport::readFile(fichierListe()),
+              QByteArray("\"") + montre.toUtf8() + "\",\"" + montre.toUtf8() + "\",#TRUE#\r\n");
+
+    // A restart loads it again; showing the folder enables "-".
+    f.reset();
+    demarrer(montre);
+    ASSERT_EQ(f->lstTableaux.items(), QStringList({montre}));
+    EXPECT_TRUE(f->lstTableaux.Selected(0));
+    EXPECT_EQ(f->lstLibelles.items(), QStringList({montre}));
+    EXPECT_FALSE(f->cmdAjouterEnsemble->isEnabled());
+    EXPECT_TRUE(f->cmdSupprimerEnsemble->isEnabled());
+    EXPECT_TRUE(boites.messages().isEmpty());
+}
+
+TEST_F(FenetreEnsemble, ALegacyTwoFieldLineLoadsAsFolderAndTitle)
+{
+    ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("Vardolin.txt")),
+                                       "\"C:\\Docs/My title\",#FALSE#\r\nbroken line\r\n\"/srv/b\",\"B\",#TRUE#\r\n"));
+    demarrer();
+    EXPECT_EQ(f->lstTableaux.items(), QStringList({"C:\\Docs", "/srv/b"}));
+    EXPECT_EQ(f->lstLibelles.items(), QStringList({"My title", "B"}));
+    EXPECT_FALSE(f->lstTableaux.Selected(0));
+    EXPECT_TRUE(f->lstTableaux.Selected(1));
+}
+
+TEST_F(FenetreEnsemble, PlusAndMinusCompareFoldersExactly)
+{
+    const QString montre = creerDossier(QStringLiteral("Shown"));
+    const QString autreCasse = creerDossier(QStringLiteral("shown"));
+    ASSERT_TRUE(ecrireListeTableaux(home.file(QStringLiteral("Vardolin.txt")), {{autreCasse, "lower", true}}));
+    demarrer(montre);
+    // Another letter case is another folder: "+" is the one enabled, and adds it.
+    ASSERT_TRUE(f->cmdAjouterEnsemble->isEnabled());
+    QTest::mouseClick(f->cmdAjouterEnsemble, Qt::LeftButton);
+    EXPECT_EQ(f->lstTableaux.items(), QStringList({autreCasse, montre}));
+
+    // The same folder written with a trailing "/" is already there.
+    const QByteArray avant = testsupport::readFile(fichierListe());
+    f->lblDossier->setText(montre + QLatin1Char('/'));
+    f->cmdAjouterEnsemble->setEnabled(true);
+    QTest::mouseClick(f->cmdAjouterEnsemble, Qt::LeftButton);
+    EXPECT_EQ(boites.messages(), QStringList({TexteList(30)}));
+    EXPECT_EQ(testsupport::readFile(fichierListe()), avant);
+    EXPECT_FALSE(f->cmdAjouterEnsemble->isEnabled());
+    EXPECT_TRUE(f->cmdSupprimerEnsemble->isEnabled());
+}
+
+TEST_F(FenetreEnsemble, MinusRewritesTheOthersWithTheirOwnTitlesAndMarks)
+{
+    const QString a = creerDossier(QStringLiteral("a"));
+    const QString b = creerDossier(QStringLiteral("b"));
+    const QString c = creerDossier(QStringLiteral("c"));
+    ASSERT_TRUE(ecrireListeTableaux(home.file(QStringLiteral("Vardolin.txt")),
+                                    {{a, "A", true}, {b, "B", false}, {c, "C", false}}));
+    demarrer(b);
+    ASSERT_TRUE(f->cmdSupprimerEnsemble->isEnabled());
+    QTest::mouseClick(f->cmdSupprimerEnsemble, Qt::LeftButton);
+    EXPECT_EQ(lireListeTableaux(fichierListe()), QList<EntreeListeTableaux>({{a, "A", true}, {c, "C", false}}));
+    EXPECT_TRUE(f->cmdAjouterEnsemble->isEnabled());
+    EXPECT_FALSE(f->cmdSupprimerEnsemble->isEnabled());
+
+    // Not in the set: the message, nothing written.
+    const QByteArray avant = testsupport::readFile(fichierListe());
+    f->cmdSupprimerEnsemble->setEnabled(true);
+    QTest::mouseClick(f->cmdSupprimerEnsemble, Qt::LeftButton);
+    EXPECT_EQ(boites.messages(), QStringList({TexteMain(86)}));
+    EXPECT_EQ(testsupport::readFile(fichierListe()), avant);
+    EXPECT_TRUE(f->cmdAjouterEnsemble->isEnabled());
+    EXPECT_FALSE(f->cmdSupprimerEnsemble->isEnabled());
+
+    // The only entry removed leaves an empty file.
+    ASSERT_TRUE(ecrireListeTableaux(fichierListe(), {{b, "B", true}}));
+    f->lstTableaux.Clear();
+    f->lstLibelles.Clear();
+    f->lstTableaux.AddItem(b, true);
+    f->lstLibelles.AddItem(QStringLiteral("B"));
+    cmdSupprimerEnsemble_Click(*f);
+    EXPECT_TRUE(QFile::exists(fichierListe()));
+    EXPECT_TRUE(testsupport::readFile(fichierListe()).isEmpty());
+}
+
+TEST_F(FenetreEnsemble, AFailedWriteLeavesTheListsAsTheFileHasThem)
+{
+    demarrer();
+    testsupport::writeFile(home.file(QStringLiteral("plain")), "x");
+    fichiersConfiguration().FichierListeTableaux = home.file(QStringLiteral("plain/Vardolin.txt"));
+    QTest::mouseClick(f->cmdAjouterEnsemble, Qt::LeftButton);
+    ASSERT_EQ(boites.calls.size(), 1);
+    EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Warning);
+    EXPECT_TRUE(boites.calls[0].text.endsWith(QStringLiteral("plain/Vardolin.txt")));
+    EXPECT_EQ(f->lstTableaux.ListCount(), 0);
+    EXPECT_TRUE(f->cmdAjouterEnsemble->isEnabled());
+}
+
+// ---- The combined page ----
+
+class PageEnsembleFenetre : public FenetreEnsemble {
+protected:
+    void preparer(int fichiersParDossier = 2)
+    {
+        a = creerDossier(QStringLiteral("alpha <1>"), fichiersParDossier);
+        b = creerDossier(QStringLiteral("beta"), fichiersParDossier + 1);
+        inactif = creerDossier(QStringLiteral("inactive"), 1);
+        absent = home.file(QStringLiteral("missing"));
+        pages = home.file(QStringLiteral("pages"));
+        QDir().mkpath(pages);
+        ASSERT_TRUE(ecrireListeTableaux(home.file(QStringLiteral("Vardolin.txt")),
+                                        {{a, "Alpha & co", true}, {absent, "Missing", true},
+                                         {inactif, "Off", false}, {b, "", true}}));
+        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PathListeTableaux"), pages,
+                              home.file(QStringLiteral("Vardolin.ini"))));
+        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PrefixeTableau"), QStringLiteral("Set"),
+                              home.file(QStringLiteral("Vardolin.ini"))));
+        // The window starts on the first section's folder: it is scanned again.
+        demarrer(a);
+        testsupport::writeFile(a + QStringLiteral("/added later.txt"), "x");
+        depart = f->Chemins->path();
+    }
+
+    QString page() const { return QString::fromUtf8(testsupport::readFile(bureau.opened.value(0))); }
+
+    QString a, b, inactif, absent, pages, depart;
+};
+
+TEST_F(PageEnsembleFenetre, OnePageOverTheActiveFoldersThatExist)
+{
+    preparer();
+    // Automatic update off: every section is scanned all the same, and the
+    // switch is off again afterwards.
+    f->chkMAJAutomatique->setChecked(false);
+    ASSERT_FALSE(f->parcours->MAJAutomatique);
+    ASSERT_TRUE(f->cmdHTMLEnsemble->isEnabled());
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+
+    ASSERT_EQ(bureau.opened.size(), 1);
+    EXPECT_EQ(bureau.opened[0], pages + QStringLiteral("/Set.html"));
+    const QString t = page();
+    EXPECT_EQ(testsupport::captures(t, QStringLiteral("<option value=\"#(\\d+)\">")), QStringList({"1", "2"}));
+    EXPECT_EQ(testsupport::captures(t, QStringLiteral("<a name=\"(\\d+)\"><h3")), QStringList({"1", "2"}));
+    EXPECT_EQ(testsupport::captures(t, QStringLiteral("\\[(\\d+/\\d+)\\] : (?:\\d+)")), QStringList({"1/2", "2/2"}));
+    EXPECT_TRUE(t.contains(QStringLiteral("&nbsp;Alpha &amp; co&nbsp;[1/2] : 3 document(s) </h3>")));
+    EXPECT_TRUE(t.contains(QStringLiteral("&nbsp;") + b + QStringLiteral("&nbsp;[2/2] : 3 document(s) </h3>")));
+    EXPECT_TRUE(t.contains(QStringLiteral("<hr>Total documents count = 6")));
+    EXPECT_TRUE(t.contains(QStringLiteral("added later.txt")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Missing")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Off")));
+    EXPECT_TRUE(boites.messages().isEmpty());
+
+    // The lists are back, the grid keeps the last section, the switch is as it was.
+    EXPECT_EQ(f->Chemins->path(), depart);
+    EXPECT_EQ(f->lblDossier->text(), b);
+    EXPECT_FALSE(f->parcours->MAJAutomatique);
+    EXPECT_FALSE(f->chkMAJAutomatique->isChecked());
+    EXPECT_TRUE(f->chkMAJAutomatique->isEnabled());
+    EXPECT_TRUE(f->lblWait->isHidden());
+    EXPECT_TRUE(f->cmdHTMLEnsemble->isEnabled());
+}
+
+TEST_F(PageEnsembleFenetre, EscapeDuringTheRunEndsItWithoutAPage)
+{
+    preparer(30);
+    QTimer::singleShot(0, f.get(), [this] { QTest::keyClick(f->gridFiles, Qt::Key_Escape); });
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    EXPECT_TRUE(bureau.opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(pages + QStringLiteral("/Set.html")));
+    EXPECT_EQ(f->Chemins->path(), depart);
+    EXPECT_TRUE(f->parcours->MAJAutomatique);
+    EXPECT_TRUE(f->chkMAJAutomatique->isEnabled());
+    EXPECT_TRUE(f->lblWait->isHidden());
+}
+
+TEST_F(PageEnsembleFenetre, ClosingTheWindowDuringTheRunEndsItThenCloses)
+{
+    preparer(30);
+    QTimer::singleShot(0, f.get(), [this] { f->close(); });
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    EXPECT_TRUE(bureau.opened.isEmpty());
+    EXPECT_EQ(f->Chemins->path(), depart);
+    EXPECT_TRUE(f->isVisible());
+    QTest::qWait(50);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(PageEnsembleFenetre, AnEmptySetSaysSoAndWritesNothing)
+{
+    demarrer();
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    EXPECT_EQ(boites.messages(), QStringList({TexteMain(82)}));
+    EXPECT_TRUE(bureau.opened.isEmpty());
+}
+
+TEST_F(PageEnsembleFenetre, AnUnwritablePageFolderGivesAMessageAndOpensNothing)
+{
+    preparer();
+    testsupport::writeFile(home.file(QStringLiteral("plain")), "x");
+    optionsHTML().PathListeTableaux = home.file(QStringLiteral("plain"));
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    EXPECT_TRUE(bureau.opened.isEmpty());
+    ASSERT_EQ(boites.messages().size(), 1);
+    EXPECT_TRUE(boites.messages()[0].startsWith(TexteMain(81)));
+    EXPECT_EQ(f->Chemins->path(), depart);
+}
+
+// Rendered by a real browser: choosing an index entry jumps to its section.
+TEST_F(PageEnsembleFenetre, ChoosingAnIndexEntryJumpsToItsSection)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    preparer(40);
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    const QString photos = qEnvironmentVariable("VARDOLIN_SCREENSHOT_DIR");
+    if (!photos.isEmpty())
+        QFile::copy(bureau.opened[0], photos + QStringLiteral("/combined-page.html"));
+    // A copy of the page that picks the second entry once loaded and then
+    // writes where the window went into its title.
+    QString t = page();
+    const QString sonde = QStringLiteral(
+        "<script>window.addEventListener('load', function() {"
+        " var s = document.forms['links'].elements['choix']; s.selectedIndex = 1;"
+        " s.dispatchEvent(new Event('change'));"
+        " setTimeout(function() { var a = document.getElementsByName('2')[0];"
+        " document.title = 'JUMP' + location.hash + '|' + Math.round(a.getBoundingClientRect().top) + '|' + Math.round(window.scrollY); }, 200);"
+        "});</script>\r\n</body>");
+    t.replace(QStringLiteral("</body>"), sonde);
+    const QString copie = pages + QStringLiteral("/probe.html");
+    ASSERT_TRUE(testsupport::writeFile(copie, t.toUtf8()));
+    QProcess p;
+    p.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                       "--window-size=1024,600", "--virtual-time-budget=3000", "--dump-dom",
+                       QUrl::fromLocalFile(copie).toString()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString dom = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("<title>JUMP(#\\d+)\\|(-?\\d+)\\|(\\d+)</title>")).match(dom);
+    ASSERT_TRUE(m.hasMatch()) << qPrintable(dom.left(400));
+    EXPECT_EQ(m.captured(1), QStringLiteral("#2"));
+    EXPECT_LE(std::abs(m.captured(2).toInt()), 2); // the section's anchor at the top of the window
+    EXPECT_GT(m.captured(3).toInt(), 300);          // and the page scrolled down to it
+}

@@ -1,5 +1,7 @@
 // Each metadata reader on a large generated file of its kind, beside the
-// time to load the same file; prints reader time / load time per file.
+// time to load what the reader has to read of it (the whole file, or only
+// the header lines of a page that has a header end); prints reader time /
+// load time per file.
 #include "platform/file_loader.h"
 #include "readers/html_reader.h"
 #include "readers/iptc_reader.h"
@@ -77,7 +79,11 @@ struct Sample {
     std::string name;
     QByteArray bytes;
     std::function<void(const QString&)> read;
+    // How many leading bytes the baseline loads; -1 for the whole file.
+    qsizetype baseline = -1;
 };
+
+const QByteArray kHtmlHeader = "<html><head><title>Page</title><meta name=\"author\" content=\"Ann\"></head>\r\n";
 
 QTemporaryDir& folder()
 {
@@ -98,9 +104,7 @@ std::vector<Sample> samples()
         {"openoffice_without_meta", "PK\x03\x04" + body, oo},
         {"iptc_with_iptc", "\xFF\xD8" + iptcBlock() + body, iptc},
         {"iptc_without_iptc", "\xFF\xD8\xFF\xE0\x00\x10JFIF" + body, iptc},
-        {"html_with_meta",
-         "<html><head><title>Page</title><meta name=\"author\" content=\"Ann\"></head>\r\n<body>" + textLines(kSize),
-         html},
+        {"html_with_meta", kHtmlHeader + "<body>" + textLines(kSize), html, kHtmlHeader.size()},
         {"html_without_head_end", "<html>\r\n" + textLines(kSize), html},
         {"xmp_with_packet", "8BPS" + QByteArray(kPacket) + body, xmp},
         // Crafted: the whole file is one packet (or one meta block) that the
@@ -148,9 +152,16 @@ int main(int argc, char** argv)
             return 1;
         f.close();
         s.bytes.clear();
-        benchmark::RegisterBenchmark(("load/" + s.name).c_str(), [path](benchmark::State& st) {
-            for (auto _ : st)
-                benchmark::DoNotOptimize(fileloader::loadWholeFile(path));
+        benchmark::RegisterBenchmark(("load/" + s.name).c_str(), [path, baseline = s.baseline](benchmark::State& st) {
+            for (auto _ : st) {
+                if (baseline < 0) {
+                    benchmark::DoNotOptimize(fileloader::loadWholeFile(path));
+                } else {
+                    QFile f(path);
+                    if (f.open(QIODevice::ReadOnly))
+                        benchmark::DoNotOptimize(f.read(baseline));
+                }
+            }
         })->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("read/" + s.name).c_str(), [path, read = s.read](benchmark::State& st) {
             for (auto _ : st)

@@ -1,5 +1,6 @@
 #include "batch/mode_batch.h"
 
+#include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
 #include "config/programme.h"
 #include "config/shared_helpers.h"
@@ -82,9 +83,10 @@ private:
     bool failed_ = false;
 };
 
+// The time of a log line, in the locale's short time format.
 QString timeText(const QDateTime& when)
 {
-    return when.time().toString(QStringLiteral("HH:mm:ss"));
+    return QLocale().toString(when.time(), QLocale::ShortFormat);
 }
 
 // Reports a failure on standard error (through the environment) and as the
@@ -138,12 +140,11 @@ BatchEnvironment programEnvironment()
     env.streams = &namedstreams::systemStreams();
     env.readers = &lecteursProgramme();
     env.properties = &ProprietesOLE();
-    // IPTC texts with Macintosh accents: [XML] IPTCMacXML of the current configuration.
-    const QString choice = joinPath(env.programFolder, QStringLiteral("ChoixConfiguration.ini"));
-    const QString configuration = iniform::readText(QStringLiteral("Configuration"), QStringLiteral("Nom"), choice,
-                                                    QStringLiteral("Vardolin"));
-    env.OptAccentsMac = iniform::readOffSwitch(QStringLiteral("XML"), QStringLiteral("IPTCMacXML"),
-                                               joinPath(env.programFolder, configuration + QStringLiteral(".ini")));
+    // IPTC texts with Macintosh accents: [XML] IPTCMacXML of the configuration
+    // file that the start-up chose (its name checked, its case matched).
+    const QString& configuration = fichiersConfiguration().FichierINI;
+    env.OptAccentsMac = !configuration.isEmpty()
+                        && iniform::readOffSwitch(QStringLiteral("XML"), QStringLiteral("IPTCMacXML"), configuration);
     return env;
 }
 
@@ -243,6 +244,9 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     // B8: the transformation, when both -t and -h were given.
     if (o.transform) {
         log.line(QStringLiteral("start XSL transformation at ") + timeText(env.now()) + QStringLiteral("<br>"));
+        // An older result never stays to pass for this run's: it goes first (a
+        // failure to remove it is ignored), and the new one is written whole.
+        QFile::remove(o.outputPath);
         const xsltransform::Outcome r = env.transformer->transformFile(o.xmlPath, o.xslPath, o.outputPath);
         switch (r.failedAt) {
         case xsltransform::Stage::None:

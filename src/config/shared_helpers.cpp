@@ -1,5 +1,7 @@
 #include "config/shared_helpers.h"
 
+#include "config/programme.h"
+#include "platform/interaction.h"
 #include "platform/shell.h"
 
 namespace {
@@ -96,9 +98,21 @@ QString DateLongue()
     return DateLongue(QDate::currentDate());
 }
 
+void SignalerDocumentNonOuvert(const QString& cheminOuAdresse)
+{
+    interaction().inform(TitreMessages(),
+                         QStringLiteral("No application could open this file:\r\n") + cheminOuAdresse,
+                         Interaction::Icon::Warning);
+}
+
 bool OuvrirDocument(const QString& cheminOuAdresse)
 {
-    return desktopShell().openDocument(cheminOuAdresse);
+    DesktopShell& bureau = desktopShell();
+    bureau.notOpened = SignalerDocumentNonOuvert;
+    if (bureau.openDocument(cheminOuAdresse))
+        return true;
+    SignalerDocumentNonOuvert(cheminOuAdresse);
+    return false;
 }
 
 void AfficherProprietesFichier(const QString& chemin)

@@ -40,8 +40,13 @@ QString DateLongue(const QDate& date, const TextesInterface& textes = TextesLang
 QString DateLongue();
 
 // Opens a local file or folder with its application, or an http/https address in the
-// browser (through desktopShell()); false when nothing was started.
+// browser (through desktopShell()); false when nothing was started. When no
+// application could open it, now or once the desktop has looked, one message
+// names the file.
 bool OuvrirDocument(const QString& cheminOuAdresse);
+
+// The message that no application could open a file or address.
+void SignalerDocumentNonOuvert(const QString& cheminOuAdresse);
 // Shows the properties of a file (through desktopShell()); returns at once.
 void AfficherProprietesFichier(const QString& chemin);
 

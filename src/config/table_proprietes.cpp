@@ -156,23 +156,14 @@ QList<int> LireOrdreColonnes(const LectureCle& lire, int n, bool* valide)
             ok = false;
             break;
         }
+        // A value that is not a column number (0, above the count, a word)
+        // prints the file-name column there; a column may come twice or not
+        // at all. Every element stays a column of the grid.
         const double v = vb::val(*valeur);
         if (v > 0 && v <= n)
-            ordre[p - 1] = static_cast<int>(std::nearbyint(v - 1)); // half to even
+            ordre[p - 1] = std::max(0, static_cast<int>(std::nearbyint(v - 1))); // half to even
         else
             ordre[p - 1] = 0;
-    }
-    // Every writer indexes the grid's columns through this order: it counts
-    // only as a permutation of 0 to n - 1.
-    if (ok) {
-        std::vector<bool> vu(static_cast<size_t>(n), false);
-        for (int c : ordre) {
-            if (c < 0 || c >= n || vu[static_cast<size_t>(c)]) {
-                ok = false;
-                break;
-            }
-            vu[static_cast<size_t>(c)] = true;
-        }
     }
     if (!ok) {
         for (int p = 0; p < n; ++p)

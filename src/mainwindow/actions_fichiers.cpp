@@ -40,7 +40,7 @@ QString CheminLigne(const ContexteActions& c, int ligne, bool parNomCourt, bool 
 void mnuOuvrir_Click(const ContexteActions& c)
 {
     for (int ligne : LignesSelectionnees(*c.grille))
-        desktopShell().openDocument(CheminLigne(c, ligne, false, true));
+        OuvrirDocument(CheminLigne(c, ligne, false, true));
 }
 
 void mnuOuvrirNotepad_Click(const ContexteActions& c)
@@ -65,18 +65,20 @@ void mnuSupprimer_Click(const ContexteActions& c)
         const QString question = chemins.size() == 1
             ? QStringLiteral("Move \"%1\" to the trash?").arg(chemins.first())
             : QStringLiteral("Move these %1 files to the trash?\n%2").arg(chemins.size()).arg(chemins.join(QLatin1Char('\n')));
-        if (!interaction().askYesNo(TitreMessages(), question))
-            return;
-        QStringList echecs;
-        for (const QString& chemin : chemins) {
-            QString erreur;
-            if (!fileops::moveToTrash(chemin, &erreur))
-                echecs << chemin + QStringLiteral(" (") + erreur + QLatin1Char(')');
+        // A "No" moves nothing; the grid is listed again all the same.
+        if (interaction().askYesNo(TitreMessages(), question)) {
+            QStringList echecs;
+            for (const QString& chemin : chemins) {
+                QString erreur;
+                if (!fileops::moveToTrash(chemin, &erreur))
+                    echecs << chemin + QStringLiteral(" (") + erreur + QLatin1Char(')');
+            }
+            if (!echecs.isEmpty())
+                interaction().inform(TitreMessages(),
+                                     QStringLiteral("Cannot move to the trash; left in place:\n")
+                                         + echecs.join(QLatin1Char('\n')),
+                                     Interaction::Icon::Warning);
         }
-        if (!echecs.isEmpty())
-            interaction().inform(TitreMessages(),
-                                 QStringLiteral("Cannot move to the trash; left in place:\n") + echecs.join(QLatin1Char('\n')),
-                                 Interaction::Icon::Warning);
     }
     if (c.actualiser)
         c.actualiser();

@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -218,8 +219,12 @@ void frmVardolinDocsOffice::mnuLanguage_Click(int index)
 void frmVardolinDocsOffice::Form_Activate()
 {
     EtatPrincipal& etat = etatPrincipal();
-    if (!etat.PremiereActivation)
+    // The scan lets events run: an activation arriving meanwhile (or the
+    // call posted at the first showing) must not run these steps again
+    // inside the first run, which would sort the grid twice.
+    if (!etat.PremiereActivation || activationEnCours_)
         return;
+    const QScopedValueRollback<bool> enCours(activationEnCours_, true);
     const QString dernier = optionsConfiguration().DernierRepertoire;
     // A1 to A3: the volume of the last folder; a volume that cannot be read gives
     // empty facts. "NTFS" means a volume that keeps named streams.

@@ -3,6 +3,7 @@
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "mainwindow/legende_fenetre.h"
+#include "config/shared_helpers.h"
 #include "platform/shell.h"
 
 #include <QMouseEvent>
@@ -61,7 +62,7 @@ void frmAbout::cmdOK_Click()
 
 void frmAbout::lblLink_Click()
 {
-    desktopShell().openDocument(adresseSite());
+    OuvrirDocument(adresseSite());
 }
 
 bool frmAbout::eventFilter(QObject* objet, QEvent* evenement)

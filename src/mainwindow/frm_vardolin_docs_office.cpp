@@ -30,7 +30,6 @@ struct Place {
 
 constexpr int kLargeurMAJAutomatique = 2400;
 constexpr int kEcartMAJAutomatique = 60;
-constexpr int kLargeurLegendeMAJ = 25;
 
 template <typename T>
 T* nomme(T* objet, const char* nom)
@@ -178,6 +177,7 @@ void frmVardolinDocsOffice::construireControles()
     placer(chkColonnesVides, {6240, 2070, 3000, 300});
     chkMAJAutomatique = nomme(new QCheckBox(zone_), "chkMAJAutomatique");
     chkMAJAutomatique->setChecked(true);
+    chkMAJAutomatique->setToolTip(QStringLiteral("CTRL up / CTRL down"));
     placer(chkMAJAutomatique, {10800, 2070, kLargeurMAJAutomatique, 300});
 
     lblMesure = etiquette(zone_, "lblMesure");
@@ -336,10 +336,9 @@ void frmVardolinDocsOffice::appliquerTextes()
     frameTableau->setTitle(TexteMain(48));
     frameEnsemble->setTitle(TexteMain(49));
     chkColonnesVides->setText(TexteMain(50));
-    QString maj = TexteMain(51);
-    if (maj.size() < kLargeurLegendeMAJ)
-        maj = QString(kLargeurLegendeMAJ - maj.size(), u' ') + maj;
-    chkMAJAutomatique->setText(maj);
+    // Shown as it stands: blanks in front would only open a gap between the
+    // box and its text.
+    chkMAJAutomatique->setText(TexteMain(51));
     cmdAjouterEnsemble->setToolTip(TexteMain(52));
     cmdSupprimerEnsemble->setToolTip(TexteMain(53));
     cmdEditerEnsemble->setText(TexteMain(54));

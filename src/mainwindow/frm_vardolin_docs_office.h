@@ -219,6 +219,7 @@ private:
 
     std::unique_ptr<SingleInstance> instance_;
     bool dechargee_ = false;
+    bool activationEnCours_ = false; // the first activation is running (its scan lets events in)
     void construireControles();
     void construireMenus();
     void brancherParcours();

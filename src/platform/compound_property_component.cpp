@@ -1,4 +1,5 @@
 #include "platform/compound_property_component.h"
+#include "platform/native_path.h"
 
 #include "platform/compound_file.h"
 #include "platform/file_loader.h"
@@ -183,7 +184,7 @@ private:
 // Opens a regular file for reading without blocking (a FIFO never hangs).
 int openRegular(const QString& path, struct stat* st)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(nativepath::toBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return -1;
     if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
@@ -483,9 +484,12 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
     d->error.clear();
     const bool writing = (flags & (STGM_WRITE | STGM_READWRITE)) != 0;
     // A symbolic link stands for its target: that is the file rewritten.
-    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString canonical = nativepath::canonical(path);
     if (canonical.isEmpty())
         return d->failWith(QStringLiteral("no such file"));
+    // Rewriting goes through names Qt builds: a name that is not UTF-8 is only read.
+    if (writing && nativepath::hasEscapedBytes(canonical))
+        return d->failWith(QStringLiteral("the file's name is not valid UTF-8"));
     d->path = canonical;
 
     if (!writing) {

@@ -1,6 +1,9 @@
 #include "platform/file_loader.h"
+#include "platform/native_path.h"
 
 #include <QFile>
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,30 +11,73 @@
 
 namespace fileloader {
 
-LoadResult loadWholeFile(const QString& path, std::int64_t sizeCap)
+namespace {
+
+// Opens a regular, non-empty file for reading; -1 with `result.status` set
+// otherwise. `st` receives the file's facts.
+int openRegularFile(const QString& path, LoadResult& result, struct stat& st)
 {
-    LoadResult result;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativepath::toBytes(path);
     // O_NONBLOCK: opening a FIFO for reading must not wait for a writer.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         result.status = (errno == ENOENT || errno == ENOTDIR || errno == ENXIO)
                             ? LoadStatus::NotRegular
                             : LoadStatus::OpenFailed;
-        return result;
+        return -1;
     }
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         result.status = LoadStatus::NotRegular;
-        return result;
+        return -1;
     }
     result.size = st.st_size;
     if (st.st_size <= 0) {
         ::close(fd);
         result.status = LoadStatus::Empty;
-        return result;
+        return -1;
     }
+    return fd;
+}
+
+} // namespace
+
+LoadResult loadLeadingBytes(const QString& path, const std::function<bool(QByteArrayView bytes)>& enough,
+                            std::int64_t holdCap)
+{
+    LoadResult result;
+    struct stat st {};
+    const int fd = openRegularFile(path, result, st);
+    if (fd < 0)
+        return result;
+    constexpr qsizetype kPiece = 64 * 1024;
+    result.status = LoadStatus::Ok;
+    while (result.bytes.size() < holdCap) {
+        const qsizetype before = result.bytes.size();
+        const qsizetype want = qsizetype(std::min<std::int64_t>(kPiece, holdCap - before));
+        result.bytes.resize(before + want);
+        const ssize_t n = ::read(fd, result.bytes.data() + before, static_cast<size_t>(want));
+        if (n < 0 && errno == EINTR) {
+            result.bytes.truncate(before);
+            continue;
+        }
+        result.bytes.truncate(before + (n > 0 ? qsizetype(n) : 0));
+        if (n < 0)
+            result.status = LoadStatus::ShortRead;
+        if (n <= 0 || enough(result.bytes))
+            break;
+    }
+    ::close(fd);
+    return result;
+}
+
+LoadResult loadWholeFile(const QString& path, std::int64_t sizeCap)
+{
+    LoadResult result;
+    struct stat st {};
+    const int fd = openRegularFile(path, result, st);
+    if (fd < 0)
+        return result;
     if (st.st_size > sizeCap) {
         ::close(fd);
         result.status = LoadStatus::TooLarge;

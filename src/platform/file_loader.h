@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace fileloader {
 
@@ -27,5 +29,14 @@ struct LoadResult {
 };
 
 LoadResult loadWholeFile(const QString& path, std::int64_t sizeCap = kDefaultSizeCap);
+
+// The leading bytes of a regular file, read piece by piece as they come:
+// after each piece `enough` sees every byte read so far and says whether the
+// caller has what it needs. Reading also stops at the end of the file and
+// once `holdCap` bytes are held (the file's own size is no reason to stop).
+// Ok when reading stopped for one of these reasons; ShortRead after a read
+// error, with the bytes that arrived.
+LoadResult loadLeadingBytes(const QString& path, const std::function<bool(QByteArrayView bytes)>& enough,
+                            std::int64_t holdCap = kDefaultSizeCap);
 
 } // namespace fileloader

@@ -1,4 +1,5 @@
 #include "platform/folder_enumeration.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 
 #include <QFile>
@@ -41,7 +42,7 @@ static QString decodeName(const QByteArray& bytes, bool* exact)
 FolderListing listFolder(const QString& folder)
 {
     FolderListing listing;
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = nativepath::toBytes(folder);
     const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return listing;
@@ -58,6 +59,7 @@ FolderListing listFolder(const QString& folder)
         FolderEntry e;
         e.nameBytes = nameBytes;
         e.name = decodeName(nameBytes, &e.nameIsExact);
+        e.pathName = e.nameIsExact ? e.name : nativepath::fromBytes(nameBytes);
         e.isHidden = nameBytes.startsWith('.');
 
         struct statx link {};
@@ -68,17 +70,21 @@ FolderListing listFolder(const QString& folder)
         // Links are stat-ed through for the kind of what they point at; a
         // dangling link keeps the link's own facts.
         bool have = ::statx(dirFd, d->d_name, 0,
-                            STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &st) == 0;
+                            STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME | STATX_ATIME, &st) == 0;
         if (!have && haveLink) {
             have = ::statx(dirFd, d->d_name, AT_SYMLINK_NOFOLLOW,
-                           STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &st) == 0;
+                           STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME | STATX_ATIME, &st) == 0;
         }
         if (have) {
             e.isDirectory = S_ISDIR(st.stx_mode);
             e.isRegularFile = S_ISREG(st.stx_mode);
             e.isReadOnly = (st.stx_mode & S_IWUSR) == 0;
+            e.isCompressed = (st.stx_attributes_mask & STATX_ATTR_COMPRESSED) && (st.stx_attributes & STATX_ATTR_COMPRESSED);
+            e.isEncrypted = (st.stx_attributes_mask & STATX_ATTR_ENCRYPTED) && (st.stx_attributes & STATX_ATTR_ENCRYPTED);
             e.size = e.isRegularFile ? static_cast<std::int64_t>(st.stx_size) : 0;
             e.modified = fromTimestamp(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
+            e.accessed = (st.stx_mask & STATX_ATIME) ? fromTimestamp(st.stx_atime.tv_sec, st.stx_atime.tv_nsec)
+                                                     : QDateTime();
             e.created = (st.stx_mask & STATX_BTIME)
                             ? fromTimestamp(st.stx_btime.tv_sec, st.stx_btime.tv_nsec)
                             : e.modified;

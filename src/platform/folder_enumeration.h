@@ -14,14 +14,18 @@ struct FolderEntry {
     QByteArray nameBytes;     // the name exactly as the file system holds it
     QString name;             // the name as text
     bool nameIsExact = true;  // false when the bytes are not valid UTF-8 (the text is lossy)
+    QString pathName;         // the name for building paths: its bytes kept (platform/native_path.h)
     bool isDirectory = false; // a folder, or a symbolic link to one
     bool isSymlink = false;   // the entry itself is a symbolic link
     bool isRegularFile = false; // a regular file (or a link to one): the only kind the readers open
     bool isHidden = false;    // the name starts with "."
     bool isReadOnly = false;  // the owner has no write permission
+    bool isCompressed = false; // the file system keeps it compressed
+    bool isEncrypted = false;  // the file system keeps it encrypted
     std::int64_t size = 0;    // 0 for anything but regular files
     QDateTime created;        // birth time, else last-write time (UTC)
     QDateTime modified;       // last-write time (UTC)
+    QDateTime accessed;       // last-access time as listed, before anything read the file (UTC)
 };
 
 struct FolderListing {

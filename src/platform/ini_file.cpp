@@ -159,7 +159,9 @@ QString IniText::value(QStringView section, QStringView key, qsizetype maxLength
     if (line < 0)
         return {};
     QStringView v = splitKeyLine(lines_[line].text).value;
-    if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+    // One matching pair of double or single quotes around the whole value goes.
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\''))
+        && v.back() == v.front())
         v = v.sliced(1, v.size() - 2);
     if (maxLength >= 0 && v.size() > maxLength) {
         qsizetype cut = maxLength;
@@ -249,7 +251,9 @@ QString encodeValue(const QString& value)
     const QString v = withoutLineBreaks(value);
     if (v.isEmpty())
         return v;
-    const auto needsQuotes = [](QChar c) { return isBlank(c) || c == QLatin1Char('"'); };
+    const auto needsQuotes = [](QChar c) {
+        return isBlank(c) || c == QLatin1Char('"') || c == QLatin1Char('\'');
+    };
     if (needsQuotes(v.front()) || needsQuotes(v.back()))
         return QLatin1Char('"') + v + QLatin1Char('"');
     return v;

@@ -32,7 +32,7 @@ QString decodeFreedesktopComment(const QByteArray& bytes)
     return text;
 }
 
-QString readMacintoshComments(const namedstreams::StreamStore& streams, const QString& path)
+std::optional<QString> readStoredComments(const namedstreams::StreamStore& streams, const QString& path)
 {
     using namedstreams::ReadStatus;
     const auto stored = streams.read(path, QStringLiteral("Comments"));
@@ -41,7 +41,12 @@ QString readMacintoshComments(const namedstreams::StreamStore& streams, const QS
     const auto xdg = streams.read(path, QStringLiteral("xdg.comment"));
     if (xdg.status == ReadStatus::Ok && !xdg.bytes.isEmpty())
         return decodeFreedesktopComment(xdg.bytes);
-    return {};
+    return std::nullopt;
+}
+
+QString readMacintoshComments(const namedstreams::StreamStore& streams, const QString& path)
+{
+    return readStoredComments(streams, path).value_or(QString());
 }
 
 } // namespace maccomments

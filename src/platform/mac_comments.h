@@ -6,6 +6,7 @@
 #include "platform/named_streams.h"
 
 #include <QString>
+#include <optional>
 
 namespace maccomments {
 
@@ -22,5 +23,9 @@ QString decodeFreedesktopComment(const QByteArray& bytes);
 
 // The comments of `path`; empty when there are none or they cannot be read.
 QString readMacintoshComments(const namedstreams::StreamStore& streams, const QString& path);
+
+// The same, telling apart comments that could not be read at all (nothing)
+// from stored bytes that decode to an empty text.
+std::optional<QString> readStoredComments(const namedstreams::StreamStore& streams, const QString& path);
 
 } // namespace maccomments

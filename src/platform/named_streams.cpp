@@ -1,4 +1,5 @@
 #include "platform/named_streams.h"
+#include "platform/native_path.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -57,7 +58,7 @@ QString AttributeStreams::fallbackFile(const QString& path, const QString& strea
 ReadResult AttributeStreams::read(const QString& path, const QString& stream) const
 {
     ReadResult result;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativepath::toBytes(path);
     const QByteArray attr = attributeName(stream);
     bool attributeFailed = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -102,7 +103,7 @@ ReadResult AttributeStreams::read(const QString& path, const QString& stream) co
 
 WriteStatus AttributeStreams::write(const QString& path, const QString& stream, const QByteArray& bytes)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativepath::toBytes(path);
     const QByteArray attr = attributeName(stream);
     const QString fallback = fallbackFile(path, stream);
     if (::setxattr(native.constData(), attr.constData(), bytes.constData(),
@@ -129,7 +130,7 @@ WriteStatus AttributeStreams::write(const QString& path, const QString& stream, 
 bool AttributeStreams::empty(const QString& path, const QString& stream)
 {
     bool ok = true;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativepath::toBytes(path);
     const QByteArray attr = attributeName(stream);
     const ssize_t size = ::getxattr(native.constData(), attr.constData(), nullptr, 0);
     if (size > 0 && ::setxattr(native.constData(), attr.constData(), "", 0, XATTR_REPLACE) != 0)

@@ -6,13 +6,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class DesktopShell {
 public:
     virtual ~DesktopShell() = default;
     // Opens a local file or folder with its application, or an http/https address in
-    // the browser; false when nothing could be started.
+    // the browser; false when nothing could be started. The desktop's launcher may
+    // find out only later that no application takes the file: it then calls
+    // `notOpened` with the path.
     virtual bool openDocument(const QString& pathOrAddress) = 0;
+    std::function<void(const QString& path)> notOpened;
     // Opens a file in the desktop's text editor; false when nothing could be started.
     virtual bool openInTextEditor(const QString& path) = 0;
     // Shows the properties of a file, without waiting for them to close.

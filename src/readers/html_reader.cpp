@@ -2,7 +2,6 @@
 
 #include "platform/windows1252.h"
 #include "platform/xml_escape.h"
-#include "readers/reader_file.h"
 #include "readers/text_decoders.h"
 
 #include <algorithm>
@@ -242,16 +241,24 @@ private:
     qsizetype nextLf_ = -1;
 };
 
-// The page's bytes up to `end` as text, without their line ends: the lines
-// read, joined with nothing between them.
+// Whether the byte at i is a line end that joining drops: a CR, or the LF
+// of a CR LF. A lone LF stays as a break between the joined lines (a value
+// running over such lines is cleaned to one with a blank there).
+bool droppedLineEnd(QByteArrayView bytes, qsizetype i)
+{
+    return bytes[i] == '\r' || (bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r');
+}
+
+// The page's bytes up to `end` as text: the lines read, joined with nothing
+// between them but the lone LFs that ended some of them.
 QString decodeJoinedLines(QByteArrayView bytes, bool utf8)
 {
     if (utf8) {
         QByteArray joined;
         joined.reserve(bytes.size());
-        for (char b : bytes) {
-            if (b != '\r' && b != '\n')
-                joined.append(b);
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (!droppedLineEnd(bytes, i))
+                joined.append(bytes[i]);
         }
         return QString::fromUtf8(joined);
     }
@@ -264,9 +271,9 @@ QString decodeJoinedLines(QByteArrayView bytes, bool utf8)
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* d = out.data();
     qsizetype w = 0;
-    for (char b : bytes) {
-        if (b != '\r' && b != '\n')
-            d[w++] = QChar(kTable[static_cast<unsigned char>(b)]);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (!droppedLineEnd(bytes, i))
+            d[w++] = QChar(kTable[static_cast<unsigned char>(bytes[i])]);
     }
     out.truncate(w);
     return out;
@@ -531,9 +538,52 @@ headerRead:
     }
 }
 
+namespace {
+
+// Whether the bytes read so far hold a whole line with "</HEAD>" or "<BODY>"
+// (any case): the header reader never goes past that line. Each call looks
+// only at what arrived since the last one.
+class HeaderEndWatch {
+public:
+    bool operator()(QByteArrayView bytes)
+    {
+        if (marker_ < 0) {
+            // A marker may straddle two pieces.
+            const qsizetype from = std::max<qsizetype>(0, scanned_ - 6);
+            for (qsizetype p = bytes.indexOf('<', from); p >= 0; p = bytes.indexOf('<', p + 1)) {
+                if (bytesUpperAt(bytes, p, "</HEAD>") || bytesUpperAt(bytes, p, "<BODY>")) {
+                    marker_ = p;
+                    scanned_ = p;
+                    break;
+                }
+            }
+            if (marker_ < 0) {
+                scanned_ = bytes.size();
+                return false;
+            }
+        }
+        for (qsizetype i = scanned_; i < bytes.size(); ++i) {
+            if (bytes[i] == '\r' || bytes[i] == '\n')
+                return true;
+        }
+        scanned_ = bytes.size();
+        return false;
+    }
+
+private:
+    qsizetype scanned_ = 0;
+    qsizetype marker_ = -1;
+};
+
+} // namespace
+
 void LireMetaHTML(const QString& path, QString& title, MetadonneesFichier& m, const ReaderContext& ctx)
 {
-    // A page that cannot be read counts as an empty page.
-    const std::optional<QByteArray> bytes = loadReaderFile(path, ctx);
-    LireMetaHTML(bytes ? QByteArrayView(*bytes) : QByteArrayView(), title, m, ctx);
+    // Only the header lines are read; a page that cannot be read counts as an
+    // empty page.
+    fileloader::LoadResult r = fileloader::loadLeadingBytes(path, HeaderEndWatch(), ctx.sizeCap);
+    if (r.status == fileloader::LoadStatus::ShortRead && ctx.onShortRead)
+        ctx.onShortRead(path);
+    const bool lu = r.status == fileloader::LoadStatus::Ok || r.status == fileloader::LoadStatus::ShortRead;
+    LireMetaHTML(lu ? QByteArrayView(r.bytes) : QByteArrayView(), title, m, ctx);
 }

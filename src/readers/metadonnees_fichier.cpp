@@ -61,9 +61,14 @@ QString fileExtension(const QString& fileName)
 
 ReaderKind readerForFileName(const QString& fileName)
 {
+    return readerForExtension(fileExtension(fileName));
+}
+
+ReaderKind readerForExtension(const QString& extension)
+{
     // Only ASCII letters are upper-cased: the lists below are ASCII, and no
     // other letter may turn into one of theirs.
-    QString ext = fileExtension(fileName);
+    QString ext = extension;
     for (QChar& c : ext) {
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 'a' + 'A');

@@ -197,4 +197,7 @@ enum class ReaderKind {
 // name (the part after the last "/"); empty when the name has no ".".
 QString fileExtension(const QString& fileName);
 
+// The one choice of reader, for the scan and the export alike.
 ReaderKind readerForFileName(const QString& fileName);
+// The same by the extension as it stands in the name (any case).
+ReaderKind readerForExtension(const QString& extension);

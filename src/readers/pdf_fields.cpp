@@ -166,10 +166,91 @@ qsizetype findCloserBeforeKey(const QByteArray& t, qsizetype from, char closer)
     return -1;
 }
 
-// The text of a field found by its key: the key's first occurrence, the
-// value up to the ")" or ">" that the next key follows.
-void takeStringField(const QByteArray& t, QByteArrayView key, QString& slot)
+// Where the literal string that opens at `open` ends: the position of its
+// balancing ")", with nested parentheses counted and escaped ones skipped
+// (PDF Reference 3.2.3); -1 when the text ends first.
+qsizetype findLiteralStringEnd(QByteArrayView o, qsizetype open)
 {
+    int depth = 0;
+    for (qsizetype i = open; i < o.size(); ++i) {
+        const char c = o[i];
+        if (c == '\\') {
+            ++i;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth == 0)
+                return i;
+        }
+    }
+    return -1;
+}
+
+// The one-line preparation of a single-byte value: line continuations go,
+// escaped parentheses become codes 1 and 2 so that they survive as
+// parentheses, and line ends are removed.
+QByteArray prepareSingleByteText(QByteArrayView text)
+{
+    QByteArray t = text.toByteArray();
+    t.replace("\\\r\n", "");
+    t.replace("\\\r", "");
+    t.replace("\\\n", "");
+    t.replace("\\(", "\x01");
+    t.replace("\\)", "\x02");
+    t.replace("\r", "");
+    t.replace("\n", "");
+    return t;
+}
+
+// A literal string's contents, as cut from the original bytes. A UTF-16BE
+// string (its byte-order mark written as bytes or as escapes) is decoded
+// from its own bytes, so that bytes 01, 02, 0A and 0D of its characters
+// stay; any other string gets the one-line preparation first.
+QString decodeLiteralString(QByteArrayView contents)
+{
+    const QByteArray bytes = decodeLiteralEscapes(contents);
+    if (startsWithByteOrderMark(bytes))
+        return decodeUtf16BigEndian(QByteArrayView(bytes).sliced(2));
+    QByteArray prepared = prepareSingleByteText(contents);
+    RestaurerParentheses(prepared);
+    return DecoderChainePDF(prepared);
+}
+
+bool isBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+// A value that is a literal string: the key is followed by "(" (blanks
+// allowed), the string ends at its balancing ")", and the next key or the
+// dictionary's end follows it (blanks, tabs and line ends allowed between).
+// Returns false when the value is not written that way.
+bool takeLiteralString(QByteArrayView o, QByteArrayView key, QString& slot)
+{
+    const qsizetype k = o.indexOf(key);
+    if (k < 0)
+        return false;
+    qsizetype open = k + key.size();
+    while (open < o.size() && isBlankOrLineEnd(o[open]))
+        ++open;
+    if (open >= o.size() || o[open] != '(')
+        return false;
+    const qsizetype close = findLiteralStringEnd(o, open);
+    if (close < 0)
+        return false;
+    qsizetype next = close + 1;
+    while (next < o.size() && isBlankOrLineEnd(o[next]))
+        ++next;
+    if (next >= o.size() || (o[next] != '/' && o[next] != '>'))
+        return false;
+    slot = decodeLiteralString(o.sliced(open + 1, close - open - 1));
+    return true;
+}
+
+// The text of a field found by its key: the key's first occurrence, the
+// value up to the ")" or ">" that the next key follows. `o` is the original
+// text, `t` the prepared one-line text.
+void takeStringField(QByteArrayView o, const QByteArray& t, QByteArrayView key, QString& slot)
+{
+    if (takeLiteralString(o, key, slot))
+        return;
     const qsizetype k = t.indexOf(key);
     if (k < 0)
         return;
@@ -312,24 +393,17 @@ QString pdffields::formatPdfDate(const QString& value)
 
 void ExtraireChampsPDF(QByteArrayView text, GroupePDF& pdf)
 {
-    QByteArray t = text.toByteArray();
-    // Line continuations inside strings.
-    t.replace("\\\r\n", "");
-    t.replace("\\\r", "");
-    t.replace("\\\n", "");
-    // Escaped parentheses must not end a value.
-    t.replace("\\(", "\x01");
-    t.replace("\\)", "\x02");
-    // One line.
-    t.replace("\r", "");
-    t.replace("\n", "");
+    // Literal strings are cut from the original bytes; values written
+    // otherwise are found in the one-line text, where escaped parentheses
+    // cannot end a value.
+    const QByteArray t = prepareSingleByteText(text);
 
-    takeStringField(t, "/Author", pdf.AuteurPDF);
+    takeStringField(text, t, "/Author", pdf.AuteurPDF);
     takeDateField(t, "/CreationDate", pdf.ValeursPDF.CreationDate);
     takeDateField(t, "/ModDate", pdf.ValeursPDF.ModDate);
-    takeStringField(t, "/Creator", pdf.ValeursPDF.Creator);
-    takeStringField(t, "/Producer", pdf.ValeursPDF.Producer);
-    takeStringField(t, "/Title", pdf.ValeursPDF.Title);
-    takeStringField(t, "/Subject", pdf.ValeursPDF.Subject);
-    takeStringField(t, "/Keywords", pdf.ValeursPDF.Keywords);
+    takeStringField(text, t, "/Creator", pdf.ValeursPDF.Creator);
+    takeStringField(text, t, "/Producer", pdf.ValeursPDF.Producer);
+    takeStringField(text, t, "/Title", pdf.ValeursPDF.Title);
+    takeStringField(text, t, "/Subject", pdf.ValeursPDF.Subject);
+    takeStringField(text, t, "/Keywords", pdf.ValeursPDF.Keywords);
 }

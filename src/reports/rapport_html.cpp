@@ -1,5 +1,7 @@
 #include "reports/rapport_html.h"
 
+#include "platform/vb_strings.h"
+
 #include "reports/rapport_commun.h"
 #include "config/shared_helpers.h"
 
@@ -84,7 +86,7 @@ QString CouleurHTML(std::uint32_t c)
 bool EstNombre(const QString& texte)
 {
     static const QRegularExpression nombre(QStringLiteral(
-        "^ *[+-]?((\\d{1,3}([ ,.\\x{00A0}]\\d{3})+|\\d+)([.,]\\d+)?|[.,]\\d+)([eE][+-]?\\d+)? *$"));
+        "^ *[+-]?((\\d{1,3}([ ,.\\x{00A0}]\\d{3})+|\\d+)([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)? *$"));
     return nombre.match(texte).hasMatch();
 }
 
@@ -157,7 +159,8 @@ QStringList LignesTableauHTML(const DonneesRapport& d, const GrilleRapport& g, c
             if (c < 0 || c >= nbColonnes || (!colonnesCachees && !g.colonneVisible(c)))
                 continue;
             const QString t = g.texte(rang, c);
-            if (t.trimmed().isEmpty()) {
+            // Only blanks are taken off for this test: a tab is text.
+            if (vb::trim(t).isEmpty()) {
                 ligne(QStringLiteral("<td>&nbsp;</td>"));
             } else if (rang == 0) {
                 if (c != d.ColonneTri) {

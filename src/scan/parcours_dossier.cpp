@@ -1,27 +1,19 @@
 #include "scan/parcours_dossier.h"
 
+#include "readers/metadonnees_fichier.h"
+
 namespace parcours {
 
-GenreFichier genreFichier(const QString& extensionMaj)
+GenreFichier genreFichier(const QString& extension)
 {
-    static const struct {
-        const char16_t* extension;
-        GenreFichier genre;
-    } table[] = {
-        {u"SXW", GenreFichier::OpenOffice}, {u"SXC", GenreFichier::OpenOffice},
-        {u"SXD", GenreFichier::OpenOffice}, {u"SXI", GenreFichier::OpenOffice},
-        {u"SXM", GenreFichier::OpenOffice}, {u"SXG", GenreFichier::OpenOffice},
-        {u"PDF", GenreFichier::Pdf},
-        {u"HTM", GenreFichier::Html},       {u"HTML", GenreFichier::Html},
-        {u"JPG", GenreFichier::Iptc},       {u"JPEG", GenreFichier::Iptc},
-        {u"TIF", GenreFichier::Iptc},       {u"TIFF", GenreFichier::Iptc},
-        {u"AI", GenreFichier::Xmp},         {u"EPS", GenreFichier::Xmp},
-        {u"FM", GenreFichier::Xmp},         {u"INDD", GenreFichier::Xmp},
-        {u"PM7", GenreFichier::Xmp},        {u"PSD", GenreFichier::Xmp},
-    };
-    for (const auto& entree : table)
-        if (extensionMaj == QStringView(entree.extension))
-            return entree.genre;
+    switch (readerForExtension(extension)) {
+    case ReaderKind::OpenOffice: return GenreFichier::OpenOffice;
+    case ReaderKind::Pdf: return GenreFichier::Pdf;
+    case ReaderKind::Html: return GenreFichier::Html;
+    case ReaderKind::Iptc: return GenreFichier::Iptc;
+    case ReaderKind::Xmp: return GenreFichier::Xmp;
+    case ReaderKind::None: break;
+    }
     return GenreFichier::Office;
 }
 
@@ -134,7 +126,7 @@ ResultatParcours parcourirDossier(const ContexteParcours& contexte, const Option
         fichier.nomCourt = entree.name;
         fichier.chemin = folderenum::joinPath(dossier, entree.name);
         fichier.extension = extensionMaj(entree.name);
-        fichier.genre = genreFichier(fichier.extension);
+        fichier.genre = genreFichier(fileExtension(entree.name));
         if (!passeFiltreExtensions(fichier.extension, options))
             continue;
         if (!genreAutorise(fichier.genre, options))
@@ -172,8 +164,13 @@ cachelignes::ResultatEcritureCache ecrireCacheFin(const ContexteParcours& contex
         return {};
     namedstreams::StreamStore& flux = contexte.flux ? *contexte.flux : namedstreams::systemStreams();
     const QString dossier = cheminDossier(contexte.dossier);
-    if (resultat.interrompu) {
-        cachelignes::viderCache(flux, dossier, options.NomFluxCache);
+    // A scan stopped with Escape, or one that found no row, writes nothing and
+    // leaves the stream as it is: the scan read the folder because the stream
+    // was empty or unusable. After Refresh, though, the stream was not read
+    // and may hold older rows naming files that are gone: it is emptied.
+    if (resultat.interrompu || lignesGrille.isEmpty()) {
+        if (contexte.forcerRelecture)
+            cachelignes::viderCache(flux, dossier, options.NomFluxCache);
         return {};
     }
     return cachelignes::ecrireCache(flux, dossier, options.NomFluxCache, lignesGrille);

@@ -18,7 +18,8 @@
 
 namespace parcours {
 
-// The kind of a file by its upper-case extension; the first four have readers
+// The kind of a file by its extension (any case; the choice of reader of the
+// readers, shared with the export); the first four have readers
 // that run only when some shown column needs them.
 enum class GenreFichier {
     OpenOffice, // SXW SXC SXD SXI SXM SXG
@@ -29,7 +30,7 @@ enum class GenreFichier {
     Office,     // any other extension, or none: the property component
 };
 
-GenreFichier genreFichier(const QString& extensionMaj);
+GenreFichier genreFichier(const QString& extension);
 
 // The text after the last "." of a long name, upper-cased character by
 // character; empty when the name has no ".".

@@ -3,6 +3,7 @@
 #include "config/shared_helpers.h"
 #include "platform/folder_enumeration.h"
 #include "platform/mac_comments.h"
+#include "platform/native_path.h"
 #include "platform/named_streams.h"
 #include "platform/property_component.h"
 #include "platform/vb_strings.h"
@@ -19,34 +20,11 @@ namespace {
 constexpr std::uint32_t kOpenNtfs = 0x10;
 constexpr std::uint32_t kOpenOther = 0x10010;
 
-enum class Genre { Html, OpenOffice, Pdf, Iptc, Xmp, Autre };
-
-Genre genreDe(const QString& upperExtension)
+// The last access as the folder listing saw it: reading the file for its
+// metadata must not make the export report its own read.
+QDateTime dernierAcces(const folderenum::FolderEntry& entry)
 {
-    static const QStringList html{QStringLiteral("HTM"), QStringLiteral("HTML")};
-    static const QStringList oo{QStringLiteral("SXW"), QStringLiteral("SXC"), QStringLiteral("SXD"),
-                                QStringLiteral("SXI"), QStringLiteral("SXM"), QStringLiteral("SXG")};
-    static const QStringList iptc{QStringLiteral("JPG"), QStringLiteral("JPEG"), QStringLiteral("TIF"),
-                                  QStringLiteral("TIFF")};
-    static const QStringList xmp{QStringLiteral("AI"), QStringLiteral("EPS"), QStringLiteral("FM"),
-                                 QStringLiteral("INDD"), QStringLiteral("PM7"), QStringLiteral("PSD")};
-    if (html.contains(upperExtension))
-        return Genre::Html;
-    if (oo.contains(upperExtension))
-        return Genre::OpenOffice;
-    if (upperExtension == QStringLiteral("PDF"))
-        return Genre::Pdf;
-    if (iptc.contains(upperExtension))
-        return Genre::Iptc;
-    if (xmp.contains(upperExtension))
-        return Genre::Xmp;
-    return Genre::Autre;
-}
-
-QDateTime dernierAcces(const QString& path, const QDateTime& fallback)
-{
-    const QDateTime accessed = QFileInfo(path).lastRead().toUTC();
-    return accessed.isValid() ? accessed : fallback;
+    return entry.accessed.isValid() ? entry.accessed : entry.modified;
 }
 
 void ecrire(ContexteAnalyseXML& ctx, const QString& line)
@@ -59,7 +37,13 @@ void ecrireCommentaires(ContexteAnalyseXML& ctx, const QString& path)
 {
     if (!ctx.SystemeNT || ctx.flux == nullptr)
         return;
-    ecrire(ctx, ligneCommentaires(maccomments::readMacintoshComments(*ctx.flux, path), ctx.options.OptXMLVides));
+    // The empty element stands for comments that could not be read at all;
+    // comments read as an empty text write nothing.
+    const std::optional<QString> commentaires = maccomments::readStoredComments(*ctx.flux, path);
+    if (!commentaires)
+        ecrire(ctx, ligneCommentaires(QString(), ctx.options.OptXMLVides));
+    else if (!commentaires->isEmpty())
+        ecrire(ctx, ligneCommentaires(*commentaires, ctx.options.OptXMLVides));
 }
 
 ReaderContext contexteLecture(const ContexteAnalyseXML& ctx)
@@ -88,7 +72,7 @@ QString cheminOLE(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& entry,
     if (c.OpenFile(path, ctx.etat->EstNTFSXML ? kOpenNtfs : kOpenOther))
         flags = c.ReadSummaryInfo();
     if ((flags & (PropertyComponent::Sum_Info | PropertyComponent::Doc_Info | PropertyComponent::User_Info)) == 0) {
-        EcrireDateHeureXML(entry, path, ctx);
+        EcrireDateHeureXML(entry, ctx);
         return {};
     }
     const std::int32_t userCount = (flags & PropertyComponent::User_Info) ? c.UserCount().value_or(0) : 0;
@@ -131,7 +115,7 @@ QString cheminOLE(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& entry,
     }
 
     ctx.document->ecrireLignes(blocDateHeureOLE(v, entry.created, entry.modified,
-                                                dernierAcces(path, entry.modified), ctx.options.OptXMLVides));
+                                                dernierAcces(entry), ctx.options.OptXMLVides));
     return resumeOLE(v, ctx.options.OptXMLVides);
 }
 
@@ -142,7 +126,8 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
     DocumentExportXML& doc = *ctx.document;
 
     etat.NomFichierCourant = entry.name;
-    const QString path = folderenum::joinPath(folder, entry.name);
+    // The path keeps the name's bytes; documents show the name as text.
+    const QString path = folderenum::joinPath(folder, entry.pathName.isEmpty() ? entry.name : entry.pathName);
 
     doc.ecrireLigne(QStringLiteral("<file>"));
     ++etat.CompteurIdXML;
@@ -158,28 +143,41 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
         doc.ecrireLigne(QStringLiteral("<extension/>"));
     }
     doc.ecrireLigne(QStringLiteral("<name>") + echapperNomXML(entry.name) + QStringLiteral("</name>"));
-    doc.ecrireLigne(QStringLiteral("<fullname>") + texteNomComplet(path, upperExtension) + QStringLiteral("</fullname>"));
+    doc.ecrireLigne(QStringLiteral("<fullname>") + texteNomComplet(nativepath::shown(path), upperExtension) + QStringLiteral("</fullname>"));
     // There are no 8.3 names here: the short name is the long name.
     doc.ecrireLigne(QStringLiteral("<shortname>") + echapperNomXML(entry.name) + QStringLiteral("</shortname>"));
     doc.ecrireLigne(QStringLiteral("<size>") + QString::number(entry.size) + QStringLiteral("</size>"));
     AttributsFichier attributs;
+    attributs.compresse = entry.isCompressed;
+    attributs.chiffre = entry.isEncrypted;
     attributs.cache = entry.isHidden;
     attributs.lectureSeule = entry.isReadOnly;
     ecrire(ctx, elementOptionnel(QStringLiteral("attributes"), lettresAttributs(attributs), o.OptXMLVides));
 
+    // A FIFO, a socket, a device or a dangling link is written with what the
+    // listing knows of it, and never opened: a reader could wait on it forever.
+    if (!entry.isRegularFile) {
+        EcrireDateHeureXML(entry, ctx);
+        doc.ecrireLigne(QStringLiteral("</file>"));
+        ++etat.NbFichiersXML;
+        if (!etat.ModeLigneCommande)
+            ctx.progression->fichierEcrit(etat.NomFichierCourant, etat.NbFichiersXML);
+        return;
+    }
+
     const ReaderContext lecture = contexteLecture(ctx);
     MetadonneesFichier& m = ctx.metadonnees;
     QString resume;
-    switch (genreDe(upperExtension)) {
-    case Genre::Html:
+    switch (readerForFileName(entry.name)) {
+    case ReaderKind::Html:
         if (o.OptXMLOffice) {
-            EcrireDateHeureXML(entry, path, ctx);
+            EcrireDateHeureXML(entry, ctx);
             m.clearHtml();
             ctx.lecteurs->LireMetaHTML(path, m, lecture);
             ecrire(ctx, blocHTML(m.Html.XmlHTML, o.OptXMLVides));
         }
         break;
-    case Genre::OpenOffice:
+    case ReaderKind::OpenOffice:
         if (o.OptXMLOO) {
             m.clearOpenOffice();
             ctx.lecteurs->LireMetaOpenOffice(path, m, lecture);
@@ -188,9 +186,9 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
                 resume = fragmentSur(m.OpenOffice.XmlOpenOffice);
         }
         break;
-    case Genre::Pdf:
+    case ReaderKind::Pdf:
         if (o.OptXMLPDF) {
-            EcrireDateHeureXML(entry, path, ctx);
+            EcrireDateHeureXML(entry, ctx);
             m.clearPdf();
             ctx.lecteurs->LireMetaPDF(path, m, lecture);
             doc.ecrireLignes(blocPDF(m.Pdf, o.OptXMLVides));
@@ -198,9 +196,9 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
                 etapeXMP(ctx, path, lecture);
         }
         break;
-    case Genre::Iptc:
+    case ReaderKind::Iptc:
         if (o.OptXMLIPTC) {
-            EcrireDateHeureXML(entry, path, ctx);
+            EcrireDateHeureXML(entry, ctx);
             m.clearIptc();
             ctx.lecteurs->LireMetaIPTC(path, m, lecture);
             ecrire(ctx, blocIPTC(m.Iptc.XmlIPTC));
@@ -208,17 +206,17 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
                 etapeXMP(ctx, path, lecture);
         }
         break;
-    case Genre::Xmp:
+    case ReaderKind::Xmp:
         if (o.OptXMLXMP) {
-            EcrireDateHeureXML(entry, path, ctx);
+            EcrireDateHeureXML(entry, ctx);
             etapeXMP(ctx, path, lecture);
         }
         break;
-    case Genre::Autre:
+    case ReaderKind::None:
         if (o.OptXMLOffice && ctx.proprietes != nullptr)
             resume = cheminOLE(ctx, entry, path);
         else
-            EcrireDateHeureXML(entry, path, ctx);
+            EcrireDateHeureXML(entry, ctx);
         break;
     }
 
@@ -250,10 +248,10 @@ void initialiserContexteProgramme(ContexteAnalyseXML& ctx)
     ctx.progression = &progressionNulle();
 }
 
-void EcrireDateHeureXML(const folderenum::FolderEntry& entry, const QString& path, ContexteAnalyseXML& ctx)
+void EcrireDateHeureXML(const folderenum::FolderEntry& entry, ContexteAnalyseXML& ctx)
 {
     ctx.document->ecrireLignes(
-        blocDateHeureSysteme(entry.created, entry.modified, dernierAcces(path, entry.modified)));
+        blocDateHeureSysteme(entry.created, entry.modified, dernierAcces(entry)));
 }
 
 void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
@@ -266,10 +264,10 @@ void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
     DocumentExportXML& doc = *ctx.document;
     doc.ecrireLigne(QStringLiteral("<dir>"));
     ++etat.CompteurIdXML;
-    doc.ecrireLigne(ligneIdDossier(etat.CompteurIdXML, folder));
+    doc.ecrireLigne(ligneIdDossier(etat.CompteurIdXML, nativepath::shown(folder)));
     ++etat.NbDossiersXML;
     if (!etat.ModeLigneCommande)
-        ctx.progression->dossierCommence(folder, etat.NbDossiersXML);
+        ctx.progression->dossierCommence(nativepath::shown(folder), etat.NbDossiersXML);
 
     QString withoutSlash = folder;
     while (withoutSlash.size() > 1 && withoutSlash.endsWith(u'/'))
@@ -285,11 +283,11 @@ void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
             if (entry.isDirectory) {
                 // Never through a symbolic link: a link to a parent would loop.
                 if (!entry.isSymlink && !entry.name.startsWith(u'.'))
-                    subFolders << entry.name;
-            } else if (entry.isRegularFile) {
+                    subFolders << (entry.pathName.isEmpty() ? entry.name : entry.pathName);
+            } else {
+                // Every other entry is a file; only regular files are opened.
                 ecrireFichier(ctx, folder, entry);
             }
-            // FIFOs, sockets, devices and dangling links are neither written nor opened.
             ctx.progression->ceder();
             if (!etat.ExportXMLEnCours)
                 return;

@@ -68,8 +68,8 @@ void initialiserContexteProgramme(ContexteAnalyseXML& ctx);
 // ExportXMLEnCours is true and the counters are 0. Nothing more is written
 // once ExportXMLEnCours is found false after a yield (the document is then
 // left unbalanced). Directory symbolic links are never entered and only
-// regular files are written and read.
+// entries other than folders are written; only regular files are opened.
 void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx);
 
 // Writes the file-system `datetime` block of a folder entry.
-void EcrireDateHeureXML(const folderenum::FolderEntry& entry, const QString& path, ContexteAnalyseXML& ctx);
+void EcrireDateHeureXML(const folderenum::FolderEntry& entry, ContexteAnalyseXML& ctx);

@@ -199,14 +199,42 @@ TEST_F(BatchTest, UnwritableXmlOrLogIsAFailure)
     EXPECT_TRUE(reports_[0].contains("Unable to write the log file")) << reports_[0].toStdString();
 }
 
-TEST_F(BatchTest, FailedRunKeepsAnEarlierExportFile)
+// A failed transformation leaves no older result at the output path, where it
+// would pass for this run's.
+TEST_F(BatchTest, FailedTransformationLeavesNoOlderResult)
 {
     ASSERT_TRUE(writeFile(root_ + "/out/a.xml", "earlier"));
     EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml -t %1/xsl/broken.xsl -h %1/out/r.txt"), 1);
     EXPECT_NE(readFile(root_ + "/out/a.xml"), QByteArray("earlier")) << "the export itself succeeded";
     ASSERT_TRUE(writeFile(root_ + "/out/r.txt", "earlier result"));
     EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml -t %1/xsl/broken.xsl -h %1/out/r.txt"), 1);
-    EXPECT_EQ(readFile(root_ + "/out/r.txt"), QByteArray("earlier result"));
+    EXPECT_FALSE(QFile::exists(root_ + "/out/r.txt"));
+    EXPECT_TRUE(outFiles().contains("a.xml"));
+    EXPECT_EQ(outFiles().filter("r.txt"), QStringList()) << "no temporary file left";
+    // A good run writes the result whole in its place.
+    ASSERT_TRUE(writeFile(root_ + "/out/r.txt", "earlier result"));
+    EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml -t %1/xsl/names.xsl -h %1/out/r.txt"), 0);
+    EXPECT_EQ(readFile(root_ + "/out/r.txt"), QByteArray("a b.txt;c.txt;\r\n"));
+}
+
+// Times in the log are in the locale's short time format.
+TEST_F(BatchTest, LogTimesFollowTheLocaleShortFormat)
+{
+    const QLocale avant;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    env_.now = [] { return QDateTime(QDate(2026, 12, 14), QTime(15, 4, 5)); };
+    const int status = run("-d %1/docs -x %1/out/t.xml -t %1/xsl/names.xsl -h %1/out/t.txt");
+    const QString attendu = QLocale().toString(QTime(15, 4, 5), QLocale::ShortFormat);
+    QLocale::setDefault(avant);
+    ASSERT_EQ(status, 0);
+    // The short format has no seconds.
+    EXPECT_FALSE(attendu.contains(QStringLiteral(":05")));
+    EXPECT_TRUE(attendu.contains(QStringLiteral("PM"))) << attendu.toStdString();
+    const QStringList l = log();
+    for (const char* debut : {"start XML generation at ", "end XML generation at ", "start XSL transformation at ",
+                              "end XSL transformation at "})
+        EXPECT_TRUE(l.contains(QLatin1StringView(debut) + attendu + QStringLiteral("<br>"))) << debut << "\n"
+                                                                                            << l.join('\n').toStdString();
 }
 
 // The built program, without a display.
@@ -245,4 +273,21 @@ TEST_F(BatchBinaryTest, RunsWithoutDisplayAndExitsWithItsStatus)
     EXPECT_FALSE(QFile::exists(root_ + "/out/b.xml"));
 }
 
+// The batch mode reads IPTC texts with the configuration the start-up chose:
+// a configuration name whose case differs from its file's still gives the
+// file's Macintosh-accents switch.
+TEST_F(BatchBinaryTest, MacintoshAccentsComeFromTheConfigurationTheStartUpChose)
+{
+    ASSERT_TRUE(writeFile(root_ + "/prog/ChoixConfiguration.ini", "[Configuration]\r\nNom=vardolin\r\n"));
+    ASSERT_TRUE(writeFile(root_ + "/prog/Vardolin.ini", "[XML]\r\nIPTCMacXML=1\r\n"));
+    ASSERT_TRUE(QFile::copy(testsupport::fixturePath("readers/iptc/mac-accents.jpg"), root_ + "/docs/photo.jpg"));
+    QByteArray errors;
+    ASSERT_EQ(runBinary({"-d", root_ + "/docs", "-x", root_ + "/out/e.xml", "-o", "I"}, &errors), 0)
+        << errors.constData();
+    const QString xml = QString::fromUtf8(readFile(root_ + "/out/e.xml"));
+    // Macintosh Roman 8E E9 74 8E.
+    EXPECT_TRUE(xml.contains(QString::fromUtf8("\xC3\xA9\xC3\x88t\xC3\xA9"))) << xml.toStdString();
+}
+
 } // namespace
+

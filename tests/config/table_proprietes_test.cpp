@@ -240,7 +240,9 @@ TEST(ChargerProprietes, MacAccentSwitch)
     }
 }
 
-TEST(LireOrdreColonnes, OnlyAPermutationOfTheColumnsIsValid)
+// Keys that hold no column number print the file-name column at their place;
+// columns may come twice or not at all, and the order stays valid.
+TEST(LireOrdreColonnes, ValuesThatAreNoColumnPrintTheFileNameColumn)
 {
     struct Case {
         const char* nom;
@@ -257,11 +259,13 @@ TEST(LireOrdreColonnes, OnlyAPermutationOfTheColumnsIsValid)
         {"saved for 5", {"1", "2", "3", "4", "5", "6"}, "5", grille, false},
         {"count missing", {"6", "5", "4", "3", "2", "1"}, "", grille, false},
         {"key missing", {"6", "5", "", "3", "2", "1"}, "6", grille, false},
-        {"zero", {"2", "1", "0", "4", "5", "6"}, "6", grille, false},
-        {"above count", {"2", "1", "99", "4", "5", "6"}, "6", grille, false},
-        {"not a number", {"2", "1", "abc", "4", "5", "6"}, "6", grille, false},
-        {"duplicate", {"1", "2", "2", "4", "5", "6"}, "6", grille, false},
-        {"negative", {"-1", "1", "3", "4", "5", "6"}, "6", grille, false},
+        {"zero", {"2", "1", "0", "4", "5", "6"}, "6", {1, 0, 0, 3, 4, 5}, true},
+        {"above count", {"2", "1", "99", "4", "5", "6"}, "6", {1, 0, 0, 3, 4, 5}, true},
+        {"not a number", {"2", "1", "abc", "4", "5", "6"}, "6", {1, 0, 0, 3, 4, 5}, true},
+        {"duplicate", {"1", "2", "2", "4", "5", "6"}, "6", {0, 1, 1, 3, 4, 5}, true},
+        {"negative", {"-1", "1", "3", "4", "5", "6"}, "6", {0, 0, 2, 3, 4, 5}, true},
+        {"rounds to minus one", {"0.4", "1", "3", "4", "5", "6"}, "6", {0, 0, 2, 3, 4, 5}, true},
+        {"rounds half to even at zero", {"0.5", "2", "3", "4", "5", "6"}, "6", {0, 1, 2, 3, 4, 5}, true},
     };
     for (const Case& c : cases) {
         FakeClesINI ini;

@@ -98,13 +98,14 @@ TEST_F(ActionsFichiers, DeleteAsksOnceMovesToTheTrashAndRefreshes)
     EXPECT_EQ(QDir(trash.filePath("info")).entryList(QDir::Files).size(), 2);
 }
 
-TEST_F(ActionsFichiers, DeleteAnsweredNoChangesNothing)
+// "No" moves nothing, and the grid is listed again all the same.
+TEST_F(ActionsFichiers, DeleteAnsweredNoMovesNothingButRefreshes)
 {
     selectionner(1, 3);
     boites.answers.push_back(Interaction::Answer::No);
     mnuSupprimer_Click(contexte);
     EXPECT_TRUE(QFile::exists(chemin("a.txt")));
-    EXPECT_EQ(actualisations, 0);
+    EXPECT_EQ(actualisations, 1);
 }
 
 TEST_F(ActionsFichiers, RenameRules)

@@ -336,31 +336,34 @@ TEST_F(DemarrageTest, LanguageFileChangesTheWindowAndEnglishRestoresIt)
     EXPECT_EQ(f->cmdDemarrer->text(), QStringLiteral("Actualiser"));
     EXPECT_EQ(f->cmdParcourir->text(), QStringLiteral("Parcourir"));
     EXPECT_EQ(f->mnuLangue->title(), QStringLiteral("&Langue"));
-    EXPECT_EQ(f->chkMAJAutomatique->text(), QString(9, u' ') + QString::fromUtf8("Mise \u00e0 jour auto"));
+    EXPECT_EQ(f->chkMAJAutomatique->text(), QString::fromUtf8("Mise \u00e0 jour auto"));
     EXPECT_EQ(f->mnuConfiguration->title(), QStringLiteral("Configuration")); // only in "[main]"
     EXPECT_TRUE(f->mnuLanguage[1]->isChecked());
 
     ChargerLangue(QStringLiteral("English"));
     EXPECT_EQ(f->mnuFichier->title(), QStringLiteral("&File"));
     EXPECT_EQ(f->cmdDemarrer->text(), QStringLiteral("Refresh"));
-    EXPECT_EQ(f->chkMAJAutomatique->text(), QStringLiteral("         Automatic update"));
+    EXPECT_EQ(f->chkMAJAutomatique->text(), QStringLiteral("Automatic update"));
     EXPECT_EQ(f->cmdConfiguration->toolTip(), QStringLiteral("Select configuration file"));
 }
 
-TEST_F(DemarrageTest, AutomaticUpdateCaptionIsPaddedToTwentyFive)
+// The automatic-update box shows its caption as the language gives it, with no
+// blanks in front, and tells which keys switch it.
+TEST_F(DemarrageTest, AutomaticUpdateCaptionAsGivenWithItsKeyTooltip)
 {
     auto f = nouvelleFenetre();
-    struct Cas { QString texte; QString attendu; };
-    const Cas cas[] = {
-        {QString(30, u'x'), QString(30, u'x')},
-        {QString(20, u'y'), QString(5, u' ') + QString(20, u'y')},
-        {QString(25, u'z'), QString(25, u'z')},
-    };
-    for (const Cas& c : cas) {
-        TextesLangue().definir(TableTextes::Main, 51, c.texte);
+    ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
+    f->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->chkMAJAutomatique->toolTip(), QStringLiteral("CTRL up / CTRL down"));
+    EXPECT_EQ(f->chkMAJAutomatique->text(), QStringLiteral("Automatic update"));
+    for (const QString& texte : {QString(30, u'x'), QString(20, u'y'), QString(25, u'z')}) {
+        TextesLangue().definir(TableTextes::Main, 51, texte);
         f->appliquerTextes();
-        EXPECT_EQ(f->chkMAJAutomatique->text(), c.attendu);
+        EXPECT_EQ(f->chkMAJAutomatique->text(), texte);
+        EXPECT_EQ(f->chkMAJAutomatique->toolTip(), QStringLiteral("CTRL up / CTRL down"));
     }
+    f->close();
 }
 
 TEST_F(DemarrageTest, EscapeAnywhereInTheWindowStopsTheScan)
@@ -409,6 +412,41 @@ TEST_F(DemarrageTest, FirstActivationOpensTheLastFolderOnce)
     f->Form_Activate();
     EXPECT_EQ(f->Chemins->path(), dernier.path());
     f->close();
+}
+
+// The scan yields to the event loop after each file, so the window may be activated
+// while its first folder is still being listed: the first listing must still come out
+// ascending, and closing must store that direction.
+TEST_F(DemarrageTest, FirstListingStaysAscendingWhenActivatedDuringTheScan)
+{
+    QTemporaryDir dernier;
+    QStringList noms;
+    for (int i = 0; i < 30; ++i) {
+        const QString nom = QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(testsupport::writeFile(dernier.filePath(nom), "x"));
+        noms << nom;
+    }
+    // No Up key: the stored direction is ascending.
+    ASSERT_TRUE(testsupport::writeFile(configuration(), "[Configuration]\r\nRepertoire=" + dernier.path().toUtf8()));
+    auto f = nouvelleFenetre();
+    ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
+    f->show();
+    // An activation delivered while the scan runs.
+    QCoreApplication::postEvent(f.get(), new QEvent(QEvent::WindowActivate));
+    for (int i = 0; i < 200 && etatPrincipal().PremiereActivation; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEvent plusTard(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(f.get(), &plusTard);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(etatPrincipal().PremiereActivation);
+
+    ASSERT_EQ(f->gridFiles->Rows(), 31);
+    EXPECT_EQ(f->gridFiles->CellPicture(0), HeaderPicture::Up);
+    for (int r = 1; r <= 30; ++r)
+        EXPECT_EQ(f->gridFiles->TextMatrix(r, 0), noms[r - 1]) << r;
+    f->close();
+    EXPECT_EQ(LireINI(QStringLiteral("Configuration"), QStringLiteral("Up"), configuration()), QStringLiteral("1"));
+    EXPECT_EQ(LireINI(QStringLiteral("Configuration"), QStringLiteral("Sort"), configuration()), QStringLiteral(" 0"));
 }
 
 TEST_F(DemarrageTest, FirstActivationOfAVanishedFolderScansNothing)

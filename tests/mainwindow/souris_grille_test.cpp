@@ -323,6 +323,45 @@ TEST_F(SourisGrille, HeaderClickSortsAscendingDescendingAscending)
     EXPECT_EQ(grille.Row(), 4);
 }
 
+// A double click on a header is one click, then the double click: the column
+// is sorted once, so its direction turns.
+TEST_F(SourisGrille, HeaderDoubleClickSortsOnce)
+{
+    const QStringList croissant{"a.txt", "b & c.txt", "c.txt", "d.txt"};
+    QStringList decroissant = croissant;
+    std::reverse(decroissant.begin(), decroissant.end());
+    cliquerEntete(0);
+    ASSERT_EQ(colonne0(), croissant);
+    QHeaderView* entete = grille.horizontalHeader();
+    const QPoint dansFenetre = entete->viewport()->mapTo(
+        &fenetre, QPoint(entete->sectionViewportPosition(0) + 10, entete->height() / 2));
+    QTest::mouseDClick(fenetre.windowHandle(), Qt::LeftButton, {}, dansFenetre);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(colonne0(), decroissant);
+    EXPECT_EQ(grille.CellPicture(0), HeaderPicture::Down);
+    // The next single click turns it again.
+    cliquerEntete(0);
+    EXPECT_EQ(colonne0(), croissant);
+}
+
+// The grid is listed again after Delete, whatever the answer: a file that
+// arrived meanwhile shows after a "No" too.
+TEST_F(SourisGrille, DeleteAnsweredNoMovesNothingAndStillRefreshes)
+{
+    ASSERT_TRUE(testsupport::writeFile(dossier.filePath("e.txt"), "e"));
+    boites.answers.push_back(Interaction::Answer::No);
+    fenetre.Chemins->setPath(dossier.path());
+    selectionner(2, 3);
+    grille.setFocus();
+    QTest::keyClick(&grille, Qt::Key_Delete);
+    EXPECT_EQ(boites.callsOf(Kind::MessageBox).size(), 1);
+    for (const char* nom : {"a.txt", "b & c.txt", "c.txt", "d.txt", "e.txt"})
+        EXPECT_TRUE(QFile::exists(dossier.filePath(nom))) << nom;
+    QStringList listes = colonne0();
+    listes.sort();
+    EXPECT_EQ(listes, QStringList({"a.txt", "b & c.txt", "c.txt", "d.txt", "e.txt"}));
+}
+
 TEST_F(SourisGrille, DeleteKeyAsksOnceThenTrashesTheSelectionAndRefreshes)
 {
     struct Cas {
@@ -330,6 +369,13 @@ TEST_F(SourisGrille, DeleteKeyAsksOnceThenTrashesTheSelectionAndRefreshes)
         bool supprimes;
     };
     for (const Cas& c : {Cas{Interaction::Answer::No, false}, Cas{Interaction::Answer::Yes, true}}) {
+        // The grid as the fixture made it (a "No" lists the folder again, in its own order).
+        grille.setRows(1);
+        fenetre.parcours->lstDocuments.clear();
+        ajouter({"b & c.txt", "Budget & <b>plan</b>", "short", "30"});
+        ajouter({"a.txt", "Alpha", QString(250, u'x'), "100"});
+        ajouter({"c.txt", "Gamma", "", "4"});
+        ajouter({"d.txt", "", "none", "2000"});
         boites.calls.clear();
         boites.answers.push_back(c.reponse);
         // Refresh lists this folder again.

@@ -34,7 +34,10 @@ TEST(IniText, ReadRules)
         {"quotes removed once", "[S]\r\nK=\"\"v\"\"\r\n", "S", "K", "\"v\""},
         {"quoted blanks kept", "[S]\r\nK=\"  v  \"\r\n", "S", "K", "  v  "},
         {"lone quote kept", "[S]\r\nK=\"v\r\n", "S", "K", "\"v"},
-        {"single quotes kept", "[S]\r\nK='v'\r\n", "S", "K", "'v'"},
+        {"single quotes removed", "[S]\r\nK='v'\r\n", "S", "K", "v"},
+        {"single quotes removed once", "[S]\r\nK=''v''\r\n", "S", "K", "'v'"},
+        {"lone single quote kept", "[S]\r\nK='v\r\n", "S", "K", "'v"},
+        {"mixed quotes kept", "[S]\r\nK='v\"\r\n", "S", "K", "'v\""},
         {"empty is missing", "[S]\r\nK=\r\n", "S", "K", ""},
         {"empty quotes is missing", "[S]\r\nK=\"\"\r\n", "S", "K", ""},
         {"no equals sign", "[S]\r\nK\r\n", "S", "K", ""},
@@ -75,6 +78,9 @@ TEST(IniText, SetValueReadsBackWhole)
         QStringLiteral("trailing blanks  "),
         QStringLiteral("\"quoted\""),
         QStringLiteral("\"half"),
+        QStringLiteral("'single'"),
+        QStringLiteral("'half"),
+        QStringLiteral("half'"),
         QStringLiteral("\t tab"),
         QStringLiteral("a=b;c"),
         QStringLiteral("é ü € 漢字"),
@@ -118,6 +124,7 @@ TEST(IniText, SetValueEdits)
         {"keeps LF line ends", "[S]\nA=1\n", "S", "K", "v", "[S]\nA=1\nK=v\n"},
         {"empty value written empty", "[S]\r\nK=v\r\n", "S", "K", "", "[S]\r\nK=\r\n"},
         {"blanks quoted", "[S]\r\n", "S", "K", " v", "[S]\r\nK=\" v\"\r\n"},
+        {"single quotes protected", "[S]\r\n", "S", "K", "'v'", "[S]\r\nK=\"'v'\"\r\n"},
     };
     for (const Case& c : cases) {
         ini::IniText text(QString::fromUtf8(c.before));

@@ -3,6 +3,8 @@
 #include "group_description.h"
 #include "test_support.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +119,15 @@ TEST(HtmlReader, EdgeCases)
          QStringLiteral("Title=T"), QStringLiteral("<dc.title>T</dc.title>")},
         {"tag across lines", head("<meta name=\"author\"\r\ncontent=\"A\">"), false, QString(),
          QStringLiteral("Creator=A"), QStringLiteral("<creator>A</creator>")},
+        // A lone LF ends a line but stays between the joined lines as a blank.
+        {"value over LF lines", QByteArray("<head>\n<meta name=\"description\" content=\"long\ndescription\">\n</head>\n"),
+         false, QString(), QStringLiteral("Description=long description"),
+         QStringLiteral("<description>long description</description>")},
+        {"tag over LF lines", QByteArray("<head>\n<meta name=\"author\"\ncontent=\"A\">\n</head>\n"), false, QString(),
+         QStringLiteral("Creator=A"), QStringLiteral("<creator>A</creator>")},
+        // CR LF and CR join lines with nothing between them.
+        {"value over CR LF lines", head("<meta name=\"description\" content=\"long\r\ndescription\">"), false, QString(),
+         QStringLiteral("Description=longdescription"), QStringLiteral("<description>longdescription</description>")},
         {"CR line ends", QByteArray("<head>\r<title>T</title>\r</head>\r<meta name=\"author\" content=\"A\">"), false,
          QStringLiteral("T"), QString(), QStringLiteral("<title>T</title>")},
         {"not UTF-8 without a declaration", QByteArray("<title>\xC3\xA9</title>"), false,
@@ -127,6 +138,45 @@ TEST(HtmlReader, EdgeCases)
     };
     for (const Case& c : cases)
         check(c);
+}
+
+// From a file only the header lines are read: a page far larger than the
+// amount the readers may hold still gives its title and META values.
+TEST(HtmlReader, FromAFileOnlyTheHeaderIsRead)
+{
+    QTemporaryDir dir;
+    ReaderContext ctx;
+    ctx.sizeCap = 80 * 1024;
+    const QByteArray body = "<p>" + QByteArray(200 * 1024, 'x') + "</p>\r\n";
+    struct FileCase {
+        const char* name;
+        QByteArray bytes;
+        QString title;
+        QString values;
+    };
+    const FileCase cases[] = {
+        {"header then a long body",
+         "<html><head><title>Big page</title>\r\n<meta name=\"author\" content=\"Ann\">\r\n</head>\r\n<body>\r\n" + body
+             + "<meta name=\"title\" content=\"late\">\r\n",
+         QStringLiteral("Big page"), QStringLiteral("Creator=Ann")},
+        // The end of the header falls across two pieces of the read.
+        {"header end across pieces",
+         "<head><title>T</title>\n<!--" + QByteArray(64 * 1024 - 30, ' ') + "-->\n<meta name=\"author\" content=\"B\"></HE"
+             "AD>\n" + body,
+         QStringLiteral("T"), QStringLiteral("Creator=B")},
+        // Without a header end the page is read as far as the readers may hold.
+        {"no header end", "<title>Open</title>\n" + body, QStringLiteral("Open"), QString()},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("page.html"));
+        ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+        MetadonneesFichier m;
+        QString title;
+        LireMetaHTML(path, title, m, ctx);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(groupdesc::describe(m.Html.ValeursHTML), c.values);
+    }
 }
 
 TEST(HtmlReader, UserDefinedNames)

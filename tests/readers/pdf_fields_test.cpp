@@ -65,6 +65,17 @@ TEST(ExtraireChampsPDF, TakesEachFieldAsWritten)
         // UTF-16BE: raw bytes with a surrogate pair; hex bytes 5C (a backslash) are no escape.
         {QByteArray("/Title(\xFE\xFF\x00" "A\xD8\x3D\xDE\x00)>>", 18), nullptr, nullptr, nullptr, "A\U0001F600", nullptr, nullptr, nullptr, nullptr},
         {"/Title<FEFF5C71005C006E>>>", nullptr, nullptr, nullptr, "山\\n", nullptr, nullptr, nullptr, nullptr},
+        // UTF-16BE as raw bytes keeps the bytes 01, 02, 0A and 0D of its characters:
+        // "Żółć", "上海市", "čas".
+        {QByteArray("/Title(\xFE\xFF\x01\x7B\x00\xF3\x01\x42\x01\x07)/Author(X)>>", 30), "X", nullptr, nullptr, "Żółć", nullptr, nullptr, nullptr, nullptr},
+        {QByteArray("/Subject(\xFE\xFF\x4E\x0A\x6D\x77\x5E\x02)>>", 20), nullptr, nullptr, nullptr, nullptr, "上海市", nullptr, nullptr, nullptr},
+        {QByteArray("/Keywords (\xFE\xFF\x01\x0D\x00" "a\x00" "s) >>", 23), nullptr, nullptr, nullptr, nullptr, nullptr, "čas", nullptr, nullptr},
+        // A literal string ends at its balancing ")", whatever follows a nested one.
+        {"/Title (Results (2004) /final)>>", nullptr, nullptr, nullptr, "Results (2004) /final", nullptr, nullptr, nullptr, nullptr},
+        {"/Title(Smith (ed.) /Jones)/Author(X)>>", "X", nullptr, nullptr, "Smith (ed.) /Jones", nullptr, nullptr, nullptr, nullptr},
+        {"/Title(a \\) b ( c)/Author(C)>>", "C", nullptr, nullptr, "a ) b ( c", nullptr, nullptr, nullptr, nullptr},
+        // Tabs and line ends between entries.
+        {"<<\t/Title (A)\t/Author(B)\r\n/Keywords(k)\t>>", "B", nullptr, nullptr, "A", nullptr, "k", nullptr, nullptr},
         // The first occurrence of a key wins.
         {"/Title(first)/Title(second)>>", nullptr, nullptr, nullptr, "first", nullptr, nullptr, nullptr, nullptr},
     };

@@ -156,6 +156,23 @@ TEST(RapportHTML, CaptionCellsAndCountLine)
     EXPECT_TRUE(bytes.contains(" : 4 document(s)</h3>"));
 }
 
+// A cell is empty when only blanks are left after trimming blanks; a number
+// may end in its decimal separator.
+TEST(RapportHTML, EmptyAndNumberCellsFollowTheBlankAndLocaleRules)
+{
+    DossierRapportTest t;
+    DonneesRapport d = t.donnees();
+    d.grille.lignes[1][2] = QStringLiteral("12.");
+    d.grille.lignes[2][2] = QStringLiteral("\t");
+    d.grille.lignes[3][2] = QStringLiteral("   ");
+    const ResultatRapport r = EcrireRapportHTML(d);
+    ASSERT_TRUE(r.ecrit);
+    const QByteArray bytes = testsupport::readFile(r.chemin);
+    EXPECT_TRUE(bytes.contains("<tr>\r\n<td align=\"center\" nowrap>12.</td>\r\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("<tr>\r\n<td nowrap>\t</td>\r\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("<tr>\r\n<td>&nbsp;</td>\r\n")) << bytes.constData();
+}
+
 TEST(RapportHTML, TitleFromTheReportSetAndAddressLine)
 {
     DossierRapportTest t;
@@ -238,7 +255,7 @@ TEST(RapportCommun, LinksAndVariables)
 
 TEST(RapportCommun, Numbers)
 {
-    for (const char* n : {"12", " 12 ", "-3.5", "1,5", "1e10", "1 234"})
+    for (const char* n : {"12", " 12 ", "-3.5", "1,5", "1e10", "1 234", "12.", "-4,", "1,234."})
         EXPECT_TRUE(EstNombre(QString::fromLatin1(n))) << n;
     for (const char* n : {"", "  ", "a<b", "12a", "1.2.3", "e5"})
         EXPECT_FALSE(EstNombre(QString::fromLatin1(n))) << n;

@@ -1,3 +1,4 @@
+#include "readers/metadonnees_fichier.h"
 #include "fakes/fake_named_streams.h"
 #include "scan/parcours_dossier.h"
 #include "test_support.h"
@@ -61,11 +62,15 @@ TEST(ParcoursDossier, KindsByUpperCaseExtension)
         {"report", "", GenreFichier::Office},       {"k.tar.pdf", "PDF", GenreFichier::Pdf},
         {"l.", "", GenreFichier::Office},           {"m.pdfx", "PDFX", GenreFichier::Office},
         {"straße.ß", "ß", GenreFichier::Office},
+        // The reader is chosen as the export chooses it: only ASCII letters
+        // are upper-cased, so a dotless i never makes "INDD".
+        {"x.\xC4\xB1nDD", "INDD", GenreFichier::Office},
     };
     for (const auto& c : cases) {
-        const QString e = parcours::extensionMaj(QString::fromUtf8(c.nom));
+        const QString nom = QString::fromUtf8(c.nom);
+        const QString e = parcours::extensionMaj(nom);
         EXPECT_EQ(e, QString::fromUtf8(c.extension)) << c.nom;
-        EXPECT_EQ(parcours::genreFichier(e), c.genre) << c.nom;
+        EXPECT_EQ(parcours::genreFichier(fileExtension(nom)), c.genre) << c.nom;
     }
 }
 
@@ -243,6 +248,45 @@ TEST(ParcoursDossier, EscapeStopsBetweenFilesAndLeavesNoCache)
     EXPECT_EQ(w.message, cachelignes::MessageCache::Aucun);
     EXPECT_EQ(flux.writes, 0);
     EXPECT_TRUE(flux.streams.value({dir.path(), "meta.TI"}).isEmpty());
+}
+
+// Without Refresh the scan read the folder because the stream was empty or
+// unusable: stopping it with Escape, or finding no row, leaves the stream as it is.
+TEST(ParcoursDossier, EscapeOrNoRowLeavesTheStreamUnchangedOutsideRefresh)
+{
+    for (const bool vide : {false, true}) {
+        SCOPED_TRACE(vide ? "no row" : "escape");
+        QTemporaryDir dir;
+        if (!vide) {
+            for (int i = 0; i < 20; ++i)
+                ASSERT_TRUE(testsupport::writeFile(dir.filePath(QString("f%1.pdf").arg(i, 2, 10, QChar('0'))), "x"));
+        }
+        FakeNamedStreams flux;
+        const QByteArray illisible = "no record separator here";
+        flux.streams[{dir.path(), "meta.TI"}] = illisible;
+        OptionsParcours o;
+        o.UtiliserCacheNTFS = true;
+        o.NomFluxCache = ":meta.TI";
+        parcours::ContexteParcours contexte;
+        contexte.dossier = dir.path();
+        contexte.estNTFS = true;
+        contexte.flux = &flux;
+        int cedes = 0;
+        parcours::SuiviParcours suivi;
+        suivi.ceder = [&] { return ++cedes > 5; };
+        ExaminateurTemoin examinateur;
+        const auto r = parcours::parcourirDossier(contexte, o, examinateur, suivi);
+        ASSERT_FALSE(r.cacheUtilise);
+        EXPECT_EQ(r.interrompu, !vide);
+        QList<cachelignes::LigneCache> lignes;
+        for (const parcours::LigneParcours& l : r.lignes)
+            lignes.append({l.nomCourt, l.cellules});
+        const auto w = parcours::ecrireCacheFin(contexte, o, r, lignes);
+        EXPECT_EQ(w.message, cachelignes::MessageCache::Aucun);
+        EXPECT_EQ(flux.writes, 0);
+        EXPECT_EQ(flux.empties, 0);
+        EXPECT_EQ(flux.streams.value({dir.path(), "meta.TI"}), illisible);
+    }
 }
 
 TEST(ParcoursDossier, SecondShowingComesFromTheCacheWithoutTheExaminer)

@@ -3,6 +3,8 @@
 #include "fakes/fake_property_component.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
+#include "platform/property_component.h"
+#include "readers/metadonnees_fichier.h"
 #include "test_support.h"
 #include "xmlexport/export_document.h"
 #include "xmlexport/lecteurs_metadonnees.h"
@@ -245,6 +247,7 @@ TEST_F(AnalyserTest, HostileTreeFinishesQuicklyWellFormedWithNamesReadBack)
         ::close(fd);
     }
     ASSERT_EQ(::mkfifo((base + "/pipe").constData(), 0644), 0);
+    ASSERT_EQ(::mkfifo((base + "/pipe.html").constData(), 0644), 0);
     ASSERT_EQ(::symlink(".", (base + "/loop").constData()), 0);
     ASSERT_EQ(::symlink("..", (base + "/R&D folder/up").constData()), 0);
     ASSERT_EQ(::symlink("missing", (base + "/dangling").constData()), 0);
@@ -260,11 +263,16 @@ TEST_F(AnalyserTest, HostileTreeFinishesQuicklyWellFormedWithNamesReadBack)
         EXPECT_TRUE(read.contains(n)) << n.toStdString();
     EXPECT_TRUE(read.contains("ctl   .txt")) << "forbidden characters are blanked";
     EXPECT_TRUE(read.contains("inner.txt"));
-    EXPECT_FALSE(read.contains("pipe"));
+    // A FIFO and a dangling link are files of the folder: written, never opened.
+    EXPECT_TRUE(read.contains("pipe"));
+    EXPECT_TRUE(read.contains("dangling"));
+    EXPECT_EQ(fileLines(run.text, "pipe").filter("<size>0</size>").size(), 1);
+    EXPECT_EQ(fileLines(run.text, "dangling").filter("<lastsave>").size(), 1);
     EXPECT_FALSE(read.contains("loop"));
     EXPECT_FALSE(read.contains("up"));
-    EXPECT_FALSE(read.contains("dangling"));
     EXPECT_EQ(run.etat.NbDossiersXML, 2);
+    EXPECT_TRUE(read.contains("pipe.html"));
+    EXPECT_FALSE(readers_.calls.contains("HTML pipe.html")) << readers_.calls.join('|').toStdString();
 }
 
 TEST_F(AnalyserTest, DotFoldersAreLeftOutButHiddenFilesAreWritten)
@@ -406,3 +414,160 @@ TEST_F(AnalyserTest, RootFolderIsNamedSlash)
 }
 
 } // namespace
+
+// The last access written is the one the folder listing saw, not the read
+// that the export itself makes to take the page's metadata.
+TEST_F(AnalyserTest, LastAccessIsTheOneBeforeTheExportReadTheFile)
+{
+    file("page.html", "<html><head><title>Old page</title></head><body></body></html>\r\n");
+    const QByteArray path = QFile::encodeName(root_ + "/page.html");
+    // Accessed in 2001, written in 2002: any read now moves the access time.
+    struct timespec times[2] = {{978343200, 0}, {1009879200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    OptionsExportXML o;
+    o.OptXMLOffice = true;
+    const ExportRun run = exportTree(root_, o, &lecteursProgramme());
+    const QStringList lines = fileLines(run.text, "page.html");
+    ASSERT_TRUE(lines.contains("<html><title>Old page</title></html>")) << run.text.toStdString();
+    const QStringList access = lines.filter("<lastaccess>");
+    ASSERT_EQ(access.size(), 1) << run.text.toStdString();
+    EXPECT_TRUE(access[0].contains("2001")) << access[0].toStdString();
+}
+
+namespace {
+
+// A folder whose one file the file system keeps compressed and encrypted.
+class CompressedFolder : public folderenum::FolderSource {
+public:
+    folderenum::FolderListing list(const QString&) const override
+    {
+        folderenum::FolderListing l;
+        l.ok = true;
+        folderenum::FolderEntry e;
+        e.name = QStringLiteral("packed.bin");
+        e.nameBytes = "packed.bin";
+        e.isRegularFile = true;
+        e.isCompressed = true;
+        e.isEncrypted = true;
+        e.isReadOnly = true;
+        e.modified = e.created = QDateTime(QDate(2004, 1, 2), QTime(3, 4), Qt::UTC);
+        l.entries << e;
+        return l;
+    }
+};
+
+// Comments held in memory, by path.
+class StoredComments : public namedstreams::StreamStore {
+public:
+    QHash<QString, QByteArray> comments;
+    namedstreams::ReadResult read(const QString& path, const QString& stream) const override
+    {
+        if (stream != QStringLiteral("Comments") || !comments.contains(path))
+            return {};
+        return {namedstreams::ReadStatus::Ok, comments.value(path)};
+    }
+    namedstreams::WriteStatus write(const QString&, const QString&, const QByteArray&) override
+    {
+        return namedstreams::WriteStatus::Failed;
+    }
+    bool empty(const QString&, const QString&) override { return true; }
+};
+
+QString exportWith(const QString& folder, const folderenum::FolderSource& folders, namedstreams::StreamStore& streams,
+                   LecteursMetadonnees& readers)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    DocumentExportXML doc(buffer);
+    EtatExportXML etat;
+    etat.ModeLigneCommande = true;
+    etat.ExportXMLEnCours = true;
+    ContexteAnalyseXML ctx;
+    ctx.document = &doc;
+    ctx.etat = &etat;
+    ctx.options.OptXMLVides = true;
+    ctx.SystemeNT = true;
+    ctx.dossiers = &folders;
+    ctx.flux = &streams;
+    ctx.lecteurs = &readers;
+    ctx.progression = &progressionNulle();
+    AnalyserDossierXML(folder + u'/', ctx);
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+TEST_F(AnalyserTest, CompressedAndEncryptedFilesGetTheirLetters)
+{
+    CompressedFolder folders;
+    StoredComments streams;
+    const QString text = exportWith(root_, folders, streams, readers_);
+    EXPECT_TRUE(fileLines(text, "packed.bin").contains("<attributes>cer</attributes>")) << text.toStdString();
+}
+
+// The empty comments element stands for comments that could not be read;
+// comments that were read but hold no character write nothing.
+TEST_F(AnalyserTest, EmptyCommentsElementOnlyWhenNothingCouldBeRead)
+{
+    file("none.txt");
+    file("odd.txt");
+    file("said.txt");
+    StoredComments streams;
+    streams.comments.insert(root_ + "/odd.txt", QByteArray("A", 1));
+    streams.comments.insert(root_ + "/said.txt", QByteArray("h\0i\0", 4));
+    const QString text = exportWith(root_, folderenum::systemFolders(), streams, readers_);
+    EXPECT_EQ(fileLines(text, "none.txt").filter("maccomments"), QStringList{"<maccomments/>"}) << text.toStdString();
+    EXPECT_EQ(fileLines(text, "odd.txt").filter("maccomments"), QStringList()) << text.toStdString();
+    EXPECT_EQ(fileLines(text, "said.txt").filter("maccomments"), QStringList{"<maccomments>hi</maccomments>"});
+}
+
+// The export chooses readers as the scan does: only ASCII letters of the
+// extension are upper-cased.
+TEST_F(AnalyserTest, ReaderChoiceIsTheScansOne)
+{
+    const QString dotless = QString::fromUtf8("x.\xC4\xB1nDD");
+    file(dotless);
+    file("y.InDd");
+    file("z.PDF");
+    const ExportRun run = exportTree(root_, allFamilies(), &readers_);
+    EXPECT_FALSE(readers_.calls.contains("XMP " + dotless)) << readers_.calls.join('|').toStdString();
+    EXPECT_TRUE(readers_.calls.contains("XMP y.InDd"));
+    EXPECT_TRUE(readers_.calls.contains("PDF z.PDF"));
+    for (const char* nom : {"x.ınDD", "y.InDd", "z.PDF"})
+        EXPECT_EQ(readerForFileName(QString::fromUtf8(nom)) == ReaderKind::None,
+                  !readers_.calls.join('|').contains(QString::fromUtf8(nom)))
+            << nom;
+}
+
+// Names that are not UTF-8 reach their files through their bytes: the page is
+// read, the document's property sets too, and the folder is walked.
+TEST_F(AnalyserTest, NamesThatAreNotUtf8AreReadThroughTheirBytes)
+{
+    const QByteArray base = QFile::encodeName(root_);
+    const auto ecrireOctets = [](const QByteArray& path, const QByteArray& bytes) {
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        if (fd < 0)
+            return false;
+        const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        ::close(fd);
+        return ok;
+    };
+    ASSERT_TRUE(ecrireOctets(base + "/caf\xe9.html", "<html><head><title>Menu</title></head><body></body></html>\r\n"));
+    ASSERT_TRUE(ecrireOctets(base + "/r\xe9sum\xe9.doc",
+                             testsupport::readFile(testsupport::fixturePath("ole/writer-long-comment.doc"))));
+    ASSERT_EQ(::mkdir((base + "/Ann\xe9" "e 2003").constData(), 0755), 0);
+    ASSERT_TRUE(ecrireOctets(base + "/Ann\xe9" "e 2003/inner.txt", "x"));
+
+    OptionsExportXML o;
+    o.OptXMLOffice = true;
+    const ExportRun run = exportTree(root_, o, &lecteursProgramme(), &ProprietesOLE());
+    ASSERT_TRUE(wellFormed(run.text)) << run.text.toStdString();
+    const QString cafe = QStringLiteral("caf\uFFFD.html");
+    EXPECT_TRUE(fileLines(run.text, cafe).contains("<html><title>Menu</title></html>")) << run.text.toStdString();
+    EXPECT_EQ(fileLines(run.text, QStringLiteral("r\uFFFDsum\uFFFD.doc")).filter("<summary>").size(), 1)
+        << run.text.toStdString();
+    EXPECT_TRUE(elementTexts(run.text, "name").contains("inner.txt")) << run.text.toStdString();
+    EXPECT_TRUE(elementTexts(run.text, "name").contains(QStringLiteral("Ann\uFFFDe 2003")));
+    EXPECT_EQ(run.etat.NbDossiersXML, 2);
+}

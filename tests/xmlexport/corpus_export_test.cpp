@@ -1,15 +1,7 @@
 // The reader fixtures exported as one tree with the program's own readers:
-// each file's blocks hold exactly what its reader gives for that file.
+// each file's blocks hold what the fixture's content says, written out here.
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
-#include "platform/property_component.h"
-#include "platform/vb_strings.h"
-#include "platform/xml_escape.h"
-#include "readers/html_reader.h"
-#include "readers/iptc_reader.h"
-#include "readers/openoffice_reader.h"
-#include "readers/pdf_reader.h"
-#include "readers/xmp_reader.h"
 #include "test_support.h"
 #include "xmlexport/analyser_dossier_xml.h"
 #include "xmlexport/export_document.h"
@@ -76,60 +68,85 @@ TEST(CorpusExport, EveryFamilyCarriesWhatItsReaderGives)
     EXPECT_NE(parsed, nullptr) << text.toStdString();
     xmlFreeDoc(parsed);
 
-    const ReaderContext ctx;
-    auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
-
-    {
-        MetadonneesFichier m;
-        QString title;
-        LireMetaHTML(path("windows-1252.html"), title, m, ctx);
-        ASSERT_FALSE(m.Html.XmlHTML.isEmpty());
-        EXPECT_TRUE(fileElement(text, "windows-1252.html").contains(blocHTML(m.Html.XmlHTML, false)));
-    }
-    {
-        MetadonneesFichier m;
-        LireMetaOpenOffice(path("meta-stored.sxw"), m, ctx);
-        ASSERT_FALSE(m.OpenOffice.XmlOpenOffice.isEmpty());
-        const QString element = fileElement(text, "meta-stored.sxw");
-        EXPECT_TRUE(element.contains("<datetime>\r\n" + m.OpenOffice.XmlOpenOfficeDates + "\r\n</datetime>"))
-            << element.toStdString();
-        EXPECT_TRUE(element.contains("<summary>" + m.OpenOffice.XmlOpenOffice + "</summary>"));
-    }
-    for (const char* pdfName : {"info-all-fields.pdf", "encrypted.pdf"}) {
-        GroupePDF pdf;
-        LireMetaPDF(path(pdfName), pdf, ctx);
-        ASSERT_FALSE(pdf.VersionPDF.isEmpty()) << pdfName;
-        EXPECT_TRUE(fileElement(text, pdfName).contains(blocPDF(pdf, false).join("\r\n"))) << pdfName;
-    }
-    {
-        MetadonneesFichier m;
-        LireMetaIPTC(path("keywords.jpg"), m, ctx);
-        ASSERT_FALSE(m.Iptc.XmlIPTC.isEmpty());
-        EXPECT_TRUE(fileElement(text, "keywords.jpg").contains(blocIPTC(m.Iptc.XmlIPTC)));
-    }
-    for (const char* oleName : {"writer-long-comment.doc", "calc-short.xls"}) {
-        PropertyComponent& c = ProprietesOLE();
-        ASSERT_TRUE(c.OpenFile(path(oleName), PropertyComponent::OpenRead)) << oleName;
-        ASSERT_NE(c.ReadSummaryInfo(), 0u) << oleName;
-        const QString title = vb::trim(c.GetTitle().value_or(QString()));
-        const QString author = vb::trim(c.GetAuthor().value_or(QString()));
-        c.ReleaseFile();
-        const QString element = fileElement(text, oleName);
-        EXPECT_TRUE(element.contains("<summary>")) << element.toStdString();
-        EXPECT_TRUE(element.contains("<lastaccess>")) << element.toStdString();
-        if (!title.isEmpty()) {
-            EXPECT_TRUE(element.contains("<title>" + EchapperXML(title) + "</title>")) << element.toStdString();
-        }
-        if (!author.isEmpty()) {
-            EXPECT_TRUE(element.contains("<author>" + EchapperXML(author) + "</author>")) << element.toStdString();
-        }
-        EXPECT_FALSE(title.isEmpty() && author.isEmpty()) << oleName << " shows no property at all";
-    }
-    {
-        MetadonneesFichier m;
-        LireMetaXMP(path("photoshop.psd"), m, ctx);
-        ASSERT_FALSE(m.Xmp.PaquetXMP.isEmpty());
-        EXPECT_TRUE(fileElement(text, "photoshop.psd").contains(blocXMP(m.Xmp.PaquetXMP)));
+    // Each file's blocks as the fixture's content gives them (the file-system
+    // dates of the copies are left out: they are the copying time).
+    struct Attendu {
+        const char* fichier;
+        QStringList lignes; // consecutive lines of the file element
+    };
+    const QString crlf = QStringLiteral("\r\n");
+    QString commentaires;
+    for (int i = 0; i < 90; ++i)
+        commentaires += QStringLiteral("%1Ligne %2 du commentaire, assez longue pour remplir.")
+                            .arg(i == 0 ? QString() : QStringLiteral(" "))
+                            .arg(i, 4, 10, QLatin1Char('0'));
+    const QString persoOLE = QStringLiteral(
+        "<lastauthor>Ana \u03A9mega</lastauthor><revisions>7</revisions>"
+        "<userprop><nameprop>Client</nameprop><valueprop>Soci\u00E9t\u00E9 G\u00E9n\u00E9rale</valueprop></userprop>"
+        "<userprop><nameprop>Montant</nameprop><valueprop>1234.5</valueprop></userprop>"
+        "<userprop><nameprop>Valid\u00E9</nameprop><valueprop>True</valueprop></userprop>"
+        "<userprop><nameprop>\u00C9ch\u00E9ance</nameprop><valueprop>5 Mar 2024</valueprop></userprop></summary>");
+    const QString debutOLE = QStringLiteral("<author>Zo\u00E9 Martin</author><subject>Finances</subject><keywords>budget</keywords>");
+    const QList<Attendu> attendus = {
+        {"windows-1252.html", {"<html><title>Caf\u00E9 - bar</title></html>", "</file>"}},
+        {"meta-stored.sxw",
+         {"<datetime>", "<creation>2004-03-05T10:20:30</creation>", "<lastsave>2004-03-06T11:00:00</lastsave>",
+          "<totaledit>PT1H2M3S</totaledit>", "", "</datetime>",
+          "<summary><application>OpenOffice.org 1.1.4 (Linux)</application>",
+          "<title>\u00C9t\u00E9 &amp; hiver</title>", "<comments>Notes on &lt;tags&gt;</comments>",
+          "<subject>Weather</subject>", "<keywords>snow</keywords>", "<author>Ann Martin</author>",
+          "<lastauthor>Bob Stone</lastauthor>", "<language>fr-FR</language>", "<revisions>7</revisions>",
+          "<pages>3</pages>", "<tables>1</tables>", "<draws>0</draws>", "<paragraphs>42</paragraphs>",
+          "<words>512</words>", "<chars>3001</chars>", "<userprop>", "<nameprop>Client</nameprop>",
+          "<valueprop>Acme</valueprop>", "</userprop>", "<userprop>", "<nameprop>Empty</nameprop>",
+          "<valueprop></valueprop>", "</userprop>", "<userprop>", "<nameprop>Fourth</nameprop>",
+          "<valueprop>4</valueprop>", "</userprop>", "</summary>", "</file>"}},
+        {"info-all-fields.pdf",
+         {"<pdf><version>1.4</version>", "<encrypted>false</encrypted>", "<author>Ann Example</author>",
+          "<creationdate>2004/03/15 10:30:05</creationdate>", "<moddate>2003/12/31 23:59:59</moddate>",
+          "<creator>Writer</creator>", "<producer>Maker 1.0</producer>",
+          "<title>Quarterly (final) report</title>", "<subject>Caf\u00E9 prices</subject>",
+          "<keywords>alpha, beta</keywords>", "<pages>3</pages>", "</pdf>", "</file>"}},
+        {"encrypted.pdf", {"<pdf><version>1.4</version>", "<encrypted>true</encrypted>", "</pdf>", "</file>"}},
+        {"keywords.jpg",
+         {"<iptc><objectname>x</objectname><objectname>y</objectname><keyword>a</keyword>"
+          "<keyword>b &amp; c</keyword><caption>Caf\u00E9 &lt;noir&gt;</caption><customfield1>one</customfield1>"
+          "<customfield20>twenty</customfield20><imagenotes>notes</imagenotes><segment12>seg</segment12>"
+          "<city>Paris</city></iptc>",
+          "</file>"}},
+        // The packet keeps its own LF line ends.
+        {"photoshop.psd",
+         {QStringList{"<xmp>", "<x:xmpmeta xmlns:x='adobe:ns:meta/'>",
+                      "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>",
+                      " <rdf:Description about='' xmlns:pdf='http://ns.adobe.com/pdf/1.3/' pdf:Producer='Distiller 5' "
+                      "pdf:Author='Attr Author'>",
+                      "  <pdf:Author>Element Author</pdf:Author>"}
+              .join(u'\n')}},
+        {"photoshop.psd",
+         {QStringList{"  <dc:creator><rdf:Seq><rdf:li>Ann</rdf:li><rdf:li>Bob</rdf:li></rdf:Seq></dc:creator>",
+                      " </rdf:Description>", "</rdf:RDF>", "</x:xmpmeta></xmp>"}
+              .join(u'\n'),
+          "</file>"}},
+        {"calc-short.xls",
+         {"<creation>2003/11/28 16:04:09</creation>", "<lastsave>2004/01/02 03:04:05</lastsave>"}},
+        {"calc-short.xls",
+         {"<lastprint>2004/02/03 10:20:30</lastprint>", "<totaledit>02:05</totaledit>", "</datetime>",
+          "<summary><title>Tableau</title>" + debutOLE + "<comments>Court</comments>" + persoOLE, "</file>"}},
+        {"writer-long-comment.doc",
+         {"<lastprint>2004/02/03 10:20:30</lastprint>", "<totaledit>02:05</totaledit>", "</datetime>",
+          "<summary><title>Rapport annuel \u20AC</title>" + debutOLE + "<comments>" + commentaires + "</comments>"
+              + persoOLE,
+          "</file>"}},
+    };
+    for (const Attendu& a : attendus) {
+        const QString element = fileElement(text, QString::fromLatin1(a.fichier));
+        EXPECT_TRUE(element.contains(a.lignes.join(crlf))) << a.fichier << "\n" << element.toStdString();
+        // The file-system dates are written for every file whose reader
+        // gives no dates of its own.
+        if (QByteArrayView(a.fichier).endsWith(".sxw") || QByteArrayView(a.fichier).endsWith(".xls")
+            || QByteArrayView(a.fichier).endsWith(".doc"))
+            continue;
+        EXPECT_EQ(element.count(QStringLiteral("<lastaccess>")), 1) << a.fichier;
     }
 }
 

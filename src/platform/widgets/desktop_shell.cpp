@@ -207,7 +207,28 @@ bool SystemDesktopShell::openDocument(const QString& pathOrAddress)
     const QString path = desktopshell::localPathOf(pathOrAddress);
     if (!QFileInfo::exists(path))
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The launcher runs on its own; it exits with 3 when no application or
+    // method takes the file, which is then told through notOpened.
+    auto* launcher = new QProcess;
+    launcher->setProgram(QStringLiteral("xdg-open"));
+    launcher->setArguments({QFileInfo(path).absoluteFilePath()});
+    launcher->setStandardInputFile(QProcess::nullDevice());
+    launcher->setStandardOutputFile(QProcess::nullDevice());
+    launcher->setStandardErrorFile(QProcess::nullDevice());
+    const std::function<void(const QString&)> notOpenedNow = notOpened;
+    QObject::connect(launcher, &QProcess::finished, launcher,
+                     [launcher, path, notOpenedNow](int exitCode, QProcess::ExitStatus status) {
+                         if (status == QProcess::NormalExit && exitCode == desktopshell::kNoApplicationExit
+                             && notOpenedNow)
+                             notOpenedNow(path);
+                         launcher->deleteLater();
+                     });
+    launcher->start();
+    if (!launcher->waitForStarted()) {
+        delete launcher;
+        return false;
+    }
+    return true;
 }
 
 bool SystemDesktopShell::openInTextEditor(const QString& path)

@@ -1,6 +1,7 @@
 // The desktop implementation of DesktopShell:
-// - documents and web addresses open through QDesktopServices (local files as file
-//   URLs, web addresses only for http and https);
+// - local documents open through xdg-open, whose "no method available" exit is
+//   told through notOpened; web addresses (http and https only) through
+//   QDesktopServices;
 // - the text editor is the desktop's default application for text/plain, started
 //   with an argument list, else xdg-open;
 // - properties go to the file manager over D-Bus (org.freedesktop.FileManager1
@@ -22,6 +23,9 @@ public:
 };
 
 namespace desktopshell {
+
+// The exit status of xdg-open when no application or method takes a file.
+inline constexpr int kNoApplicationExit = 3;
 
 // The command of a desktop entry's Exec value for one file: the program and its
 // arguments, field codes replaced (%f %F by the path, %u %U by its file URL, %% by %,

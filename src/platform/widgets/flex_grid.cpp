@@ -733,8 +733,12 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease: {
             auto* me = static_cast<QMouseEvent*>(event);
             trackMouse(watched, me->position().toPoint());
-            if (me->button() == Qt::LeftButton)
+            // A double click is one click, then the double click: the release
+            // that ends the double click is no second click.
+            if (me->button() == Qt::LeftButton && !releaseEndsDoubleClick_)
                 Q_EMIT gridClick();
+            if (me->button() == Qt::LeftButton)
+                releaseEndsDoubleClick_ = false;
             if (me->button() == Qt::RightButton)
                 return true;
             break;
@@ -752,6 +756,8 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonDblClick: {
             auto* me = static_cast<QMouseEvent*>(event);
             trackMouse(watched, me->position().toPoint());
+            if (me->button() == Qt::LeftButton)
+                releaseEndsDoubleClick_ = true;
             Q_EMIT gridDblClick();
             break;
         }

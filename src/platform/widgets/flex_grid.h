@@ -224,6 +224,7 @@ private:
     bool applyingWidth_ = false;
     int mouseRow_ = -1;
     int mouseCol_ = -1;
+    bool releaseEndsDoubleClick_ = false; // the next left release ends a double click
     int col_ = 0, colSel_ = 0;
     QString toolTipText_;
 };

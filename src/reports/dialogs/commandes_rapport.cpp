@@ -126,7 +126,7 @@ void cmdHTML_Click(frmVardolinDocsOffice& f, const QDateTime& maintenant)
                              Interaction::Icon::Warning);
         return;
     }
-    desktopShell().openDocument(r.chemin);
+    OuvrirDocument(r.chemin);
 }
 
 void cmdCSV_Click(frmVardolinDocsOffice& f, const QDateTime& maintenant)

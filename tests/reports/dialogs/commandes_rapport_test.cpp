@@ -4,8 +4,14 @@
 #include "reports/dialogs/commandes_rapport.h"
 #include "test_support.h"
 
+#include "platform/widgets/desktop_shell.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,4 +93,50 @@ TEST_F(FenetreRapport, CsvAsksFirstAndWritesOnlyOnYes)
     EXPECT_EQ(boites.calls[0].text, QStringLiteral("Build CSV report 'Vardolin.csv'\r\nin directory '") + dossier.path() + QStringLiteral("'"));
     EXPECT_FALSE(occupe());
     EXPECT_TRUE(bureau.opened.isEmpty());
+}
+
+// With no application for the report (the desktop's launcher finds no method),
+// one message names the report instead of nothing happening.
+TEST_F(FenetreRapport, ReportThatNoApplicationOpensGivesOneMessageNamingIt)
+{
+    remplir(2);
+    QTemporaryDir outils;
+    const QString lanceur = outils.filePath(QStringLiteral("xdg-open"));
+    ASSERT_TRUE(testsupport::writeFile(lanceur, "#!/bin/sh\necho \"xdg-open: no method available\" >&2\nexit 3\n"));
+    ASSERT_TRUE(QFile::setPermissions(lanceur, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray ancienPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(outils.path()) + ':' + ancienPath);
+    SystemDesktopShell systeme;
+    ScopedDesktopShell systemeInstalle{systeme};
+
+    fenetre.show();
+    QTest::mouseClick(fenetre.cmdHTML, Qt::LeftButton);
+    QElapsedTimer attente;
+    attente.start();
+    while (boites.messages().isEmpty() && attente.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // Nothing more comes afterwards.
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    qputenv("PATH", ancienPath);
+
+    const auto appels = boites.callsOf(ScriptedInteraction::Kind::MessageBox);
+    ASSERT_EQ(appels.size(), 1);
+    const QStringList rapports = QDir(dossier.path()).entryList({QStringLiteral("*.htm*")}, QDir::Files);
+    ASSERT_EQ(rapports.size(), 1);
+    EXPECT_TRUE(appels.first().text.contains(QStringLiteral("No application could open"))) << appels.first().text.toStdString();
+    EXPECT_TRUE(appels.first().text.contains(dossier.filePath(rapports.first()))) << appels.first().text.toStdString();
+    EXPECT_EQ(appels.first().icon, Interaction::Icon::Warning);
+}
+
+// A document that the desktop cannot even start opening says so the same way.
+TEST_F(FenetreRapport, ReportThatCannotBeOpenedAtAllGivesOneMessage)
+{
+    remplir(1);
+    bureau.result = false;
+    fenetre.show();
+    QTest::mouseClick(fenetre.cmdHTML, Qt::LeftButton);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    ASSERT_EQ(boites.messages().size(), 1);
+    EXPECT_TRUE(boites.messages().first().contains(bureau.opened.first()));
 }

@@ -1,17 +1,33 @@
 // Scans a generated folder of 10,000 small files of mixed kinds through the
 // scan the main window runs, without a display: once reading every file, once
-// showing the rows from the folder's row cache. Reports files per second and
-// the peak resident memory of the process.
+// showing the rows from the folder's row cache. Then lists a folder of 100,000
+// files of mixed kinds (office documents, PDF files, HTML pages, JPEG images,
+// plain files) through the main window itself, its scan, examiner and grid,
+// with and without the row cache, and once with Escape pressed during the
+// scan. Reports the time to list, files per second, the longest time the
+// window went without handling its events, and the peak resident memory of
+// the process (run one benchmark per process for a clean peak).
+#include "config/fichier_langue.h"
+#include "config/fichiers_configuration.h"
+#include "config/options_configuration.h"
+#include "config/textes_interface.h"
+#include "mainwindow/etat_principal.h"
+#include "mainwindow/frm_vardolin_docs_office.h"
+#include "platform/interaction.h"
 #include "scan/cache_lignes.h"
 #include "scan/parcours_dossier.h"
 #include "platform/file_loader.h"
 #include "platform/named_streams.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <ctime>
 #include <sys/xattr.h>
 
 namespace {
@@ -141,12 +157,166 @@ void BM_ScanFromRowCache(benchmark::State& state)
 }
 BENCHMARK(BM_ScanFromRowCache)->Unit(benchmark::kMillisecond);
 
+// ---- 100,000 files through the main window ----
+
+constexpr int kFichiersFenetre = 100000;
+
+QString dossierFenetre()
+{
+    static QTemporaryDir dir;
+    static bool fait = false;
+    if (!fait) {
+        QFile modele(QStringLiteral(VARDOLIN_FIXTURES "/ole/cp1252-summary-only.doc"));
+        modele.open(QIODevice::ReadOnly);
+        const QByteArray document = modele.readAll();
+        for (int i = 0; i < kFichiersFenetre; ++i) {
+            QByteArray contenu;
+            QString nom;
+            switch (i % 5) {
+            case 0: nom = QString("doc%1.pdf").arg(i); contenu = pdfAvecInfo(i); break;
+            case 1: nom = QString("page%1.html").arg(i); contenu = htmlAvecMeta(i); break;
+            case 2: nom = QString("image%1.jpg").arg(i); contenu = QByteArray("\xff\xd8\xff\xd9", 4); break;
+            case 3: nom = QString("letter%1.doc").arg(i); contenu = document; break;
+            default: nom = QString("notes%1.txt").arg(i); contenu = "plain text\n"; break;
+            }
+            QFile f(dir.filePath(nom));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(contenu);
+        }
+        fait = true;
+    }
+    return dir.path();
+}
+
+// The main window as the program starts it, in a program folder of its own,
+// with the row cache on or off.
+struct FenetreBanc {
+    QTemporaryDir maison;
+    ScriptedInteraction boites;
+    std::unique_ptr<ScopedInteraction> installee;
+    std::unique_ptr<frmVardolinDocsOffice> f;
+
+    explicit FenetreBanc(bool cache)
+    {
+        qputenv("VARDOLIN_HOME", QFile::encodeName(maison.path()));
+        installee = std::make_unique<ScopedInteraction>(boites);
+        etatPrincipal() = EtatPrincipal{};
+        fichiersConfiguration() = FichiersConfiguration{};
+        optionsConfiguration() = OptionsConfiguration{};
+        TextesLangue().chargerAnglais();
+        f = std::make_unique<frmVardolinDocsOffice>();
+        f->relais.modeBatch = [](const QStringList&) { return 0; };
+        f->Form_Initialize({});
+        f->show();
+        QApplication::processEvents();
+        etatPrincipal().PremiereActivation = false;
+        optionsConfiguration().UtiliserCacheNTFS = cache;
+    }
+};
+
+// Runs one scan of the shown folder; meanwhile a timer measures the longest
+// time between two rounds of the window's events.
+double tempsProcesseurMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double scanMesure(frmVardolinDocsOffice& f, double* ecartMaxMs, double* processeurMs = nullptr)
+{
+    const double processeurAvant = tempsProcesseurMs();
+    QElapsedTimer montre;
+    QElapsedTimer depuis;
+    double ecart = 0;
+    QTimer battement;
+    battement.setInterval(1);
+    QObject::connect(&battement, &QTimer::timeout, [&] {
+        ecart = std::max(ecart, double(depuis.nsecsElapsed()) / 1e6);
+        depuis.restart();
+    });
+    battement.start();
+    depuis.start();
+    montre.start();
+    f.parcours->Chemins_Change();
+    const double ms = double(montre.nsecsElapsed()) / 1e6;
+    ecart = std::max(ecart, double(depuis.nsecsElapsed()) / 1e6);
+    battement.stop();
+    *ecartMaxMs = ecart;
+    if (processeurMs)
+        *processeurMs = tempsProcesseurMs() - processeurAvant;
+    return ms;
+}
+
+void BM_WindowListsHundredThousandFiles(benchmark::State& state)
+{
+    const bool cache = state.range(0) != 0;
+    const QString dossier = dossierFenetre();
+    FenetreBanc banc(cache);
+    frmVardolinDocsOffice& f = *banc.f;
+    // The first showing reads every file (and writes the cache when it is on).
+    f.parcours->ouvrirDossier(dossier);
+    if (cache && !etatPrincipal().EstNTFS) {
+        state.SkipWithError("this volume keeps no user extended attributes");
+        return;
+    }
+    double ecartMax = 0;
+    double processeur = 0;
+    for (auto _ : state) {
+        double ecart = 0;
+        double processeurScan = 0;
+        const double ms = scanMesure(f, &ecart, &processeurScan);
+        processeur += processeurScan;
+        state.SetIterationTime(ms / 1e3);
+        ecartMax = std::max(ecartMax, ecart);
+        if (f.gridFiles->Rows() - 1 != kFichiersFenetre)
+            state.SkipWithError("not every file was listed");
+        if (f.parcours->CacheUtilise != cache)
+            state.SkipWithError(cache ? "the rows did not come from the cache" : "the cache was used");
+    }
+    state.SetLabel(cache ? "from the row cache" : "reading the files");
+    state.SetItemsProcessed(state.iterations() * kFichiersFenetre);
+    state.counters["columns"] = f.gridFiles->Cols();
+    state.counters["longest_event_gap_ms"] = ecartMax;
+    // The processor time of one listing: what it costs on an idle machine.
+    state.counters["cpu_ms_per_listing"] = processeur / double(state.iterations());
+    memoireMaximale(state);
+}
+BENCHMARK(BM_WindowListsHundredThousandFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(3);
+
+// Escape pressed 200 ms into the scan: how long until the window is free.
+void BM_WindowEscapeDuringScan(benchmark::State& state)
+{
+    const QString dossier = dossierFenetre();
+    FenetreBanc banc(false);
+    frmVardolinDocsOffice& f = *banc.f;
+    f.parcours->ouvrirDossier(dossier);
+    for (auto _ : state) {
+        QElapsedTimer depuisTouche;
+        QTimer::singleShot(200, &f, [&] {
+            depuisTouche.start();
+            QKeyEvent appui(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(f.gridFiles, &appui);
+        });
+        double ecart = 0;
+        scanMesure(f, &ecart);
+        const double ms = depuisTouche.isValid() ? double(depuisTouche.nsecsElapsed()) / 1e6 : -1;
+        state.SetIterationTime(std::max(ms, 0.0) / 1e3);
+        state.counters["escape_to_free_ms"] = ms;
+        state.counters["rows_listed"] = f.gridFiles->Rows() - 1;
+        if (f.gridFiles->Rows() - 1 >= kFichiersFenetre)
+            state.SkipWithError("Escape did not stop the scan");
+    }
+}
+BENCHMARK(BM_WindowEscapeDuringScan)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -157,9 +157,9 @@ int main(int argc, char** argv)
                 if (baseline < 0) {
                     benchmark::DoNotOptimize(fileloader::loadWholeFile(path));
                 } else {
-                    QFile f(path);
-                    if (f.open(QIODevice::ReadOnly))
-                        benchmark::DoNotOptimize(f.read(baseline));
+                    QFile fichier(path);
+                    if (fichier.open(QIODevice::ReadOnly))
+                        benchmark::DoNotOptimize(fichier.read(baseline));
                 }
             }
         })->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -151,20 +151,52 @@ bool CompoundFile::chain(const std::vector<std::uint32_t>& table, std::uint32_t 
     return true;
 }
 
-QByteArray CompoundFile::readChain(const std::vector<std::uint32_t>& sectors, std::uint64_t size) const
+QByteArray CompoundFile::readPieces(const std::vector<Piece>& pieces, std::uint64_t total) const
 {
     QByteArray out;
-    out.reserve(static_cast<qsizetype>(size));
+    if (total > fileSize())
+        return out;
+    out.resize(static_cast<qsizetype>(total));
+    std::uint64_t done = 0;
+    std::size_t i = 0;
+    while (i < pieces.size()) {
+        // One read for a run of pieces that follow each other in the file.
+        const std::uint64_t start = pieces[i].offset;
+        std::uint64_t length = pieces[i].length;
+        std::size_t j = i + 1;
+        while (j < pieces.size() && pieces[j].offset == start + length) {
+            length += pieces[j].length;
+            ++j;
+        }
+        if (done + length > total || start > fileSize() || length > fileSize() - start)
+            return {};
+        if (source_) {
+            if (length > 0 && !source_->read(start, out.data() + done, std::size_t(length)))
+                return {};
+        } else if (length > 0) {
+            std::memcpy(out.data() + done, data_.constData() + start, std::size_t(length));
+        }
+        done += length;
+        i = j;
+    }
+    if (done != total)
+        return {};
+    return out;
+}
+
+QByteArray CompoundFile::readChain(const std::vector<std::uint32_t>& sectors, std::uint64_t size) const
+{
+    std::vector<Piece> pieces;
+    pieces.reserve(sectors.size());
+    std::uint64_t planned = 0;
     for (std::uint32_t s : sectors) {
-        const std::uint64_t take = std::min<std::uint64_t>(sectorSize_, size - std::uint64_t(out.size()));
+        const std::uint64_t take = std::min<std::uint64_t>(sectorSize_, size - planned);
         if (take == 0)
             break;
-        const QByteArray part = readAt(sectorOffset(s), take);
-        if (std::uint64_t(part.size()) != take)
-            return {};
-        out.append(part);
+        pieces.push_back({sectorOffset(s), take});
+        planned += take;
     }
-    return out;
+    return readPieces(pieces, planned);
 }
 
 bool CompoundFile::load(QString* error)
@@ -211,14 +243,18 @@ bool CompoundFile::load(QString* error)
         next = u32(sector, 4 * qsizetype(perSector - 1));
     }
 
-    fat_.reserve(std::size_t(fatCount) * perSector);
+    // The allocation table in one pass (its sectors usually follow each other).
     for (std::uint32_t s : difat_) {
-        const QByteArray sector = s < sectors ? readAt(sectorOffset(s), sectorSize_) : QByteArray();
-        if (std::uint64_t(sector.size()) != sectorSize_)
+        if (s >= sectors)
             return fail(error, QStringLiteral("allocation-table sector out of range"));
-        for (std::uint32_t i = 0; i < perSector; ++i)
-            fat_.push_back(u32(sector, 4 * qsizetype(i)));
     }
+    const std::uint64_t fatBytes = std::uint64_t(difat_.size()) * sectorSize_;
+    const QByteArray fatSectors = readChain(difat_, fatBytes);
+    if (std::uint64_t(fatSectors.size()) != fatBytes)
+        return fail(error, QStringLiteral("allocation-table sector out of range"));
+    fat_.resize(std::size_t(difat_.size()) * perSector);
+    for (std::size_t i = 0; i < fat_.size(); ++i)
+        fat_[i] = u32(fatSectors, 4 * qsizetype(i));
 
     // Directory.
     if (!chain(fat_, u32(head, kFirstDirectorySector), fat_.size(), &directorySectors_, error))
@@ -253,13 +289,13 @@ bool CompoundFile::load(QString* error)
     if (!chain(fat_, u32(head, kFirstMiniFatSector), fat_.size(), &miniFatChain, error))
         return false;
     miniFatSectors_ = miniFatChain;
-    for (std::uint32_t s : miniFatSectors_) {
-        const QByteArray sector = readAt(sectorOffset(s), sectorSize_);
-        if (std::uint64_t(sector.size()) != sectorSize_)
-            return fail(error, QStringLiteral("truncated mini allocation table"));
-        for (std::uint32_t i = 0; i < perSector; ++i)
-            miniFat_.push_back(u32(sector, 4 * qsizetype(i)));
-    }
+    const std::uint64_t miniFatBytes = std::uint64_t(miniFatSectors_.size()) * sectorSize_;
+    const QByteArray miniFatData = readChain(miniFatSectors_, miniFatBytes);
+    if (std::uint64_t(miniFatData.size()) != miniFatBytes)
+        return fail(error, QStringLiteral("truncated mini allocation table"));
+    miniFat_.resize(miniFatSectors_.size() * perSector);
+    for (std::size_t i = 0; i < miniFat_.size(); ++i)
+        miniFat_[i] = u32(miniFatData, 4 * qsizetype(i));
     const std::uint64_t rootSectors = divideUp(entries_[0].size, sectorSize_);
     if (!chain(fat_, entries_[0].start, rootSectors, &miniStreamSectors_, error))
         return false;
@@ -311,23 +347,26 @@ std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) co
             fail(error, QStringLiteral("truncated stream"));
             return std::nullopt;
         }
-        QByteArray out;
-        out.reserve(static_cast<qsizetype>(e.size));
+        // The stream's mini sectors, where they lie in the file; those that
+        // follow each other there are read together.
+        std::vector<Piece> pieces;
+        pieces.reserve(sectors.size());
+        std::uint64_t planned = 0;
         for (std::uint32_t m : sectors) {
             const std::uint64_t pos = std::uint64_t(m) * miniSectorSize_;
-            const std::uint64_t take =
-                std::min<std::uint64_t>(miniSectorSize_, e.size - std::uint64_t(out.size()));
+            const std::uint64_t take = std::min<std::uint64_t>(miniSectorSize_, e.size - planned);
             const std::uint64_t regular = pos / sectorSize_;
             if (pos + take > entries_[0].size || regular >= miniStreamSectors_.size()) {
                 fail(error, QStringLiteral("mini sector out of range"));
                 return std::nullopt;
             }
-            const QByteArray part = readAt(sectorOffset(miniStreamSectors_[regular]) + pos % sectorSize_, take);
-            if (std::uint64_t(part.size()) != take) {
-                fail(error, QStringLiteral("truncated stream"));
-                return std::nullopt;
-            }
-            out.append(part);
+            pieces.push_back({sectorOffset(miniStreamSectors_[regular]) + pos % sectorSize_, take});
+            planned += take;
+        }
+        QByteArray out = readPieces(pieces, planned);
+        if (std::uint64_t(out.size()) != e.size) {
+            fail(error, QStringLiteral("truncated stream"));
+            return std::nullopt;
         }
         return out;
     }

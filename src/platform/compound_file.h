@@ -93,6 +93,15 @@ private:
     bool chain(const std::vector<std::uint32_t>& table, std::uint32_t start, std::uint64_t limit,
                std::vector<std::uint32_t>* out, QString* error) const;
     QByteArray readChain(const std::vector<std::uint32_t>& sectors, std::uint64_t size) const;
+    // A piece of the file: `length` bytes at `offset`.
+    struct Piece {
+        std::uint64_t offset;
+        std::uint64_t length;
+    };
+    // The pieces one after the other, read in as few reads as they allow: pieces
+    // that follow each other in the file are read together. Empty when one of
+    // them is out of range.
+    QByteArray readPieces(const std::vector<Piece>& pieces, std::uint64_t total) const;
 
     // Writing.
     std::optional<std::uint32_t> allocateSector(QString* error);

@@ -39,7 +39,16 @@ static QString decodeName(const QByteArray& bytes, bool* exact)
     return text;
 }
 
-FolderListing listFolder(const QString& folder)
+bool canList(const QString& folder)
+{
+    const int dirFd = ::open(nativepath::toBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return false;
+    ::close(dirFd);
+    return true;
+}
+
+static FolderListing listEntries(const QString& folder, bool foldersOnly)
 {
     FolderListing listing;
     const QByteArray native = nativepath::toBytes(folder);
@@ -56,24 +65,28 @@ FolderListing listFolder(const QString& folder)
         const QByteArray nameBytes(d->d_name);
         if (nameBytes == "." || nameBytes == "..")
             continue;
+        // The kind readdir gives is enough to pass over what cannot be a folder.
+        if (foldersOnly && d->d_type != DT_DIR && d->d_type != DT_LNK && d->d_type != DT_UNKNOWN)
+            continue;
         FolderEntry e;
         e.nameBytes = nameBytes;
         e.name = decodeName(nameBytes, &e.nameIsExact);
         e.pathName = e.nameIsExact ? e.name : nativepath::fromBytes(nameBytes);
         e.isHidden = nameBytes.startsWith('.');
 
-        struct statx link {};
-        const bool haveLink = ::statx(dirFd, d->d_name, AT_SYMLINK_NOFOLLOW,
-                                      STATX_TYPE | STATX_MODE, &link) == 0;
-        e.isSymlink = haveLink && S_ISLNK(link.stx_mode);
+        constexpr unsigned kFacts = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME | STATX_ATIME;
+        // The entry's own facts; links are stat-ed through for the kind of
+        // what they point at, and a dangling link keeps the link's own facts.
         struct statx st {};
-        // Links are stat-ed through for the kind of what they point at; a
-        // dangling link keeps the link's own facts.
-        bool have = ::statx(dirFd, d->d_name, 0,
-                            STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME | STATX_ATIME, &st) == 0;
-        if (!have && haveLink) {
-            have = ::statx(dirFd, d->d_name, AT_SYMLINK_NOFOLLOW,
-                           STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME | STATX_ATIME, &st) == 0;
+        const bool haveLink = ::statx(dirFd, d->d_name, AT_SYMLINK_NOFOLLOW, kFacts, &st) == 0;
+        e.isSymlink = haveLink && S_ISLNK(st.stx_mode);
+        bool have = haveLink;
+        if (e.isSymlink || !haveLink) {
+            struct statx target {};
+            if (::statx(dirFd, d->d_name, 0, kFacts, &target) == 0) {
+                st = target;
+                have = true;
+            }
         }
         if (have) {
             e.isDirectory = S_ISDIR(st.stx_mode);
@@ -91,11 +104,23 @@ FolderListing listFolder(const QString& folder)
         } else if (d->d_type == DT_DIR) {
             e.isDirectory = true;
         }
+        if (foldersOnly && !e.isDirectory)
+            continue;
         listing.entries.append(std::move(e));
     }
     ::closedir(dir); // closes dirFd too
     std::sort(listing.entries.begin(), listing.entries.end(), entryLess);
     return listing;
+}
+
+FolderListing listFolder(const QString& folder)
+{
+    return listEntries(folder, false);
+}
+
+FolderListing listSubfolders(const QString& folder)
+{
+    return listEntries(folder, true);
 }
 
 FolderSource& systemFolders()

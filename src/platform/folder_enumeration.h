@@ -43,6 +43,13 @@ QString joinPath(const QString& folder, const QString& name);
 // through for their kind, never walked by this call.
 FolderListing listFolder(const QString& folder);
 
+// The same listing kept to the folders (and links to folders) of `folder`:
+// the other entries are skipped without asking the file system about each.
+FolderListing listSubfolders(const QString& folder);
+
+// Whether `folder` can be opened for listing (without listing it).
+bool canList(const QString& folder);
+
 // Interface the scan uses, so tests can put a fake folder in its place.
 class FolderSource {
 public:

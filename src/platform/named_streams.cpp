@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cerrno>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace namedstreams {
@@ -85,6 +86,13 @@ ReadResult AttributeStreams::read(const QString& path, const QString& stream) co
         // An empty attribute: the value may sit in the fallback store.
         result.status = ReadStatus::Ok;
         break;
+    }
+    // No fallback store yet (the usual case): nothing to look up there.
+    struct stat folder {};
+    if (::stat(QFile::encodeName(fallbackFolder_).constData(), &folder) != 0) {
+        if (attributeFailed && result.status != ReadStatus::Ok)
+            result.status = ReadStatus::Failed;
+        return result;
     }
     QFile file(fallbackFile(path, stream));
     if (file.exists()) {

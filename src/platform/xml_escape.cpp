@@ -1,5 +1,7 @@
 #include "platform/xml_escape.h"
 
+#include <algorithm>
+
 namespace {
 
 // Characters XML 1.0 allows: #x9 | #xA | #xD | [#x20-#xD7FF] | [#xE000-#xFFFD]
@@ -15,6 +17,13 @@ bool allowedBmp(char16_t u)
 
 QString EchapperXML(QStringView text)
 {
+    // Most texts need nothing changed: they are copied as they are.
+    const auto changes = [](char16_t u) {
+        return QChar::isSurrogate(u) || !allowedBmp(u) || u == 0x2013 || u == u'&' || u == u'"'
+               || u == u'\'' || u == u'<' || u == u'>';
+    };
+    if (std::none_of(text.begin(), text.end(), [&](QChar c) { return changes(c.unicode()); }))
+        return text.toString();
     QString out;
     out.reserve(text.size() + text.size() / 8);
     const qsizetype n = text.size();

@@ -3,7 +3,11 @@
 #include "platform/compound_file.h"
 #include "test_support.h"
 
+#include <QMap>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -130,5 +134,68 @@ TEST(CompoundFile, FuzzFindingsRewriteSafely)
         const auto again = cfb::CompoundFile::parse(f->bytes());
         ASSERT_TRUE(again.has_value());
         EXPECT_EQ(again->readStream(first), content);
+    }
+}
+
+namespace {
+
+// The bytes of a file read on demand, keeping every read it is asked for.
+class RecordingSource final : public cfb::ByteSource {
+public:
+    explicit RecordingSource(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    std::uint64_t size() const override { return std::uint64_t(bytes_.size()); }
+    bool read(std::uint64_t offset, char* out, std::size_t length) const override
+    {
+        reads.push_back({offset, length});
+        if (offset > size() || length > size() - offset)
+            return false;
+        std::memcpy(out, bytes_.constData() + offset, length);
+        return true;
+    }
+    mutable std::vector<std::pair<std::uint64_t, std::size_t>> reads;
+
+private:
+    QByteArray bytes_;
+};
+
+} // namespace
+
+TEST(CompoundFile, ReadsThePropertySetsInAFewReadsAndNothingElse)
+{
+    const char* const files[] = {"cp1252-summary-only.doc", "cp1200-with-links.doc", "calc-short.xls",
+                                 "v4-sectors-no-user-section.xls", "writer-long-comment.doc"};
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = fixture(name);
+        auto source = std::make_shared<RecordingSource>(bytes);
+        const auto f = cfb::CompoundFile::parse(source);
+        ASSERT_TRUE(f.has_value());
+        QMap<int, QByteArray> sets;
+        for (const char* stream : {"\005SummaryInformation", "\005DocumentSummaryInformation"}) {
+            const int i = f->findInRoot(QString::fromLatin1(stream));
+            if (i > 0)
+                sets.insert(i, f->readStream(i).value_or(QByteArray()));
+        }
+        ASSERT_FALSE(sets.isEmpty());
+        // Header, allocation table, directory, mini allocation table and the
+        // two sets: a handful of reads whatever the size of the file.
+        EXPECT_LE(source->reads.size(), 8u);
+
+        // Every byte never read made different: the sets read the same from
+        // that copy, and the other streams do not.
+        QByteArray garbled(bytes.size(), char(0xA5));
+        for (const auto& [offset, length] : source->reads)
+            std::memcpy(garbled.data() + offset, bytes.constData() + offset, length);
+        const auto g = cfb::CompoundFile::parse(garbled);
+        ASSERT_TRUE(g.has_value());
+        for (auto it = sets.cbegin(); it != sets.cend(); ++it)
+            EXPECT_EQ(g->readStream(it.key()), it.value());
+        for (int i = 1; i < f->entries().size(); ++i) {
+            const cfb::DirectoryEntry& e = f->entries()[i];
+            if (e.type != cfb::EntryType::Stream || sets.contains(i) || e.size < 64)
+                continue;
+            SCOPED_TRACE(e.name.toStdString());
+            EXPECT_NE(g->readStream(i), cfb::CompoundFile::parse(bytes)->readStream(i));
+        }
     }
 }

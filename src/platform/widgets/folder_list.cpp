@@ -43,7 +43,7 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent)
 bool FolderList::setPath(const QString& folder)
 {
     const QString target = normalised(folder);
-    if (!QFileInfo(target).isDir() || !folderenum::listFolder(target).ok)
+    if (!QFileInfo(target).isDir() || !folderenum::canList(target))
         return false;
     const bool changed = target != path_;
     path_ = target;
@@ -106,7 +106,7 @@ void FolderList::fill()
         ++depth;
     }
     const int opened = count() - 1;
-    for (const folderenum::FolderEntry& e : folderenum::listFolder(path_).entries) {
+    for (const folderenum::FolderEntry& e : folderenum::listSubfolders(path_).entries) {
         // Hidden folders stay out of the way; names that are not valid text
         // cannot be opened by a path made from them.
         if (!e.isDirectory || e.isHidden || !e.nameIsExact)

@@ -1,0 +1,157 @@
+// Exports a mixed tree made by bench/make_export_tree.py (office documents
+// copied from the compound-file fixtures, PDF files, JPEG images, HTML pages,
+// OpenOffice.org files and plain files, 1,720 files) with every metadata
+// family on, as the batch mode does, and compares it with reading every byte
+// of the same tree. Reports, as medians of several rounds of one run: files
+// per second, the export's time over the time to read every byte, and the
+// time per file of each family exported alone.
+#include "platform/file_loader.h"
+#include "platform/folder_enumeration.h"
+#include "platform/property_component.h"
+#include "xmlexport/analyser_dossier_xml.h"
+#include "xmlexport/export_document.h"
+#include "xmlexport/lecteurs_metadonnees.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 5;
+const char* const kFamilies[] = {"office", "pdf", "images", "html", "openoffice", "plain"};
+
+const QString& generatedTree()
+{
+    static QTemporaryDir dir;
+    static QString root;
+    if (root.isEmpty()) {
+        const QString tree = dir.path() + QStringLiteral("/tree");
+        const int rc = QProcess::execute(QStringLiteral("python3"),
+                                         {QStringLiteral(VARDOLIN_SOURCE_DIR "/bench/make_export_tree.py"), tree});
+        if (rc != 0)
+            qFatal("make_export_tree.py failed");
+        root = tree + QLatin1Char('/');
+    }
+    return root;
+}
+
+// The export of one folder tree into a file of `out`; the count of files.
+std::int32_t exportTree(const QString& root, const QTemporaryDir& out)
+{
+    QSaveFile xml(out.filePath(QStringLiteral("export.xml")));
+    xml.open(QIODevice::WriteOnly);
+    DocumentExportXML doc(xml);
+    doc.ecrireLignes(lignesEnTeteXML({QStringLiteral("Vardolin"), QStringLiteral("1.0.0"), QString(),
+                                      QStringLiteral("ext4"), QStringLiteral("today")}));
+    EtatExportXML etat;
+    etat.ModeLigneCommande = true;
+    etat.ExportXMLEnCours = true;
+    ContexteAnalyseXML ctx;
+    initialiserContexteProgramme(ctx);
+    ctx.document = &doc;
+    ctx.etat = &etat;
+    ctx.options.OptXMLOffice = ctx.options.OptXMLOO = ctx.options.OptXMLPDF = true;
+    ctx.options.OptXMLIPTC = ctx.options.OptXMLXMP = true;
+    AnalyserDossierXML(root, ctx);
+    doc.ecrireLigne(ligneFinXML());
+    xml.commit();
+    return etat.NbFichiersXML;
+}
+
+// The floor: the same walk reading every file whole, writing nothing.
+void walkAndRead(const QString& folder, std::int64_t& bytes, std::int32_t& files)
+{
+    const folderenum::FolderListing listing = folderenum::listFolder(folder);
+    for (const folderenum::FolderEntry& e : listing.entries) {
+        const QString path = folderenum::joinPath(folder, e.name);
+        if (e.isDirectory && !e.isSymlink) {
+            walkAndRead(path, bytes, files);
+        } else if (e.isRegularFile) {
+            bytes += fileloader::loadWholeFile(path).bytes.size();
+            ++files;
+        }
+    }
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double millisecondsOf(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Export and read-every-byte alternately, medians of the rounds.
+void BM_ExportAgainstReadingEveryByte(benchmark::State& state)
+{
+    const QString& root = generatedTree();
+    QTemporaryDir out;
+    std::int32_t files = 0;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<double> exportMs;
+        std::vector<double> readMs;
+        for (int round = 0; round < kRounds; ++round) {
+            exportMs.push_back(millisecondsOf([&] { files = exportTree(root, out); }));
+            readMs.push_back(millisecondsOf([&] {
+                std::int32_t n = 0;
+                bytes = 0;
+                walkAndRead(root, bytes, n);
+            }));
+        }
+        const double e = median(exportMs);
+        const double r = median(readMs);
+        state.SetIterationTime(e / 1e3);
+        state.counters["files"] = files;
+        state.counters["MB"] = double(bytes) / 1e6;
+        state.counters["export_ms"] = e;
+        state.counters["read_every_byte_ms"] = r;
+        state.counters["ratio"] = e / r;
+        state.counters["files_per_second"] = double(files) / (e / 1e3);
+    }
+}
+BENCHMARK(BM_ExportAgainstReadingEveryByte)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// One family's folder exported alone: microseconds per file.
+void BM_ExportOneFamily(benchmark::State& state)
+{
+    const QString folder = generatedTree() + QString::fromLatin1(kFamilies[state.range(0)]) + QLatin1Char('/');
+    state.SetLabel(kFamilies[state.range(0)]);
+    QTemporaryDir out;
+    std::int32_t files = 0;
+    for (auto _ : state) {
+        std::vector<double> ms;
+        for (int round = 0; round < kRounds; ++round)
+            ms.push_back(millisecondsOf([&] { files = exportTree(folder, out); }));
+        const double m = median(ms);
+        state.SetIterationTime(m / 1e3);
+        state.counters["files"] = files;
+        state.counters["us_per_file"] = m * 1e3 / std::max(1, files);
+    }
+}
+BENCHMARK(BM_ExportOneFamily)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,8 +2,11 @@
 
 #include "config/fichiers_configuration.h"
 #include "config/options_html.h"
+#include "mainwindow/etat_dialogues.h"
+#include "mainwindow/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/menus_principal.h"
+#include "modify/frm_modifier_proprietes.h"
 #include "platform/widgets/flex_grid.h"
 #include "reports/dialogs/commande_word.h"
 #include "reports/dialogs/commandes_ensemble.h"
@@ -29,6 +32,11 @@ void installerLanceursDialogues()
     l.frmConfigListeProprietes = ouvrirConfigListeProprietes;
 
     // Batch property modification.
+    l.frmModifierProprietes = [](frmVardolinDocsOffice& f) {
+        frmModifierProprietes dialogue(f.Chemins->path(), etatPrincipal().EstNTFS, &f);
+        dialogue.exec();
+        etatDialogues().ProprietesModifiees = dialogue.ProprietesModifiees;
+    };
 
     // XML export.
     l.frmExportXML = [](frmVardolinDocsOffice& f) {

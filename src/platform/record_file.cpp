@@ -30,6 +30,8 @@ QString formatRecord(const Record& record)
             line += QLatin1Char(',');
         if (const bool* b = std::get_if<bool>(&record[i])) {
             line += *b ? QLatin1String("#TRUE#") : QLatin1String("#FALSE#");
+        } else if (const Number* n = std::get_if<Number>(&record[i])) {
+            line += QString::number(n->value);
         } else {
             QString s = std::get<QString>(record[i]);
             s.replace(QLatin1Char('"'), QLatin1String("\"\""));

@@ -15,7 +15,12 @@
 
 namespace recordfile {
 
-using Field = std::variant<QString, bool>;
+// A number written bare, without quotes (a list index, a count).
+struct Number {
+    qint64 value = 0;
+};
+
+using Field = std::variant<QString, bool, Number>;
 using Record = QList<Field>;
 
 // One record, without its line end.

@@ -1,0 +1,372 @@
+#include "modify/execution_modification.h"
+
+#include "config/textes_interface.h"
+#include "platform/vb_strings.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+bool DemandeModification::aUneLigneUtilisateur() const
+{
+    for (const DemandeUtilisateur& u : utilisateur) {
+        if (u.active)
+            return true;
+    }
+    return false;
+}
+
+bool DemandeModification::aUneDemande() const
+{
+    for (const DemandeResume& r : resume) {
+        if (r.ecrire)
+            return true;
+    }
+    return aUneLigneUtilisateur();
+}
+
+namespace {
+
+ConditionDemande condition(const QString& code, const QString& texteComparaison)
+{
+    ConditionDemande c;
+    c.comparaison = vb::trim(texteComparaison);
+    c.siVide = code == QLatin1String("1");
+    c.siDifferent = code == QLatin1String("3");
+    return c;
+}
+
+// A number as the revision row takes it: rounded half to even into 32 bits.
+std::optional<qint32> nombreRevision(const QString& texte)
+{
+    const auto n = vb::numericValue(texte);
+    if (!n)
+        return std::nullopt;
+    return vb::clng(*n);
+}
+
+} // namespace
+
+PreparationDemande preparerDemande(const std::array<SaisieResume, 4>& resume,
+                                   const std::array<SaisieUtilisateur, 4>& utilisateur)
+{
+    PreparationDemande p;
+    for (const SaisieResume& ligne : resume) {
+        if (ligne.propriete == ProprieteResume::Aucune)
+            continue;
+        DemandeResume& d = p.demande.resume[std::size_t(int(ligne.propriete) - 1)];
+        d = DemandeResume();
+        d.ecrire = true;
+        d.valeur = vb::trim(ligne.valeur);
+        d.condition = condition(ligne.code, ligne.texteComparaison);
+        if (ligne.propriete != ProprieteResume::Revision)
+            continue;
+        if (!d.valeur.isEmpty()) {
+            const auto n = nombreRevision(d.valeur);
+            if (!n) {
+                p.refus = RefusDemande::RevisionNonNumerique;
+                return p;
+            }
+            d.revision = *n;
+        }
+        if (!d.condition.comparaison.isEmpty()) {
+            // A comparison must be a whole number: "equals abc" would otherwise
+            // match every file.
+            const auto n = vb::numericValue(d.condition.comparaison);
+            const bool entier = n && std::floor(*n) == *n && vb::clng(*n).has_value();
+            if (entier)
+                d.comparaisonRevision = *vb::clng(*n);
+            else if (ligne.code == QLatin1String("2") || ligne.code == QLatin1String("3")) {
+                p.refus = RefusDemande::RevisionNonNumerique;
+                return p;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < utilisateur.size(); ++k) {
+        const SaisieUtilisateur& ligne = utilisateur[k];
+        DemandeUtilisateur& u = p.demande.utilisateur[k];
+        u.nom = vb::trim(ligne.nom);
+        u.valeur = vb::trim(ligne.valeur);
+        u.condition = condition(ligne.code, ligne.texteComparaison);
+        u.active = !u.nom.isEmpty();
+    }
+    if (!p.demande.aUneDemande())
+        p.refus = RefusDemande::AucunePropriete;
+    return p;
+}
+
+namespace {
+
+// The decision of a text condition; `estVide` and `egal` read the current value
+// only when the condition needs it.
+template <class EstVide, class Egal>
+bool conditionRemplie(const ConditionDemande& c, EstVide estVide, Egal egal)
+{
+    if (!c.comparaison.isEmpty())
+        return c.siDifferent ? !egal(c.comparaison) : egal(c.comparaison);
+    if (c.siVide)
+        return estVide();
+    return true;
+}
+
+bool valeurVide(const UserValue& v)
+{
+    return v.type == UserValue::Type::Empty || (v.type == UserValue::Type::Text && v.text.isEmpty());
+}
+
+// A stored value against a comparison text: numbers compare as numbers when
+// the text is one, everything else as the text it shows.
+bool valeurEgale(const UserValue& v, const QString& texte)
+{
+    switch (v.type) {
+    case UserValue::Type::Text: return v.text == texte;
+    case UserValue::Type::Integer:
+    case UserValue::Type::Real: {
+        const auto n = vb::numericValue(texte);
+        if (!n)
+            return false;
+        return (v.type == UserValue::Type::Integer ? double(v.integer) : v.real) == *n;
+    }
+    case UserValue::Type::Empty: return texte.isEmpty();
+    case UserValue::Type::Date:
+    case UserValue::Type::Boolean: return v.toText() == texte;
+    }
+    return false;
+}
+
+struct AccesTexte {
+    std::optional<QString> (PropertyComponent::*lire)();
+    bool (PropertyComponent::*ecrire)(const QString&);
+};
+
+AccesTexte acces(ProprieteResume p)
+{
+    switch (p) {
+    case ProprieteResume::Titre: return {&PropertyComponent::GetTitle, &PropertyComponent::SetTitle};
+    case ProprieteResume::Auteur: return {&PropertyComponent::GetAuthor, &PropertyComponent::SetAuthor};
+    case ProprieteResume::Sujet: return {&PropertyComponent::GetSubject, &PropertyComponent::SetSubject};
+    case ProprieteResume::MotsCles: return {&PropertyComponent::GetKeywords, &PropertyComponent::SetKeywords};
+    case ProprieteResume::Commentaires: return {&PropertyComponent::GetComments, &PropertyComponent::SetComments};
+    case ProprieteResume::Responsable: return {&PropertyComponent::GetManager, &PropertyComponent::SetManager};
+    case ProprieteResume::Societe: return {&PropertyComponent::GetCompany, &PropertyComponent::SetCompany};
+    case ProprieteResume::Categorie: return {&PropertyComponent::GetCategory, &PropertyComponent::SetCategory};
+    case ProprieteResume::Aucune:
+    case ProprieteResume::Revision: break;
+    }
+    return {nullptr, nullptr};
+}
+
+QString raison(const PropertyComponent& composant, const QString& parDefaut)
+{
+    const QString r = composant.lastError();
+    return r.isEmpty() ? parDefaut : r;
+}
+
+// The work on one open file. False, with the reason, when the file must be
+// left unsaved; the reasons of requests refused on a file that is still saved
+// go into `partiels`.
+bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, std::uint32_t bits,
+                      QString& echec, QStringList& partiels)
+{
+    for (int i = 0; i < kProprietesResume; ++i) {
+        const DemandeResume& d = demande.resume[std::size_t(i)];
+        if (!d.ecrire)
+            continue;
+        const ProprieteResume p = ProprieteResume(i + 1);
+        const QString nom = legendePropriete(p);
+        if (p == ProprieteResume::Revision) {
+            bool lectureRatee = false;
+            std::optional<double> courant;
+            bool courantVide = false;
+            const auto lire = [&] {
+                const auto texte = c.GetRevisions();
+                if (!texte) {
+                    lectureRatee = true;
+                    return;
+                }
+                courantVide = vb::trim(*texte).isEmpty();
+                courant = vb::numericValue(*texte);
+            };
+            bool ecrire = true;
+            if (d.comparaisonRevision) {
+                lire();
+                if (!lectureRatee && !courant) {
+                    partiels << QStringLiteral("%1: the current value is not a number").arg(nom);
+                    continue;
+                }
+                if (!lectureRatee) {
+                    const bool egal = *courant == double(*d.comparaisonRevision);
+                    ecrire = d.condition.siDifferent ? !egal : egal;
+                }
+            } else if (d.condition.siVide) {
+                lire();
+                ecrire = courantVide || (courant && *courant == 1.0);
+            }
+            if (lectureRatee) {
+                echec = raison(c, QStringLiteral("the revision number cannot be read"));
+                return false;
+            }
+            if (ecrire && !c.SetRevisions(d.revision)) {
+                echec = raison(c, QStringLiteral("the revision number cannot be written"));
+                return false;
+            }
+            continue;
+        }
+        const AccesTexte a = acces(p);
+        bool lectureRatee = false;
+        std::optional<QString> courant;
+        const auto valeur = [&]() -> const QString& {
+            if (!courant && !lectureRatee) {
+                courant = (c.*a.lire)();
+                lectureRatee = !courant;
+            }
+            static const QString vide;
+            return courant ? *courant : vide;
+        };
+        const bool ecrire = conditionRemplie(
+            d.condition, [&] { return valeur().isEmpty(); }, [&](const QString& t) { return valeur() == t; });
+        if (lectureRatee) {
+            echec = raison(c, QStringLiteral("%1 cannot be read").arg(nom));
+            return false;
+        }
+        if (ecrire && !(c.*a.ecrire)(d.valeur)) {
+            echec = raison(c, QStringLiteral("%1 cannot be written").arg(nom));
+            return false;
+        }
+    }
+
+    if (!demande.aUneLigneUtilisateur())
+        return true;
+    if (!(bits & PropertyComponent::Doc_Info)) {
+        partiels << QStringLiteral("user-defined properties need a document summary property set");
+        return true;
+    }
+    for (const DemandeUtilisateur& u : demande.utilisateur) {
+        if (!u.active)
+            continue;
+        const auto nombre = c.UserCount();
+        if (!nombre) {
+            partiels << QStringLiteral("%1: %2").arg(u.nom, raison(c, QStringLiteral("cannot be read")));
+            continue;
+        }
+        std::optional<std::int32_t> trouve;
+        QString nomStocke;
+        bool nomIllisible = false;
+        for (std::int32_t id = 0; id < *nombre; ++id) {
+            const auto nom = c.UserDirectory(id);
+            if (!nom) {
+                nomIllisible = true;
+                break;
+            }
+            if (nom->compare(u.nom, Qt::CaseInsensitive) == 0) {
+                trouve = id;
+                nomStocke = *nom;
+                break;
+            }
+        }
+        if (nomIllisible) {
+            partiels << QStringLiteral("%1: %2").arg(u.nom, raison(c, QStringLiteral("cannot be read")));
+            continue;
+        }
+        // A missing property counts as empty; a row whose condition the file
+        // fails neither deletes nor adds.
+        std::optional<UserValue> courant;
+        bool lectureRatee = false;
+        if (trouve) {
+            courant = c.UserGet(*trouve);
+            lectureRatee = !courant;
+        }
+        const bool remplie =
+            !lectureRatee
+            && conditionRemplie(
+                u.condition, [&] { return !courant || valeurVide(*courant); },
+                [&](const QString& t) { return courant ? valeurEgale(*courant, t) : t.isEmpty(); });
+        if (!remplie)
+            continue;
+        bool fait = true;
+        if (trouve && u.valeur.isEmpty())
+            fait = c.UserDelete(*trouve);
+        else if (trouve)
+            fait = c.UserSet(*trouve, nomStocke, UserValue::fromText(u.valeur));
+        else if (!u.valeur.isEmpty())
+            fait = c.UserAdd(u.nom, UserValue::fromText(u.valeur));
+        if (!fait)
+            partiels << QStringLiteral("%1: %2").arg(u.nom, raison(c, QStringLiteral("refused")));
+    }
+    return true;
+}
+
+} // namespace
+
+RapportModification executerModification(PropertyComponent& c, const DemandeModification& demande,
+                                         const QList<CibleModification>& cibles, bool estNTFS,
+                                         const ProgressionModification& progression)
+{
+    RapportModification rapport;
+    const std::uint32_t drapeaux =
+        PropertyComponent::OpenReadWrite | (estNTFS ? 0u : PropertyComponent::STGM_TRANSACTED);
+    for (const CibleModification& cible : cibles) {
+        c.ReleaseFile();
+        std::uint32_t bits = 0;
+        QString refus;
+        if (c.OpenFile(cible.chemin, drapeaux))
+            bits = c.ReadSummaryInfo();
+        else
+            refus = raison(c, QStringLiteral("cannot be opened for writing"));
+        if (!(bits & (PropertyComponent::Sum_Info | PropertyComponent::Doc_Info))) {
+            // Refused for writing: said in the report when the file does hold
+            // properties; a file without any property set is only counted.
+            bool proprietes = false;
+            if (!refus.isEmpty()) {
+                c.ReleaseFile();
+                proprietes = c.OpenFile(cible.chemin, PropertyComponent::OpenRead)
+                             && (c.ReadSummaryInfo() & (PropertyComponent::Sum_Info | PropertyComponent::Doc_Info));
+            }
+            if (proprietes)
+                rapport.nonEnregistres << EchecFichier{cible.entree, refus};
+            else
+                ++rapport.sansProprietes;
+        } else {
+            QString echec;
+            QStringList partiels;
+            if (!appliquerDemande(c, demande, bits, echec, partiels))
+                rapport.nonEnregistres << EchecFichier{cible.entree, echec};
+            else if (!c.SaveSummaryInfo())
+                rapport.nonEnregistres << EchecFichier{cible.entree, raison(c, QStringLiteral("the save failed"))};
+            else {
+                ++rapport.enregistres;
+                if (!partiels.isEmpty())
+                    rapport.partiels << EchecFichier{cible.entree, partiels.join(QStringLiteral("; "))};
+            }
+        }
+        c.ReleaseFile();
+        if (progression)
+            progression(cible.position);
+    }
+    return rapport;
+}
+
+QString messageFinModification(const RapportModification& rapport)
+{
+    QStringList lignes;
+    const qsizetype nonEnregistres = rapport.nonEnregistres.size() + rapport.sansProprietes;
+    if (nonEnregistres > 0) {
+        lignes << QStringLiteral("%1 files not saved").arg(nonEnregistres);
+        for (qsizetype i = 0; i < rapport.nonEnregistres.size() && i < kEchecsNommes; ++i)
+            lignes << rapport.nonEnregistres[i].entree + QStringLiteral(": ") + rapport.nonEnregistres[i].raison;
+        if (rapport.nonEnregistres.size() > kEchecsNommes)
+            lignes << QStringLiteral("...");
+        if (rapport.sansProprietes > 0)
+            lignes << QStringLiteral("%1: no document properties").arg(rapport.sansProprietes);
+    }
+    if (!rapport.partiels.isEmpty()) {
+        if (!lignes.isEmpty())
+            lignes << QString();
+        lignes << QStringLiteral("%1 files saved with some changes refused").arg(rapport.partiels.size());
+        for (qsizetype i = 0; i < rapport.partiels.size() && i < kEchecsNommes; ++i)
+            lignes << rapport.partiels[i].entree + QStringLiteral(": ") + rapport.partiels[i].raison;
+        if (rapport.partiels.size() > kEchecsNommes)
+            lignes << QStringLiteral("...");
+    }
+    return lignes.join(QLatin1Char('\n'));
+}

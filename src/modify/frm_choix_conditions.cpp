@@ -1,0 +1,210 @@
+#include "modify/frm_choix_conditions.h"
+
+#include "config/fichier_conditions.h"
+#include "config/fichiers_configuration.h"
+#include "config/ini_access.h"
+#include "config/programme.h"
+#include "config/shared_helpers.h"
+#include "config/textes_interface.h"
+#include "mainwindow/legende_fenetre.h"
+#include "modify/frm_modifier_proprietes.h"
+#include "platform/file_operations.h"
+#include "platform/folder_enumeration.h"
+#include "platform/interaction.h"
+#include "platform/program_folder.h"
+#include "platform/vb_strings.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+frmChoixConditions::frmChoixConditions(frmModifierProprietes& frm, QWidget* parent)
+    : QDialog(parent ? parent : &frm)
+    , frm_(frm)
+{
+    setObjectName(QStringLiteral("frmChoixConditions"));
+    lblNomFichierConditions = new QLabel(this);
+    lblNomFichierConditions->setObjectName(QStringLiteral("lblNomFichierConditions"));
+    lblNomFichierConditions->setTextFormat(Qt::PlainText);
+    lblNomFichierConditions->setWordWrap(true);
+    txtNomFichierConditions = new QLineEdit(this);
+    txtNomFichierConditions->setObjectName(QStringLiteral("txtNomFichierConditions"));
+    lstNomFichierConditions = new QListWidget(this);
+    lstNomFichierConditions->setObjectName(QStringLiteral("lstNomFichierConditions"));
+    lstNomFichierConditions->setSortingEnabled(false);
+    lblErrNomFichierConditions = new QLabel(this);
+    lblErrNomFichierConditions->setObjectName(QStringLiteral("lblErrNomFichierConditions"));
+    lblErrNomFichierConditions->setTextFormat(Qt::PlainText);
+    lblErrNomFichierConditions->setWordWrap(true);
+    QPalette rouge = lblErrNomFichierConditions->palette();
+    rouge.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    lblErrNomFichierConditions->setPalette(rouge);
+    cmdOK = new QPushButton(this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdSupprimer = new QPushButton(this);
+    cmdSupprimer->setObjectName(QStringLiteral("cmdSupprimer"));
+    cmdSupprimer->setAutoDefault(false);
+    cmdAnnuler = new QPushButton(this);
+    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
+    cmdAnnuler->setAutoDefault(false);
+
+    auto* mise = new QVBoxLayout(this);
+    mise->addWidget(lblNomFichierConditions);
+    mise->addWidget(txtNomFichierConditions);
+    mise->addWidget(lstNomFichierConditions, 1);
+    mise->addWidget(lblErrNomFichierConditions);
+    auto* boutons = new QHBoxLayout;
+    boutons->addWidget(cmdOK);
+    boutons->addWidget(cmdSupprimer);
+    boutons->addWidget(cmdAnnuler);
+    mise->addLayout(boutons);
+    setTabOrder(txtNomFichierConditions, lstNomFichierConditions);
+    setTabOrder(lstNomFichierConditions, cmdOK);
+    setTabOrder(cmdOK, cmdSupprimer);
+    setTabOrder(cmdSupprimer, cmdAnnuler);
+    resize(420, 360);
+
+    connect(txtNomFichierConditions, &QLineEdit::textChanged, this, &frmChoixConditions::lstNomFichierConditions_Change);
+    connect(lstNomFichierConditions, &QListWidget::currentTextChanged, this, [this](const QString& nom) {
+        if (!nom.isEmpty())
+            txtNomFichierConditions->setText(nom);
+    });
+    connect(lstNomFichierConditions, &QListWidget::itemDoubleClicked, this,
+            &frmChoixConditions::lstNomFichierConditions_DblClick);
+    connect(cmdOK, &QPushButton::clicked, this, &frmChoixConditions::cmdOK_Click);
+    connect(cmdSupprimer, &QPushButton::clicked, this, &frmChoixConditions::cmdSupprimer_Click);
+    connect(cmdAnnuler, &QPushButton::clicked, this, &frmChoixConditions::cmdAnnuler_Click);
+    Form_Load();
+}
+
+void frmChoixConditions::Form_Load()
+{
+    txtNomFichierConditions->setText(fichiersConfiguration().NomFichierConditions);
+    QStringList noms;
+    const folderenum::FolderListing lu = folderenum::listFolder(programFolder());
+    for (const folderenum::FolderEntry& e : lu.entries) {
+        if (e.isRegularFile && !e.isHidden && e.name.size() > 4
+            && e.name.endsWith(QStringLiteral(".prp"), Qt::CaseInsensitive))
+            noms << e.name.left(e.name.size() - 4);
+    }
+    // Sorted without regard to case (the listing's order).
+    lstNomFichierConditions->addItems(noms);
+    lstNomFichierConditions->setCurrentRow(-1);
+    setWindowTitle(TexteConfiguration(1) + QLatin1Char(' ') + TexteConfiguration(10));
+    lblNomFichierConditions->setText(TexteConfiguration(2));
+    cmdOK->setText(TexteConfiguration(3));
+    cmdSupprimer->setText(TexteConfiguration(4));
+    cmdAnnuler->setText(TexteConfiguration(5));
+    txtNomFichierConditions->setFocus();
+}
+
+void frmChoixConditions::lstNomFichierConditions_Change()
+{
+    const QString texte = txtNomFichierConditions->text();
+    const auto interdit = caractereInterdit(texte);
+    qsizetype position = interdit ? texte.indexOf(*interdit) : -1;
+    // A name starting with a dot would make a hidden file the list never shows.
+    if (position < 0 && texte.startsWith(QLatin1Char('.')))
+        position = 0;
+    if (position < 0)
+        return;
+    txtNomFichierConditions->setText(QString(texte).remove(position, 1));
+    txtNomFichierConditions->setCursorPosition(int(txtNomFichierConditions->text().size()));
+    lblErrNomFichierConditions->setText(TexteConfiguration(6));
+}
+
+void frmChoixConditions::lstNomFichierConditions_DblClick()
+{
+    cmdOK_Click();
+}
+
+void frmChoixConditions::rendreCourant(const QString& nom)
+{
+    FichiersConfiguration& fichiers = fichiersConfiguration();
+    fichiers.NomFichierConditions = nom;
+    frm_.lblChoixConditions->setText(nom);
+    EcrireINI(QStringLiteral("Configuration"), QStringLiteral("NomConditions"), nom,
+              fichiers.FichierChoixConfiguration);
+}
+
+bool frmChoixConditions::chargerJeu(const QString& nom)
+{
+    rendreCourant(nom);
+    // Emptied first, so a short or damaged file never leaves rows of the set before.
+    frm_.viderLignes();
+    const auto lecture = lireFichierConditions(cheminFichierConditions(nom));
+    if (!lecture)
+        return false;
+    frm_.appliquerConditions(*lecture);
+    return lecture->complete();
+}
+
+void frmChoixConditions::cmdOK_Click()
+{
+    const QString nom = vb::trim(txtNomFichierConditions->text());
+    txtNomFichierConditions->setText(nom);
+    if (nom.isEmpty()) {
+        accept();
+        return;
+    }
+    if (nom == fichiersConfiguration().NomFichierConditions) {
+        frm_.EcrireConditions();
+        accept();
+        return;
+    }
+    const QString chemin = cheminFichierConditions(nom);
+    if (QFileInfo(chemin).isFile()) {
+        // Written back only when the whole file was read.
+        if (chargerJeu(nom))
+            frm_.EcrireConditions();
+        accept();
+        return;
+    }
+    if (interaction().messageBox(TitreMessages(), TexteConfiguration(7) + QLatin1Char('\n') + nom,
+                                 Interaction::Icon::Question, Interaction::Buttons::YesNo)
+        != Interaction::Answer::Yes)
+        return;
+    // The new set becomes current only once its file exists.
+    if (!ecrireFichierConditions(chemin, JeuConditions())) {
+        interaction().messageBox(TitreMessages(), QStringLiteral("The conditions file cannot be written:\n") + chemin,
+                                 Interaction::Icon::Warning, Interaction::Buttons::Ok);
+        return;
+    }
+    rendreCourant(nom);
+    frm_.viderLignes();
+    frm_.EcrireConditions();
+    accept();
+}
+
+void frmChoixConditions::cmdSupprimer_Click()
+{
+    QListWidgetItem* choisi = lstNomFichierConditions->currentItem();
+    if (!choisi || !choisi->isSelected()) {
+        interaction().messageBox(TitreMessages(), TexteConfiguration(8), Interaction::Icon::Information,
+                                 Interaction::Buttons::Ok);
+        return;
+    }
+    const QString nom = choisi->text();
+    if (interaction().messageBox(TitreMessages(), TexteConfiguration(9) + QLatin1Char('\n') + nom,
+                                 Interaction::Icon::Question, Interaction::Buttons::YesNo)
+        != Interaction::Answer::Yes)
+        return;
+    const QString chemin = cheminFichierConditions(nom);
+    QString erreur;
+    if (QFileInfo::exists(chemin) && !fileops::moveToTrash(chemin, &erreur)) {
+        interaction().messageBox(TitreMessages(), chemin + QLatin1Char('\n') + erreur, Interaction::Icon::Warning,
+                                 Interaction::Buttons::Ok);
+        return;
+    }
+    delete lstNomFichierConditions->takeItem(lstNomFichierConditions->row(choisi));
+    if (lstNomFichierConditions->count() == 0)
+        return;
+    lstNomFichierConditions->setCurrentRow(0);
+    chargerJeu(lstNomFichierConditions->item(0)->text());
+}
+
+void frmChoixConditions::cmdAnnuler_Click()
+{
+    reject();
+}

@@ -1,0 +1,110 @@
+#include "modify/frm_condition.h"
+
+#include "config/programme.h"
+#include "config/textes_interface.h"
+#include "mainwindow/legende_fenetre.h"
+#include "modify/frm_modifier_proprietes.h"
+#include "modify/zone_valeur.h"
+#include "platform/interaction.h"
+#include "platform/vb_strings.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+frmCondition::frmCondition(frmModifierProprietes& frm, QWidget* parent)
+    : QDialog(parent ? parent : &frm)
+    , frm_(frm)
+    , ligne_(frm.IndexCondition)
+{
+    setObjectName(QStringLiteral("frmCondition"));
+    lblPropriete = new QLabel(this);
+    lblPropriete->setObjectName(QStringLiteral("lblPropriete"));
+    lblPropriete->setTextFormat(Qt::PlainText);
+    QFont gras = lblPropriete->font();
+    gras.setBold(true);
+    lblPropriete->setFont(gras);
+    auto* mise = new QVBoxLayout(this);
+    mise->addWidget(lblPropriete);
+    for (int i = 0; i < 4; ++i) {
+        optCondition[std::size_t(i)] = new QRadioButton(this);
+        optCondition[std::size_t(i)]->setObjectName(QStringLiteral("optCondition_%1").arg(i));
+        mise->addWidget(optCondition[std::size_t(i)]);
+        connect(optCondition[std::size_t(i)], &QRadioButton::toggled, this, [this, i](bool coche) {
+            if (coche)
+                optCondition_Click(i);
+        });
+    }
+    txtCondition = new ZoneValeur(this);
+    txtCondition->setObjectName(QStringLiteral("txtCondition"));
+    txtCondition->setFixedHeight(fontMetrics().lineSpacing() * 3 + 12);
+    mise->addWidget(txtCondition);
+    cmdOK = new QPushButton(this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdAnnuler = new QPushButton(this);
+    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
+    cmdAnnuler->setAutoDefault(false);
+    txtCondition->setBoutonParDefaut(cmdOK);
+    auto* boutons = new QHBoxLayout;
+    boutons->addStretch();
+    boutons->addWidget(cmdOK);
+    boutons->addWidget(cmdAnnuler);
+    mise->addLayout(boutons);
+    connect(cmdOK, &QPushButton::clicked, this, &frmCondition::cmdOK_Click);
+    connect(cmdAnnuler, &QPushButton::clicked, this, &frmCondition::cmdAnnuler_Click);
+    setMinimumWidth(420);
+    Form_Load();
+}
+
+void frmCondition::Form_Load()
+{
+    const QString nom = frm_.nomProprieteLigne(ligne_);
+    setWindowTitle(frm_.windowTitle() + QStringLiteral(" - ") + TexteModify(12));
+    lblPropriete->setText(texteAffiche(TexteModify(ligne_ < 4 ? 13 : 14)) + QLatin1Char('\n') + nom);
+    optCondition[0]->setText(TexteModify(15));
+    optCondition[1]->setText(TexteModify(16) + QStringLiteral(" '") + nom + QStringLiteral("' ") + TexteModify(17));
+    optCondition[2]->setText(TexteModify(18));
+    optCondition[3]->setText(TexteModify(19));
+    cmdOK->setText(TexteConfiguration(3));
+    cmdAnnuler->setText(TexteConfiguration(5));
+
+    const StockCondition& c = frm_.txtCondition[std::size_t(ligne_)];
+    const int choix = c.Tag == QLatin1String("1") ? 1 : c.Tag == QLatin1String("2") ? 2 : c.Tag == QLatin1String("3") ? 3 : 0;
+    optCondition[std::size_t(choix)]->setChecked(true);
+    optCondition_Click(choix);
+    txtCondition->setTexte(c.Text);
+}
+
+void frmCondition::optCondition_Click(int index)
+{
+    const bool comparaison = index >= 2;
+    txtCondition->setEnabled(comparaison);
+    fondEnUsage(txtCondition, comparaison);
+}
+
+void frmCondition::cmdOK_Click()
+{
+    const QString texte = vb::trim(txtCondition->texte());
+    txtCondition->setTexte(texte);
+    if (optCondition[1]->isChecked()) {
+        frm_.definirCondition(ligne_, QStringLiteral("1"), QString());
+    } else if (optCondition[2]->isChecked() || optCondition[3]->isChecked()) {
+        if (texte.isEmpty()) {
+            interaction().messageBox(TitreMessages(), TexteModify(25), Interaction::Icon::Information,
+                                     Interaction::Buttons::Ok);
+            return;
+        }
+        frm_.definirCondition(ligne_, optCondition[2]->isChecked() ? QStringLiteral("2") : QStringLiteral("3"),
+                              texte);
+    } else {
+        frm_.definirCondition(ligne_, QString(), QString());
+    }
+    frm_.EcrireConditions();
+    accept();
+}
+
+void frmCondition::cmdAnnuler_Click()
+{
+    reject();
+}

@@ -1,0 +1,139 @@
+// The batch modification dialog: the files of the shown folder (or of its
+// tree) to modify, four summary-property rows with cascading lists, four
+// user-defined rows, a condition on each row, the current condition set and
+// the run with its progress display.
+#pragma once
+
+#include "config/fichier_conditions.h"
+#include "modify/cascade_proprietes.h"
+#include "modify/execution_modification.h"
+#include "modify/liste_fichiers_modification.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <array>
+
+class ZoneValeur;
+
+// The condition of one row: its code in Tag ("", "1", "2", "3") and its
+// comparison text in Text; never shown.
+struct StockCondition {
+    QString Tag;
+    QString Text;
+};
+
+class frmModifierProprietes : public QDialog {
+    Q_OBJECT
+public:
+    // `dossier` is the main window's shown folder, the root of the file list;
+    // `estNTFS` chooses the open flags of the run.
+    frmModifierProprietes(const QString& dossier, bool estNTFS, QWidget* parent = nullptr);
+
+    // ---- File selection ----
+    QGroupBox* frameFichiers = nullptr;
+    QListWidget* lstFichiers = nullptr;       // checkable; item data: the file's real path
+    QListWidget* lstFichiersDummy = nullptr;  // shown in its place while the list is rebuilt
+    QCheckBox* chkSousDossiers = nullptr;
+    QCheckBox* chkExtensions = nullptr;
+    QLineEdit* txtExtensions = nullptr;
+    QPushButton* cmdSelect = nullptr;
+    QPushButton* cmdSelectionnerTout = nullptr;
+    QPushButton* cmdSelectionnerRien = nullptr;
+    QLabel* lblNbFichiers = nullptr;
+    QLabel* lblNbSelectionnes = nullptr;
+
+    // ---- Rows ----
+    QGroupBox* frameProprietes = nullptr;
+    QGroupBox* frameProprietesUser = nullptr;
+    std::array<QComboBox*, 4> lstProprietes{};  // item data: the property's identity
+    std::array<ZoneValeur*, 4> txtPropriete{};
+    std::array<QLabel*, 4> lblProprieteUserName{};
+    std::array<QLineEdit*, 4> txtProprieteUserName{};
+    std::array<ZoneValeur*, 4> txtProprieteUserValue{};
+    std::array<QPushButton*, 8> cmdCondition{};
+    std::array<StockCondition, 8> txtCondition;
+    QPixmap Picture1, Picture2, Picture3; // is empty, equals, differs
+
+    // ---- Condition set, buttons, progress ----
+    QPushButton* cmdChoixConditions = nullptr;
+    QLabel* lblChoixConditions = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdAnnuler = nullptr;
+    QLabel* lblModification = nullptr;
+    QLabel* lblMin = nullptr;
+    QLabel* lblMax = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+
+    // The root folder (no trailing "/", except the root "/").
+    QString DossierRacine;
+    qint64 NbFichiers = 0;
+    bool ListeOK = false;
+    // The last run saved at least one file.
+    bool ProprietesModifiees = false;
+    // The row whose condition the editor edits.
+    int IndexCondition = 0;
+
+    // ---- Handlers ----
+    void Form_Load();
+    void cmdSelect_Click();
+    void chkExtensions_Click();
+    void cmdSelectionnerTout_Click();
+    void cmdSelectionnerRien_Click();
+    void lstFichiers_Click();
+    void cmdChoixConditions_Click();
+    void cmdAnnuler_Click();
+    void cmdOK_Click();
+    void lstProprietes_Click(int index);
+    void txtProprieteUserName_Change(int index);
+    void cmdCondition_Click(int index);
+
+    // ---- Conditions file ----
+    // Writes the eight rows to the current set's file; one message when that fails.
+    bool EcrireConditions();
+    // Puts the current set's file back into the rows; a missing file changes nothing.
+    void LireConditions();
+    // The rows as the conditions file stores them.
+    JeuConditions jeuConditions() const;
+    // Puts the rows read into the dialog, in record order (choice or name first).
+    void appliquerConditions(const LectureConditions& lecture);
+    // Empties all eight rows (a new condition set).
+    void viderLignes();
+    // Sets row i's condition and its button's look.
+    void definirCondition(int i, const QString& code, const QString& texte);
+    // The button look of row i from its code.
+    void afficherCondition(int i);
+    // The property's name as the editor shows it: the chosen entry's text or the user name.
+    QString nomProprieteLigne(int i) const;
+
+    const CascadeProprietes& cascade() const { return cascade_; }
+    bool executionEnCours() const { return enCours_; }
+    int nombreSelectionnes() const;
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* evenement) override;
+
+private:
+    void construire();
+    void synchroniserListes();
+    void remplirListe(const QList<FichierAModifier>& fichiers, bool selectionner);
+    void debutTravail();
+    void finTravail();
+    void afficherCompteurs();
+    void rendreActif(bool actif);
+
+    CascadeProprietes cascade_;
+    bool estNTFS_ = false;
+    bool synchronisation_ = false;
+    bool enCours_ = false;
+    QString dossierMain_;
+};

@@ -1,14 +1,14 @@
 // Fuzzes the reading of the displayed-properties sections and the report
 // column order: any bytes as a settings file. Whatever the file holds, the
-// report order must be a permutation of the grid's columns and every column
-// must have its cache code in the stream name.
+// report order names one existing column per place (a column may stand twice:
+// values that name no column print the file-name column) and every column must
+// have its cache code in the stream name.
 #include "config/table_proprietes.h"
 #include "platform/ini_file.h"
 #include "platform/windows1252.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -28,12 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         if (r.definition.OrdreColonnes.size() != n)
             __builtin_trap();
-        std::vector<bool> vu(static_cast<size_t>(n), false);
-        for (int c : r.definition.OrdreColonnes) {
-            if (c < 0 || c >= n || vu[static_cast<size_t>(c)])
+        for (int c : r.definition.OrdreColonnes)
+            if (c < 0 || c >= n)
                 __builtin_trap();
-            vu[static_cast<size_t>(c)] = true;
-        }
         QString nom = QStringLiteral(":meta");
         for (qsizetype c = 1; c < n; ++c)
             nom += r.colonnes[c].code;

@@ -5,6 +5,7 @@
 // of the same tree. Reports, as medians of several rounds of one run: files
 // per second, the export's time over the time to read every byte, and the
 // time per file of each family exported alone.
+#include "export_run.h"
 #include "platform/file_loader.h"
 #include "platform/folder_enumeration.h"
 #include "platform/property_component.h"
@@ -43,28 +44,6 @@ const QString& generatedTree()
     return root;
 }
 
-// The export of one folder tree into a file of `out`; the count of files.
-std::int32_t exportTree(const QString& root, const QTemporaryDir& out)
-{
-    QSaveFile xml(out.filePath(QStringLiteral("export.xml")));
-    xml.open(QIODevice::WriteOnly);
-    DocumentExportXML doc(xml);
-    doc.ecrireLignes(lignesEnTeteXML({QStringLiteral("Vardolin"), QStringLiteral("1.0.0"), QString(),
-                                      QStringLiteral("ext4"), QStringLiteral("today")}));
-    EtatExportXML etat;
-    etat.ModeLigneCommande = true;
-    etat.ExportXMLEnCours = true;
-    ContexteAnalyseXML ctx;
-    initialiserContexteProgramme(ctx);
-    ctx.document = &doc;
-    ctx.etat = &etat;
-    ctx.options.OptXMLOffice = ctx.options.OptXMLOO = ctx.options.OptXMLPDF = true;
-    ctx.options.OptXMLIPTC = ctx.options.OptXMLXMP = true;
-    AnalyserDossierXML(root, ctx);
-    doc.ecrireLigne(ligneFinXML());
-    xml.commit();
-    return etat.NbFichiersXML;
-}
 
 // The floor: the same walk reading every file whole, writing nothing.
 void walkAndRead(const QString& folder, std::int64_t& bytes, std::int32_t& files)

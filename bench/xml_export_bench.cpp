@@ -2,6 +2,7 @@
 // HTML pages, PDF files, JPEG-named files and documents that are not compound
 // files) with every metadata family on, as the batch mode does. Reports files
 // per second and the peak resident memory of the process.
+#include "export_run.h"
 #include "platform/file_loader.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
@@ -74,24 +75,7 @@ void BM_ExportTenThousandFiles(benchmark::State& state)
     QTemporaryDir out;
     std::int32_t files = 0;
     for (auto _ : state) {
-        QSaveFile xml(out.filePath(QStringLiteral("export.xml")));
-        xml.open(QIODevice::WriteOnly);
-        DocumentExportXML doc(xml);
-        doc.ecrireLignes(lignesEnTeteXML({QStringLiteral("Vardolin"), QStringLiteral("1.0.0"), QString(),
-                                          QStringLiteral("ext4"), QStringLiteral("today")}));
-        EtatExportXML etat;
-        etat.ModeLigneCommande = true;
-        etat.ExportXMLEnCours = true;
-        ContexteAnalyseXML ctx;
-        initialiserContexteProgramme(ctx);
-        ctx.document = &doc;
-        ctx.etat = &etat;
-        ctx.options.OptXMLOffice = ctx.options.OptXMLOO = ctx.options.OptXMLPDF = true;
-        ctx.options.OptXMLIPTC = ctx.options.OptXMLXMP = true;
-        AnalyserDossierXML(root, ctx);
-        doc.ecrireLigne(ligneFinXML());
-        xml.commit();
-        files = etat.NbFichiersXML;
+        files = exportTree(root, out);
     }
     state.counters["files"] = files;
     state.counters["files_per_second"] =

@@ -9,6 +9,7 @@
 #include "config/textes_interface.h"
 #include "mainwindow/colonnes_grille.h"
 #include "mainwindow/etat_dialogues.h"
+#include "mainwindow/legende_fenetre.h"
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
@@ -168,7 +169,7 @@ void frmConfigListeProprietes::Form_Load()
     etat.ListeProprietesValidee = false;
 
     // Texts.
-    setWindowTitle(TexteMain(5));
+    setWindowTitle(texteAffiche(TexteMain(5)));
     for (int onglet = 1; onglet <= kNombreOnglets; ++onglet) {
         TabStripProps->setTabText(onglet - 1, LegendeOnglet(onglet, texteMetadata));
         FrameProperties[std::size_t(onglet)]->setTitle(LegendeCadre(onglet, texteMetadata));

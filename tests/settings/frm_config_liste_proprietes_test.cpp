@@ -264,7 +264,7 @@ TEST_F(ListeProprietesTest, OpensWithTheStoredTicksColoursAndTooltips)
     EXPECT_EQ(d->lblLegende1->toolTip(), TexteMetadata(104));
 
     // Captions.
-    EXPECT_EQ(d->windowTitle(), u"Select &displayed metadata");
+    EXPECT_EQ(d->windowTitle(), u"Select displayed metadata");
     EXPECT_EQ(d->TabStripProps->tabText(0), u"MS Office && Windows 2000");
     EXPECT_EQ(d->TabStripProps->tabText(3), u"User-defined");
     EXPECT_EQ(d->FrameProperties[5]->title(), u"PDF");

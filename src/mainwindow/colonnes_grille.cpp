@@ -233,16 +233,19 @@ AccesConfiguration AccesFichierINI(const QString& fichierINI)
             }};
 }
 
-GrilleRapport InstantaneGrille(const FlexGrid& grille)
+GrilleRapport InstantaneGrille(const FlexGrid& grille, const QStringList& lstDocuments)
 {
     GrilleRapport instantane;
     instantane.lignes.reserve(grille.Rows());
+    instantane.noms.reserve(grille.Rows());
     for (int r = 0; r < grille.Rows(); ++r) {
         QStringList cellules;
         cellules.reserve(grille.Cols());
         for (int c = 0; c < grille.Cols(); ++c)
             cellules << grille.TextMatrix(r, c);
         instantane.lignes.append(cellules);
+        // The caption row names no file.
+        instantane.noms.append(r == 0 ? QString() : lstDocuments.value(grille.RowData(r)));
     }
     for (int c = 0; c < grille.Cols(); ++c)
         instantane.largeurs.append(grille.isColumnHidden(c) ? 0 : grille.ColWidth(c));

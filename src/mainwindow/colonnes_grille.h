@@ -83,6 +83,7 @@ void chkColonnesVides_Click(FlexGrid& grille, EtatColonnes& etat, bool coche);
 // sort column and direction (kept as stored when no header shows an arrow).
 void EnregistrerLargeursEtTri(const FlexGrid& grille, const AccesConfiguration& config);
 
-// The grid as the reports read it: every row with the header row first, and
-// every column's width (0 for a hidden column).
-GrilleRapport InstantaneGrille(const FlexGrid& grille);
+// The grid as the reports read it: every row with the header row first,
+// every column's width (0 for a hidden column) and each file row's stored name,
+// the entry of `lstDocuments` its RowData points to (none when out of range).
+GrilleRapport InstantaneGrille(const FlexGrid& grille, const QStringList& lstDocuments = {});

@@ -1,5 +1,6 @@
 #include "platform/docx_document.h"
 
+#include "platform/native_path.h"
 #include "platform/shell.h"
 
 #include <QDateTime>
@@ -10,7 +11,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QUrl>
 
 #include <zip.h>
 
@@ -391,7 +391,7 @@ QByteArray DocxDocument::bodyXml(QList<QString>& links) const
                 const bool texte = std::any_of(cellule.paragraphs.cbegin(), cellule.paragraphs.cend(),
                                                [](const Paragraph& p) { return !p.runs.isEmpty(); });
                 if (!cellule.link.isEmpty() && texte) {
-                    links.append(QUrl::fromLocalFile(cellule.link).toString(QUrl::FullyEncoded));
+                    links.append(nativepath::fileUrl(cellule.link));
                     idLien = QStringLiteral("rId%1").arg(links.size() + 1); // rId1 is the styles part
                 }
                 for (const Paragraph& p : cellule.paragraphs)

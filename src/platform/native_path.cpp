@@ -1,5 +1,7 @@
 #include "platform/native_path.h"
 
+#include <QUrl>
+
 #include <climits>
 #include <cstdlib>
 
@@ -114,6 +116,13 @@ bool hasEscapedBytes(const QString& path)
             return true;
     }
     return false;
+}
+
+QString fileUrl(const QString& path)
+{
+    if (!hasEscapedBytes(path))
+        return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    return QStringLiteral("file://") + QString::fromLatin1(toBytes(path).toPercentEncoding("/"));
 }
 
 } // namespace nativepath

@@ -26,4 +26,8 @@ QString canonical(const QString& path);
 // Whether the text holds escaped bytes.
 bool hasEscapedBytes(const QString& path);
 
+// The file URL of an absolute path: the real bytes of every name, escaped
+// ones included, percent-encoded, so the URL names this very file.
+QString fileUrl(const QString& path);
+
 } // namespace nativepath

@@ -37,7 +37,8 @@ public:
     virtual void setCellText(int row, int column, const QString& text) = 0;
     // Shades the cell with a texture of `percent` % (15 for the caption row).
     virtual void setCellShading(int row, int column, int percent) = 0;
-    // The cell's text becomes a link to a local file (an absolute path).
+    // The cell's text becomes a link to a local file (an absolute path text;
+    // bytes of a name that are not UTF-8 kept, platform/native_path.h).
     virtual void addCellHyperlink(int row, int column, const QString& path) = 0;
     // Puts the finished document in front of the user. False when it could not
     // be written or opened; `error` then names the file or folder that failed.

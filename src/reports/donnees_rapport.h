@@ -14,11 +14,17 @@
 struct GrilleRapport {
     QList<QStringList> lignes;
     QList<int> largeurs; // one per column; 0 = hidden
+    // The name each row's file is stored under, as a path text (bytes that are
+    // not UTF-8 kept, platform/native_path.h): a shown name may have lost them.
+    // Empty, or an empty entry: the shown name in column 0 stands for it.
+    QStringList noms;
 
     int nbLignes() const { return int(lignes.size()); }
     int nbColonnes() const { return lignes.isEmpty() ? 0 : int(lignes.first().size()); }
     QString texte(int ligne, int colonne) const;
     bool colonneVisible(int colonne) const;
+    // The stored name of the row's file, for links.
+    QString nomFichier(int ligne) const;
 };
 
 // The layout settings of section [HTML] the reports use.

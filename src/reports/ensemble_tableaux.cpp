@@ -1,6 +1,7 @@
 #include "reports/ensemble_tableaux.h"
 
 #include "config/shared_helpers.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "reports/rapport_commun.h"
 #include "reports/rapport_html.h"
@@ -101,7 +102,7 @@ const QString kFinLigne = QStringLiteral("\r\n");
 
 QString titreOuDossier(const SectionPage& s)
 {
-    return s.titre.isEmpty() ? s.dossier : s.titre;
+    return s.titre.isEmpty() ? nativepath::shown(s.dossier) : s.titre;
 }
 
 bool dossierLisible(const QString& dossier)

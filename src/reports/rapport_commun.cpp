@@ -1,5 +1,7 @@
 #include "reports/rapport_commun.h"
 
+#include "platform/native_path.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
@@ -11,6 +13,12 @@ QString GrilleRapport::texte(int ligne, int colonne) const
         return {};
     const QStringList& l = lignes[ligne];
     return colonne >= 0 && colonne < l.size() ? l[colonne] : QString();
+}
+
+QString GrilleRapport::nomFichier(int ligne) const
+{
+    const QString nom = noms.value(ligne);
+    return nom.isEmpty() ? texte(ligne, 0) : nom;
 }
 
 bool GrilleRapport::colonneVisible(int colonne) const
@@ -56,6 +64,11 @@ QString DossierRapport(const QString& dossierAffiche)
     return d;
 }
 
+QString AdresseEncodee(const QString& chemin, const QByteArray& garder)
+{
+    return QString::fromLatin1(nativepath::toBytes(chemin).toPercentEncoding(garder));
+}
+
 QString LienHypertexte(const QString& chemin, const QStringList& lstPaths,
                        const QStringList& lstSubstitutions)
 {
@@ -66,11 +79,11 @@ QString LienHypertexte(const QString& chemin, const QStringList& lstPaths,
             continue;
         if (QStringView(chemin).left(prefixe.size()).compare(prefixe, Qt::CaseInsensitive) == 0) {
             const QString reste = chemin.mid(prefixe.size());
-            return lstSubstitutions[i] + QString::fromLatin1(QUrl::toPercentEncoding(reste, "/"));
+            return lstSubstitutions[i] + AdresseEncodee(reste, "/");
         }
     }
     // file:// followed by the absolute path: file:///home/a.doc
-    return QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(chemin, "/"));
+    return QStringLiteral("file://") + AdresseEncodee(chemin, "/");
 }
 
 QString RemplacerVariables(QString texte, const VariablesRapport& v)

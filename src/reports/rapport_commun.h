@@ -27,10 +27,16 @@ QString NomBaseRapport(const QString& prefixe, bool ajouterDate, const QString& 
 // (the root stays "/").
 QString DossierRapport(const QString& dossierAffiche);
 
+// A path text or a name percent-encoded byte by byte, as a URL carries it: the
+// bytes of a name that is not UTF-8 go as they are stored, so the address
+// names that very file. Characters in `garder` (such as "/") stay as they are.
+QString AdresseEncodee(const QString& chemin, const QByteArray& garder = {});
+
 // Link address of a local path: the first substitution prefix that matches the
 // start of the path (without regard to case) replaced by its substitute, else a
-// file URL. The part taken from the path is percent-encoded ("/" kept), so any
-// name links to itself; the result still needs HTML escaping.
+// file URL. The part taken from the path is percent-encoded ("/" kept) from its
+// stored bytes, so any name links to itself; the result still needs HTML
+// escaping.
 QString LienHypertexte(const QString& chemin, const QStringList& lstPaths,
                        const QStringList& lstSubstitutions);
 

@@ -1,5 +1,6 @@
 #include "reports/rapport_html.h"
 
+#include "platform/native_path.h"
 #include "platform/vb_strings.h"
 
 #include "reports/rapport_commun.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QUrl>
 
 namespace {
 
@@ -69,7 +69,7 @@ QString AdresseImage(const DonneesRapport& d, const QString& dossier, const QStr
     if (d.options.ImagesSuivent) {
         const QString nom = d.options.PrefixeTableau + suffixe + extensionDe(image);
         copierImage(image, joinPath(dossier, nom));
-        return EchapperHTML(QString::fromLatin1(QUrl::toPercentEncoding(nom)));
+        return EchapperHTML(AdresseEncodee(nom));
     }
     return EchapperHTML(LienHypertexte(image, d.lstPaths, d.lstSubstitutions));
 }
@@ -174,7 +174,9 @@ QStringList LignesTableauHTML(const DonneesRapport& d, const GrilleRapport& g, c
                               .arg(couleur, opt, fleche, EchapperHTML(t)));
                 }
             } else if (c == 0) {
-                const QString href = lienDossierSlash + QString::fromLatin1(QUrl::toPercentEncoding(t));
+                // The link takes the name the file is stored under: the shown
+                // name may have lost bytes that are not UTF-8.
+                const QString href = lienDossierSlash + AdresseEncodee(g.nomFichier(rang));
                 ligne(QStringLiteral("<td%1><a href=\"%2\">%3</a></td>").arg(opt, EchapperHTML(href), EchapperHTML(t)));
             } else if (EstNombre(t)) {
                 ligne(QStringLiteral("<td align=\"center\"%1>%2</td>").arg(opt, EchapperHTML(t)));
@@ -231,7 +233,7 @@ ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
             break;
         }
     }
-    ligne(QStringLiteral("<h3 align=\"center\">") + imageTitre + EchapperHTML(titre) + QStringLiteral(" : ")
+    ligne(QStringLiteral("<h3 align=\"center\">") + imageTitre + EchapperHTML(nativepath::shown(titre)) + QStringLiteral(" : ")
           + QString::number(std::max(0, g.nbLignes() - 1)) + QStringLiteral(" document(s)</h3>"));
     ligne(QStringLiteral("<div align=\"center\"><center>"));
     ligne(QStringLiteral("<table border=\"5\" cellspacing=\"1\" cellpadding=\"4\">"));

@@ -1,5 +1,6 @@
 #include "reports/rapport_word.h"
 
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/word_document.h"
 #include "reports/rapport_commun.h"
@@ -28,7 +29,7 @@ ResultatRapportWord EcrireRapportWord(const DonneesRapport& d, WordProcessor& tr
     // goes under it, left-aligned.
     document->setParagraphAlignment(AlignementParagraphe::Centre);
     document->setBold(true);
-    document->typeText(d.dossierAffiche);
+    document->typeText(nativepath::shown(d.dossierAffiche));
     document->setBold(false);
     document->typeText(QStringLiteral(" ") + DateTableau + QStringLiteral(" ") + HeureTableau + QStringLiteral("\r\n\r\n"));
     document->setParagraphAlignment(AlignementParagraphe::Gauche);
@@ -48,7 +49,7 @@ ResultatRapportWord EcrireRapportWord(const DonneesRapport& d, WordProcessor& tr
             if (rang == 0)
                 document->setCellShading(1, j + 1, 15);
             else if (c == 0)
-                document->addCellHyperlink(rang + 1, j + 1, joinPath(dossier, texte));
+                document->addCellHyperlink(rang + 1, j + 1, joinPath(dossier, g.nomFichier(rang)));
         }
         if (d.progression)
             d.progression(rang, maxProgression);

@@ -1,4 +1,5 @@
 #include "mainwindow/colonnes_grille.h"
+#include "platform/native_path.h"
 
 #include "fakes/fake_cles_ini.h"
 #include "fakes/legendes_anglaises.h"
@@ -433,4 +434,29 @@ TEST(InstantaneGrille, HeaderRowFirstAndHiddenColumnsWithoutWidth)
     EXPECT_EQ(r.largeurs, QList<int>({3000, 0, 3000}));
     EXPECT_FALSE(r.colonneVisible(1));
     EXPECT_TRUE(r.colonneVisible(2));
+}
+
+// Each file row carries the name its file is stored under, found through the
+// row's data wherever sorting has moved the row; the caption row names none,
+// and a row whose data points nowhere gets no name.
+TEST(InstantaneGrille, EachRowCarriesItsStoredNameThroughItsRowData)
+{
+    Grille g(3);
+    entetes(g.grille);
+    const QStringList lstDocuments = {QStringLiteral("b.txt"), nativepath::fromBytes("caf\xe9.txt"),
+                                      QStringLiteral("a.txt")};
+    g.grille.AddItem({"b.txt", "", "2"}, 0);
+    g.grille.AddItem({QStringLiteral("caf\uFFFD.txt"), "", "3"}, 1);
+    g.grille.AddItem({"a.txt", "", "1"}, 2);
+    g.grille.AddItem({"stray.txt", "", "4"}, 7);
+    g.grille.setCol(2);
+    g.grille.Sort(flexsort::NumericDescending);
+    const GrilleRapport r = InstantaneGrille(g.grille, lstDocuments);
+    ASSERT_EQ(r.noms.size(), 5);
+    EXPECT_EQ(colonne(g.grille, 0), QStringList({"stray.txt", QStringLiteral("caf\uFFFD.txt"), "b.txt", "a.txt"}));
+    EXPECT_EQ(r.noms, QStringList({QString(), QString(), lstDocuments[1], "b.txt", "a.txt"}));
+    EXPECT_EQ(r.nomFichier(0), QStringLiteral("   Document"));
+    EXPECT_EQ(r.nomFichier(1), QStringLiteral("stray.txt"));
+    EXPECT_EQ(nativepath::toBytes(r.nomFichier(2)), QByteArray("caf\xe9.txt"));
+    EXPECT_EQ(r.texte(2, 0), QStringLiteral("caf\uFFFD.txt"));
 }

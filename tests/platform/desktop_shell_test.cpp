@@ -59,8 +59,8 @@ TEST(DesktopShell, FileFactsNameTheFile)
 TEST(DesktopShell, NamesThatAreNotUtf8KeepTheirBytes)
 {
     const QString latin = nativepath::fromBytes("/home/u/caf\xe9 1.txt");
-    EXPECT_EQ(desktopshell::fileUrl(latin), QStringLiteral("file:///home/u/caf%E9%201.txt"));
-    EXPECT_EQ(desktopshell::fileUrl(QStringLiteral("/home/u/caf\u00e9 1.txt")),
+    EXPECT_EQ(nativepath::fileUrl(latin), QStringLiteral("file:///home/u/caf%E9%201.txt"));
+    EXPECT_EQ(nativepath::fileUrl(QStringLiteral("/home/u/caf\u00e9 1.txt")),
               QStringLiteral("file:///home/u/caf%C3%A9%201.txt"));
     EXPECT_EQ(desktopshell::execCommand(QStringLiteral("gedit %U"), latin),
               (QStringList{"gedit", "file:///home/u/caf%E9%201.txt"}));

@@ -1,5 +1,6 @@
 #include "reports/ensemble_tableaux.h"
 
+#include "platform/folder_enumeration.h"
 #include "reports/captures_page.h"
 #include "test_support.h"
 
@@ -266,6 +267,43 @@ TEST_F(PageEnsemble, TitlesAreWrittenAsTheyStand)
     const QString t = page(EcrirePageEnsemble(x));
     EXPECT_TRUE(t.contains(QStringLiteral("&nbsp;100%1 %2 &lt;script&gt;&nbsp;[1/1] : 1 document(s) </h3>")));
     EXPECT_TRUE(t.contains(QStringLiteral("<div align=\"right\"><address>file://") + a + QStringLiteral("</address></div>")));
+}
+
+// A file named with a byte that is not UTF-8 and one really named with
+// U+FFFD show alike; in the page each name links to its own file, also through
+// a section whose hidden columns are written.
+TEST_F(PageEnsemble, LinksReachEachFileByItsStoredBytes)
+{
+    const QString a = dossier(QStringLiteral("A"), 0);
+    const QByteArray octetsDossier = QFile::encodeName(a) + '/';
+    ASSERT_TRUE(testsupport::ecrireOctets(octetsDossier + "caf\xe9.html", "latin"));
+    ASSERT_TRUE(testsupport::ecrireOctets(octetsDossier + "caf\xef\xbf\xbd.html", "replacement"));
+    // The grid as the scan fills it: the shown name, and the stored one.
+    x.scanner = [](const QString& d) -> std::optional<SectionScannee> {
+        SectionScannee s;
+        s.grille.lignes << QStringList{"Name", "Title"};
+        s.grille.noms << QString();
+        s.grille.largeurs = {1000, 0};
+        for (const folderenum::FolderEntry& e : folderenum::listFolder(d).entries) {
+            s.grille.lignes << QStringList{e.name, QStringLiteral("t")};
+            s.grille.noms << e.pathName;
+        }
+        return s;
+    };
+    x.entrees = {{a, QStringLiteral("A"), true}};
+    const QString t = page(EcrirePageEnsemble(x));
+    const QStringList hrefs = testsupport::captures(t, QStringLiteral("<td[^>]*><a href=\"([^\"]*)\">"));
+    const QStringList textes = testsupport::captures(t, QStringLiteral("<td[^>]*><a href=\"[^\"]*\">([^<]*)</a>"));
+    ASSERT_EQ(hrefs.size(), 2);
+    QList<QByteArray> contenus;
+    for (const QString& h : hrefs) {
+        const QByteArray cible = testsupport::cheminDuLien(h);
+        EXPECT_TRUE(cible.startsWith(octetsDossier)) << h.toStdString();
+        contenus << testsupport::contenuOctets(cible).value_or("missing");
+    }
+    std::sort(contenus.begin(), contenus.end());
+    EXPECT_EQ(contenus, QList<QByteArray>({"latin", "replacement"}));
+    EXPECT_EQ(textes, QStringList({QStringLiteral("caf\uFFFD.html"), QStringLiteral("caf\uFFFD.html")}));
 }
 
 TEST_F(PageEnsemble, FoldersTheGridDidNotShowAreLeftOut)

@@ -1,6 +1,8 @@
 #include "reports/rapport_commun.h"
 #include "reports/rapport_csv.h"
 #include "reports/rapport_html.h"
+#include "platform/native_path.h"
+#include "reports/captures_page.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -141,6 +143,62 @@ TEST(RapportHTML, PageLinksEveryFileAndEscapesEveryName)
     EXPECT_EQ(doc.values("//table//tr[2]/td[3]"), QStringList({QStringLiteral("a<b & \"c\"")}));
 }
 
+// Two files whose names show alike: "caf\xe9.html" (a Latin-1 byte, shown
+// with U+FFFD) and one really named "caf\uFFFD.html". Each row links to its own
+// file by the name it is stored under; the shown text stays the shown name.
+TEST(RapportHTML, LinksReachEachFileByItsStoredBytes)
+{
+    QTemporaryDir dir;
+    const QString montre = QStringLiteral("caf\uFFFD.html");
+    const QByteArray dossierOctets = QFile::encodeName(dir.path()) + '/';
+    struct Cas { QByteArray octets; QString stocke; QByteArray contenu; };
+    const Cas cas[] = {
+        {"caf\xe9.html", nativepath::fromBytes("caf\xe9.html"), "latin"},
+        {"caf\xef\xbf\xbd.html", montre, "replacement"},
+        {"caf\xef\xbf\xbd.html", QString(), "replacement"}, // no stored name: the shown one
+        {"\xe9t\xe9 & #1 50%.txt", nativepath::fromBytes("\xe9t\xe9 & #1 50%.txt"), "summer"},
+    };
+    DonneesRapport d;
+    d.grille.lignes.append({QStringLiteral("Name"), QStringLiteral("Title")});
+    d.grille.noms.append(QString());
+    for (const Cas& c : cas) {
+        ASSERT_TRUE(testsupport::ecrireOctets(dossierOctets + c.octets, c.contenu));
+        d.grille.lignes.append({nativepath::shown(nativepath::fromBytes(c.octets)), QStringLiteral("t")});
+        d.grille.noms.append(c.stocke);
+    }
+    d.grille.largeurs = {1000, 1000};
+    d.dossierAffiche = dir.path();
+    d.options.PrefixeTableau = QStringLiteral("Vardolin");
+    const ResultatRapport r = EcrireRapportHTML(d);
+    ASSERT_TRUE(r.ecrit);
+
+    HtmlDoc doc(testsupport::readFile(r.chemin));
+    ASSERT_NE(doc.doc, nullptr);
+    const QStringList hrefs = doc.values("//a/@href");
+    const QStringList texts = doc.values("//a");
+    ASSERT_EQ(hrefs.size(), std::size(cas));
+    for (qsizetype i = 0; i < hrefs.size(); ++i) {
+        SCOPED_TRACE(hrefs[i].toStdString());
+        const QByteArray cible = testsupport::cheminDuLien(hrefs[i]);
+        EXPECT_EQ(cible, dossierOctets + cas[i].octets);
+        EXPECT_EQ(testsupport::contenuOctets(cible), cas[i].contenu);
+        EXPECT_EQ(texts[i], d.grille.lignes[i + 1][0]);
+    }
+    EXPECT_EQ(texts[0], montre);
+
+    // Through a path substitution the name keeps its bytes too.
+    d.lstPaths = {dir.path()};
+    d.lstSubstitutions = {QStringLiteral("http://intranet/docs")};
+    const ResultatRapport r2 = EcrireRapportHTML(d);
+    ASSERT_TRUE(r2.ecrit);
+    HtmlDoc doc2(testsupport::readFile(r2.chemin));
+    const QStringList hrefs2 = doc2.values("//a/@href");
+    ASSERT_EQ(hrefs2.size(), std::size(cas));
+    EXPECT_EQ(hrefs2[0], QStringLiteral("http://intranet/docs/caf%E9.html"));
+    EXPECT_EQ(hrefs2[1], QStringLiteral("http://intranet/docs/caf%EF%BF%BD.html"));
+    EXPECT_EQ(hrefs2[3], QStringLiteral("http://intranet/docs/%E9t%E9%20%26%20%231%2050%25.txt"));
+}
+
 TEST(RapportHTML, CaptionCellsAndCountLine)
 {
     DossierRapportTest t;
@@ -242,6 +300,11 @@ TEST(RapportCommun, LinksAndVariables)
     const QStringList subs = {QStringLiteral("http://intranet/docs"), QStringLiteral("never")};
     EXPECT_EQ(LienHypertexte(QStringLiteral("/home/docs/a b.pdf"), paths, subs), QStringLiteral("http://intranet/docs/a%20b.pdf"));
     EXPECT_EQ(LienHypertexte(QStringLiteral("/srv/x#1.pdf"), paths, subs), QStringLiteral("file:///srv/x%231.pdf"));
+    // A path holding bytes that are not UTF-8 links by those bytes.
+    EXPECT_EQ(LienHypertexte(nativepath::fromBytes("/home/docs/caf\xe9/\xff.pdf"), paths, subs),
+              QStringLiteral("http://intranet/docs/caf%E9/%FF.pdf"));
+    EXPECT_EQ(LienHypertexte(nativepath::fromBytes("/srv/caf\xe9.pdf"), paths, subs), QStringLiteral("file:///srv/caf%E9.pdf"));
+    EXPECT_EQ(LienHypertexte(QStringLiteral("/srv/caf\u00e9.pdf"), paths, subs), QStringLiteral("file:///srv/caf%C3%A9.pdf"));
     VariablesRapport v;
     v.DateTableau = QStringLiteral("January 5, 2005");
     v.NomUtilisateur = QStringLiteral("ann");

@@ -1,6 +1,8 @@
 #include "platform/docx_document.h"
 #include "platform/shell.h"
 #include "reports/rapport_word.h"
+#include "platform/native_path.h"
+#include "reports/captures_page.h"
 
 #include "fakes/fake_word_processor.h"
 #include "paquet_docx.h"
@@ -299,4 +301,40 @@ TEST_F(RapportDocx, OfficeSuiteConvertsItWithTheHeadingRowOnEveryPage)
         }
     }
     EXPECT_EQ(premiere, QStringLiteral("Title Size Name")) << page2.toStdString();
+}
+
+// A file named with a byte that is not UTF-8 and one really named with U+FFFD
+// show alike; in the document each name links to its own file, whose bytes the
+// link's escapes carry.
+TEST_F(RapportDocx, LinksReachEachFileByTheirStoredBytes)
+{
+    d = donnees(dossier, 3);
+    const QByteArray octetsDossier = QFile::encodeName(dossier) + '/';
+    struct Cas { QByteArray octets; QByteArray contenu; };
+    const Cas cas[] = {{"caf\xe9.txt", "latin"}, {"caf\xef\xbf\xbd.txt", "replacement"}, {"50% #1.txt", "plain"}};
+    d.grille.noms = {QString()};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(testsupport::ecrireOctets(octetsDossier + cas[i].octets, cas[i].contenu));
+        const QString stocke = nativepath::fromBytes(cas[i].octets);
+        d.grille.lignes[i + 1][0] = nativepath::shown(stocke);
+        d.grille.noms << stocke;
+    }
+    const testsupport::DocumentDocx doc = testsupport::lireDocx(ecrire());
+    ASSERT_TRUE(doc.lu);
+    ASSERT_EQ(doc.tableaux.size(), 1);
+    const auto& table = doc.tableaux[0];
+    ASSERT_EQ(table.size(), 4);
+    for (int r = 1; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        const auto& cellule = table[r].cellules.value(2);
+        EXPECT_EQ(cellule.texte, d.grille.lignes[r][0]);
+        ASSERT_EQ(cellule.liens.size(), 1);
+        const QString cible = doc.relations.value(cellule.liens[0]).cible;
+        EXPECT_EQ(testsupport::cheminDuLien(cible), octetsDossier + cas[r - 1].octets) << cible.toStdString();
+        EXPECT_EQ(testsupport::contenuOctets(testsupport::cheminDuLien(cible)), cas[r - 1].contenu);
+    }
+    EXPECT_EQ(table[1].cellules.value(2).texte, QStringLiteral("caf\uFFFD.txt"));
+    // A name that is UTF-8 keeps the address it always had.
+    EXPECT_EQ(doc.relations.value(table[3].cellules.value(2).liens.value(0)).cible,
+              QUrl::fromLocalFile(dossier + QStringLiteral("/50% #1.txt")).toString(QUrl::FullyEncoded));
 }

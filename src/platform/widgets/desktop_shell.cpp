@@ -239,7 +239,7 @@ QStringList execCommand(const QString& execValue, const QString& path)
             continue;
         }
         if (w == QLatin1String("%u") || w == QLatin1String("%U")) {
-            command << fileUrl(path);
+            command << nativepath::fileUrl(path);
             taken = true;
             continue;
         }
@@ -261,13 +261,6 @@ QStringList execCommand(const QString& execValue, const QString& path)
     if (!taken)
         command << path;
     return command;
-}
-
-QString fileUrl(const QString& path)
-{
-    if (!nativepath::hasEscapedBytes(path))
-        return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-    return QStringLiteral("file://") + QString::fromLatin1(nativepath::toBytes(path).toPercentEncoding("/"));
 }
 
 QString desktopEntryExec(const QString& desktopEntryText)
@@ -339,7 +332,7 @@ bool SystemDesktopShell::openDocument(const QString& pathOrAddress)
     launcher->setProgram(QStringLiteral("xdg-open"));
     // A name whose bytes are not UTF-8 goes as a file URL, whose escapes carry
     // the bytes; QProcess would pass such a path as other text.
-    launcher->setArguments({nativepath::hasEscapedBytes(path) ? desktopshell::fileUrl(path) : path});
+    launcher->setArguments({nativepath::hasEscapedBytes(path) ? nativepath::fileUrl(path) : path});
     launcher->setStandardInputFile(QProcess::nullDevice());
     launcher->setStandardOutputFile(QProcess::nullDevice());
     launcher->setStandardErrorFile(QProcess::nullDevice());
@@ -375,7 +368,7 @@ bool SystemDesktopShell::openInTextEditor(const QString& path)
         }
     }
     if (octets)
-        return desktopshell::startDetachedBytes({QStringLiteral("xdg-open"), desktopshell::fileUrl(absolute)});
+        return desktopshell::startDetachedBytes({QStringLiteral("xdg-open"), nativepath::fileUrl(absolute)});
     return QProcess::startDetached(QStringLiteral("xdg-open"), {absolute});
 }
 
@@ -390,7 +383,7 @@ void SystemDesktopShell::showProperties(const QString& path)
         manager.setTimeout(3000);
         const QDBusMessage reply = manager.call(
             QStringLiteral("ShowItemProperties"),
-            QStringList{desktopshell::fileUrl(absolute)}, QString());
+            QStringList{nativepath::fileUrl(absolute)}, QString());
         if (reply.type() == QDBusMessage::ReplyMessage)
             return;
     }

@@ -33,10 +33,6 @@ inline constexpr int kNoApplicationExit = 3;
 // the value holds no program.
 QStringList execCommand(const QString& execValue, const QString& path);
 
-// The file URL of a local path; the bytes of a name that is not UTF-8 are
-// kept as escapes (platform/native_path.h).
-QString fileUrl(const QString& path);
-
 // Starts a program on its own (not waited for), each argument passed as the
 // bytes of its path text, so that a name that is not UTF-8 reaches it exactly;
 // false when the program could not be run.

@@ -120,7 +120,7 @@ void cmdHTMLEnsemble_Click(frmVardolinDocsOffice& f, const QDateTime& maintenant
             if (etatPrincipal().Interrompre || !sameFolder(f.lblDossier->text(), dossier))
                 return std::nullopt;
             SectionScannee s;
-            s.grille = InstantaneGrille(*f.gridFiles);
+            s.grille = InstantaneGrille(*f.gridFiles, p.lstDocuments);
             s.OrdreColonnes = f.proprietes.definition.OrdreColonnes;
             s.ColonneTri = f.etatColonnes.ColonneTri;
             s.TriCroissant = f.etatColonnes.TriCroissant;

@@ -18,7 +18,7 @@
 DonneesRapport DonneesRapportFenetre(const frmVardolinDocsOffice& f, const QDateTime& maintenant)
 {
     DonneesRapport d;
-    d.grille = InstantaneGrille(*f.gridFiles);
+    d.grille = InstantaneGrille(*f.gridFiles, f.parcours ? f.parcours->lstDocuments : QStringList());
     d.OrdreColonnes = f.proprietes.definition.OrdreColonnes;
     d.ColonneTri = f.etatColonnes.ColonneTri;
     d.TriCroissant = f.etatColonnes.TriCroissant;

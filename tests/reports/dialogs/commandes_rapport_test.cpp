@@ -1,3 +1,4 @@
+#include "config/options_html.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
@@ -17,6 +18,9 @@
 namespace {
 
 struct FenetreRapport : ::testing::Test {
+    // The report settings as a fresh start has them, whatever ran before.
+    FenetreRapport() { optionsHTML() = OptionsHTML{}; }
+
     testsupport::ScopedProgramFolder home;
     ScriptedInteraction boites;
     ScopedInteraction boitesInstallees{boites};

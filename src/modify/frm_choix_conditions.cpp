@@ -13,6 +13,7 @@
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
 #include "platform/vb_strings.h"
+#include "platform/widgets/dialog_controls.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -23,31 +24,18 @@ frmChoixConditions::frmChoixConditions(frmModifierProprietes& frm, QWidget* pare
     , frm_(frm)
 {
     setObjectName(QStringLiteral("frmChoixConditions"));
-    lblNomFichierConditions = new QLabel(this);
-    lblNomFichierConditions->setObjectName(QStringLiteral("lblNomFichierConditions"));
-    lblNomFichierConditions->setTextFormat(Qt::PlainText);
-    lblNomFichierConditions->setWordWrap(true);
-    txtNomFichierConditions = new QLineEdit(this);
-    txtNomFichierConditions->setObjectName(QStringLiteral("txtNomFichierConditions"));
-    lstNomFichierConditions = new QListWidget(this);
-    lstNomFichierConditions->setObjectName(QStringLiteral("lstNomFichierConditions"));
+    using namespace dialogcontrols;
+    lblNomFichierConditions = plainLabel(this, QStringLiteral("lblNomFichierConditions"), Wrap::Yes);
+    txtNomFichierConditions = named<QLineEdit>(this, QStringLiteral("txtNomFichierConditions"));
+    lstNomFichierConditions = named<QListWidget>(this, QStringLiteral("lstNomFichierConditions"));
     lstNomFichierConditions->setSortingEnabled(false);
-    lblErrNomFichierConditions = new QLabel(this);
-    lblErrNomFichierConditions->setObjectName(QStringLiteral("lblErrNomFichierConditions"));
-    lblErrNomFichierConditions->setTextFormat(Qt::PlainText);
-    lblErrNomFichierConditions->setWordWrap(true);
+    lblErrNomFichierConditions = plainLabel(this, QStringLiteral("lblErrNomFichierConditions"), Wrap::Yes);
     QPalette rouge = lblErrNomFichierConditions->palette();
     rouge.setColor(QPalette::WindowText, QColor(255, 0, 0));
     lblErrNomFichierConditions->setPalette(rouge);
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdSupprimer = new QPushButton(this);
-    cmdSupprimer->setObjectName(QStringLiteral("cmdSupprimer"));
-    cmdSupprimer->setAutoDefault(false);
-    cmdAnnuler = new QPushButton(this);
-    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
-    cmdAnnuler->setAutoDefault(false);
+    cmdOK = defaultButton(this, QStringLiteral("cmdOK"));
+    cmdSupprimer = button(this, QStringLiteral("cmdSupprimer"));
+    cmdAnnuler = button(this, QStringLiteral("cmdAnnuler"));
 
     auto* mise = new QVBoxLayout(this);
     mise->addWidget(lblNomFichierConditions);
@@ -59,10 +47,7 @@ frmChoixConditions::frmChoixConditions(frmModifierProprietes& frm, QWidget* pare
     boutons->addWidget(cmdSupprimer);
     boutons->addWidget(cmdAnnuler);
     mise->addLayout(boutons);
-    setTabOrder(txtNomFichierConditions, lstNomFichierConditions);
-    setTabOrder(lstNomFichierConditions, cmdOK);
-    setTabOrder(cmdOK, cmdSupprimer);
-    setTabOrder(cmdSupprimer, cmdAnnuler);
+    chainTabOrder({txtNomFichierConditions, lstNomFichierConditions, cmdOK, cmdSupprimer, cmdAnnuler});
     resize(420, 360);
 
     connect(txtNomFichierConditions, &QLineEdit::textChanged, this, &frmChoixConditions::lstNomFichierConditions_Change);

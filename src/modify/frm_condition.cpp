@@ -7,6 +7,7 @@
 #include "modify/zone_valeur.h"
 #include "platform/interaction.h"
 #include "platform/vb_strings.h"
+#include "platform/widgets/dialog_controls.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -18,33 +19,26 @@ frmCondition::frmCondition(frmModifierProprietes& frm, QWidget* parent)
     , ligne_(frm.IndexCondition)
 {
     setObjectName(QStringLiteral("frmCondition"));
-    lblPropriete = new QLabel(this);
-    lblPropriete->setObjectName(QStringLiteral("lblPropriete"));
-    lblPropriete->setTextFormat(Qt::PlainText);
+    using namespace dialogcontrols;
+    lblPropriete = plainLabel(this, QStringLiteral("lblPropriete"));
     QFont gras = lblPropriete->font();
     gras.setBold(true);
     lblPropriete->setFont(gras);
     auto* mise = new QVBoxLayout(this);
     mise->addWidget(lblPropriete);
     for (int i = 0; i < 4; ++i) {
-        optCondition[std::size_t(i)] = new QRadioButton(this);
-        optCondition[std::size_t(i)]->setObjectName(QStringLiteral("optCondition_%1").arg(i));
+        optCondition[std::size_t(i)] = named<QRadioButton>(this, QStringLiteral("optCondition_%1").arg(i));
         mise->addWidget(optCondition[std::size_t(i)]);
         connect(optCondition[std::size_t(i)], &QRadioButton::toggled, this, [this, i](bool coche) {
             if (coche)
                 optCondition_Click(i);
         });
     }
-    txtCondition = new ZoneValeur(this);
-    txtCondition->setObjectName(QStringLiteral("txtCondition"));
+    txtCondition = named<ZoneValeur>(this, QStringLiteral("txtCondition"));
     txtCondition->setFixedHeight(fontMetrics().lineSpacing() * 3 + 12);
     mise->addWidget(txtCondition);
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdAnnuler = new QPushButton(this);
-    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
-    cmdAnnuler->setAutoDefault(false);
+    cmdOK = defaultButton(this, QStringLiteral("cmdOK"));
+    cmdAnnuler = button(this, QStringLiteral("cmdAnnuler"));
     txtCondition->setBoutonParDefaut(cmdOK);
     auto* boutons = new QHBoxLayout;
     boutons->addStretch();

@@ -13,6 +13,7 @@
 #include "platform/interaction.h"
 #include "platform/property_component.h"
 #include "platform/vb_strings.h"
+#include "platform/widgets/dialog_controls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,22 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* etiquette(QWidget* parent, const char* nom)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(nom));
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-QPushButton* bouton(QWidget* parent, const QString& nom)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(nom);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The 12 by 12 pictures of the condition buttons.
 QPixmap image(int quelle)
@@ -86,32 +71,27 @@ frmModifierProprietes::frmModifierProprietes(const QString& dossier, bool estNTF
 void frmModifierProprietes::construire()
 {
     setObjectName(QStringLiteral("frmModifierProprietes"));
+    using namespace dialogcontrols;
     Picture1 = image(1);
     Picture2 = image(2);
     Picture3 = image(3);
 
     // File selection.
-    frameFichiers = new QGroupBox(this);
-    frameFichiers->setObjectName(QStringLiteral("frameFichiers"));
-    lstFichiers = new QListWidget(frameFichiers);
-    lstFichiers->setObjectName(QStringLiteral("lstFichiers"));
+    frameFichiers = named<QGroupBox>(this, QStringLiteral("frameFichiers"));
+    lstFichiers = named<QListWidget>(frameFichiers, QStringLiteral("lstFichiers"));
     lstFichiers->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstFichiersDummy = new QListWidget(frameFichiers);
-    lstFichiersDummy->setObjectName(QStringLiteral("lstFichiersDummy"));
+    lstFichiersDummy = named<QListWidget>(frameFichiers, QStringLiteral("lstFichiersDummy"));
     auto* pile = new QStackedLayout;
     pile->addWidget(lstFichiers);
     pile->addWidget(lstFichiersDummy);
-    chkSousDossiers = new QCheckBox(frameFichiers);
-    chkSousDossiers->setObjectName(QStringLiteral("chkSousDossiers"));
-    chkExtensions = new QCheckBox(frameFichiers);
-    chkExtensions->setObjectName(QStringLiteral("chkExtensions"));
-    txtExtensions = new QLineEdit(frameFichiers);
-    txtExtensions->setObjectName(QStringLiteral("txtExtensions"));
-    cmdSelect = bouton(frameFichiers, QStringLiteral("cmdSelect"));
-    cmdSelectionnerTout = bouton(frameFichiers, QStringLiteral("cmdSelectionnerTout"));
-    cmdSelectionnerRien = bouton(frameFichiers, QStringLiteral("cmdSelectionnerRien"));
-    lblNbFichiers = etiquette(frameFichiers, "lblNbFichiers");
-    lblNbSelectionnes = etiquette(frameFichiers, "lblNbSelectionnes");
+    chkSousDossiers = named<QCheckBox>(frameFichiers, QStringLiteral("chkSousDossiers"));
+    chkExtensions = named<QCheckBox>(frameFichiers, QStringLiteral("chkExtensions"));
+    txtExtensions = named<QLineEdit>(frameFichiers, QStringLiteral("txtExtensions"));
+    cmdSelect = button(frameFichiers, QStringLiteral("cmdSelect"));
+    cmdSelectionnerTout = button(frameFichiers, QStringLiteral("cmdSelectionnerTout"));
+    cmdSelectionnerRien = button(frameFichiers, QStringLiteral("cmdSelectionnerRien"));
+    lblNbFichiers = plainLabel(frameFichiers, QStringLiteral("lblNbFichiers"));
+    lblNbSelectionnes = plainLabel(frameFichiers, QStringLiteral("lblNbSelectionnes"));
     lblNbSelectionnes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* miseFichiers = new QVBoxLayout(frameFichiers);
     miseFichiers->addLayout(pile, 1);
@@ -129,21 +109,18 @@ void frmModifierProprietes::construire()
     miseFichiers->addLayout(compteurs);
 
     // Condition set.
-    cmdChoixConditions = bouton(this, QStringLiteral("cmdChoixConditions"));
-    lblChoixConditions = etiquette(this, "lblChoixConditions");
+    cmdChoixConditions = button(this, QStringLiteral("cmdChoixConditions"));
+    lblChoixConditions = plainLabel(this, QStringLiteral("lblChoixConditions"));
 
     // Summary rows.
-    frameProprietes = new QGroupBox(this);
-    frameProprietes->setObjectName(QStringLiteral("frameProprietes"));
+    frameProprietes = named<QGroupBox>(this, QStringLiteral("frameProprietes"));
     auto* miseResume = new QGridLayout(frameProprietes);
     for (int k = 0; k < 4; ++k) {
         const auto i = std::size_t(k);
-        lstProprietes[i] = new QComboBox(frameProprietes);
-        lstProprietes[i]->setObjectName(QStringLiteral("lstProprietes_%1").arg(k));
+        lstProprietes[i] = named<QComboBox>(frameProprietes, QStringLiteral("lstProprietes_%1").arg(k));
         lstProprietes[i]->setMinimumContentsLength(16);
-        txtPropriete[i] = new ZoneValeur(frameProprietes);
-        txtPropriete[i]->setObjectName(QStringLiteral("txtPropriete_%1").arg(k));
-        cmdCondition[i] = bouton(frameProprietes, QStringLiteral("cmdCondition_%1").arg(k));
+        txtPropriete[i] = named<ZoneValeur>(frameProprietes, QStringLiteral("txtPropriete_%1").arg(k));
+        cmdCondition[i] = button(frameProprietes, QStringLiteral("cmdCondition_%1").arg(k));
         miseResume->addWidget(lstProprietes[i], k, 0, Qt::AlignTop);
         miseResume->addWidget(txtPropriete[i], k, 1);
         miseResume->addWidget(cmdCondition[i], k, 2, Qt::AlignTop);
@@ -151,19 +128,14 @@ void frmModifierProprietes::construire()
     miseResume->setColumnStretch(1, 1);
 
     // User rows.
-    frameProprietesUser = new QGroupBox(this);
-    frameProprietesUser->setObjectName(QStringLiteral("frameProprietesUser"));
+    frameProprietesUser = named<QGroupBox>(this, QStringLiteral("frameProprietesUser"));
     auto* miseUser = new QGridLayout(frameProprietesUser);
     for (int k = 0; k < 4; ++k) {
         const auto i = std::size_t(k);
-        txtProprieteUserName[i] = new QLineEdit(frameProprietesUser);
-        txtProprieteUserName[i]->setObjectName(QStringLiteral("txtProprieteUserName_%1").arg(k));
-        lblProprieteUserName[i] = new QLabel(frameProprietesUser);
-        lblProprieteUserName[i]->setObjectName(QStringLiteral("lblProprieteUserName_%1").arg(k));
-        lblProprieteUserName[i]->setTextFormat(Qt::PlainText);
-        txtProprieteUserValue[i] = new ZoneValeur(frameProprietesUser);
-        txtProprieteUserValue[i]->setObjectName(QStringLiteral("txtProprieteUserValue_%1").arg(k));
-        cmdCondition[i + 4] = bouton(frameProprietesUser, QStringLiteral("cmdCondition_%1").arg(k + 4));
+        txtProprieteUserName[i] = named<QLineEdit>(frameProprietesUser, QStringLiteral("txtProprieteUserName_%1").arg(k));
+        lblProprieteUserName[i] = plainLabel(frameProprietesUser, QStringLiteral("lblProprieteUserName_%1").arg(k));
+        txtProprieteUserValue[i] = named<ZoneValeur>(frameProprietesUser, QStringLiteral("txtProprieteUserValue_%1").arg(k));
+        cmdCondition[i + 4] = button(frameProprietesUser, QStringLiteral("cmdCondition_%1").arg(k + 4));
         auto* nom = new QVBoxLayout;
         nom->addWidget(txtProprieteUserName[i]);
         nom->addWidget(lblProprieteUserName[i]);
@@ -183,14 +155,13 @@ void frmModifierProprietes::construire()
     }
 
     // Bottom row.
-    cmdOK = bouton(this, QStringLiteral("cmdOK"));
+    cmdOK = button(this, QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdAnnuler = bouton(this, QStringLiteral("cmdAnnuler"));
-    lblModification = etiquette(this, "lblModification");
-    lblMin = etiquette(this, "lblMin");
-    lblMax = etiquette(this, "lblMax");
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    cmdAnnuler = button(this, QStringLiteral("cmdAnnuler"));
+    lblModification = plainLabel(this, QStringLiteral("lblModification"));
+    lblMin = plainLabel(this, QStringLiteral("lblMin"));
+    lblMax = plainLabel(this, QStringLiteral("lblMax"));
+    ProgressBar1 = named<QProgressBar>(this, QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     for (QWidget* w : std::initializer_list<QWidget*>{lblModification, lblMin, lblMax, ProgressBar1}) {
         QSizePolicy p = w->sizePolicy();
@@ -238,8 +209,7 @@ void frmModifierProprietes::construire()
         ordre << txtProprieteUserName[std::size_t(k)] << txtProprieteUserValue[std::size_t(k)]
               << cmdCondition[std::size_t(k + 4)];
     ordre << cmdOK << cmdAnnuler;
-    for (qsizetype i = 1; i < ordre.size(); ++i)
-        setTabOrder(ordre[i - 1], ordre[i]);
+    chainTabOrder(ordre);
 
     connect(cmdSelect, &QPushButton::clicked, this, &frmModifierProprietes::cmdSelect_Click);
     connect(chkExtensions, &QCheckBox::toggled, this, &frmModifierProprietes::chkExtensions_Click);

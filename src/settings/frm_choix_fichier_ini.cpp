@@ -13,6 +13,7 @@
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
 #include "platform/vb_strings.h"
+#include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/vb_units.h"
 #include "settings/couleurs_controles.h"
 
@@ -48,21 +49,13 @@ frmChoixFichierINI::frmChoixFichierINI(frmVardolinDocsOffice& principale, QWidge
     setMinimumWidth(440);
     auto* principal = new QVBoxLayout(this);
 
-    lblNomFichierINI = new QLabel(this);
-    lblNomFichierINI->setObjectName(QStringLiteral("lblNomFichierINI"));
-    lstNomFichierINI = new QLineEdit(this);
-    lstNomFichierINI->setObjectName(QStringLiteral("lstNomFichierINI"));
-    lstNomFichierINIListe = new QListWidget(this);
-    lstNomFichierINIListe->setObjectName(QStringLiteral("lstNomFichierINIListe"));
+    using namespace dialogcontrols;
+    lblNomFichierINI = plainLabel(this, QStringLiteral("lblNomFichierINI"), Wrap::Yes);
+    lstNomFichierINI = named<QLineEdit>(this, QStringLiteral("lstNomFichierINI"));
+    lstNomFichierINIListe = named<QListWidget>(this, QStringLiteral("lstNomFichierINIListe"));
     lstNomFichierINIListe->setSelectionMode(QAbstractItemView::SingleSelection);
-    lblDisplayedDirectory = new QLabel(this);
-    lblDisplayedDirectory->setObjectName(QStringLiteral("lblDisplayedDirectory"));
-    lblErrNomFichierINI = new QLabel(this);
-    lblErrNomFichierINI->setObjectName(QStringLiteral("lblErrNomFichierINI"));
-    for (QLabel* l : {lblNomFichierINI, lblDisplayedDirectory, lblErrNomFichierINI}) {
-        l->setTextFormat(Qt::PlainText);
-        l->setWordWrap(true);
-    }
+    lblDisplayedDirectory = plainLabel(this, QStringLiteral("lblDisplayedDirectory"), Wrap::Yes);
+    lblErrNomFichierINI = plainLabel(this, QStringLiteral("lblErrNomFichierINI"), Wrap::Yes);
     lblNomFichierINI->setBuddy(lstNomFichierINI);
     lblErrNomFichierINI->setMinimumHeight(lblErrNomFichierINI->fontMetrics().lineSpacing() * 2);
     lblErrNomFichierINI->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -78,25 +71,16 @@ frmChoixFichierINI::frmChoixFichierINI(frmVardolinDocsOffice& principale, QWidge
     principal->addWidget(lblErrNomFichierINI);
 
     auto* bas = new QHBoxLayout;
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdSupprimer = new QPushButton(this);
-    cmdSupprimer->setObjectName(QStringLiteral("cmdSupprimer"));
-    cmdSupprimer->setAutoDefault(false);
-    cmdAnnuler = new QPushButton(this);
-    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
-    cmdAnnuler->setAutoDefault(false);
+    cmdOK = defaultButton(this, QStringLiteral("cmdOK"));
+    cmdSupprimer = button(this, QStringLiteral("cmdSupprimer"));
+    cmdAnnuler = button(this, QStringLiteral("cmdAnnuler"));
     bas->addWidget(cmdOK);
     bas->addStretch(1);
     bas->addWidget(cmdSupprimer);
     bas->addStretch(1);
     bas->addWidget(cmdAnnuler);
     principal->addLayout(bas);
-    setTabOrder(lstNomFichierINI, lstNomFichierINIListe);
-    setTabOrder(lstNomFichierINIListe, cmdOK);
-    setTabOrder(cmdOK, cmdSupprimer);
-    setTabOrder(cmdSupprimer, cmdAnnuler);
+    chainTabOrder({lstNomFichierINI, lstNomFichierINIListe, cmdOK, cmdSupprimer, cmdAnnuler});
 
     connect(lstNomFichierINI, &QLineEdit::textChanged, this, [this] { lstNomFichierINI_Change(); });
     connect(lstNomFichierINIListe, &QListWidget::itemSelectionChanged, this, [this] { lstNomFichierINI_Click(); });

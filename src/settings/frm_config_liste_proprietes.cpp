@@ -13,6 +13,7 @@
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
+#include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/vb_units.h"
 #include "settings/couleurs_controles.h"
 
@@ -56,8 +57,7 @@ void frmConfigListeProprietes::construire()
     auto* principal = new QVBoxLayout(this);
     principal->setSpacing(0);
 
-    TabStripProps = new QTabBar(this);
-    TabStripProps->setObjectName(QStringLiteral("TabStripProps"));
+    TabStripProps = dialogcontrols::named<QTabBar>(this, QStringLiteral("TabStripProps"));
     TabStripProps->setExpanding(false);
     TabStripProps->setDrawBase(true);
     TabStripProps->setUsesScrollButtons(false);
@@ -72,8 +72,7 @@ void frmConfigListeProprietes::construire()
     principal->addWidget(pages, 1);
 
     for (int onglet = 1; onglet <= kNombreOnglets; ++onglet) {
-        auto* cadre = new QGroupBox(pages);
-        cadre->setObjectName(QStringLiteral("FrameProperties%1").arg(onglet));
+        auto* cadre = dialogcontrols::named<QGroupBox>(pages, QStringLiteral("FrameProperties%1").arg(onglet));
         FrameProperties[std::size_t(onglet)] = cadre;
         pile->addWidget(cadre, 0, 0);
         auto* grille = new QGridLayout(cadre);
@@ -83,10 +82,8 @@ void frmConfigListeProprietes::construire()
 
         if (onglet == kOngletPerso) {
             for (int i = 0; i < kNombrePerso; ++i) {
-                auto* chk = new QCheckBox(cadre);
-                chk->setObjectName(QStringLiteral("chkPerso%1").arg(i));
-                auto* txt = new QLineEdit(cadre);
-                txt->setObjectName(QStringLiteral("txtPerso%1").arg(i));
+                auto* chk = dialogcontrols::named<QCheckBox>(cadre, QStringLiteral("chkPerso%1").arg(i));
+                auto* txt = dialogcontrols::named<QLineEdit>(cadre, QStringLiteral("txtPerso%1").arg(i));
                 txt->setMinimumWidth(220);
                 chkPerso[std::size_t(i)] = chk;
                 txtPerso[std::size_t(i)] = txt;
@@ -117,9 +114,7 @@ void frmConfigListeProprietes::construire()
             grille->addWidget(chk, ligne, colonne);
             ++ligne;
             if (nom == u"chkCommentairesMacintosh") {
-                lblCommentairesMacintosh = new QLabel(cadre);
-                lblCommentairesMacintosh->setObjectName(QStringLiteral("lblCommentairesMacintosh"));
-                lblCommentairesMacintosh->setTextFormat(Qt::PlainText);
+                lblCommentairesMacintosh = dialogcontrols::plainLabel(cadre, QStringLiteral("lblCommentairesMacintosh"));
                 lblCommentairesMacintosh->setIndent(20);
                 grille->addWidget(lblCommentairesMacintosh, ligne, colonne);
             }
@@ -132,19 +127,12 @@ void frmConfigListeProprietes::construire()
 
     auto* bas = new QHBoxLayout;
     bas->setContentsMargins(0, 8, 0, 0);
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
+    cmdOK = dialogcontrols::defaultButton(this, QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(true);
-    cmdAnnuler = new QPushButton(this);
-    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
-    cmdAnnuler->setAutoDefault(false);
-    lblLegende1 = new QLabel(this);
-    lblLegende1->setObjectName(QStringLiteral("lblLegende1"));
-    lblLegende2 = new QLabel(this);
-    lblLegende2->setObjectName(QStringLiteral("lblLegende2"));
+    cmdAnnuler = dialogcontrols::button(this, QStringLiteral("cmdAnnuler"));
+    lblLegende1 = dialogcontrols::plainLabel(this, QStringLiteral("lblLegende1"));
+    lblLegende2 = dialogcontrols::plainLabel(this, QStringLiteral("lblLegende2"));
     for (QLabel* l : {lblLegende1, lblLegende2}) {
-        l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignCenter);
     }
     colorerTexte(lblLegende1, vbunits::toQColor(kCouleurSurbrillance));

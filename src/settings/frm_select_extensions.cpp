@@ -8,6 +8,7 @@
 #include "config/textes_interface.h"
 #include "mainwindow/etat_dialogues.h"
 #include "platform/interaction.h"
+#include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/vb_units.h"
 #include "settings/couleurs_controles.h"
 
@@ -47,8 +48,7 @@ frmSelectExtensions::frmSelectExtensions(QWidget* parent) : QDialog(parent)
     auto* principal = new QVBoxLayout(this);
 
     const auto option = [&](int i) {
-        auto* o = new QRadioButton(this);
-        o->setObjectName(QStringLiteral("optExtensions%1").arg(i));
+        auto* o = dialogcontrols::named<QRadioButton>(this, QStringLiteral("optExtensions%1").arg(i));
         optExtensions[std::size_t(i)] = o;
         principal->addWidget(o);
         connect(o, &QRadioButton::toggled, this, [this, i](bool choisi) {
@@ -66,8 +66,7 @@ frmSelectExtensions::frmSelectExtensions(QWidget* parent) : QDialog(parent)
     option(Metadonnees);
     QVBoxLayout* genresBox = retrait();
     const auto caseGenre = [&](const char* nom) {
-        auto* c = new QCheckBox(this);
-        c->setObjectName(QString::fromLatin1(nom));
+        auto* c = dialogcontrols::named<QCheckBox>(this, QString::fromLatin1(nom));
         genresBox->addWidget(c);
         return c;
     };
@@ -82,11 +81,8 @@ frmSelectExtensions::frmSelectExtensions(QWidget* parent) : QDialog(parent)
     option(Extensions);
     QVBoxLayout* listes = retrait();
     const auto liste = [&](QLabel*& etiquette, QLineEdit*& texte, const char* nomEtiquette, const char* nomTexte) {
-        etiquette = new QLabel(this);
-        etiquette->setObjectName(QString::fromLatin1(nomEtiquette));
-        etiquette->setTextFormat(Qt::PlainText);
-        texte = new QLineEdit(this);
-        texte->setObjectName(QString::fromLatin1(nomTexte));
+        etiquette = dialogcontrols::plainLabel(this, QString::fromLatin1(nomEtiquette));
+        texte = dialogcontrols::named<QLineEdit>(this, QString::fromLatin1(nomTexte));
         etiquette->setBuddy(texte);
         listes->addWidget(etiquette);
         listes->addWidget(texte);
@@ -99,14 +95,9 @@ frmSelectExtensions::frmSelectExtensions(QWidget* parent) : QDialog(parent)
 
     auto* bas = new QHBoxLayout;
     bas->setContentsMargins(0, 10, 0, 0);
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    chkInclureCaches = new QCheckBox(this);
-    chkInclureCaches->setObjectName(QStringLiteral("chkInclureCaches"));
-    cmdAnnuler = new QPushButton(this);
-    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
-    cmdAnnuler->setAutoDefault(false);
+    cmdOK = dialogcontrols::defaultButton(this, QStringLiteral("cmdOK"));
+    chkInclureCaches = dialogcontrols::named<QCheckBox>(this, QStringLiteral("chkInclureCaches"));
+    cmdAnnuler = dialogcontrols::button(this, QStringLiteral("cmdAnnuler"));
     bas->addWidget(cmdOK);
     bas->addStretch(1);
     bas->addWidget(chkInclureCaches);

@@ -4,6 +4,7 @@
 #include "config/textes_interface.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
+#include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/folder_list.h"
@@ -28,21 +29,12 @@ frmAjouterTableau::frmAjouterTableau(frmEnsembleTableaux& editeur, frmVardolinDo
     Lecteurs = navigateur->drives();
     Chemins = navigateur->folders();
     Chemins->setMinimumSize(380, 220);
-    lblDossier = new QLabel(this);
-    lblDossier->setObjectName(QStringLiteral("lblDossier"));
-    lblDossier->setTextFormat(Qt::PlainText);
-    lblDossier->setWordWrap(true);
-    chkSousDossiers = new QCheckBox(this);
-    chkSousDossiers->setObjectName(QStringLiteral("chkSousDossiers"));
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdAnnuler = new QPushButton(this);
-    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
-    cmdAnnuler->setAutoDefault(false);
-    lblStatus = new QLabel(this);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setTextFormat(Qt::PlainText);
+    using namespace dialogcontrols;
+    lblDossier = plainLabel(this, QStringLiteral("lblDossier"), Wrap::Yes);
+    chkSousDossiers = named<QCheckBox>(this, QStringLiteral("chkSousDossiers"));
+    cmdOK = defaultButton(this, QStringLiteral("cmdOK"));
+    cmdAnnuler = button(this, QStringLiteral("cmdAnnuler"));
+    lblStatus = plainLabel(this, QStringLiteral("lblStatus"));
 
     auto* boutons = new QHBoxLayout;
     boutons->addStretch(1);
@@ -55,10 +47,7 @@ frmAjouterTableau::frmAjouterTableau(frmEnsembleTableaux& editeur, frmVardolinDo
     mise->addWidget(lblStatus);
     mise->addLayout(boutons);
 
-    setTabOrder(Lecteurs, Chemins);
-    setTabOrder(Chemins, chkSousDossiers);
-    setTabOrder(chkSousDossiers, cmdOK);
-    setTabOrder(cmdOK, cmdAnnuler);
+    chainTabOrder({Lecteurs, Chemins, chkSousDossiers, cmdOK, cmdAnnuler});
 
     connect(navigateur, &FolderBrowser::pathChanged, this, &frmAjouterTableau::Chemins_Change);
     connect(cmdOK, &QPushButton::clicked, this, &frmAjouterTableau::cmdOK_Click);

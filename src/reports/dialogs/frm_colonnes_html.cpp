@@ -4,6 +4,7 @@
 #include "reports/dialogs/controles_dialogue.h"
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
+#include "platform/widgets/dialog_controls.h"
 #include "reports/mise_en_page_html.h"
 
 #include <QGridLayout>
@@ -18,11 +19,10 @@ frmColonnesHTML::frmColonnesHTML(const QStringList& legendes, QList<int>& OrdreC
     , fichierINI_(std::move(fichierINI))
 {
     setObjectName(QStringLiteral("frmColonnesHTML"));
-    lblColonnes = controles::etiquette(this, "lblColonnes");
+    lblColonnes = dialogcontrols::plainLabel(this, QStringLiteral("lblColonnes"));
     lblColonnes->setWordWrap(true);
-    lstColonnes = new QListWidget(this);
-    lstColonnes->setObjectName(QStringLiteral("lstColonnes"));
-    lblColonneEnCours = controles::etiquette(this, "lblColonneEnCours");
+    lstColonnes = dialogcontrols::named<QListWidget>(this, QStringLiteral("lstColonnes"));
+    lblColonneEnCours = dialogcontrols::plainLabel(this, QStringLiteral("lblColonneEnCours"));
     cmdMonter = new QPushButton(QStringLiteral("\u2191"), this);
     cmdMonter->setObjectName(QStringLiteral("cmdMonter"));
     cmdDescendre = new QPushButton(QStringLiteral("\u2193"), this);

@@ -6,6 +6,7 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/interaction.h"
+#include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/flex_grid.h"
 #include "reports/dialogs/frm_ajouter_tableau.h"
 #include "reports/ensemble_tableaux.h"
@@ -29,22 +30,6 @@ constexpr int kColTitre = 2;
 // The grid's width in pixels; the two text columns share what the first leaves.
 constexpr int kLargeurGrille = 660;
 
-QPushButton* bouton(QWidget* parent, const char* nom)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(nom));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* etiquette(QWidget* parent, const char* nom)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(nom));
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 } // namespace
 
 frmEnsembleTableaux::frmEnsembleTableaux(frmVardolinDocsOffice& principale, QWidget* parent)
@@ -52,9 +37,10 @@ frmEnsembleTableaux::frmEnsembleTableaux(frmVardolinDocsOffice& principale, QWid
 {
     setObjectName(QStringLiteral("frmEnsembleTableaux"));
     setModal(true);
+    using dialogcontrols::button;
+    using dialogcontrols::plainLabel;
 
-    gridTableaux = new FlexGrid(this);
-    gridTableaux->setObjectName(QStringLiteral("gridTableaux"));
+    gridTableaux = dialogcontrols::named<FlexGrid>(this, QStringLiteral("gridTableaux"));
     gridTableaux->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridTableaux->setSelectionMode(QAbstractItemView::SingleSelection);
     gridTableaux->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -64,31 +50,30 @@ frmEnsembleTableaux::frmEnsembleTableaux(frmVardolinDocsOffice& principale, QWid
     gridTableaux->setMinimumSize(kLargeurGrille + 4, 240);
     gridTableaux->setWordWrap(false);
 
-    lblLibelle = etiquette(this, "lblLibelle");
-    txtLibelle = new QLineEdit(this);
-    txtLibelle->setObjectName(QStringLiteral("txtLibelle"));
+    lblLibelle = plainLabel(this, QStringLiteral("lblLibelle"));
+    txtLibelle = dialogcontrols::named<QLineEdit>(this, QStringLiteral("txtLibelle"));
     lblLibelle->setBuddy(txtLibelle);
 
-    cmdMonter = bouton(this, "cmdMonter");
+    cmdMonter = button(this, QStringLiteral("cmdMonter"));
     cmdMonter->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    cmdDescendre = bouton(this, "cmdDescendre");
+    cmdDescendre = button(this, QStringLiteral("cmdDescendre"));
     cmdDescendre->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    cmdAjouter = bouton(this, "cmdAjouter");
+    cmdAjouter = button(this, QStringLiteral("cmdAjouter"));
     cmdAjouter->setText(QStringLiteral("+"));
-    cmdSupprimer = bouton(this, "cmdSupprimer");
+    cmdSupprimer = button(this, QStringLiteral("cmdSupprimer"));
     cmdSupprimer->setText(QStringLiteral("-"));
-    cmdSupprimerTout = bouton(this, "cmdSupprimerTout");
+    cmdSupprimerTout = button(this, QStringLiteral("cmdSupprimerTout"));
     cmdSupprimerTout->setText(QStringLiteral("--"));
-    cmdGoTo = bouton(this, "cmdGoTo");
+    cmdGoTo = button(this, QStringLiteral("cmdGoTo"));
     cmdGoTo->setText(QStringLiteral("o"));
     for (QPushButton* b : {cmdMonter, cmdDescendre, cmdAjouter, cmdSupprimer, cmdSupprimerTout, cmdGoTo})
         b->setFixedWidth(40);
 
-    lblNbDossiers = etiquette(this, "lblNbDossiers");
-    lblNbSelectionnes = etiquette(this, "lblNbSelectionnes");
-    cmdOK = bouton(this, "cmdOK");
+    lblNbDossiers = plainLabel(this, QStringLiteral("lblNbDossiers"));
+    lblNbSelectionnes = plainLabel(this, QStringLiteral("lblNbSelectionnes"));
+    cmdOK = button(this, QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdAnnuler = bouton(this, "cmdAnnuler");
+    cmdAnnuler = button(this, QStringLiteral("cmdAnnuler"));
 
     auto* outils = new QVBoxLayout;
     for (QPushButton* b : {cmdMonter, cmdDescendre, cmdAjouter, cmdSupprimer, cmdSupprimerTout, cmdGoTo})
@@ -113,15 +98,8 @@ frmEnsembleTableaux::frmEnsembleTableaux(frmVardolinDocsOffice& principale, QWid
     mise->addLayout(titre, 1, 0, 1, 2);
     mise->addLayout(bas, 2, 0, 1, 2);
 
-    setTabOrder(gridTableaux, txtLibelle);
-    setTabOrder(txtLibelle, cmdMonter);
-    setTabOrder(cmdMonter, cmdDescendre);
-    setTabOrder(cmdDescendre, cmdAjouter);
-    setTabOrder(cmdAjouter, cmdSupprimer);
-    setTabOrder(cmdSupprimer, cmdSupprimerTout);
-    setTabOrder(cmdSupprimerTout, cmdGoTo);
-    setTabOrder(cmdGoTo, cmdOK);
-    setTabOrder(cmdOK, cmdAnnuler);
+    dialogcontrols::chainTabOrder({gridTableaux, txtLibelle, cmdMonter, cmdDescendre, cmdAjouter, cmdSupprimer,
+                                   cmdSupprimerTout, cmdGoTo, cmdOK, cmdAnnuler});
 
     connect(gridTableaux, &FlexGrid::gridMouseDown, this, [this](Qt::MouseButton bouton, Qt::KeyboardModifiers, QPoint) {
         if (bouton == Qt::LeftButton)

@@ -7,6 +7,7 @@
 #include "mainwindow/legende_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
+#include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/vb_units.h"
 #include "reports/dialogs/controles_dialogue.h"
 #include "reports/dialogs/frm_parcourir.h"
@@ -65,13 +66,13 @@ frmOptionsHTML::frmOptionsHTML(OptionsHTML& options, QString fichierINI, QWidget
     setObjectName(QStringLiteral("frmOptionsHTML"));
 
     // Created in tab order: top to bottom, left to right.
-    lblPrefixeTableauHTML = controles::etiquette(this, "lblPrefixeTableauHTML");
+    lblPrefixeTableauHTML = dialogcontrols::plainLabel(this, QStringLiteral("lblPrefixeTableauHTML"));
     txtPrefixeTableauHTML = controle<QLineEdit>(this, "txtPrefixeTableauHTML");
-    lblErrPrefixeTableauHTML = controles::etiquette(this, "lblErrPrefixeTableauHTML");
+    lblErrPrefixeTableauHTML = dialogcontrols::plainLabel(this, QStringLiteral("lblErrPrefixeTableauHTML"));
     chkAjouterDate = controle<QCheckBox>(this, "chkAjouterDate");
     chkEffacerAnciensTableaux = controle<QCheckBox>(this, "chkEffacerAnciensTableaux");
     chkImagesSuivent = controle<QCheckBox>(this, "chkImagesSuivent");
-    lblListeTableaux = controles::etiquette(this, "lblListeTableaux");
+    lblListeTableaux = dialogcontrols::plainLabel(this, QStringLiteral("lblListeTableaux"));
     txtListeTableaux = controle<QLineEdit>(this, "txtListeTableaux");
     cmdParcourirListeTableaux = controle<QPushButton>(this, "cmdParcourirListeTableaux");
     chkRenvoiALaLigne = controle<QCheckBox>(this, "chkRenvoiALaLigne");
@@ -80,30 +81,30 @@ frmOptionsHTML::frmOptionsHTML(OptionsHTML& options, QString fichierINI, QWidget
     apercuCouleur->setFixedSize(36, 18);
     apercuCouleur->setFrameShape(QFrame::Box);
     apercuCouleur->setAutoFillBackground(true);
-    lblImageFond = controles::etiquette(this, "lblImageFond");
+    lblImageFond = dialogcontrols::plainLabel(this, QStringLiteral("lblImageFond"));
     txtImageFond = controle<QLineEdit>(this, "txtImageFond");
     cmdParcourirFond = controle<QPushButton>(this, "cmdParcourirFond");
 
     frameEnTete = controle<QGroupBox>(this, "frameEnTete");
     chkIndexListes = controle<QCheckBox>(frameEnTete, "chkIndexListes");
     chkIndexType = controle<QCheckBox>(frameEnTete, "chkIndexType");
-    lblTexteEnTete = controles::etiquette(frameEnTete, "lblTexteEnTete");
-    lblExempleEnTete = controles::etiquette(frameEnTete, "lblExempleEnTete");
+    lblTexteEnTete = dialogcontrols::plainLabel(frameEnTete, QStringLiteral("lblTexteEnTete"));
+    lblExempleEnTete = dialogcontrols::plainLabel(frameEnTete, QStringLiteral("lblExempleEnTete"));
     txtTexteEnTete = controle<QPlainTextEdit>(frameEnTete, "txtTexteEnTete");
-    lblImageEnTeteGeneral = controles::etiquette(frameEnTete, "lblImageEnTeteGeneral");
+    lblImageEnTeteGeneral = dialogcontrols::plainLabel(frameEnTete, QStringLiteral("lblImageEnTeteGeneral"));
     txtImageEntete = controle<QLineEdit>(frameEnTete, "txtImageEntete");
     cmdParcourirEnTete = controle<QPushButton>(frameEnTete, "cmdParcourirEnTete");
-    lblImageEnTete = controles::etiquette(frameEnTete, "lblImageEnTete");
+    lblImageEnTete = dialogcontrols::plainLabel(frameEnTete, QStringLiteral("lblImageEnTete"));
     txtImageDebutTableau = controle<QLineEdit>(frameEnTete, "txtImageDebutTableau");
     cmdParcourirDebutTableau = controle<QPushButton>(frameEnTete, "cmdParcourirDebutTableau");
     chkDisplayDirectory = controle<QCheckBox>(frameEnTete, "chkDisplayDirectory");
 
     framePied = controle<QGroupBox>(this, "framePied");
     chkTotalDocuments = controle<QCheckBox>(framePied, "chkTotalDocuments");
-    lblTextePied = controles::etiquette(framePied, "lblTextePied");
-    lblExemplePied = controles::etiquette(framePied, "lblExemplePied");
+    lblTextePied = dialogcontrols::plainLabel(framePied, QStringLiteral("lblTextePied"));
+    lblExemplePied = dialogcontrols::plainLabel(framePied, QStringLiteral("lblExemplePied"));
     txtTextePied = controle<QPlainTextEdit>(framePied, "txtTextePied");
-    lblImagePied = controles::etiquette(framePied, "lblImagePied");
+    lblImagePied = dialogcontrols::plainLabel(framePied, QStringLiteral("lblImagePied"));
     txtImagePied = controle<QLineEdit>(framePied, "txtImagePied");
     cmdParcourirPied = controle<QPushButton>(framePied, "cmdParcourirPied");
 

@@ -4,6 +4,7 @@
 
 #include "config/textes_interface.h"
 #include "platform/folder_enumeration.h"
+#include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/folder_list.h"
@@ -26,26 +27,23 @@ frmParcourir::frmParcourir(int type, const QString& chemin, QWidget* parent)
     Chemins = navigateur->folders();
 
     const int cote = vbunits::twipsToPixels(kCoteApercu, logicalDpiX());
-    lblFondImage = new QLabel(this);
-    lblFondImage->setObjectName(QStringLiteral("lblFondImage"));
+    lblFondImage = dialogcontrols::named<QLabel>(this, QStringLiteral("lblFondImage"));
     lblFondImage->setFixedSize(cote, cote);
     lblFondImage->setAutoFillBackground(true);
     lblFondImage->setBackgroundRole(QPalette::Light);
-    Image1 = new QLabel(lblFondImage);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = dialogcontrols::named<QLabel>(lblFondImage, QStringLiteral("Image1"));
     Image1->setScaledContents(true);
     Image1->setGeometry(0, 0, cote, cote);
     Image1->hide();
-    lblErreurImage = controles::etiquette(lblFondImage, "lblErreurImage");
+    lblErreurImage = dialogcontrols::plainLabel(lblFondImage, QStringLiteral("lblErreurImage"));
     lblErreurImage->setAlignment(Qt::AlignCenter);
     lblErreurImage->setWordWrap(true);
     lblErreurImage->setStyleSheet(QStringLiteral("color: rgb(192, 64, 0)"));
     lblErreurImage->setGeometry(0, 0, cote, cote);
     lblErreurImage->hide();
 
-    lblImage = controles::etiquette(this, "lblImage");
-    File1 = new QListWidget(this);
-    File1->setObjectName(QStringLiteral("File1"));
+    lblImage = dialogcontrols::plainLabel(this, QStringLiteral("lblImage"));
+    File1 = dialogcontrols::named<QListWidget>(this, QStringLiteral("File1"));
     QHBoxLayout* boutons = controles::boutonsOKAnnuler(this, cmdOK, cmdAnnuler);
 
     auto* haut = new QHBoxLayout;

@@ -4,6 +4,7 @@
 
 #include "config/textes_interface.h"
 #include "platform/program_folder.h"
+#include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/folder_list.h"
@@ -19,7 +20,7 @@ frmPathListeTableaux::frmPathListeTableaux(const QString& dossier, QWidget* pare
     navigateur = controles::navigateurDossiers(this);
     Lecteurs = navigateur->drives();
     Chemins = navigateur->folders();
-    lblDossier = controles::etiquette(this, "lblDossier");
+    lblDossier = dialogcontrols::plainLabel(this, QStringLiteral("lblDossier"));
     lblDossier->setWordWrap(true);
     lblDossier->setMinimumHeight(3 * fontMetrics().height());
     lblDossier->setAlignment(Qt::AlignLeft | Qt::AlignTop);

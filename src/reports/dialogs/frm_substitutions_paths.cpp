@@ -3,6 +3,7 @@
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
+#include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/flex_grid.h"
 #include "reports/dialogs/controles_dialogue.h"
 #include "reports/mise_en_page_html.h"
@@ -33,8 +34,7 @@ frmSubstitutionsPaths::frmSubstitutionsPaths(ListeCachee& lstPaths, ListeCachee&
     , fichier_(std::move(fichierSubstitutions))
 {
     setObjectName(QStringLiteral("frmSubstitutionsPaths"));
-    gridPaths = new FlexGrid(this);
-    gridPaths->setObjectName(QStringLiteral("gridPaths"));
+    gridPaths = dialogcontrols::named<FlexGrid>(this, QStringLiteral("gridPaths"));
     gridPaths->setCols(2);
     gridPaths->setMinimumHeight(180);
     gridPaths->horizontalHeader()->setSectionsClickable(false);
@@ -45,14 +45,12 @@ frmSubstitutionsPaths::frmSubstitutionsPaths(ListeCachee& lstPaths, ListeCachee&
     cmdSupprimerTout = bouton(this, "cmdSupprimerTout", QStringLiteral("--"));
     cmdMonter = bouton(this, "cmdMonter", QStringLiteral("\u2191"));
     cmdDescendre = bouton(this, "cmdDescendre", QStringLiteral("\u2193"));
-    lblPath = controles::etiquette(this, "lblPath");
-    txtPath = new QLineEdit(this);
-    txtPath->setObjectName(QStringLiteral("txtPath"));
-    lblExemplePath = controles::etiquette(this, "lblExemplePath");
-    lblSubstitution = controles::etiquette(this, "lblSubstitution");
-    txtSubstitution = new QLineEdit(this);
-    txtSubstitution->setObjectName(QStringLiteral("txtSubstitution"));
-    lblExempleSubstitution = controles::etiquette(this, "lblExempleSubstitution");
+    lblPath = dialogcontrols::plainLabel(this, QStringLiteral("lblPath"));
+    txtPath = dialogcontrols::named<QLineEdit>(this, QStringLiteral("txtPath"));
+    lblExemplePath = dialogcontrols::plainLabel(this, QStringLiteral("lblExemplePath"));
+    lblSubstitution = dialogcontrols::plainLabel(this, QStringLiteral("lblSubstitution"));
+    txtSubstitution = dialogcontrols::named<QLineEdit>(this, QStringLiteral("txtSubstitution"));
+    lblExempleSubstitution = dialogcontrols::plainLabel(this, QStringLiteral("lblExempleSubstitution"));
     for (QLabel* l : {lblExemplePath, lblExempleSubstitution})
         l->setForegroundRole(QPalette::PlaceholderText);
     QHBoxLayout* boutons = controles::boutonsOKAnnuler(this, cmdOK, cmdAnnuler);

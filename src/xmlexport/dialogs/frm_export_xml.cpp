@@ -12,6 +12,7 @@
 #include "platform/shell.h"
 #include "platform/vb_strings.h"
 #include "platform/volumes.h"
+#include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/folder_list.h"
@@ -59,19 +60,11 @@ QColor couleurSurlignage(const QWidget* w)
     return w->palette().color(QPalette::Active, QPalette::Highlight);
 }
 
-QLabel* etiquette(QWidget* parent, const char* nom)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(nom));
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 // A label that shows a path: it never widens the dialog; the whole path is
 // in its tooltip.
 QLabel* etiquetteChemin(QWidget* parent, const char* nom)
 {
-    QLabel* l = etiquette(parent, nom);
+    QLabel* l = dialogcontrols::plainLabel(parent, QString::fromLatin1(nom));
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     l->setMinimumWidth(120);
     return l;
@@ -131,24 +124,21 @@ frmExportXML::~frmExportXML() = default;
 
 void frmExportXML::construire()
 {
+    using namespace dialogcontrols;
     setModal(true);
     setSizeGripEnabled(true);
 
     // ---- Export file ----
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    lblPrefixeXML = etiquette(Frame1, "lblPrefixeXML");
-    txtPrefixeXML = new QLineEdit(Frame1);
-    txtPrefixeXML->setObjectName(QStringLiteral("txtPrefixeXML"));
+    Frame1 = named<QGroupBox>(this, QStringLiteral("Frame1"));
+    lblPrefixeXML = plainLabel(Frame1, QStringLiteral("lblPrefixeXML"));
+    txtPrefixeXML = named<QLineEdit>(Frame1, QStringLiteral("txtPrefixeXML"));
     lblPrefixeXML->setBuddy(txtPrefixeXML);
     lblErrPrefixeXML = etiquetteChemin(Frame1, "lblErrPrefixeXML");
     chkAjouterDate = caseACocher(Frame1, "chkAjouterDate");
-    lblIn = etiquette(Frame1, "lblIn");
+    lblIn = plainLabel(Frame1, QStringLiteral("lblIn"));
     lblDirectoryFile = etiquetteChemin(Frame1, "lblDirectoryFile");
     lblDirectoryFile->setFrameShape(QFrame::StyledPanel);
-    cmdParcourir = new QPushButton(Frame1);
-    cmdParcourir->setObjectName(QStringLiteral("cmdParcourir"));
-    cmdParcourir->setAutoDefault(false);
+    cmdParcourir = button(Frame1, QStringLiteral("cmdParcourir"));
     auto* g1 = new QGridLayout(Frame1);
     g1->addWidget(lblPrefixeXML, 0, 0);
     g1->addWidget(txtPrefixeXML, 0, 1);
@@ -160,8 +150,7 @@ void frmExportXML::construire()
     g1->setColumnStretch(1, 1);
 
     // ---- Folder to analyse ----
-    Frame2 = new QGroupBox(this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2 = named<QGroupBox>(this, QStringLiteral("Frame2"));
     navigateur = new FolderBrowser(Frame2, env_.volumes);
     navigateur->setObjectName(QStringLiteral("navigateur"));
     Lecteurs = navigateur->drives();
@@ -175,16 +164,14 @@ void frmExportXML::construire()
     chkIPTCMac = caseACocher(Frame2, "chkIPTCMac");
     chkXMP = caseACocher(Frame2, "chkXMP", QStringLiteral("XMP"));
     chkEmptyElements = caseACocher(Frame2, "chkEmptyElements");
-    lbllblRepertoire = etiquette(Frame2, "lbllblRepertoire");
+    lbllblRepertoire = plainLabel(Frame2, QStringLiteral("lbllblRepertoire"));
     lblRepertoire = etiquetteChemin(Frame2, "lblRepertoire");
-    lblNbRepertoire = etiquette(Frame2, "lblNbRepertoire");
-    lbllblFichier = etiquette(Frame2, "lbllblFichier");
+    lblNbRepertoire = plainLabel(Frame2, QStringLiteral("lblNbRepertoire"));
+    lbllblFichier = plainLabel(Frame2, QStringLiteral("lbllblFichier"));
     lblFichier = etiquetteChemin(Frame2, "lblFichier");
-    lblNbFichier = etiquette(Frame2, "lblNbFichier");
+    lblNbFichier = plainLabel(Frame2, QStringLiteral("lblNbFichier"));
     lblMessage = etiquetteChemin(Frame2, "lblMessage");
-    cmdOK = new QPushButton(Frame2);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
+    cmdOK = defaultButton(Frame2, QStringLiteral("cmdOK"));
     cmdOK->setMinimumHeight(32);
 
     auto* familles = new QGridLayout;
@@ -215,26 +202,19 @@ void frmExportXML::construire()
     h2->addLayout(droite, 1);
 
     // ---- Display ----
-    Frame3 = new QGroupBox(this);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    lblSelectXML = etiquette(Frame3, "lblSelectXML");
-    lstXML = new QComboBox(Frame3);
-    lstXML->setObjectName(QStringLiteral("lstXML"));
+    Frame3 = named<QGroupBox>(this, QStringLiteral("Frame3"));
+    lblSelectXML = plainLabel(Frame3, QStringLiteral("lblSelectXML"));
+    lstXML = named<QComboBox>(Frame3, QStringLiteral("lstXML"));
     lstXML->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lstXML->setMinimumContentsLength(20);
-    lblSelectXSL = etiquette(Frame3, "lblSelectXSL");
-    lstXSL = new QComboBox(Frame3);
-    lstXSL->setObjectName(QStringLiteral("lstXSL"));
+    lblSelectXSL = plainLabel(Frame3, QStringLiteral("lblSelectXSL"));
+    lstXSL = named<QComboBox>(Frame3, QStringLiteral("lstXSL"));
     lstXSL->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lstXSL->setMinimumContentsLength(20);
-    cmdVoirXML = new QPushButton(Frame3);
-    cmdVoirXML->setObjectName(QStringLiteral("cmdVoirXML"));
-    cmdVoirXML->setAutoDefault(false);
+    cmdVoirXML = button(Frame3, QStringLiteral("cmdVoirXML"));
     lblMessageAfficher = etiquetteChemin(Frame3, "lblMessageAfficher");
-    lblEditerXSL = new LienLabel(Frame3);
-    lblEditerXSL->setObjectName(QStringLiteral("lblEditerXSL"));
-    lblSupprimerXML = new LienLabel(Frame3);
-    lblSupprimerXML->setObjectName(QStringLiteral("lblSupprimerXML"));
+    lblEditerXSL = named<LienLabel>(Frame3, QStringLiteral("lblEditerXSL"));
+    lblSupprimerXML = named<LienLabel>(Frame3, QStringLiteral("lblSupprimerXML"));
     auto* g3 = new QGridLayout(Frame3);
     g3->addWidget(lblSelectXML, 0, 0);
     g3->addWidget(lstXML, 0, 1);
@@ -246,9 +226,7 @@ void frmExportXML::construire()
     g3->addWidget(lblSupprimerXML, 2, 2);
     g3->setColumnStretch(1, 1);
 
-    cmdAnnuler = new QPushButton(this);
-    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
-    cmdAnnuler->setAutoDefault(false);
+    cmdAnnuler = button(this, QStringLiteral("cmdAnnuler"));
     auto* bas = new QHBoxLayout;
     bas->addStretch(1);
     bas->addWidget(cmdAnnuler);
@@ -260,11 +238,9 @@ void frmExportXML::construire()
     v->addLayout(bas);
 
     // Top to bottom, left to right.
-    QWidget* ordre[] = {txtPrefixeXML, chkAjouterDate, cmdParcourir, Lecteurs, Chemins, chkOffice, chkOO,
-                        chkPDF, chkXMP, chkIPTC, chkIPTCMac, chkEmptyElements, cmdOK, lstXML, lstXSL,
-                        lblEditerXSL, cmdVoirXML, lblSupprimerXML, cmdAnnuler};
-    for (size_t i = 1; i < std::size(ordre); ++i)
-        setTabOrder(ordre[i - 1], ordre[i]);
+    chainTabOrder({txtPrefixeXML, chkAjouterDate, cmdParcourir, Lecteurs, Chemins, chkOffice, chkOO,
+                   chkPDF, chkXMP, chkIPTC, chkIPTCMac, chkEmptyElements, cmdOK, lstXML, lstXSL,
+                   lblEditerXSL, cmdVoirXML, lblSupprimerXML, cmdAnnuler});
 
     connect(txtPrefixeXML, &QLineEdit::textChanged, this, [this] { txtPrefixeXML_Change(); });
     connect(chkAjouterDate, &QCheckBox::toggled, this, [this] { chkAjouterDate_Click(); });

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace testsupport {
 
 QString fixturePath(const QString& relative)
@@ -37,6 +39,28 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size();
+}
+
+std::optional<QByteArray> readBytePath(const QByteArray& path)
+{
+    std::FILE* f = std::fopen(path.constData(), "rb");
+    if (!f)
+        return std::nullopt;
+    QByteArray content;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        content.append(buffer, qsizetype(n));
+    std::fclose(f);
+    return content;
+}
+
+bool writeBytePath(const QByteArray& path, const QByteArray& bytes)
+{
+    std::FILE* f = std::fopen(path.constData(), "wb");
+    if (!f)
+        return false;
+    const bool whole = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f) == std::size_t(bytes.size());
+    return std::fclose(f) == 0 && whole;
 }
 
 ScopedProgramFolder::ScopedProgramFolder()

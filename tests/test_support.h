@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace testsupport {
 
 // Path of a file under tests/fixtures/.
@@ -16,6 +18,13 @@ QByteArray readFile(const QString& path);
 
 // Writes bytes to a file, creating its folder; returns false on failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+// The content of the file named by exactly these bytes (a name that need not
+// be UTF-8); no value when there is no such file.
+std::optional<QByteArray> readBytePath(const QByteArray& path);
+
+// Writes a file named by exactly these bytes; false on failure.
+bool writeBytePath(const QByteArray& path, const QByteArray& bytes);
 
 // Every file under a folder (hidden ones too), relative to it, sorted.
 QStringList filesUnder(const QString& root);

@@ -152,32 +152,13 @@ struct NomsNonUtf8 : ActionsFichiers {
 
     NomsNonUtf8()
     {
-        ecrire(nativepath::toBytes(chemin(octets)), "latin");
+        testsupport::writeBytePath(nativepath::toBytes(chemin(octets)), "latin");
         grille.AddItem({montre, QString()}, int(courts.size()));
         courts << octets;
         ajouter(montre, montre);
     }
-    static bool ecrire(const QByteArray& chemin, const QByteArray& contenu)
-    {
-        std::FILE* f = std::fopen(chemin.constData(), "wb");
-        if (!f)
-            return false;
-        std::fwrite(contenu.constData(), 1, contenu.size(), f);
-        return std::fclose(f) == 0;
-    }
     // The content of a file named by its bytes; empty when it is missing.
-    static QByteArray lire(const QByteArray& chemin)
-    {
-        QByteArray contenu;
-        std::FILE* f = std::fopen(chemin.constData(), "rb");
-        if (!f)
-            return contenu;
-        char tampon[256];
-        for (std::size_t n; (n = std::fread(tampon, 1, sizeof tampon, f)) > 0;)
-            contenu.append(tampon, qsizetype(n));
-        std::fclose(f);
-        return contenu;
-    }
+    static QByteArray lire(const QByteArray& chemin) { return testsupport::readBytePath(chemin).value_or(QByteArray()); }
     QByteArray octetsDe(const QString& nom) const { return nativepath::toBytes(chemin(nom)); }
 };
 

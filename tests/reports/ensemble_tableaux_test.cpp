@@ -276,8 +276,8 @@ TEST_F(PageEnsemble, LinksReachEachFileByItsStoredBytes)
 {
     const QString a = dossier(QStringLiteral("A"), 0);
     const QByteArray octetsDossier = QFile::encodeName(a) + '/';
-    ASSERT_TRUE(testsupport::ecrireOctets(octetsDossier + "caf\xe9.html", "latin"));
-    ASSERT_TRUE(testsupport::ecrireOctets(octetsDossier + "caf\xef\xbf\xbd.html", "replacement"));
+    ASSERT_TRUE(testsupport::writeBytePath(octetsDossier + "caf\xe9.html", "latin"));
+    ASSERT_TRUE(testsupport::writeBytePath(octetsDossier + "caf\xef\xbf\xbd.html", "replacement"));
     // The grid as the scan fills it: the shown name, and the stored one.
     x.scanner = [](const QString& d) -> std::optional<SectionScannee> {
         SectionScannee s;
@@ -299,7 +299,7 @@ TEST_F(PageEnsemble, LinksReachEachFileByItsStoredBytes)
     for (const QString& h : hrefs) {
         const QByteArray cible = testsupport::cheminDuLien(h);
         EXPECT_TRUE(cible.startsWith(octetsDossier)) << h.toStdString();
-        contenus << testsupport::contenuOctets(cible).value_or("missing");
+        contenus << testsupport::readBytePath(cible).value_or("missing");
     }
     std::sort(contenus.begin(), contenus.end());
     EXPECT_EQ(contenus, QList<QByteArray>({"latin", "replacement"}));

@@ -162,7 +162,7 @@ TEST(RapportHTML, LinksReachEachFileByItsStoredBytes)
     d.grille.lignes.append({QStringLiteral("Name"), QStringLiteral("Title")});
     d.grille.noms.append(QString());
     for (const Cas& c : cas) {
-        ASSERT_TRUE(testsupport::ecrireOctets(dossierOctets + c.octets, c.contenu));
+        ASSERT_TRUE(testsupport::writeBytePath(dossierOctets + c.octets, c.contenu));
         d.grille.lignes.append({nativepath::shown(nativepath::fromBytes(c.octets)), QStringLiteral("t")});
         d.grille.noms.append(c.stocke);
     }
@@ -181,7 +181,7 @@ TEST(RapportHTML, LinksReachEachFileByItsStoredBytes)
         SCOPED_TRACE(hrefs[i].toStdString());
         const QByteArray cible = testsupport::cheminDuLien(hrefs[i]);
         EXPECT_EQ(cible, dossierOctets + cas[i].octets);
-        EXPECT_EQ(testsupport::contenuOctets(cible), cas[i].contenu);
+        EXPECT_EQ(testsupport::readBytePath(cible), cas[i].contenu);
         EXPECT_EQ(texts[i], d.grille.lignes[i + 1][0]);
     }
     EXPECT_EQ(texts[0], montre);

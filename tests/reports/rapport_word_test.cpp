@@ -314,7 +314,7 @@ TEST_F(RapportDocx, LinksReachEachFileByTheirStoredBytes)
     const Cas cas[] = {{"caf\xe9.txt", "latin"}, {"caf\xef\xbf\xbd.txt", "replacement"}, {"50% #1.txt", "plain"}};
     d.grille.noms = {QString()};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(testsupport::ecrireOctets(octetsDossier + cas[i].octets, cas[i].contenu));
+        ASSERT_TRUE(testsupport::writeBytePath(octetsDossier + cas[i].octets, cas[i].contenu));
         const QString stocke = nativepath::fromBytes(cas[i].octets);
         d.grille.lignes[i + 1][0] = nativepath::shown(stocke);
         d.grille.noms << stocke;
@@ -331,7 +331,7 @@ TEST_F(RapportDocx, LinksReachEachFileByTheirStoredBytes)
         ASSERT_EQ(cellule.liens.size(), 1);
         const QString cible = doc.relations.value(cellule.liens[0]).cible;
         EXPECT_EQ(testsupport::cheminDuLien(cible), octetsDossier + cas[r - 1].octets) << cible.toStdString();
-        EXPECT_EQ(testsupport::contenuOctets(testsupport::cheminDuLien(cible)), cas[r - 1].contenu);
+        EXPECT_EQ(testsupport::readBytePath(testsupport::cheminDuLien(cible)), cas[r - 1].contenu);
     }
     EXPECT_EQ(table[1].cellules.value(2).texte, QStringLiteral("caf\uFFFD.txt"));
     // A name that is UTF-8 keeps the address it always had.

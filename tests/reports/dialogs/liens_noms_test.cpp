@@ -24,7 +24,7 @@ protected:
         dossierNoms = creerDossier(QStringLiteral("names"), 0);
         octetsDossier = QFile::encodeName(dossierNoms) + '/';
         for (const auto& [nom, contenu] : fichiers)
-            ASSERT_TRUE(testsupport::ecrireOctets(octetsDossier + nom, contenu));
+            ASSERT_TRUE(testsupport::writeBytePath(octetsDossier + nom, contenu));
         pages = home.file(QStringLiteral("pages"));
         ASSERT_TRUE(QDir().mkpath(pages));
         ASSERT_TRUE(ecrireListeTableaux(home.file(QStringLiteral("Vardolin.txt")), {{dossierNoms, "Names", true}}));
@@ -49,7 +49,7 @@ protected:
             if (!cible.startsWith(octetsDossier))
                 contenus << "elsewhere";
             else
-                contenus << testsupport::contenuOctets(cible).value_or("missing");
+                contenus << testsupport::readBytePath(cible).value_or("missing");
         }
         std::sort(contenus.begin(), contenus.end());
         return contenus;

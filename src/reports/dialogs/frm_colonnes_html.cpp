@@ -19,8 +19,7 @@ frmColonnesHTML::frmColonnesHTML(const QStringList& legendes, QList<int>& OrdreC
     , fichierINI_(std::move(fichierINI))
 {
     setObjectName(QStringLiteral("frmColonnesHTML"));
-    lblColonnes = dialogcontrols::plainLabel(this, QStringLiteral("lblColonnes"));
-    lblColonnes->setWordWrap(true);
+    lblColonnes = dialogcontrols::plainLabel(this, QStringLiteral("lblColonnes"), dialogcontrols::Wrap::Yes);
     lstColonnes = dialogcontrols::named<QListWidget>(this, QStringLiteral("lstColonnes"));
     lblColonneEnCours = dialogcontrols::plainLabel(this, QStringLiteral("lblColonneEnCours"));
     cmdMonter = new QPushButton(QStringLiteral("\u2191"), this);

@@ -20,8 +20,7 @@ frmPathListeTableaux::frmPathListeTableaux(const QString& dossier, QWidget* pare
     navigateur = controles::navigateurDossiers(this);
     Lecteurs = navigateur->drives();
     Chemins = navigateur->folders();
-    lblDossier = dialogcontrols::plainLabel(this, QStringLiteral("lblDossier"));
-    lblDossier->setWordWrap(true);
+    lblDossier = dialogcontrols::plainLabel(this, QStringLiteral("lblDossier"), dialogcontrols::Wrap::Yes);
     lblDossier->setMinimumHeight(3 * fontMetrics().height());
     lblDossier->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QHBoxLayout* boutons = controles::boutonsOKAnnuler(this, cmdOK, cmdAnnuler);

@@ -75,6 +75,17 @@ struct ResultatEtapeCache {
 ResultatEtapeCache etapeCache(namedstreams::StreamStore& flux, const QString& cheminDossier,
                               const QString& nomFluxCache, bool utiliserCache, bool forcerRelecture);
 
+// The cache step in two halves, for a caller that reads the disk on one
+// thread and builds rows on another: lireEtapeCache does the stream reads and
+// writes, analyserEtapeCache the parsing. analyserEtapeCache(lireEtapeCache(...))
+// is etapeCache.
+struct LectureEtapeCache {
+    QByteArray octets; // the stream text to parse; empty: nothing to use
+};
+LectureEtapeCache lireEtapeCache(namedstreams::StreamStore& flux, const QString& cheminDossier,
+                                 const QString& nomFluxCache, bool utiliserCache, bool forcerRelecture);
+ResultatEtapeCache analyserEtapeCache(LectureEtapeCache lecture);
+
 struct ResultatEcritureCache {
     MessageCache message = MessageCache::Aucun;
     qint64 taille = 0; // bytes written, for the write message

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <future>
+#include <utility>
 
 namespace {
 
@@ -278,10 +279,12 @@ void ParcoursFenetre::Chemins_Change()
     // painting them 100,000 times cost more than reading the files. Escape's
     // request is read at every file.
     CadenceEvenements cadence;
+    bool premierFichier = true;
     bool montrerNom = true;
     bool montrerProgression = true;
     suivi.ceder = [&] {
-        if (cadence.maintenant()) {
+        const bool premier = std::exchange(premierFichier, false);
+        if (cadence.maintenant() || premier) {
             QCoreApplication::processEvents();
             montrerNom = true;
             montrerProgression = true;
@@ -303,6 +306,10 @@ void ParcoursFenetre::Chemins_Change()
         montrerProgression = false;
         if (c_.ProgressBar1)
             c_.ProgressBar1->setValue(valeur);
+    };
+    suivi.patienter = [&] {
+        if (cadence.maintenant())
+            QCoreApplication::processEvents();
     };
     suivi.horsBoucle = [](const std::function<void()>& travail) {
         auto fait = std::async(std::launch::async, travail);

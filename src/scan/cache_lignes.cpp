@@ -78,7 +78,7 @@ std::optional<QByteArray> composerFlux(const QList<LigneCache>& lignes)
     return texte;
 }
 
-std::optional<QList<LigneCache>> analyserFlux(const QByteArray& flux)
+std::optional<QList<LigneCache>> analyserFlux(const QByteArray& flux, const std::function<void()>& patienter)
 {
     QByteArrayView octets(flux);
     while (!octets.isEmpty() && octets.back() == '\0') // SupprimerNulsFinaux
@@ -105,9 +105,12 @@ std::optional<QList<LigneCache>> analyserFlux(const QByteArray& flux)
     const char finCellule = char(kFinCellule.unicode());
     const char finLigne = char(kFinLigne.unicode());
 
+    constexpr int kLignesEntrePauses = 2048;
     QList<LigneCache> lignes;
     qsizetype pos = 0;
     while (pos < octets.size()) {
+        if (patienter && lignes.size() % kLignesEntrePauses == kLignesEntrePauses - 1)
+            patienter();
         const qsizetype finCle = octets.indexOf(cle, pos);
         const qsizetype fin = finCle < 0 ? -1 : octets.indexOf(finLigne, finCle + 1);
         if (finCle < 0 || fin < 0)
@@ -152,12 +155,12 @@ LectureEtapeCache lireEtapeCache(namedstreams::StreamStore& flux, const QString&
     return {std::move(lu.bytes)};
 }
 
-ResultatEtapeCache analyserEtapeCache(LectureEtapeCache lecture)
+ResultatEtapeCache analyserEtapeCache(LectureEtapeCache lecture, const std::function<void()>& patienter)
 {
     ResultatEtapeCache resultat;
     if (lecture.octets.isEmpty())
         return resultat;
-    auto lignes = analyserFlux(lecture.octets);
+    auto lignes = analyserFlux(lecture.octets, patienter);
     if (!lignes || lignes->isEmpty())
         return resultat; // a damaged or forged stream is ignored whole: the folder is read
     resultat.utilise = true;

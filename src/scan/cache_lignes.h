@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace cachelignes {
@@ -51,7 +52,10 @@ std::optional<QByteArray> composerFlux(const QList<LigneCache>& lignes);
 // cell that is not one plain name, a key that is not the row's own file name,
 // text after the last record, a record without cells), so that the folder is read
 // instead. Trailing NULs are dropped first.
-std::optional<QList<LigneCache>> analyserFlux(const QByteArray& flux);
+// `patienter`, when given, is called every few thousand records (a large
+// folder's stream takes a while to parse).
+std::optional<QList<LigneCache>> analyserFlux(const QByteArray& flux,
+                                              const std::function<void()>& patienter = {});
 
 // What the cache step or write showed in `lblCache`.
 enum class MessageCache {
@@ -84,7 +88,7 @@ struct LectureEtapeCache {
 };
 LectureEtapeCache lireEtapeCache(namedstreams::StreamStore& flux, const QString& cheminDossier,
                                  const QString& nomFluxCache, bool utiliserCache, bool forcerRelecture);
-ResultatEtapeCache analyserEtapeCache(LectureEtapeCache lecture);
+ResultatEtapeCache analyserEtapeCache(LectureEtapeCache lecture, const std::function<void()>& patienter = {});
 
 struct ResultatEcritureCache {
     MessageCache message = MessageCache::Aucun;

@@ -88,6 +88,16 @@ ResultatParcours parcourirDossier(const ContexteParcours& contexte, const Option
         suivi.horsBoucle(lire);
     else
         lire();
+    // The listing of a large folder takes a while to let go as well.
+    struct Liberation {
+        folderenum::FolderListing& liste;
+        const SuiviParcours& suivi;
+        ~Liberation()
+        {
+            if (suivi.horsBoucle && liste.entries.size() > 1000)
+                suivi.horsBoucle([this] { liste = {}; });
+        }
+    } liberation{liste, suivi};
 
     resultat.enumerationOk = liste.ok;
     for (const auto& e : liste.entries)
@@ -96,7 +106,7 @@ ResultatParcours parcourirDossier(const ContexteParcours& contexte, const Option
     suivi.nombreFichiers(resultat.nbFichiers);
 
     if (contexte.estNTFS) {
-        auto etape = cachelignes::analyserEtapeCache(std::move(lecture));
+        auto etape = cachelignes::analyserEtapeCache(std::move(lecture), suivi.patienter);
         resultat.messageCache = etape.message;
         resultat.tailleCache = etape.taille;
         resultat.cacheUtilise = etape.utilise;

@@ -118,6 +118,9 @@ struct SuiviParcours {
     // handles its events meanwhile: listing a folder of 100,000 files takes
     // about half a second. Empty: they run here.
     std::function<void(const std::function<void()>& travail)> horsBoucle;
+    // Handles the window's events during a long step Escape does not stop
+    // (parsing the row cache of a large folder). Empty: nothing.
+    std::function<void()> patienter;
 };
 
 struct ResultatParcours {

@@ -285,25 +285,33 @@ void BM_WindowListsHundredThousandFiles(benchmark::State& state)
 BENCHMARK(BM_WindowListsHundredThousandFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(3);
 
-// Escape pressed 200 ms into the scan: how long until the window is free.
+// Escape pressed 200 ms into the scan: how long until the window is free,
+// counted from the moment of the press (a window that handles its events late
+// handles the key late as well: that wait counts too), and how late the key
+// itself was handled.
 void BM_WindowEscapeDuringScan(benchmark::State& state)
 {
     const QString dossier = dossierFenetre();
     FenetreBanc banc(false);
     frmVardolinDocsOffice& f = *banc.f;
     f.parcours->ouvrirDossier(dossier);
+    constexpr int kAppuiMs = 200;
     for (auto _ : state) {
-        QElapsedTimer depuisTouche;
-        QTimer::singleShot(200, &f, [&] {
-            depuisTouche.start();
+        QElapsedTimer depuisDebut;
+        double toucheTraiteeMs = -1;
+        QTimer::singleShot(kAppuiMs, &f, [&] {
+            toucheTraiteeMs = double(depuisDebut.nsecsElapsed()) / 1e6;
             QKeyEvent appui(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(f.gridFiles, &appui);
         });
+        depuisDebut.start();
         double ecart = 0;
         scanMesure(f, &ecart);
-        const double ms = depuisTouche.isValid() ? double(depuisTouche.nsecsElapsed()) / 1e6 : -1;
+        const double finMs = double(depuisDebut.nsecsElapsed()) / 1e6;
+        const double ms = toucheTraiteeMs >= 0 ? finMs - kAppuiMs : -1;
         state.SetIterationTime(std::max(ms, 0.0) / 1e3);
         state.counters["escape_to_free_ms"] = ms;
+        state.counters["key_handled_late_ms"] = toucheTraiteeMs >= 0 ? toucheTraiteeMs - kAppuiMs : -1;
         state.counters["rows_listed"] = f.gridFiles->Rows() - 1;
         if (f.gridFiles->Rows() - 1 >= kFichiersFenetre)
             state.SkipWithError("Escape did not stop the scan");

@@ -47,6 +47,23 @@ OptionsParcours aucunGenre()
     return o;
 }
 
+// A folder on a volume that keeps streams, with the row cache on.
+struct DossierAvecCache {
+    QTemporaryDir dir;
+    FakeNamedStreams flux;
+    OptionsParcours o;
+    parcours::ContexteParcours contexte;
+
+    explicit DossierAvecCache(const QString& nomFluxCache)
+    {
+        o.UtiliserCacheNTFS = true;
+        o.NomFluxCache = nomFluxCache;
+        contexte.dossier = dir.path();
+        contexte.estNTFS = true;
+        contexte.flux = &flux;
+    }
+};
+
 } // namespace
 
 TEST(ParcoursDossier, KindsByUpperCaseExtension)
@@ -293,17 +310,10 @@ TEST(ParcoursDossier, EscapeOrNoRowLeavesTheStreamUnchangedOutsideRefresh)
 
 TEST(ParcoursDossier, SecondShowingComesFromTheCacheWithoutTheExaminer)
 {
-    QTemporaryDir dir;
+    DossierAvecCache d(":meta.AP.TI");
+    auto& [dir, flux, o, contexte] = d;
     for (const char* n : {"b.pdf", "a.pdf"})
         ASSERT_TRUE(testsupport::writeFile(dir.filePath(n), "x"));
-    FakeNamedStreams flux;
-    OptionsParcours o;
-    o.UtiliserCacheNTFS = true;
-    o.NomFluxCache = ":meta.AP.TI";
-    parcours::ContexteParcours contexte;
-    contexte.dossier = dir.path();
-    contexte.estNTFS = true;
-    contexte.flux = &flux;
 
     ExaminateurTemoin premier;
     const auto r1 = parcours::parcourirDossier(contexte, o, premier);
@@ -372,17 +382,10 @@ TEST(ParcoursDossier, ListingAndCacheStepRunOnTheThreadTheWindowGives)
     // The window runs the folder listing and the stream reads on another
     // thread: the rows, the counts and the order of the window's callbacks
     // are those of a scan that runs them in place.
-    QTemporaryDir dir;
+    DossierAvecCache d(":meta.TI");
+    auto& [dir, flux, o, contexte] = d;
     for (const char* n : {"c.pdf", "a.pdf", "b.html", ".hidden.pdf"})
         ASSERT_TRUE(testsupport::writeFile(dir.filePath(n), "x"));
-    FakeNamedStreams flux;
-    OptionsParcours o;
-    o.UtiliserCacheNTFS = true;
-    o.NomFluxCache = ":meta.TI";
-    parcours::ContexteParcours contexte;
-    contexte.dossier = dir.path();
-    contexte.estNTFS = true;
-    contexte.flux = &flux;
 
     struct Passage {
         QStringList appels;
@@ -449,11 +452,8 @@ TEST(ParcoursDossier, ListingAndCacheStepRunOnTheThreadTheWindowGives)
 
 TEST(ParcoursDossier, ALargeCacheLetsTheWindowHandleItsEventsWhileItIsParsed)
 {
-    QTemporaryDir dir;
-    FakeNamedStreams flux;
-    OptionsParcours o;
-    o.UtiliserCacheNTFS = true;
-    o.NomFluxCache = ":meta.TI";
+    DossierAvecCache d(":meta.TI");
+    auto& [dir, flux, o, contexte] = d;
     QByteArray texte;
     QStringList attendus;
     for (int i = 0; i < 5000; ++i) {
@@ -462,10 +462,6 @@ TEST(ParcoursDossier, ALargeCacheLetsTheWindowHandleItsEventsWhileItIsParsed)
         attendus << QString::fromLatin1(nom);
     }
     flux.streams[{dir.path(), "meta.TI"}] = texte;
-    parcours::ContexteParcours contexte;
-    contexte.dossier = dir.path();
-    contexte.estNTFS = true;
-    contexte.flux = &flux;
     parcours::SuiviParcours suivi;
     int pauses = 0;
     suivi.patienter = [&] { ++pauses; };

@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <ctime>
+#include <functional>
 #include <sys/xattr.h>
 
 namespace {
@@ -223,7 +224,8 @@ double tempsProcesseurMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-double scanMesure(frmVardolinDocsOffice& f, double* ecartMaxMs, double* processeurMs = nullptr)
+double scanMesure(frmVardolinDocsOffice& f, double* ecartMaxMs, double* processeurMs = nullptr,
+                  const std::function<void()>& scan = {})
 {
     const double processeurAvant = tempsProcesseurMs();
     QElapsedTimer montre;
@@ -238,7 +240,10 @@ double scanMesure(frmVardolinDocsOffice& f, double* ecartMaxMs, double* processe
     battement.start();
     depuis.start();
     montre.start();
-    f.parcours->Chemins_Change();
+    if (scan)
+        scan();
+    else
+        f.parcours->Chemins_Change();
     const double ms = double(montre.nsecsElapsed()) / 1e6;
     ecart = std::max(ecart, double(depuis.nsecsElapsed()) / 1e6);
     battement.stop();
@@ -255,7 +260,8 @@ void BM_WindowListsHundredThousandFiles(benchmark::State& state)
     FenetreBanc banc(cache);
     frmVardolinDocsOffice& f = *banc.f;
     // The first showing reads every file (and writes the cache when it is on).
-    f.parcours->ouvrirDossier(dossier);
+    double ecartPremier = 0;
+    const double premier = scanMesure(f, &ecartPremier, nullptr, [&] { f.parcours->ouvrirDossier(dossier); });
     if (cache && !etatPrincipal().EstNTFS) {
         state.SkipWithError("this volume keeps no user extended attributes");
         return;
@@ -277,6 +283,9 @@ void BM_WindowListsHundredThousandFiles(benchmark::State& state)
     state.SetLabel(cache ? "from the row cache" : "reading the files");
     state.SetItemsProcessed(state.iterations() * kFichiersFenetre);
     state.counters["columns"] = f.gridFiles->Cols();
+    // The first showing, which writes the cache when it is on.
+    state.counters["first_listing_ms"] = premier;
+    state.counters["first_listing_event_gap_ms"] = ecartPremier;
     state.counters["longest_event_gap_ms"] = ecartMax;
     // The processor time of one listing: what it costs on an idle machine.
     state.counters["cpu_ms_per_listing"] = processeur / double(state.iterations());

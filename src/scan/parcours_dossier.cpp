@@ -2,6 +2,8 @@
 
 #include "readers/metadonnees_fichier.h"
 
+#include <exception>
+
 namespace parcours {
 
 GenreFichier genreFichier(const QString& extension)
@@ -94,7 +96,7 @@ ResultatParcours parcourirDossier(const ContexteParcours& contexte, const Option
         const SuiviParcours& suivi;
         ~Liberation()
         {
-            if (suivi.horsBoucle && liste.entries.size() > 1000)
+            if (suivi.horsBoucle && liste.entries.size() > 1000 && std::uncaught_exceptions() == 0)
                 suivi.horsBoucle([this] { liste = {}; });
         }
     } liberation{liste, suivi};

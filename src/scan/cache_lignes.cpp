@@ -60,7 +60,24 @@ std::optional<QByteArray> composerFlux(const QList<LigneCache>& lignes)
     // Written as UTF-8 record by record: the rows of a large folder are never
     // held a second time as one wide text.
     QByteArray texte;
-    const auto ajouter = [&](QStringView morceau) { texte += morceau.toUtf8(); };
+    qsizetype estimation = 0;
+    for (const LigneCache& ligne : lignes) {
+        estimation += ligne.nomCourt.size() + 2;
+        for (const QString& cellule : ligne.cellules)
+            estimation += cellule.size() + 1;
+    }
+    texte.reserve(estimation);
+    const auto ajouter = [&](QStringView morceau) {
+        // Plain ASCII (most cells) is copied as it is, anything else converted.
+        for (const QChar c : morceau) {
+            if (c.unicode() >= 0x80) {
+                texte += morceau.toUtf8();
+                return;
+            }
+        }
+        for (const QChar c : morceau)
+            texte += char(c.unicode());
+    };
     for (const LigneCache& ligne : lignes) {
         // The key finds the file for every file action, and column 0 is what the
         // user sees: both must come back exactly as they are.

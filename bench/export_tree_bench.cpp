@@ -33,6 +33,9 @@ const QString& generatedTree()
 {
     static QTemporaryDir dir;
     static QString root;
+    // VARDOLIN_EXPORT_TREE names a tree made beforehand (profiling runs).
+    if (root.isEmpty() && qEnvironmentVariableIsSet("VARDOLIN_EXPORT_TREE"))
+        root = qEnvironmentVariable("VARDOLIN_EXPORT_TREE") + QLatin1Char('/');
     if (root.isEmpty()) {
         const QString tree = dir.path() + QStringLiteral("/tree");
         const int rc = QProcess::execute(QStringLiteral("python3"),

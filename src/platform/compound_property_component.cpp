@@ -203,7 +203,7 @@ struct CompoundPropertyComponent::State {
 
     bool open = false;
     bool writable = false;
-    QString path; // canonical
+    QString path; // canonical when open for writing
     int fd = -1;  // held (and flock-ed) while open for writing
     struct stat opened {};
     std::optional<cfb::CompoundFile> file;
@@ -483,22 +483,18 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
     d->close();
     d->error.clear();
     const bool writing = (flags & (STGM_WRITE | STGM_READWRITE)) != 0;
-    // A symbolic link stands for its target: that is the file rewritten.
-    const QString canonical = nativepath::canonical(path);
-    if (canonical.isEmpty())
-        return d->failWith(QStringLiteral("no such file"));
-    // Rewriting goes through names Qt builds: a name that is not UTF-8 is only read.
-    if (writing && nativepath::hasEscapedBytes(canonical))
-        return d->failWith(QStringLiteral("the file's name is not valid UTF-8"));
-    d->path = canonical;
 
     if (!writing) {
+        // Reading opens the path as given (a link is followed by the open
+        // itself): resolving it first would cost a call for each folder of it.
         struct stat st {};
-        const int fd = openRegular(canonical, &st);
+        const int fd = openRegular(path, &st);
         if (fd < 0) {
+            const bool missing = errno == ENOENT || errno == ENOTDIR || path.isEmpty();
             d->close();
-            return d->failWith(errnoText("cannot open the file"));
+            return d->failWith(missing ? QStringLiteral("no such file") : errnoText("cannot open the file"));
         }
+        d->path = path;
         const QString keep = d->path;
         if (!d->load(std::make_shared<FileByteSource>(fd, std::uint64_t(st.st_size)))) {
             const QString why = d->error;
@@ -509,6 +505,15 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
         d->open = true;
         return true;
     }
+
+    // A symbolic link stands for its target: that is the file rewritten.
+    const QString canonical = nativepath::canonical(path);
+    if (canonical.isEmpty())
+        return d->failWith(QStringLiteral("no such file"));
+    // Rewriting goes through names Qt builds: a name that is not UTF-8 is only read.
+    if (nativepath::hasEscapedBytes(canonical))
+        return d->failWith(QStringLiteral("the file's name is not valid UTF-8"));
+    d->path = canonical;
 
     d->fd = openRegular(canonical, &d->opened);
     if (d->fd < 0) {

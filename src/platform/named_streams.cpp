@@ -88,8 +88,7 @@ ReadResult AttributeStreams::read(const QString& path, const QString& stream) co
         break;
     }
     // No fallback store yet (the usual case): nothing to look up there.
-    struct stat folder {};
-    if (::stat(QFile::encodeName(fallbackFolder_).constData(), &folder) != 0) {
+    if (!fallbackMayExist(path, stream)) {
         if (attributeFailed && result.status != ReadStatus::Ok)
             result.status = ReadStatus::Failed;
         return result;
@@ -109,8 +108,47 @@ ReadResult AttributeStreams::read(const QString& path, const QString& stream) co
     return result;
 }
 
+QString AttributeStreams::fallbackName(const QString& path, const QString& stream) const
+{
+    return fallbackFile(path, stream).mid(fallbackFolder_.size() + 1);
+}
+
+bool AttributeStreams::fallbackMayExist(const QString& path, const QString& stream) const
+{
+    if (runDepth_ == 0) {
+        struct stat folder {};
+        return ::stat(QFile::encodeName(fallbackFolder_).constData(), &folder) == 0;
+    }
+    if (!listed_) {
+        listed_ = true;
+        listedNames_.clear();
+        struct stat folder {};
+        folderExists_ = ::stat(QFile::encodeName(fallbackFolder_).constData(), &folder) == 0;
+        if (folderExists_) {
+            const QStringList names = QDir(fallbackFolder_).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            listedNames_ = QSet<QString>(names.begin(), names.end());
+        }
+    }
+    return folderExists_ && listedNames_.contains(fallbackName(path, stream));
+}
+
+void AttributeStreams::beginReads() const
+{
+    if (runDepth_++ == 0)
+        listed_ = false;
+}
+
+void AttributeStreams::endReads() const
+{
+    if (runDepth_ > 0 && --runDepth_ == 0) {
+        listed_ = false;
+        listedNames_.clear();
+    }
+}
+
 WriteStatus AttributeStreams::write(const QString& path, const QString& stream, const QByteArray& bytes)
 {
+    listed_ = false; // the fallback store may change: listed again at the next read
     const QByteArray native = nativepath::toBytes(path);
     const QByteArray attr = attributeName(stream);
     const QString fallback = fallbackFile(path, stream);
@@ -137,6 +175,7 @@ WriteStatus AttributeStreams::write(const QString& path, const QString& stream, 
 
 bool AttributeStreams::empty(const QString& path, const QString& stream)
 {
+    listed_ = false;
     bool ok = true;
     const QByteArray native = nativepath::toBytes(path);
     const QByteArray attr = attributeName(stream);

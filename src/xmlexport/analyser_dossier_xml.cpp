@@ -2,6 +2,7 @@
 
 #include "config/shared_helpers.h"
 #include "platform/folder_enumeration.h"
+#include "platform/local_time.h"
 #include "platform/mac_comments.h"
 #include "platform/native_path.h"
 #include "platform/named_streams.h"
@@ -168,7 +169,11 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
     const ReaderContext lecture = contexteLecture(ctx);
     MetadonneesFichier& m = ctx.metadonnees;
     QString resume;
-    switch (readerForFileName(entry.name)) {
+    const ReaderKind kind = readerForFileName(entry.name);
+    const bool lecteurs = kind != ReaderKind::None && ctx.lecteurs != nullptr;
+    if (lecteurs)
+        ctx.lecteurs->commencerFichier(path);
+    switch (kind) {
     case ReaderKind::Html:
         if (o.OptXMLOffice) {
             EcrireDateHeureXML(entry, ctx);
@@ -219,6 +224,8 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
             EcrireDateHeureXML(entry, ctx);
         break;
     }
+    if (lecteurs)
+        ctx.lecteurs->terminerFichier();
 
     if (!resume.isEmpty())
         doc.ecrireLigne(QStringLiteral("<summary>") + resume + QStringLiteral("</summary>"));
@@ -254,7 +261,9 @@ void EcrireDateHeureXML(const folderenum::FolderEntry& entry, ContexteAnalyseXML
         blocDateHeureSysteme(entry.created, entry.modified, dernierAcces(entry)));
 }
 
-void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
+namespace {
+
+void analyserDossier(const QString& folder, ContexteAnalyseXML& ctx)
 {
     EtatExportXML& etat = *ctx.etat;
     ctx.progression->ceder();
@@ -295,8 +304,19 @@ void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
     }
 
     for (const QString& name : subFolders)
-        AnalyserDossierXML(folderenum::joinPath(folder, name) + u'/', ctx);
+        analyserDossier(folderenum::joinPath(folder, name) + u'/', ctx);
 
     if (etat.ExportXMLEnCours)
         doc.ecrireLigne(QStringLiteral("</dir>"));
+}
+
+} // namespace
+
+void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
+{
+    // One look for the whole tree at what is the same for every file: the
+    // time zone, the store of comments too large for their attribute.
+    localtime_fields::reloadTimeZone();
+    const namedstreams::ReadRun lectures(ctx.SystemeNT ? ctx.flux : nullptr);
+    analyserDossier(folder, ctx);
 }

@@ -1,5 +1,6 @@
 #include "xmlexport/export_document.h"
 
+#include "platform/local_time.h"
 #include "platform/vb_strings.h"
 #include "platform/xml_escape.h"
 #include "platform/xml_wellformed.h"
@@ -10,7 +11,34 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString twoDigits(int n)
 {
+    if (n >= 0 && n < 100) {
+        const char16_t digits[2] = {char16_t(u'0' + n / 10), char16_t(u'0' + n % 10)};
+        return QString(reinterpret_cast<const QChar*>(digits), 2);
+    }
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// year/MM/dd HH:mm, and ":ss" when asked.
+QString texteDate(const localtime_fields::LocalFields& f, bool secondes)
+{
+    QString s = QString::number(f.year) + u'/' + twoDigits(f.month) + u'/' + twoDigits(f.day) + u' ' +
+                twoDigits(f.hour) + u':' + twoDigits(f.minute);
+    if (secondes)
+        s += u':' + twoDigits(f.second);
+    return s;
+}
+
+localtime_fields::LocalFields champs(const QDateTime& local)
+{
+    const QDate d = local.date();
+    const QTime t = local.time();
+    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
+}
+
+// The local-time text of a file-system moment.
+QString dateLocale(const QDateTime& moment, bool secondes)
+{
+    return texteDate(localtime_fields::localFields(moment), secondes);
 }
 
 QString element(const QString& tag, const QString& escapedValue)
@@ -119,15 +147,12 @@ QString lettresAttributs(const AttributsFichier& a)
 
 QString dateSansSecondes(const QDateTime& local)
 {
-    const QDate d = local.date();
-    const QTime t = local.time();
-    return QString::number(d.year()) + u'/' + twoDigits(d.month()) + u'/' + twoDigits(d.day()) + u' ' +
-           twoDigits(t.hour()) + u':' + twoDigits(t.minute());
+    return texteDate(champs(local), false);
 }
 
 QString dateAvecSecondes(const QDateTime& local)
 {
-    return dateSansSecondes(local) + u':' + twoDigits(local.time().second());
+    return texteDate(champs(local), true);
 }
 
 QString dureeEdition(std::int32_t minutes)
@@ -142,9 +167,9 @@ QStringList blocDateHeureSysteme(const QDateTime& creation, const QDateTime& las
 {
     return {
         QStringLiteral("<datetime>"),
-        element(QStringLiteral("creation"), EchapperXML(dateSansSecondes(creation.toLocalTime()))),
-        element(QStringLiteral("lastsave"), EchapperXML(dateSansSecondes(lastWrite.toLocalTime()))),
-        element(QStringLiteral("lastaccess"), EchapperXML(dateSansSecondes(lastAccess.toLocalTime()))),
+        element(QStringLiteral("creation"), EchapperXML(dateLocale(creation, false))),
+        element(QStringLiteral("lastsave"), EchapperXML(dateLocale(lastWrite, false))),
+        element(QStringLiteral("lastaccess"), EchapperXML(dateLocale(lastAccess, false))),
         QStringLiteral("</datetime>"),
     };
 }
@@ -153,13 +178,11 @@ QStringList blocDateHeureOLE(const ValeursOLE& v, const QDateTime& fsCreation, c
                              const QDateTime& fsLastAccess, bool OptXMLVides)
 {
     QStringList lines{QStringLiteral("<datetime>")};
-    const QString creation = v.creation.isValid() ? dateAvecSecondes(v.creation)
-                                                  : dateAvecSecondes(fsCreation.toLocalTime());
-    const QString lastSave = v.lastSave.isValid() ? dateAvecSecondes(v.lastSave)
-                                                  : dateAvecSecondes(fsLastWrite.toLocalTime());
+    const QString creation = v.creation.isValid() ? dateAvecSecondes(v.creation) : dateLocale(fsCreation, true);
+    const QString lastSave = v.lastSave.isValid() ? dateAvecSecondes(v.lastSave) : dateLocale(fsLastWrite, true);
     lines << element(QStringLiteral("creation"), EchapperXML(creation));
     lines << element(QStringLiteral("lastsave"), EchapperXML(lastSave));
-    lines << element(QStringLiteral("lastaccess"), EchapperXML(dateAvecSecondes(fsLastAccess.toLocalTime())));
+    lines << element(QStringLiteral("lastaccess"), EchapperXML(dateLocale(fsLastAccess, true)));
     const QString lastPrint = elementOptionnel(
         QStringLiteral("lastprint"), v.lastPrint.isValid() ? EchapperXML(dateAvecSecondes(v.lastPrint)) : QString(),
         OptXMLVides);

@@ -16,6 +16,12 @@ public:
     virtual void LireMetaPDF(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) = 0;
     virtual void LireMetaIPTC(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) = 0;
     virtual void LireMetaXMP(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) = 0;
+
+    // The analysis starts or ends the readings of one file: between the two,
+    // readers may share what they read of it (two readers of a PDF file or
+    // an image then read its bytes once).
+    virtual void commencerFichier(const QString& /*path*/) {}
+    virtual void terminerFichier() {}
 };
 
 // The program's readers.

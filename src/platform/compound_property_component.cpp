@@ -153,9 +153,13 @@ bool lockedByAnotherProgram(int fd, const QString& path, bool checkFlock)
 }
 
 // A file read on demand through its descriptor (pread: a file truncated
-// meanwhile gives a read error, never a crash).
+// meanwhile gives a read error, never a crash). Its first bytes are read in
+// one call and kept: they hold the header and, in most files, the tables and
+// property streams, which are then read without asking the system again.
 class FileByteSource final : public cfb::ByteSource {
 public:
+    static constexpr std::size_t kHead = 32 * 1024;
+
     FileByteSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
     ~FileByteSource() override { ::close(fd_); }
     FileByteSource(const FileByteSource&) = delete;
@@ -163,6 +167,23 @@ public:
 
     std::uint64_t size() const override { return size_; }
     bool read(std::uint64_t offset, char* out, std::size_t length) const override
+    {
+        if (!headRead_) {
+            headRead_ = true;
+            head_.resize(qsizetype(std::min<std::uint64_t>(size_, kHead)));
+            if (!readAt(0, head_.data(), std::size_t(head_.size())))
+                head_.clear(); // read on demand below, which fails as this did
+        }
+        if (offset <= std::uint64_t(head_.size()) && length <= std::uint64_t(head_.size()) - offset) {
+            if (length > 0)
+                std::memcpy(out, head_.constData() + offset, length);
+            return true;
+        }
+        return readAt(offset, out, length);
+    }
+
+private:
+    bool readAt(std::uint64_t offset, char* out, std::size_t length) const
     {
         std::size_t done = 0;
         while (done < length) {
@@ -176,9 +197,10 @@ public:
         return true;
     }
 
-private:
     int fd_;
     std::uint64_t size_;
+    mutable bool headRead_ = false;
+    mutable QByteArray head_;
 };
 
 // Opens a regular file for reading without blocking (a FIFO never hangs).

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <optional>
 
 namespace namedstreams {
 
@@ -91,12 +92,23 @@ private:
     // whether the fallback folder exists, in one the folder's listing.
     bool fallbackMayExist(const QString& path, const QString& stream) const;
     QString fallbackName(const QString& path, const QString& stream) const;
+    // In a run, the error a read of the attribute would give when the
+    // path's attribute list lacks it (ENODATA, or the listing's own error);
+    // nothing when it must be read.
+    std::optional<int> attributeAbsent(const QByteArray& native, const QByteArray& attr) const;
+    ReadResult fallbackRead(const QString& path, const QString& stream, ReadResult result,
+                            bool attributeFailed) const;
 
     QString fallbackFolder_;
     mutable int runDepth_ = 0;
     mutable bool listed_ = false;
     mutable bool folderExists_ = false;
     mutable QSet<QString> listedNames_;
+    // The attribute names of the path read last in a run.
+    mutable bool listedPathValid_ = false;
+    mutable QByteArray listedPath_;
+    mutable QByteArray listedAttributes_;
+    mutable int listError_ = 0;
 };
 
 // The process-wide store over the real file system.

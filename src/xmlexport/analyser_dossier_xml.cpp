@@ -120,19 +120,20 @@ QString cheminOLE(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& entry,
     return resumeOLE(v, ctx.options.OptXMLVides);
 }
 
-void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const folderenum::FolderEntry& entry)
+QString cheminFichier(const QString& folder, const folderenum::FolderEntry& entry)
 {
-    EtatExportXML& etat = *ctx.etat;
+    // The path keeps the name's bytes; documents show the name as text.
+    return folderenum::joinPath(folder, entry.pathName.isEmpty() ? entry.name : entry.pathName);
+}
+
+// The lines of a file's element from "<file>" to its attributes.
+void ecrireEnTeteFichier(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& entry, const QString& path,
+                         std::int32_t id)
+{
     const OptionsExportXML& o = ctx.options;
     DocumentExportXML& doc = *ctx.document;
-
-    etat.NomFichierCourant = entry.name;
-    // The path keeps the name's bytes; documents show the name as text.
-    const QString path = folderenum::joinPath(folder, entry.pathName.isEmpty() ? entry.name : entry.pathName);
-
     doc.ecrireLigne(QStringLiteral("<file>"));
-    ++etat.CompteurIdXML;
-    doc.ecrireLigne(QStringLiteral("<id>") + QString::number(etat.CompteurIdXML) + QStringLiteral("</id>"));
+    doc.ecrireLigne(QStringLiteral("<id>") + QString::number(id) + QStringLiteral("</id>"));
 
     QString upperExtension;
     const qsizetype dot = entry.name.lastIndexOf(u'.');
@@ -154,17 +155,17 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
     attributs.cache = entry.isHidden;
     attributs.lectureSeule = entry.isReadOnly;
     ecrire(ctx, elementOptionnel(QStringLiteral("attributes"), lettresAttributs(attributs), o.OptXMLVides));
+}
 
-    // A FIFO, a socket, a device or a dangling link is written with what the
-    // listing knows of it, and never opened: a reader could wait on it forever.
-    if (!entry.isRegularFile) {
-        EcrireDateHeureXML(entry, ctx);
-        doc.ecrireLigne(QStringLiteral("</file>"));
-        ++etat.NbFichiersXML;
-        if (!etat.ModeLigneCommande)
-            ctx.progression->fichierEcrit(etat.NomFichierCourant, etat.NbFichiersXML);
-        return;
-    }
+// The lines of a regular file's element from "<file>" to its summary: what
+// its readers and the property component found. Touches nothing of the run
+// but the context's document, readers, component and record.
+void ecrireCorpsFichier(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& entry, const QString& path,
+                        std::int32_t id)
+{
+    const OptionsExportXML& o = ctx.options;
+    DocumentExportXML& doc = *ctx.document;
+    ecrireEnTeteFichier(ctx, entry, path, id);
 
     const ReaderContext lecture = contexteLecture(ctx);
     MetadonneesFichier& m = ctx.metadonnees;
@@ -229,13 +230,39 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
 
     if (!resume.isEmpty())
         doc.ecrireLigne(QStringLiteral("<summary>") + resume + QStringLiteral("</summary>"));
-    ecrireCommentaires(ctx, path);
-    if (o.OptXMLOffice && ctx.proprietes != nullptr)
-        ctx.proprietes->ReleaseFile();
-    doc.ecrireLigne(QStringLiteral("</file>"));
+}
+
+// The end of a file's element and the counts.
+void finirFichier(ContexteAnalyseXML& ctx)
+{
+    EtatExportXML& etat = *ctx.etat;
+    ctx.document->ecrireLigne(QStringLiteral("</file>"));
     ++etat.NbFichiersXML;
     if (!etat.ModeLigneCommande)
         ctx.progression->fichierEcrit(etat.NomFichierCourant, etat.NbFichiersXML);
+}
+
+void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const folderenum::FolderEntry& entry)
+{
+    EtatExportXML& etat = *ctx.etat;
+    etat.NomFichierCourant = entry.name;
+    const QString path = cheminFichier(folder, entry);
+    const std::int32_t id = ++etat.CompteurIdXML;
+
+    // A FIFO, a socket, a device or a dangling link is written with what the
+    // listing knows of it, and never opened: a reader could wait on it forever.
+    if (!entry.isRegularFile) {
+        ecrireEnTeteFichier(ctx, entry, path, id);
+        EcrireDateHeureXML(entry, ctx);
+        finirFichier(ctx);
+        return;
+    }
+
+    ecrireCorpsFichier(ctx, entry, path, id);
+    ecrireCommentaires(ctx, path);
+    if (ctx.options.OptXMLOffice && ctx.proprietes != nullptr)
+        ctx.proprietes->ReleaseFile();
+    finirFichier(ctx);
 }
 
 } // namespace

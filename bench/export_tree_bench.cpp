@@ -77,9 +77,11 @@ double millisecondsOf(const std::function<void()>& work)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Export and read-every-byte alternately, medians of the rounds.
+// Export and read-every-byte alternately, medians of the rounds; the
+// argument is the count of threads reading files (0: the analysis chooses).
 void BM_ExportAgainstReadingEveryByte(benchmark::State& state)
 {
+    fixerLecturesParalleles(int(state.range(0)));
     const QString& root = generatedTree();
     QTemporaryDir out;
     std::int32_t files = 0;
@@ -104,13 +106,17 @@ void BM_ExportAgainstReadingEveryByte(benchmark::State& state)
         state.counters["read_every_byte_ms"] = r;
         state.counters["ratio"] = e / r;
         state.counters["files_per_second"] = double(files) / (e / 1e3);
+        state.counters["threads"] = lecturesParalleles();
     }
+    fixerLecturesParalleles(0);
 }
-BENCHMARK(BM_ExportAgainstReadingEveryByte)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ExportAgainstReadingEveryByte)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// One family's folder exported alone: microseconds per file.
+// One family's folder exported alone, in the calling thread only:
+// microseconds per file.
 void BM_ExportOneFamily(benchmark::State& state)
 {
+    fixerLecturesParalleles(1);
     const QString folder = generatedTree() + QString::fromLatin1(kFamilies[state.range(0)]) + QLatin1Char('/');
     state.SetLabel(kFamilies[state.range(0)]);
     QTemporaryDir out;
@@ -124,6 +130,7 @@ void BM_ExportOneFamily(benchmark::State& state)
         state.counters["files"] = files;
         state.counters["us_per_file"] = m * 1e3 / std::max(1, files);
     }
+    fixerLecturesParalleles(0);
 }
 BENCHMARK(BM_ExportOneFamily)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

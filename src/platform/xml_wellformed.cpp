@@ -120,3 +120,8 @@ bool isParsedWellFormedFragment(QStringView fragment)
     xmlFreeParserCtxt(ctxt);
     return ok;
 }
+
+void prepareWellFormedChecksForThreads()
+{
+    xmlInitParser();
+}

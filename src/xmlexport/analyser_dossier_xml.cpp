@@ -12,7 +12,18 @@
 #include "xmlexport/export_document.h"
 #include "xmlexport/lecteurs_metadonnees.h"
 
-#include <QFileInfo>
+#include "platform/compound_property_component.h"
+#include "platform/xml_wellformed.h"
+
+#include <QBuffer>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -265,6 +276,193 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
     finirFichier(ctx);
 }
 
+
+// Reading ahead. While the calling thread writes the document in order,
+// workers prepare the elements of the next regular files of the folder:
+// everything from "<file>" to the summary, which the calling thread then
+// copies, adding the comments and the end. At most a few files a worker are
+// read ahead; a stop drops what was not written and waits for the workers.
+std::atomic<int> lecturesDemandees{0};
+
+struct FichierPrepare {
+    std::mutex verrou;
+    std::condition_variable fini;
+    bool pret = false;
+    QByteArray lignes;              // UTF-8, CR LF
+    QStringList lecturesCourtes;    // paths read short, told by the calling thread
+};
+
+class LectureAnticipee {
+public:
+    LectureAnticipee(const ContexteAnalyseXML& ctx, int threads)
+        : options_(ctx.options), estNTFS_(ctx.etat->EstNTFSXML), proprietes_(ctx.proprietes != nullptr),
+          lecteurs_(ctx.lecteurs), courtes_(bool(ctx.onShortRead)), fenetre_(4 * threads)
+    {
+        pool_.setMaxThreadCount(threads);
+    }
+    ~LectureAnticipee() { abandonner(); }
+    LectureAnticipee(const LectureAnticipee&) = delete;
+    LectureAnticipee& operator=(const LectureAnticipee&) = delete;
+
+    // A folder's entries: each regular file gets its slot and its id (the
+    // ids the calling thread gives them, from `dernierId` on).
+    void commencerDossier(const QString& folder, const QList<folderenum::FolderEntry>& entries, std::int32_t dernierId)
+    {
+        abandonner();
+        annule_ = std::make_shared<std::atomic<bool>>(false);
+        folder_ = folder;
+        entries_ = entries;
+        taches_.clear();
+        emplacements_.assign(std::size_t(entries.size()), nullptr);
+        std::int32_t id = dernierId;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (entries[i].isDirectory)
+                continue;
+            ++id;
+            if (entries[i].isRegularFile) {
+                taches_.push_back({i, id});
+                emplacements_[std::size_t(i)] = std::make_shared<FichierPrepare>();
+            }
+        }
+        suivante_ = 0;
+        prises_ = 0;
+        lancerJusqua(0);
+    }
+
+    // Whether entry `index` of the folder is prepared by the workers.
+    bool prepare(qsizetype index) const
+    {
+        return index >= 0 && std::size_t(index) < emplacements_.size() && emplacements_[std::size_t(index)];
+    }
+
+    // The prepared element of entry `index`, once ready.
+    std::shared_ptr<FichierPrepare> prendre(qsizetype index)
+    {
+        lancerJusqua(index);
+        std::shared_ptr<FichierPrepare> f = std::move(emplacements_[std::size_t(index)]);
+        ++prises_;
+        std::unique_lock<std::mutex> attente(f->verrou);
+        f->fini.wait(attente, [&] { return f->pret; });
+        return f;
+    }
+
+    // Drops every file not yet taken and waits for the workers.
+    void abandonner()
+    {
+        if (annule_)
+            annule_->store(true);
+        // Not the pool's own wait, which would end its threads too.
+        {
+            std::unique_lock<std::mutex> attente(verrouVol_);
+            finVol_.wait(attente, [&] { return enVol_ == 0; });
+        }
+        emplacements_.clear();
+        taches_.clear();
+    }
+
+private:
+    struct Tache {
+        qsizetype index;
+        std::int32_t id;
+    };
+
+    // Starts the files up to a window beyond entry `index`.
+    void lancerJusqua(qsizetype index)
+    {
+        while (suivante_ < taches_.size()
+               && (taches_[suivante_].index <= index || suivante_ - prises_ < std::size_t(fenetre_))) {
+            lancer(taches_[suivante_]);
+            ++suivante_;
+        }
+    }
+
+    void lancer(const Tache& t)
+    {
+        std::shared_ptr<FichierPrepare> f = emplacements_[std::size_t(t.index)];
+        const folderenum::FolderEntry entry = entries_[t.index];
+        const QString path = cheminFichier(folder_, entry);
+        std::shared_ptr<std::atomic<bool>> annule = annule_;
+        {
+            const std::lock_guard<std::mutex> compte(verrouVol_);
+            ++enVol_;
+        }
+        pool_.start([this, f, entry, path, annule, id = t.id] {
+            if (!annule->load())
+                preparer(*f, entry, path, id);
+            {
+                const std::lock_guard<std::mutex> fait(f->verrou);
+                f->pret = true;
+                f->fini.notify_all();
+            }
+            const std::lock_guard<std::mutex> compte(verrouVol_);
+            if (--enVol_ == 0)
+                finVol_.notify_all();
+        });
+    }
+
+    // One file's element, with readers and a property component of its own.
+    void preparer(FichierPrepare& f, const folderenum::FolderEntry& entry, const QString& path, std::int32_t id) const
+    {
+        QBuffer tampon(&f.lignes);
+        tampon.open(QIODevice::WriteOnly);
+        DocumentExportXML doc(tampon);
+        EtatExportXML etat;
+        etat.EstNTFSXML = estNTFS_;
+        std::unique_ptr<LecteursMetadonnees> lecteurs = lecteurs_ != nullptr ? lecteurs_->copiePourTravailleur() : nullptr;
+        std::unique_ptr<PropertyComponent> proprietes = proprietes_ ? createCompoundPropertyComponent() : nullptr;
+        ContexteAnalyseXML ctx;
+        ctx.document = &doc;
+        ctx.etat = &etat;
+        ctx.options = options_;
+        ctx.lecteurs = lecteurs.get();
+        ctx.proprietes = proprietes.get();
+        ctx.progression = &progressionNulle();
+        if (courtes_)
+            ctx.onShortRead = [&f](const QString& p) { f.lecturesCourtes << p; };
+        ecrireCorpsFichier(ctx, entry, path, id);
+        if (proprietes)
+            proprietes->ReleaseFile();
+    }
+
+    const OptionsExportXML options_;
+    const bool estNTFS_;
+    const bool proprietes_;
+    const LecteursMetadonnees* const lecteurs_;
+    const bool courtes_;
+    const int fenetre_;
+    // Tasks started and not finished.
+    std::mutex verrouVol_;
+    std::condition_variable finVol_;
+    int enVol_ = 0;
+    QThreadPool pool_;
+    std::shared_ptr<std::atomic<bool>> annule_;
+    QString folder_;
+    QList<folderenum::FolderEntry> entries_;
+    std::vector<Tache> taches_;
+    std::size_t suivante_ = 0; // the next task to start
+    std::size_t prises_ = 0;   // tasks whose element was taken
+    std::vector<std::shared_ptr<FichierPrepare>> emplacements_;
+};
+
+// The reading ahead of the analysis running in this thread, if any.
+thread_local LectureAnticipee* lectureCourante = nullptr;
+
+// Writes a file whose element a worker prepared.
+void ecrireFichierPrepare(ContexteAnalyseXML& ctx, const QString& folder, const folderenum::FolderEntry& entry,
+                          const FichierPrepare& f)
+{
+    EtatExportXML& etat = *ctx.etat;
+    etat.NomFichierCourant = entry.name;
+    ++etat.CompteurIdXML;
+    ctx.document->ecrireBloc(f.lignes);
+    for (const QString& p : f.lecturesCourtes) {
+        if (ctx.onShortRead)
+            ctx.onShortRead(p);
+    }
+    ecrireCommentaires(ctx, cheminFichier(folder, entry));
+    finirFichier(ctx);
+}
+
 } // namespace
 
 ProgressionAnalyseXML& progressionNulle()
@@ -315,19 +513,30 @@ void analyserDossier(const QString& folder, ContexteAnalyseXML& ctx)
     QStringList subFolders;
     {
         const folderenum::FolderListing listing = ctx.dossiers->list(folder);
-        for (const folderenum::FolderEntry& entry : listing.entries) {
+        LectureAnticipee* const anticipee = lectureCourante;
+        if (anticipee != nullptr)
+            anticipee->commencerDossier(folder, listing.entries, etat.CompteurIdXML);
+        for (qsizetype i = 0; i < listing.entries.size(); ++i) {
+            const folderenum::FolderEntry& entry = listing.entries[i];
             if (entry.isDirectory) {
                 // Never through a symbolic link: a link to a parent would loop.
                 if (!entry.isSymlink && !entry.name.startsWith(u'.'))
                     subFolders << (entry.pathName.isEmpty() ? entry.name : entry.pathName);
+            } else if (anticipee != nullptr && anticipee->prepare(i)) {
+                ecrireFichierPrepare(ctx, folder, entry, *anticipee->prendre(i));
             } else {
                 // Every other entry is a file; only regular files are opened.
                 ecrireFichier(ctx, folder, entry);
             }
             ctx.progression->ceder();
-            if (!etat.ExportXMLEnCours)
+            if (!etat.ExportXMLEnCours) {
+                if (anticipee != nullptr)
+                    anticipee->abandonner();
                 return;
+            }
         }
+        if (anticipee != nullptr)
+            anticipee->abandonner();
     }
 
     for (const QString& name : subFolders)
@@ -339,11 +548,37 @@ void analyserDossier(const QString& folder, ContexteAnalyseXML& ctx)
 
 } // namespace
 
+void fixerLecturesParalleles(int threads)
+{
+    lecturesDemandees.store(std::max(0, threads));
+}
+
+int lecturesParalleles()
+{
+    const int demandees = lecturesDemandees.load();
+    return demandees > 0 ? demandees : std::clamp(QThread::idealThreadCount(), 1, 4);
+}
+
 void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
 {
     // One look for the whole tree at what is the same for every file: the
     // time zone, the store of comments too large for their attribute.
     localtime_fields::reloadTimeZone();
     const namedstreams::ReadRun lectures(ctx.SystemeNT ? ctx.flux : nullptr);
+
+    // Files are read ahead by workers when the readers and the property
+    // component are the program's own (other ones may keep state of their own).
+    const int threads = lecturesParalleles();
+    const bool lecteursCopiables = ctx.lecteurs == nullptr || ctx.lecteurs->copiePourTravailleur() != nullptr;
+    const bool composantPropre =
+        ctx.proprietes == nullptr || dynamic_cast<CompoundPropertyComponent*>(ctx.proprietes) != nullptr;
+    if (threads <= 1 || lectureCourante != nullptr || !lecteursCopiables || !composantPropre) {
+        analyserDossier(folder, ctx);
+        return;
+    }
+    prepareWellFormedChecksForThreads();
+    LectureAnticipee anticipee(ctx, threads);
+    lectureCourante = &anticipee;
     analyserDossier(folder, ctx);
+    lectureCourante = nullptr;
 }

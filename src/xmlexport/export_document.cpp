@@ -69,6 +69,16 @@ void DocumentExportXML::ecrireLigne(const QString& text)
     }
 }
 
+void DocumentExportXML::ecrireBloc(QByteArrayView utf8Lines)
+{
+    if (failed_ || utf8Lines.isEmpty())
+        return;
+    if (out_.write(utf8Lines.data(), utf8Lines.size()) != utf8Lines.size()) {
+        failed_ = true;
+        error_ = out_.errorString();
+    }
+}
+
 void DocumentExportXML::ecrireLignes(const QStringList& lines)
 {
     for (const QString& line : lines)

@@ -26,6 +26,8 @@ public:
     // One line: the text and CR LF, in UTF-8.
     void ecrireLigne(const QString& text);
     void ecrireLignes(const QStringList& lines);
+    // Lines already in UTF-8, each ended by CR LF.
+    void ecrireBloc(QByteArrayView utf8Lines);
 
     bool ecritureEchouee() const { return failed_; }
     QString erreur() const { return error_; }

@@ -56,6 +56,11 @@ public:
         lu_.reset();
         autre_ = {};
     }
+    std::unique_ptr<LecteursMetadonnees> copiePourTravailleur() const override
+    {
+        return std::make_unique<LecteursDuProgramme>();
+    }
+
     void terminerFichier() override
     {
         fichier_.clear();

@@ -65,6 +65,28 @@ struct Sortie {
     QStringList shortReads;
 };
 
+// A first reading of a file changes its last access: a whole run reads
+// every file once before runs are compared.
+void makeReadTree(const QString& root)
+{
+    makeTree(root);
+    fixerLecturesParalleles(1);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    DocumentExportXML doc(buffer);
+    EtatExportXML etat;
+    etat.ModeLigneCommande = etat.ExportXMLEnCours = true;
+    ContexteAnalyseXML ctx;
+    initialiserContexteProgramme(ctx);
+    ctx.document = &doc;
+    ctx.etat = &etat;
+    ctx.options.OptXMLOffice = ctx.options.OptXMLOO = ctx.options.OptXMLPDF = true;
+    ctx.options.OptXMLIPTC = ctx.options.OptXMLXMP = true;
+    AnalyserDossierXML(root + u'/', ctx);
+    fixerLecturesParalleles(0);
+}
+
 Sortie exportTree(const QString& root, int threads, int stopAfterYields = 0)
 {
     fixerLecturesParalleles(threads);
@@ -99,7 +121,7 @@ Sortie exportTree(const QString& root, int threads, int stopAfterYields = 0)
 TEST(LectureAnticipee, WorkersWriteTheDocumentOneThreadWrites)
 {
     QTemporaryDir dir;
-    makeTree(dir.path());
+    makeReadTree(dir.path());
     const Sortie alone = exportTree(dir.path(), 1);
     ASSERT_GT(alone.etat.NbFichiersXML, 200);
     EXPECT_TRUE(alone.document.contains("<maccomments>a note</maccomments>"));
@@ -120,7 +142,7 @@ TEST(LectureAnticipee, WorkersWriteTheDocumentOneThreadWrites)
 TEST(LectureAnticipee, AStopLeavesWhatOneThreadLeaves)
 {
     QTemporaryDir dir;
-    makeTree(dir.path());
+    makeReadTree(dir.path());
     for (const int yields : {1, 2, 5, 17, 40, 95, 150}) {
         SCOPED_TRACE(yields);
         const Sortie alone = exportTree(dir.path(), 1, yields);

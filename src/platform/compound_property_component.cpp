@@ -251,6 +251,7 @@ struct CompoundPropertyComponent::State {
         file.reset();
         summary.reset();
         doc.reset();
+        readOnlyUsers.reset();
         summaryIndex = docIndex = -1;
     }
 
@@ -412,12 +413,18 @@ struct CompoundPropertyComponent::State {
         return doc ? doc->section(oleps::fmtidUserDefinedProperties()) : nullptr;
     }
 
+    // The table as read, kept while the file is open for reading only
+    // (nothing can change it then); every user-property call asks for it.
+    std::optional<QList<UserEntry>> readOnlyUsers;
+
     std::optional<QList<UserEntry>> userEntries()
     {
         if (!open) {
             failWith(QStringLiteral("no file is open"));
             return std::nullopt;
         }
+        if (!writable && readOnlyUsers)
+            return readOnlyUsers;
         QList<UserEntry> out;
         const oleps::Section* s = userSection();
         if (!s)
@@ -437,6 +444,8 @@ struct CompoundPropertyComponent::State {
                 }
             }
         }
+        if (!writable)
+            readOnlyUsers = out;
         return out;
     }
 

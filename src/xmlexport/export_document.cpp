@@ -41,19 +41,42 @@ QString dateLocale(const QDateTime& moment, bool secondes)
     return texteDate(localtime_fields::localFields(moment), secondes);
 }
 
+// Appends <tag>value</tag>.
+void ajouterElement(QString& out, QStringView tag, QStringView escapedValue)
+{
+    out.append(u'<').append(tag).append(u'>').append(escapedValue);
+    out.append(QLatin1StringView("</")).append(tag).append(u'>');
+}
+
 QString element(const QString& tag, const QString& escapedValue)
 {
-    return u'<' + tag + u'>' + escapedValue + QStringLiteral("</") + tag + u'>';
+    QString out;
+    out.reserve(2 * tag.size() + escapedValue.size() + 5);
+    ajouterElement(out, tag, escapedValue);
+    return out;
 }
 
-QString texteOptionnel(const QString& tag, const QString& value, bool vides)
+// Appends elementOptionnel(tag, escapedValue, vides).
+void ajouterOptionnel(QString& out, QStringView tag, QStringView escapedValue, bool vides)
 {
-    return elementOptionnel(tag, EchapperXML(vb::trim(value)), vides);
+    if (!escapedValue.isEmpty())
+        ajouterElement(out, tag, escapedValue);
+    else if (vides)
+        out.append(u'<').append(tag).append(QLatin1StringView("/>"));
 }
 
-QString nombreOptionnel(const QString& tag, std::int32_t value, bool vides)
+void ajouterTexte(QString& out, QStringView tag, const QString& value, bool vides)
 {
-    return elementOptionnel(tag, value == 0 ? QString() : QString::number(value), vides);
+    if (value.isEmpty()) {
+        ajouterOptionnel(out, tag, {}, vides);
+        return;
+    }
+    ajouterOptionnel(out, tag, EchapperXML(vb::trim(value)), vides);
+}
+
+void ajouterNombre(QString& out, QStringView tag, std::int32_t value, bool vides)
+{
+    ajouterOptionnel(out, tag, value == 0 ? QString() : QString::number(value), vides);
 }
 
 } // namespace
@@ -111,9 +134,9 @@ QString echapperNomXML(QStringView text)
 
 QString elementOptionnel(const QString& tag, const QString& escapedValue, bool OptXMLVides)
 {
-    if (!escapedValue.isEmpty())
-        return element(tag, escapedValue);
-    return OptXMLVides ? u'<' + tag + QStringLiteral("/>") : QString();
+    QString out;
+    ajouterOptionnel(out, tag, escapedValue, OptXMLVides);
+    return out;
 }
 
 QString ligneIdDossier(std::int32_t id, const QString& folderPath)
@@ -212,31 +235,34 @@ QString resumeOLE(const ValeursOLE& v, bool vides)
     if (application.size() > 10 && application.startsWith(QStringLiteral("Microsoft ")))
         application = application.mid(10);
     QString s;
-    s += texteOptionnel(QStringLiteral("application"), application, vides);
-    s += texteOptionnel(QStringLiteral("title"), v.title, vides);
-    s += texteOptionnel(QStringLiteral("author"), v.author, vides);
-    s += texteOptionnel(QStringLiteral("subject"), v.subject, vides);
-    s += texteOptionnel(QStringLiteral("keywords"), v.keywords, vides);
-    s += texteOptionnel(QStringLiteral("template"), v.templateName, vides);
-    s += texteOptionnel(QStringLiteral("comments"), v.comments, vides);
-    s += texteOptionnel(QStringLiteral("lastauthor"), v.lastAuthor, vides);
-    s += texteOptionnel(QStringLiteral("revisions"), v.revisions, vides);
-    s += nombreOptionnel(QStringLiteral("pages"), v.pages, vides);
-    s += nombreOptionnel(QStringLiteral("paragraphs"), v.paragraphs, vides);
-    s += nombreOptionnel(QStringLiteral("lines"), v.lines, vides);
-    s += nombreOptionnel(QStringLiteral("words"), v.words, vides);
-    s += nombreOptionnel(QStringLiteral("chars"), v.chars, vides);
-    s += nombreOptionnel(QStringLiteral("notes"), v.notes, vides);
-    s += nombreOptionnel(QStringLiteral("slides"), v.slides, vides);
-    s += texteOptionnel(QStringLiteral("manager"), v.manager, vides);
-    s += texteOptionnel(QStringLiteral("company"), v.company, vides);
-    s += texteOptionnel(QStringLiteral("category"), v.category, vides);
-    s += nombreOptionnel(QStringLiteral("security"), v.security, vides);
+    s.reserve(256);
+    ajouterTexte(s, u"application", application, vides);
+    ajouterTexte(s, u"title", v.title, vides);
+    ajouterTexte(s, u"author", v.author, vides);
+    ajouterTexte(s, u"subject", v.subject, vides);
+    ajouterTexte(s, u"keywords", v.keywords, vides);
+    ajouterTexte(s, u"template", v.templateName, vides);
+    ajouterTexte(s, u"comments", v.comments, vides);
+    ajouterTexte(s, u"lastauthor", v.lastAuthor, vides);
+    ajouterTexte(s, u"revisions", v.revisions, vides);
+    ajouterNombre(s, u"pages", v.pages, vides);
+    ajouterNombre(s, u"paragraphs", v.paragraphs, vides);
+    ajouterNombre(s, u"lines", v.lines, vides);
+    ajouterNombre(s, u"words", v.words, vides);
+    ajouterNombre(s, u"chars", v.chars, vides);
+    ajouterNombre(s, u"notes", v.notes, vides);
+    ajouterNombre(s, u"slides", v.slides, vides);
+    ajouterTexte(s, u"manager", v.manager, vides);
+    ajouterTexte(s, u"company", v.company, vides);
+    ajouterTexte(s, u"category", v.category, vides);
+    ajouterNombre(s, u"security", v.security, vides);
     for (const ValeursOLE::Perso& p : v.perso) {
         if (p.name.isEmpty())
             continue;
-        s += QStringLiteral("<userprop>") + element(QStringLiteral("nameprop"), EchapperXML(p.name)) +
-             element(QStringLiteral("valueprop"), EchapperXML(p.value)) + QStringLiteral("</userprop>");
+        s += QLatin1StringView("<userprop>");
+        ajouterElement(s, u"nameprop", EchapperXML(p.name));
+        ajouterElement(s, u"valueprop", EchapperXML(p.value));
+        s += QLatin1StringView("</userprop>");
     }
     return s;
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString twoDigits(int n)
 {
     if (n >= 0 && n < 100) {
@@ -21,10 +19,23 @@ QString twoDigits(int n)
 // year/MM/dd HH:mm, and ":ss" when asked.
 QString texteDate(const localtime_fields::LocalFields& f, bool secondes)
 {
-    QString s = QString::number(f.year) + u'/' + twoDigits(f.month) + u'/' + twoDigits(f.day) + u' ' +
-                twoDigits(f.hour) + u':' + twoDigits(f.minute);
+    QString s = QString::number(f.year);
+    s.reserve(s.size() + 15);
+    const auto deux = [&s](char16_t separateur, int n) {
+        s.append(QChar(separateur));
+        if (n >= 0 && n < 100) {
+            s.append(QChar(char16_t(u'0' + n / 10)));
+            s.append(QChar(char16_t(u'0' + n % 10)));
+        } else {
+            s.append(twoDigits(n));
+        }
+    };
+    deux(u'/', f.month);
+    deux(u'/', f.day);
+    deux(u' ', f.hour);
+    deux(u':', f.minute);
     if (secondes)
-        s += u':' + twoDigits(f.second);
+        deux(u':', f.second);
     return s;
 }
 
@@ -85,8 +96,24 @@ void DocumentExportXML::ecrireLigne(const QString& text)
 {
     if (failed_)
         return;
-    const QByteArray bytes = (text + kCrLf).toUtf8();
-    if (out_.write(bytes) != bytes.size()) {
+    // Most lines are ASCII: copied as they are into the reused line buffer.
+    const qsizetype n = text.size();
+    const QChar* in = text.constData();
+    line_.resize(n + 2);
+    char* out = line_.data();
+    qsizetype i = 0;
+    while (i < n && in[i].unicode() < 0x80) {
+        out[i] = char(in[i].unicode());
+        ++i;
+    }
+    if (i < n) {
+        line_ = text.toUtf8();
+        line_.append("\r\n", 2);
+    } else {
+        out[n] = '\r';
+        out[n + 1] = '\n';
+    }
+    if (out_.write(line_) != line_.size()) {
         failed_ = true;
         error_ = out_.errorString();
     }

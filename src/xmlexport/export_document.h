@@ -34,6 +34,7 @@ public:
 
 private:
     QIODevice& out_;
+    QByteArray line_; // the line being written, its storage kept from line to line
     bool failed_ = false;
     QString error_;
 };

@@ -17,15 +17,23 @@ bool allowedBmp(char16_t u)
 
 QString EchapperXML(QStringView text)
 {
+    QString out;
+    appendEscapedXml(out, text);
+    return out;
+}
+
+void appendEscapedXml(QString& out, QStringView text)
+{
     // Most texts need nothing changed: they are copied as they are.
     const auto changes = [](char16_t u) {
         return QChar::isSurrogate(u) || !allowedBmp(u) || u == 0x2013 || u == u'&' || u == u'"'
                || u == u'\'' || u == u'<' || u == u'>';
     };
-    if (std::none_of(text.begin(), text.end(), [&](QChar c) { return changes(c.unicode()); }))
-        return text.toString();
-    QString out;
-    out.reserve(text.size() + text.size() / 8);
+    if (std::none_of(text.begin(), text.end(), [&](QChar c) { return changes(c.unicode()); })) {
+        out.append(text);
+        return;
+    }
+    out.reserve(out.size() + text.size() + text.size() / 8);
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text[i].unicode();
@@ -53,5 +61,4 @@ QString EchapperXML(QStringView text)
         default: out.append(QChar(u)); break;
         }
     }
-    return out;
 }

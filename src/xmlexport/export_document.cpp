@@ -76,13 +76,23 @@ void ajouterOptionnel(QString& out, QStringView tag, QStringView escapedValue, b
         out.append(u'<').append(tag).append(QLatin1StringView("/>"));
 }
 
-void ajouterTexte(QString& out, QStringView tag, const QString& value, bool vides)
+// Appends the optional element of a text, trimmed of its blanks (as
+// vb::trim) and escaped; escaping never empties a text.
+void ajouterTexte(QString& out, QStringView tag, QStringView value, bool vides)
 {
-    if (value.isEmpty()) {
+    qsizetype debut = 0;
+    qsizetype fin = value.size();
+    while (debut < fin && value[debut] == u' ')
+        ++debut;
+    while (fin > debut && value[fin - 1] == u' ')
+        --fin;
+    if (debut == fin) {
         ajouterOptionnel(out, tag, {}, vides);
         return;
     }
-    ajouterOptionnel(out, tag, EchapperXML(vb::trim(value)), vides);
+    out.append(u'<').append(tag).append(u'>');
+    appendEscapedXml(out, value.mid(debut, fin - debut));
+    out.append(QLatin1StringView("</")).append(tag).append(u'>');
 }
 
 void ajouterNombre(QString& out, QStringView tag, std::int32_t value, bool vides)

@@ -3,8 +3,11 @@
 // OpenOffice.org files and plain files, 1,720 files) with every metadata
 // family on, as the batch mode does, and compares it with reading every byte
 // of the same tree. Reports, as medians of several rounds of one run: files
-// per second, the export's time over the time to read every byte, and the
-// time per file of each family exported alone.
+// per second and the export's time over the time to read every byte, with
+// files read in the calling thread only, with two threads and with the count
+// the analysis chooses (the "threads" counter), and the time per file of each
+// family exported alone in one thread. VARDOLIN_EXPORT_TREE may name a tree
+// made beforehand with make_export_tree.py (for profiling runs).
 #include "export_run.h"
 #include "platform/file_loader.h"
 #include "platform/folder_enumeration.h"
@@ -33,7 +36,6 @@ const QString& generatedTree()
 {
     static QTemporaryDir dir;
     static QString root;
-    // VARDOLIN_EXPORT_TREE names a tree made beforehand (profiling runs).
     if (root.isEmpty() && qEnvironmentVariableIsSet("VARDOLIN_EXPORT_TREE"))
         root = qEnvironmentVariable("VARDOLIN_EXPORT_TREE") + QLatin1Char('/');
     if (root.isEmpty()) {

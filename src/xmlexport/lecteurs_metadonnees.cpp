@@ -26,15 +26,7 @@ public:
     }
     void LireMetaPDF(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) override
     {
-        const fileloader::LoadResult& loaded = charger(path, ctx);
-        if (loaded.status != fileloader::LoadStatus::Ok && loaded.status != fileloader::LoadStatus::ShortRead)
-            return;
-        // The header is checked before anything is said about the read.
-        if (!loaded.bytes.startsWith("%PDF"))
-            return;
-        if (loaded.status == fileloader::LoadStatus::ShortRead && ctx.onShortRead)
-            ctx.onShortRead(path);
-        ::LireMetaPDF(QByteArrayView(loaded.bytes), m.Pdf, ctx);
+        ::LireMetaPDF(charger(path, ctx), path, m.Pdf, ctx);
     }
     void LireMetaIPTC(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) override
     {

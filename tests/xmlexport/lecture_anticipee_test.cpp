@@ -65,29 +65,10 @@ struct Sortie {
     QStringList shortReads;
 };
 
-// A first reading of a file changes its last access: a whole run reads
-// every file once before runs are compared.
-void makeReadTree(const QString& root)
-{
-    makeTree(root);
-    fixerLecturesParalleles(1);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    DocumentExportXML doc(buffer);
-    EtatExportXML etat;
-    etat.ModeLigneCommande = etat.ExportXMLEnCours = true;
-    ContexteAnalyseXML ctx;
-    initialiserContexteProgramme(ctx);
-    ctx.document = &doc;
-    ctx.etat = &etat;
-    ctx.options.OptXMLOffice = ctx.options.OptXMLOO = ctx.options.OptXMLPDF = true;
-    ctx.options.OptXMLIPTC = ctx.options.OptXMLXMP = true;
-    AnalyserDossierXML(root + u'/', ctx);
-    fixerLecturesParalleles(0);
-}
-
-Sortie exportTree(const QString& root, int threads, int stopAfterYields = 0)
+// Exports `root` with every family on, with `threads` threads reading
+// files, stopping after a number of yields when asked, with the program's
+// readers unless others are given.
+Sortie exportTree(const QString& root, int threads, int stopAfterYields = 0, LecteursMetadonnees* readers = nullptr)
 {
     fixerLecturesParalleles(threads);
     Sortie run;
@@ -104,6 +85,8 @@ Sortie exportTree(const QString& root, int threads, int stopAfterYields = 0)
     ctx.etat = &run.etat;
     ctx.flux = &streams;
     ctx.proprietes = &component;
+    if (readers != nullptr)
+        ctx.lecteurs = readers;
     ctx.options.OptXMLOffice = ctx.options.OptXMLOO = ctx.options.OptXMLPDF = true;
     ctx.options.OptXMLIPTC = ctx.options.OptXMLXMP = ctx.options.OptXMLVides = true;
     ctx.onShortRead = [&run](const QString& path) { run.shortReads << path; };
@@ -114,6 +97,14 @@ Sortie exportTree(const QString& root, int threads, int stopAfterYields = 0)
     AnalyserDossierXML(root + u'/', ctx);
     fixerLecturesParalleles(0);
     return run;
+}
+
+// A first reading of a file changes its last access: a whole run reads
+// every file once before runs are compared.
+void makeReadTree(const QString& root)
+{
+    makeTree(root);
+    exportTree(root, 1);
 }
 
 } // namespace
@@ -175,24 +166,7 @@ TEST(LectureAnticipee, OtherReadersAreUsedFromTheCallingThreadOnly)
     } readers;
     QTemporaryDir dir;
     makeTree(dir.path());
-    fixerLecturesParalleles(4);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    DocumentExportXML doc(buffer);
-    EtatExportXML etat;
-    etat.ModeLigneCommande = true;
-    etat.ExportXMLEnCours = true;
-    ContexteAnalyseXML ctx;
-    initialiserContexteProgramme(ctx);
-    ctx.document = &doc;
-    ctx.etat = &etat;
-    ctx.lecteurs = &readers;
-    ctx.proprietes = nullptr;
-    ctx.options.OptXMLOffice = ctx.options.OptXMLOO = ctx.options.OptXMLPDF = true;
-    ctx.options.OptXMLIPTC = ctx.options.OptXMLXMP = true;
-    AnalyserDossierXML(dir.path() + u'/', ctx);
-    fixerLecturesParalleles(0);
-    EXPECT_GT(etat.NbFichiersXML, 200);
+    const Sortie run = exportTree(dir.path(), 4, 0, &readers);
+    EXPECT_GT(run.etat.NbFichiersXML, 200);
     EXPECT_EQ(readers.otherThread, 0);
 }

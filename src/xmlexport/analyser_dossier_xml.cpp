@@ -20,6 +20,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <charconv>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -126,7 +127,7 @@ QString cheminOLE(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& entry,
         v.perso << p;
     }
 
-    ctx.document->ecrireLignes(blocDateHeureOLE(v, entry.created, entry.modified,
+    ctx.document->ecrireLigne(texteDateHeureOLE(v, entry.created, entry.modified,
                                                 dernierAcces(entry), ctx.options.OptXMLVides));
     return resumeOLE(v, ctx.options.OptXMLVides);
 }
@@ -137,35 +138,52 @@ QString cheminFichier(const QString& folder, const folderenum::FolderEntry& entr
     return folderenum::joinPath(folder, entry.pathName.isEmpty() ? entry.name : entry.pathName);
 }
 
-// The lines of a file's element from "<file>" to its attributes.
+void ajouterNombre(QString& s, std::int64_t n)
+{
+    char chiffres[24];
+    const auto fin = std::to_chars(chiffres, chiffres + sizeof chiffres, n).ptr;
+    s.append(QLatin1StringView(chiffres, fin - chiffres));
+}
+
+// The lines of a file's element from "<file>" to its attributes, written as
+// one text joined by CR LF.
 void ecrireEnTeteFichier(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& entry, const QString& path,
                          std::int32_t id)
 {
     const OptionsExportXML& o = ctx.options;
-    DocumentExportXML& doc = *ctx.document;
-    doc.ecrireLigne(QStringLiteral("<file>"));
-    doc.ecrireLigne(QStringLiteral("<id>") + QString::number(id) + QStringLiteral("</id>"));
+    const QString nom = echapperNomXML(entry.name);
+    QString s;
+    s.reserve(200 + 2 * nom.size() + 2 * path.size());
+    s.append(QLatin1StringView("<file>\r\n<id>"));
+    ajouterNombre(s, id);
+    s.append(QLatin1StringView("</id>\r\n"));
 
     QString upperExtension;
     const qsizetype dot = entry.name.lastIndexOf(u'.');
     if (dot >= 0) {
-        const QString extension = entry.name.mid(dot + 1);
+        const QStringView extension = QStringView(entry.name).mid(dot + 1);
         upperExtension = vb::ucase(extension);
-        doc.ecrireLigne(QStringLiteral("<extension>") + echapperNomXML(extension) + QStringLiteral("</extension>"));
+        s.append(QLatin1StringView("<extension>")).append(echapperNomXML(extension));
+        s.append(QLatin1StringView("</extension>\r\n"));
     } else if (o.OptXMLVides) {
-        doc.ecrireLigne(QStringLiteral("<extension/>"));
+        s.append(QLatin1StringView("<extension/>\r\n"));
     }
-    doc.ecrireLigne(QStringLiteral("<name>") + echapperNomXML(entry.name) + QStringLiteral("</name>"));
-    doc.ecrireLigne(QStringLiteral("<fullname>") + texteNomComplet(nativepath::shown(path), upperExtension) + QStringLiteral("</fullname>"));
+    s.append(QLatin1StringView("<name>")).append(nom).append(QLatin1StringView("</name>\r\n<fullname>"));
+    s.append(texteNomComplet(nativepath::shown(path), upperExtension));
     // There are no 8.3 names here: the short name is the long name.
-    doc.ecrireLigne(QStringLiteral("<shortname>") + echapperNomXML(entry.name) + QStringLiteral("</shortname>"));
-    doc.ecrireLigne(QStringLiteral("<size>") + QString::number(entry.size) + QStringLiteral("</size>"));
+    s.append(QLatin1StringView("</fullname>\r\n<shortname>")).append(nom);
+    s.append(QLatin1StringView("</shortname>\r\n<size>"));
+    ajouterNombre(s, entry.size);
+    s.append(QLatin1StringView("</size>"));
     AttributsFichier attributs;
     attributs.compresse = entry.isCompressed;
     attributs.chiffre = entry.isEncrypted;
     attributs.cache = entry.isHidden;
     attributs.lectureSeule = entry.isReadOnly;
-    ecrire(ctx, elementOptionnel(QStringLiteral("attributes"), lettresAttributs(attributs), o.OptXMLVides));
+    const QString lettres = elementOptionnel(QStringLiteral("attributes"), lettresAttributs(attributs), o.OptXMLVides);
+    if (!lettres.isEmpty())
+        s.append(QLatin1StringView("\r\n")).append(lettres);
+    ctx.document->ecrireLigne(s);
 }
 
 // The lines of a regular file's element from "<file>" to its summary: what
@@ -482,8 +500,7 @@ void initialiserContexteProgramme(ContexteAnalyseXML& ctx)
 
 void EcrireDateHeureXML(const folderenum::FolderEntry& entry, ContexteAnalyseXML& ctx)
 {
-    ctx.document->ecrireLignes(
-        blocDateHeureSysteme(entry.created, entry.modified, dernierAcces(entry)));
+    ctx.document->ecrireLigne(texteDateHeureSysteme(entry.created, entry.modified, dernierAcces(entry)));
 }
 
 namespace {

@@ -16,17 +16,22 @@ QString twoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// year/MM/dd HH:mm, and ":ss" when asked.
-QString texteDate(const localtime_fields::LocalFields& f, bool secondes)
+// Appends year/MM/dd HH:mm, and ":ss" when asked.
+void ajouterTexteDate(QString& s, const localtime_fields::LocalFields& f, bool secondes)
 {
-    QString s = QString::number(f.year);
-    s.reserve(s.size() + 15);
+    if (f.year >= 1000 && f.year <= 9999) {
+        const char16_t chiffres[4] = {char16_t(u'0' + f.year / 1000), char16_t(u'0' + f.year / 100 % 10),
+                                      char16_t(u'0' + f.year / 10 % 10), char16_t(u'0' + f.year % 10)};
+        s.append(reinterpret_cast<const QChar*>(chiffres), 4);
+    } else {
+        s.append(QString::number(f.year));
+    }
     const auto deux = [&s](char16_t separateur, int n) {
-        s.append(QChar(separateur));
         if (n >= 0 && n < 100) {
-            s.append(QChar(char16_t(u'0' + n / 10)));
-            s.append(QChar(char16_t(u'0' + n % 10)));
+            const char16_t trois[3] = {separateur, char16_t(u'0' + n / 10), char16_t(u'0' + n % 10)};
+            s.append(reinterpret_cast<const QChar*>(trois), 3);
         } else {
+            s.append(QChar(separateur));
             s.append(twoDigits(n));
         }
     };
@@ -36,6 +41,14 @@ QString texteDate(const localtime_fields::LocalFields& f, bool secondes)
     deux(u':', f.minute);
     if (secondes)
         deux(u':', f.second);
+}
+
+// year/MM/dd HH:mm, and ":ss" when asked.
+QString texteDate(const localtime_fields::LocalFields& f, bool secondes)
+{
+    QString s;
+    s.reserve(20);
+    ajouterTexteDate(s, f, secondes);
     return s;
 }
 
@@ -46,10 +59,12 @@ localtime_fields::LocalFields champs(const QDateTime& local)
     return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
 }
 
-// The local-time text of a file-system moment.
-QString dateLocale(const QDateTime& moment, bool secondes)
+// Appends "<tag>date</tag>" and CR LF (a date has nothing to escape).
+void ajouterLigneDate(QString& out, QLatin1StringView tag, const localtime_fields::LocalFields& f, bool secondes)
 {
-    return texteDate(localtime_fields::localFields(moment), secondes);
+    out.append(u'<').append(tag).append(u'>');
+    ajouterTexteDate(out, f, secondes);
+    out.append(QLatin1StringView("</")).append(tag).append(QLatin1StringView(">\r\n"));
 }
 
 // Appends <tag>value</tag>.
@@ -57,14 +72,6 @@ void ajouterElement(QString& out, QStringView tag, QStringView escapedValue)
 {
     out.append(u'<').append(tag).append(u'>').append(escapedValue);
     out.append(QLatin1StringView("</")).append(tag).append(u'>');
-}
-
-QString element(const QString& tag, const QString& escapedValue)
-{
-    QString out;
-    out.reserve(2 * tag.size() + escapedValue.size() + 5);
-    ajouterElement(out, tag, escapedValue);
-    return out;
 }
 
 // Appends elementOptionnel(tag, escapedValue, vides).
@@ -232,38 +239,53 @@ QString dureeEdition(std::int32_t minutes)
     return twoDigits(minutes / 60) + u':' + twoDigits(minutes % 60);
 }
 
+QString texteDateHeureSysteme(const QDateTime& creation, const QDateTime& lastWrite, const QDateTime& lastAccess)
+{
+    QString s;
+    s.reserve(160);
+    s.append(QLatin1StringView("<datetime>\r\n"));
+    ajouterLigneDate(s, QLatin1StringView("creation"), localtime_fields::localFields(creation), false);
+    ajouterLigneDate(s, QLatin1StringView("lastsave"), localtime_fields::localFields(lastWrite), false);
+    ajouterLigneDate(s, QLatin1StringView("lastaccess"), localtime_fields::localFields(lastAccess), false);
+    s.append(QLatin1StringView("</datetime>"));
+    return s;
+}
+
 QStringList blocDateHeureSysteme(const QDateTime& creation, const QDateTime& lastWrite,
                                  const QDateTime& lastAccess)
 {
-    return {
-        QStringLiteral("<datetime>"),
-        element(QStringLiteral("creation"), EchapperXML(dateLocale(creation, false))),
-        element(QStringLiteral("lastsave"), EchapperXML(dateLocale(lastWrite, false))),
-        element(QStringLiteral("lastaccess"), EchapperXML(dateLocale(lastAccess, false))),
-        QStringLiteral("</datetime>"),
-    };
+    return texteDateHeureSysteme(creation, lastWrite, lastAccess).split(QStringLiteral("\r\n"));
+}
+
+QString texteDateHeureOLE(const ValeursOLE& v, const QDateTime& fsCreation, const QDateTime& fsLastWrite,
+                          const QDateTime& fsLastAccess, bool OptXMLVides)
+{
+    QString s;
+    s.reserve(220);
+    s.append(QLatin1StringView("<datetime>\r\n"));
+    ajouterLigneDate(s, QLatin1StringView("creation"),
+                     v.creation.isValid() ? champs(v.creation) : localtime_fields::localFields(fsCreation), true);
+    ajouterLigneDate(s, QLatin1StringView("lastsave"),
+                     v.lastSave.isValid() ? champs(v.lastSave) : localtime_fields::localFields(fsLastWrite), true);
+    ajouterLigneDate(s, QLatin1StringView("lastaccess"), localtime_fields::localFields(fsLastAccess), true);
+    if (v.lastPrint.isValid())
+        ajouterLigneDate(s, QLatin1StringView("lastprint"), champs(v.lastPrint), true);
+    else if (OptXMLVides)
+        s.append(QLatin1StringView("<lastprint/>\r\n"));
+    if (v.totalEdit != 0) {
+        ajouterElement(s, u"totaledit", dureeEdition(v.totalEdit));
+        s.append(QLatin1StringView("\r\n"));
+    } else if (OptXMLVides) {
+        s.append(QLatin1StringView("<totaledit/>\r\n"));
+    }
+    s.append(QLatin1StringView("</datetime>"));
+    return s;
 }
 
 QStringList blocDateHeureOLE(const ValeursOLE& v, const QDateTime& fsCreation, const QDateTime& fsLastWrite,
                              const QDateTime& fsLastAccess, bool OptXMLVides)
 {
-    QStringList lines{QStringLiteral("<datetime>")};
-    const QString creation = v.creation.isValid() ? dateAvecSecondes(v.creation) : dateLocale(fsCreation, true);
-    const QString lastSave = v.lastSave.isValid() ? dateAvecSecondes(v.lastSave) : dateLocale(fsLastWrite, true);
-    lines << element(QStringLiteral("creation"), EchapperXML(creation));
-    lines << element(QStringLiteral("lastsave"), EchapperXML(lastSave));
-    lines << element(QStringLiteral("lastaccess"), EchapperXML(dateLocale(fsLastAccess, true)));
-    const QString lastPrint = elementOptionnel(
-        QStringLiteral("lastprint"), v.lastPrint.isValid() ? EchapperXML(dateAvecSecondes(v.lastPrint)) : QString(),
-        OptXMLVides);
-    if (!lastPrint.isEmpty())
-        lines << lastPrint;
-    const QString totalEdit = elementOptionnel(
-        QStringLiteral("totaledit"), v.totalEdit != 0 ? dureeEdition(v.totalEdit) : QString(), OptXMLVides);
-    if (!totalEdit.isEmpty())
-        lines << totalEdit;
-    lines << QStringLiteral("</datetime>");
-    return lines;
+    return texteDateHeureOLE(v, fsCreation, fsLastWrite, fsLastAccess, OptXMLVides).split(QStringLiteral("\r\n"));
 }
 
 QString resumeOLE(const ValeursOLE& v, bool vides)

@@ -93,6 +93,9 @@ QString dureeEdition(std::int32_t minutes);
 // The file-system `datetime` block: five lines, dates in local time.
 QStringList blocDateHeureSysteme(const QDateTime& creation, const QDateTime& lastWrite,
                                  const QDateTime& lastAccess);
+// The same lines in one text, joined by CR LF (written as one line).
+QString texteDateHeureSysteme(const QDateTime& creation, const QDateTime& lastWrite,
+                              const QDateTime& lastAccess);
 
 // What the property component gave for one file (values as returned;
 // an invalid date is the zero date, a number 0 is absent).
@@ -118,6 +121,9 @@ struct ValeursOLE {
 QStringList blocDateHeureOLE(const ValeursOLE& v, const QDateTime& fsCreation,
                              const QDateTime& fsLastWrite, const QDateTime& fsLastAccess,
                              bool OptXMLVides);
+// The same lines in one text, joined by CR LF (written as one line).
+QString texteDateHeureOLE(const ValeursOLE& v, const QDateTime& fsCreation, const QDateTime& fsLastWrite,
+                          const QDateTime& fsLastAccess, bool OptXMLVides);
 // The summary items of an OLE file, on one line; empty when there are none.
 QString resumeOLE(const ValeursOLE& v, bool OptXMLVides);
 

@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Characters XML 1.0 allows: #x9 | #xA | #xD | [#x20-#xD7FF] | [#xE000-#xFFFD]
@@ -32,6 +36,38 @@ inline bool changes(char16_t u)
     return u == 0x2013 || (u >= 0xD800 && (u < 0xE000 || u >= 0xFFFE));
 }
 
+// The index of the first character from `i` on that changes, or `n`.
+// Eight characters at a time while they are printable ASCII and no markup.
+qsizetype nextChange(const QChar* text, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    // Signed 16-bit compares on units shifted by 0x8000 compare them unsigned.
+    const __m128i shift = _mm_set1_epi16(short(-0x8000));
+    const __m128i belowPrintable = _mm_set1_epi16(short(0x1F - 0x8000));
+    const __m128i aboveAscii = _mm_set1_epi16(short(0x7F - 0x8000));
+    const __m128i amp = _mm_set1_epi16('&');
+    const __m128i quot = _mm_set1_epi16('"');
+    const __m128i apos = _mm_set1_epi16('\'');
+    const __m128i lt = _mm_set1_epi16('<');
+    const __m128i gt = _mm_set1_epi16('>');
+    while (i + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i s = _mm_add_epi16(v, shift);
+        __m128i bad = _mm_or_si128(_mm_cmpgt_epi16(belowPrintable, s), _mm_cmpeq_epi16(belowPrintable, s));
+        bad = _mm_or_si128(bad, _mm_cmpgt_epi16(s, aboveAscii));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(v, quot)));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, apos), _mm_cmpeq_epi16(v, lt)));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, gt));
+        if (_mm_movemask_epi8(bad) != 0)
+            break;
+        i += 8;
+    }
+#endif
+    while (i < n && !changes(text[i].unicode()))
+        ++i;
+    return i;
+}
+
 } // namespace
 
 QString EchapperXML(QStringView text)
@@ -47,9 +83,7 @@ void appendEscapedXml(QString& out, QStringView text)
     // one such run.
     const QChar* const begin = text.data();
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && !changes(begin[i].unicode()))
-        ++i;
+    qsizetype i = nextChange(begin, 0, n);
     if (i == n) {
         out.append(text);
         return;
@@ -80,8 +114,7 @@ void appendEscapedXml(QString& out, QStringView text)
         }
         ++i;
         run = i;
-        while (i < n && !changes(begin[i].unicode()))
-            ++i;
+        i = nextChange(begin, i, n);
     }
     out.append(begin + run, n - run);
 }

@@ -5,6 +5,10 @@
 #include "platform/xml_escape.h"
 #include "platform/xml_wellformed.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 QString twoDigits(int n)
@@ -119,6 +123,17 @@ void DocumentExportXML::ecrireLigne(const QString& text)
     line_.resize(n + 2);
     char* out = line_.data();
     qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight units at a time while they are ASCII.
+    const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+    while (i + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+        i += 8;
+    }
+#endif
     while (i < n && in[i].unicode() < 0x80) {
         out[i] = char(in[i].unicode());
         ++i;

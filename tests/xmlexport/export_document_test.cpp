@@ -38,6 +38,27 @@ TEST(ExportDocument, LinesEndWithCrLfInUtf8AndAFailedWriteIsRemembered)
     EXPECT_TRUE(doc.ecritureEchouee());
 }
 
+// Lines are copied several units at a time while they are ASCII: a
+// character outside ASCII is encoded wherever it stands in a long line.
+TEST(ExportDocument, LongLinesAreEncodedWhereverTheirFirstNonAsciiCharacterStands)
+{
+    const QString plain = QStringLiteral("<comments>Line 0001 of a long comment</comments>");
+    const QString others[] = {QString(QChar(0xE9)), QString(QChar(0x80)), QString::fromUtf8("\xE2\x82\xAC"),
+                              QString::fromUtf8("\xF0\x9F\x98\x80")};
+    for (const QString& other : others) {
+        for (qsizetype at = 0; at <= plain.size(); ++at) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+            DocumentExportXML doc(buffer);
+            const QString line = plain.left(at) + other + plain.mid(at);
+            doc.ecrireLigne(plain);
+            doc.ecrireLigne(line);
+            EXPECT_EQ(bytes, plain.toUtf8() + "\r\n" + line.toUtf8() + "\r\n") << at;
+        }
+    }
+}
+
 TEST(ExportDocument, FolderIdLineTakesNameAndPath)
 {
     struct Case {

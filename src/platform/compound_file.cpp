@@ -279,6 +279,7 @@ bool CompoundFile::load(QString* error)
         readChain(directorySectors_, std::uint64_t(directorySectors_.size()) * sectorSize_);
     if (std::uint64_t(directory.size()) != std::uint64_t(directorySectors_.size()) * sectorSize_)
         return fail(error, QStringLiteral("truncated directory"));
+    entries_.reserve(directory.size() / kEntrySize);
     for (qsizetype at = 0; at + kEntrySize <= directory.size(); at += kEntrySize) {
         DirectoryEntry e;
         e.raw = directory.mid(at, kEntrySize);
@@ -293,7 +294,7 @@ bool CompoundFile::load(QString* error)
         e.size = u64(e.raw, kStreamSize);
         if (majorVersion_ == 3)
             e.size &= 0xFFFFFFFFu; // MS-CFB: version 3 readers ignore the high half
-        entries_.append(e);
+        entries_.append(std::move(e));
     }
     if (entries_.isEmpty() || entries_[0].type != EntryType::Root)
         return fail(error, QStringLiteral("no root entry"));

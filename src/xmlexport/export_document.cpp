@@ -23,20 +23,26 @@ QString twoDigits(int n)
 // Appends year/MM/dd HH:mm, and ":ss" when asked.
 void ajouterTexteDate(QString& s, const localtime_fields::LocalFields& f, bool secondes)
 {
+    // Composed here and appended at once.
+    char16_t texte[20];
+    int n = 0;
     if (f.year >= 1000 && f.year <= 9999) {
-        const char16_t chiffres[4] = {char16_t(u'0' + f.year / 1000), char16_t(u'0' + f.year / 100 % 10),
-                                      char16_t(u'0' + f.year / 10 % 10), char16_t(u'0' + f.year % 10)};
-        s.append(reinterpret_cast<const QChar*>(chiffres), 4);
+        texte[n++] = char16_t(u'0' + f.year / 1000);
+        texte[n++] = char16_t(u'0' + f.year / 100 % 10);
+        texte[n++] = char16_t(u'0' + f.year / 10 % 10);
+        texte[n++] = char16_t(u'0' + f.year % 10);
     } else {
         s.append(QString::number(f.year));
     }
-    const auto deux = [&s](char16_t separateur, int n) {
-        if (n >= 0 && n < 100) {
-            const char16_t trois[3] = {separateur, char16_t(u'0' + n / 10), char16_t(u'0' + n % 10)};
-            s.append(reinterpret_cast<const QChar*>(trois), 3);
+    const auto deux = [&](char16_t separateur, int v) {
+        texte[n++] = separateur;
+        if (v >= 0 && v < 100) {
+            texte[n++] = char16_t(u'0' + v / 10);
+            texte[n++] = char16_t(u'0' + v % 10);
         } else {
-            s.append(QChar(separateur));
-            s.append(twoDigits(n));
+            s.append(reinterpret_cast<const QChar*>(texte), n);
+            s.append(twoDigits(v));
+            n = 0;
         }
     };
     deux(u'/', f.month);
@@ -45,6 +51,7 @@ void ajouterTexteDate(QString& s, const localtime_fields::LocalFields& f, bool s
     deux(u':', f.minute);
     if (secondes)
         deux(u':', f.second);
+    s.append(reinterpret_cast<const QChar*>(texte), n);
 }
 
 // year/MM/dd HH:mm, and ":ss" when asked.

@@ -99,6 +99,10 @@ TEST(ExportDocument, DatesAndEditingTimes)
     const QDateTime t(QDate(987, 3, 4), QTime(5, 6, 7), Qt::LocalTime);
     EXPECT_EQ(dateSansSecondes(t), QStringLiteral("987/03/04 05:06"));
     EXPECT_EQ(dateAvecSecondes(t), QStringLiteral("987/03/04 05:06:07"));
+    EXPECT_EQ(dateAvecSecondes(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 8), Qt::LocalTime)),
+              QStringLiteral("2024/12/31 23:59:08"));
+    EXPECT_EQ(dateSansSecondes(QDateTime(QDate(10000, 1, 2), QTime(0, 0), Qt::LocalTime)),
+              QStringLiteral("10000/01/02 00:00"));
     struct Case {
         int minutes;
         const char* text;

@@ -85,10 +85,10 @@ QString cutAtNul(QString s)
 
 QString fromUtf16Le(QByteArrayView bytes)
 {
-    QString out;
-    out.reserve(bytes.size() / 2);
+    QString out(bytes.size() / 2, Qt::Uninitialized);
+    QChar* d = out.data();
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        out.append(QChar(u16(bytes, i)));
+        *d++ = QChar(u16(bytes, i));
     return out;
 }
 

@@ -258,7 +258,7 @@ void ecrireCorpsFichier(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& 
         ctx.lecteurs->terminerFichier();
 
     if (!resume.isEmpty())
-        doc.ecrireLigne(QStringLiteral("<summary>") + resume + QStringLiteral("</summary>"));
+        doc.ecrireLigne({u"<summary>", resume, u"</summary>"});
 }
 
 // The end of a file's element and the counts.

@@ -120,38 +120,54 @@ void ajouterNombre(QString& out, QStringView tag, std::int32_t value, bool vides
 
 } // namespace
 
-void DocumentExportXML::ecrireLigne(const QString& text)
+namespace {
+
+// Appends a text in UTF-8. Most texts are ASCII: copied as they are, eight
+// units at a time.
+void ajouterUtf8(QByteArray& out, QStringView text)
 {
-    if (failed_)
-        return;
-    // Most lines are ASCII: copied as they are into the reused line buffer.
+    const qsizetype debut = out.size();
     const qsizetype n = text.size();
-    const QChar* in = text.constData();
-    line_.resize(n + 2);
-    char* out = line_.data();
+    const QChar* in = text.data();
+    out.resize(debut + n);
+    char* o = out.data() + debut;
     qsizetype i = 0;
 #if defined(__SSE2__)
-    // Eight units at a time while they are ASCII.
     const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
     while (i + 8 <= n) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), _mm_setzero_si128())) != 0xFFFF)
             break;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(v, v));
         i += 8;
     }
 #endif
     while (i < n && in[i].unicode() < 0x80) {
-        out[i] = char(in[i].unicode());
+        o[i] = char(in[i].unicode());
         ++i;
     }
     if (i < n) {
-        line_ = text.toUtf8();
-        line_.append("\r\n", 2);
-    } else {
-        out[n] = '\r';
-        out[n + 1] = '\n';
+        // The rest from the first character outside ASCII (never inside a pair).
+        out.truncate(debut + i);
+        out.append(text.sliced(i).toUtf8());
     }
+}
+
+} // namespace
+
+void DocumentExportXML::ecrireLigne(const QString& text)
+{
+    ecrireLigne({QStringView(text)});
+}
+
+void DocumentExportXML::ecrireLigne(std::initializer_list<QStringView> parties)
+{
+    if (failed_)
+        return;
+    line_.truncate(0); // keeps its storage from line to line
+    for (QStringView partie : parties)
+        ajouterUtf8(line_, partie);
+    line_.append("\r\n", 2);
     if (out_.write(line_) != line_.size()) {
         failed_ = true;
         error_ = out_.errorString();

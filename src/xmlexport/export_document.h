@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 // Writes the document line by line into a device; remembers the first
@@ -25,6 +26,9 @@ public:
 
     // One line: the text and CR LF, in UTF-8.
     void ecrireLigne(const QString& text);
+    // One line made of several texts (each of whole characters), without
+    // joining them first.
+    void ecrireLigne(std::initializer_list<QStringView> parties);
     void ecrireLignes(const QStringList& lines);
     // Lines already in UTF-8, each ended by CR LF.
     void ecrireBloc(QByteArrayView utf8Lines);

@@ -54,7 +54,10 @@ TEST(ExportDocument, LongLinesAreEncodedWhereverTheirFirstNonAsciiCharacterStand
             const QString line = plain.left(at) + other + plain.mid(at);
             doc.ecrireLigne(plain);
             doc.ecrireLigne(line);
-            EXPECT_EQ(bytes, plain.toUtf8() + "\r\n" + line.toUtf8() + "\r\n") << at;
+            doc.ecrireLigne({u"<a>", line, plain, u"</a>"});
+            EXPECT_EQ(bytes, plain.toUtf8() + "\r\n" + line.toUtf8() + "\r\n<a>" + line.toUtf8() + plain.toUtf8()
+                                 + "</a>\r\n")
+                << at;
         }
     }
 }

@@ -410,7 +410,8 @@ struct CompoundPropertyComponent::State {
 
     oleps::Section* userSection()
     {
-        return doc ? doc->section(oleps::fmtidUserDefinedProperties()) : nullptr;
+        static const QByteArray fmtid = oleps::fmtidUserDefinedProperties();
+        return doc ? doc->section(fmtid) : nullptr;
     }
 
     // The table as read, kept while the file is open for reading only

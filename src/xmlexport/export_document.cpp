@@ -356,10 +356,11 @@ QString resumeOLE(const ValeursOLE& v, bool vides)
     for (const ValeursOLE::Perso& p : v.perso) {
         if (p.name.isEmpty())
             continue;
-        s += QLatin1StringView("<userprop>");
-        ajouterElement(s, u"nameprop", EchapperXML(p.name));
-        ajouterElement(s, u"valueprop", EchapperXML(p.value));
-        s += QLatin1StringView("</userprop>");
+        s += QLatin1StringView("<userprop><nameprop>");
+        appendEscapedXml(s, p.name);
+        s += QLatin1StringView("</nameprop><valueprop>");
+        appendEscapedXml(s, p.value);
+        s += QLatin1StringView("</valueprop></userprop>");
     }
     return s;
 }

@@ -1,6 +1,7 @@
 // A main window started over a temporary program folder, with scripted answers,
 // a recording shell and no launcher installed: the fixture the tests of the
-// menus and of the settings dialogs share.
+// menus and of the settings dialogs share; and the fresh program state every
+// test of the main window starts from.
 #pragma once
 
 #include "config/fichiers_configuration.h"
@@ -21,17 +22,21 @@
 #include <functional>
 #include <memory>
 
+// The program's state as at start-up, before the window is built: no
+// configuration read, no dialog answered, no launcher installed, English texts.
+inline void reinitialiserEtatFenetre()
+{
+    etatPrincipal() = EtatPrincipal{};
+    fichiersConfiguration() = FichiersConfiguration{};
+    optionsConfiguration() = OptionsConfiguration{};
+    etatDialogues() = EtatDialogues{};
+    lanceursDialogues() = LanceursDialogues{};
+    TextesLangue().chargerAnglais();
+}
+
 class FenetreDemarreeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        etatPrincipal() = EtatPrincipal{};
-        fichiersConfiguration() = FichiersConfiguration{};
-        optionsConfiguration() = OptionsConfiguration{};
-        etatDialogues() = EtatDialogues{};
-        lanceursDialogues() = LanceursDialogues{};
-        TextesLangue().chargerAnglais();
-    }
+    void SetUp() override { reinitialiserEtatFenetre(); }
     void TearDown() override
     {
         f.reset();

@@ -61,7 +61,8 @@ void installerLanceursDialogues()
         d.exec();
     };
     l.frmSubstitutionsPaths = [](ContexteFenetre& f) {
-        frmSubstitutionsPaths d(f.lstPaths, f.lstSubstitutions, fichiersConfiguration().FichierSubstitutions, &f.fenetre());
+        frmSubstitutionsPaths d(f.lstPaths, f.lstSubstitutions, fichiersConfiguration().FichierSubstitutions,
+                                &f.fenetre());
         d.exec();
     };
 

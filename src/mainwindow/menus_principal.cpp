@@ -390,8 +390,10 @@ void mnuActionsListeTableaux_Click(ContexteFenetre& f)
 void brancherMenus(ContexteFenetre& f)
 {
     using Gestionnaire = void (*)(ContexteFenetre&);
-    auto brancher = [&f](QAction* item, Gestionnaire gestionnaire) {
-        QObject::connect(item, &QAction::triggered, &f.fenetre(), [&f, gestionnaire] { gestionnaire(f); });
+    // The connections live as long as the window.
+    QWidget* fenetre = &f.fenetre();
+    auto brancher = [&f, fenetre](QAction* item, Gestionnaire gestionnaire) {
+        QObject::connect(item, &QAction::triggered, fenetre, [&f, gestionnaire] { gestionnaire(f); });
     };
 
     // The switches flip their own check mark, as a click on a checkable item has
@@ -408,7 +410,7 @@ void brancherMenus(ContexteFenetre& f)
     for (const auto& [item, gestionnaire] : interrupteurs) {
         QAction* a = item;
         Gestionnaire g = gestionnaire;
-        QObject::connect(a, &QAction::triggered, &f.fenetre(), [&f, a, g] {
+        QObject::connect(a, &QAction::triggered, fenetre, [&f, a, g] {
             a->setChecked(!a->isChecked());
             g(f);
         });
@@ -418,7 +420,7 @@ void brancherMenus(ContexteFenetre& f)
     brancher(f.mnuDoubleClicPropriete, mnuDoubleClicPropriete_Click);
     brancher(f.mnuCouleurSurlignage, mnuCouleurSurlignage_Click);
     for (int i = 1; i <= 5; ++i)
-        QObject::connect(f.mnuLigne[std::size_t(i)], &QAction::triggered, &f.fenetre(), [&f, i] { mnuLigne_Click(f, i); });
+        QObject::connect(f.mnuLigne[std::size_t(i)], &QAction::triggered, fenetre, [&f, i] { mnuLigne_Click(f, i); });
     brancher(f.mnuAide, mnuAide_Click);
 
     brancher(f.mnuChoixFichierINI, mnuChoixFichierINI_Click);
@@ -429,14 +431,14 @@ void brancherMenus(ContexteFenetre& f)
     brancher(f.mnuColonnes, mnuColonnes_Click);
     brancher(f.mnuConfigurationHTML, mnuConfigurationHTML_Click);
     brancher(f.mnuHypertext, mnuHypertext_Click);
-    QObject::connect(f.cmdConfiguration, &QPushButton::clicked, &f.fenetre(), [&f] { cmdConfiguration_Click(f); });
-    QObject::connect(f.cmdXML, &QPushButton::clicked, &f.fenetre(), [&f] { cmdXML_Click(f); });
-    QObject::connect(f.cmdWord, &QPushButton::clicked, &f.fenetre(), [&f] { mnuActionsWord_Click(f); });
-    QObject::connect(f.cmdEditerEnsemble, &QPushButton::clicked, &f.fenetre(), [&f] { mnuActionsEditListeTableaux_Click(f); });
-    QObject::connect(f.cmdHTMLEnsemble, &QPushButton::clicked, &f.fenetre(), [&f] { mnuActionsListeTableaux_Click(f); });
-    QObject::connect(f.cmdAjouterEnsemble, &QPushButton::clicked, &f.fenetre(),
+    QObject::connect(f.cmdConfiguration, &QPushButton::clicked, fenetre, [&f] { cmdConfiguration_Click(f); });
+    QObject::connect(f.cmdXML, &QPushButton::clicked, fenetre, [&f] { cmdXML_Click(f); });
+    QObject::connect(f.cmdWord, &QPushButton::clicked, fenetre, [&f] { mnuActionsWord_Click(f); });
+    QObject::connect(f.cmdEditerEnsemble, &QPushButton::clicked, fenetre, [&f] { mnuActionsEditListeTableaux_Click(f); });
+    QObject::connect(f.cmdHTMLEnsemble, &QPushButton::clicked, fenetre, [&f] { mnuActionsListeTableaux_Click(f); });
+    QObject::connect(f.cmdAjouterEnsemble, &QPushButton::clicked, fenetre,
                      [&f] { lancer(lanceursDialogues().cmdAjouterEnsemble_Click, f); });
-    QObject::connect(f.cmdSupprimerEnsemble, &QPushButton::clicked, &f.fenetre(),
+    QObject::connect(f.cmdSupprimerEnsemble, &QPushButton::clicked, fenetre,
                      [&f] { lancer(lanceursDialogues().cmdSupprimerEnsemble_Click, f); });
 
     // mnuActionsActualiser is connected with the Refresh button by the scan.

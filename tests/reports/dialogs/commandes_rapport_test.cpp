@@ -1,3 +1,4 @@
+#include "config/options_html.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
@@ -24,6 +25,10 @@ struct FenetreRapport : ::testing::Test {
     ScopedDesktopShell bureauInstalle{bureau};
     QTemporaryDir dossier;
     frmVardolinDocsOffice fenetre;
+
+    // The report options as a fresh start has them, whatever a test before this
+    // one in the same program read.
+    void SetUp() override { optionsHTML() = OptionsHTML{}; }
 
     void remplir(int fichiers)
     {

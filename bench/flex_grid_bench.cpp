@@ -56,6 +56,30 @@ BENCHMARK(SortGrid)
     ->Args({20000, flexsort::NumericAscending})
     ->Args({20000, flexsort::TextAscending});
 
+// Every row two lines high, as the scan's end step sets them when the rows
+// show more than one line of text.
+void RowHeights(benchmark::State& state)
+{
+    const QList<FlexGridRow> rows = lignes(static_cast<int>(state.range(0)));
+    FlexGrid grid;
+    grid.setCols(4);
+    grid.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid.setRows(1);
+        grid.AddRows(rows);
+        state.ResumeTiming();
+        grid.setRedraw(false);
+        const int hauteur = 2 * grid.RowHeight(0);
+        for (int r = 1; r < grid.Rows(); ++r)
+            grid.setRowHeight(r, hauteur);
+        grid.setRedraw(true);
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(RowHeights)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <ctime>
+#include <functional>
 #include <sys/xattr.h>
 
 namespace {
@@ -223,7 +224,8 @@ double tempsProcesseurMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-double scanMesure(frmVardolinDocsOffice& f, double* ecartMaxMs, double* processeurMs = nullptr)
+double scanMesure(frmVardolinDocsOffice& f, double* ecartMaxMs, double* processeurMs = nullptr,
+                  const std::function<void()>& scan = {})
 {
     const double processeurAvant = tempsProcesseurMs();
     QElapsedTimer montre;
@@ -238,7 +240,10 @@ double scanMesure(frmVardolinDocsOffice& f, double* ecartMaxMs, double* processe
     battement.start();
     depuis.start();
     montre.start();
-    f.parcours->Chemins_Change();
+    if (scan)
+        scan();
+    else
+        f.parcours->Chemins_Change();
     const double ms = double(montre.nsecsElapsed()) / 1e6;
     ecart = std::max(ecart, double(depuis.nsecsElapsed()) / 1e6);
     battement.stop();
@@ -255,7 +260,8 @@ void BM_WindowListsHundredThousandFiles(benchmark::State& state)
     FenetreBanc banc(cache);
     frmVardolinDocsOffice& f = *banc.f;
     // The first showing reads every file (and writes the cache when it is on).
-    f.parcours->ouvrirDossier(dossier);
+    double ecartPremier = 0;
+    const double premier = scanMesure(f, &ecartPremier, nullptr, [&] { f.parcours->ouvrirDossier(dossier); });
     if (cache && !etatPrincipal().EstNTFS) {
         state.SkipWithError("this volume keeps no user extended attributes");
         return;
@@ -277,6 +283,9 @@ void BM_WindowListsHundredThousandFiles(benchmark::State& state)
     state.SetLabel(cache ? "from the row cache" : "reading the files");
     state.SetItemsProcessed(state.iterations() * kFichiersFenetre);
     state.counters["columns"] = f.gridFiles->Cols();
+    // The first showing, which writes the cache when it is on.
+    state.counters["first_listing_ms"] = premier;
+    state.counters["first_listing_event_gap_ms"] = ecartPremier;
     state.counters["longest_event_gap_ms"] = ecartMax;
     // The processor time of one listing: what it costs on an idle machine.
     state.counters["cpu_ms_per_listing"] = processeur / double(state.iterations());
@@ -285,25 +294,33 @@ void BM_WindowListsHundredThousandFiles(benchmark::State& state)
 BENCHMARK(BM_WindowListsHundredThousandFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(3);
 
-// Escape pressed 200 ms into the scan: how long until the window is free.
+// Escape pressed 200 ms into the scan: how long until the window is free,
+// counted from the moment of the press (a window that handles its events late
+// handles the key late as well: that wait counts too), and how late the key
+// itself was handled.
 void BM_WindowEscapeDuringScan(benchmark::State& state)
 {
     const QString dossier = dossierFenetre();
     FenetreBanc banc(false);
     frmVardolinDocsOffice& f = *banc.f;
     f.parcours->ouvrirDossier(dossier);
+    constexpr int kAppuiMs = 200;
     for (auto _ : state) {
-        QElapsedTimer depuisTouche;
-        QTimer::singleShot(200, &f, [&] {
-            depuisTouche.start();
+        QElapsedTimer depuisDebut;
+        double toucheTraiteeMs = -1;
+        QTimer::singleShot(kAppuiMs, &f, [&] {
+            toucheTraiteeMs = double(depuisDebut.nsecsElapsed()) / 1e6;
             QKeyEvent appui(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(f.gridFiles, &appui);
         });
+        depuisDebut.start();
         double ecart = 0;
         scanMesure(f, &ecart);
-        const double ms = depuisTouche.isValid() ? double(depuisTouche.nsecsElapsed()) / 1e6 : -1;
+        const double finMs = double(depuisDebut.nsecsElapsed()) / 1e6;
+        const double ms = toucheTraiteeMs >= 0 ? finMs - kAppuiMs : -1;
         state.SetIterationTime(std::max(ms, 0.0) / 1e3);
         state.counters["escape_to_free_ms"] = ms;
+        state.counters["key_handled_late_ms"] = toucheTraiteeMs >= 0 ? toucheTraiteeMs - kAppuiMs : -1;
         state.counters["rows_listed"] = f.gridFiles->Rows() - 1;
         if (f.gridFiles->Rows() - 1 >= kFichiersFenetre)
             state.SkipWithError("Escape did not stop the scan");

@@ -1,6 +1,7 @@
 #include "mainwindow/parcours_fenetre.h"
 
 #include "platform/program_folder.h"
+#include "scan/cadence_evenements.h"
 
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
@@ -14,6 +15,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <chrono>
+#include <future>
+#include <utility>
 
 namespace {
 
@@ -268,19 +273,49 @@ void ParcoursFenetre::Chemins_Change()
             c_.cmdDemarrer->setFont(f);
         }
     };
-    suivi.ceder = [this] {
-        QCoreApplication::processEvents();
+    // The window handles its events at the first file, then every few tens of
+    // milliseconds; the file name and the progress are shown at those moments
+    // (the file about to be read and how far the scan is), not for every file:
+    // painting them 100,000 times cost more than reading the files. Escape's
+    // request is read at every file.
+    CadenceEvenements cadence;
+    bool premierFichier = true;
+    bool montrerNom = true;
+    bool montrerProgression = true;
+    suivi.ceder = [&] {
+        const bool premier = std::exchange(premierFichier, false);
+        if (cadence.maintenant() || premier) {
+            QCoreApplication::processEvents();
+            montrerNom = true;
+            montrerProgression = true;
+        }
         return b_.interrompre();
     };
-    suivi.fichierEnCours = [this](const QString& nom) {
+    suivi.fichierEnCours = [&](const QString& nom) {
+        if (!montrerNom)
+            return;
+        montrerNom = false;
         if (c_.lblNbDocuments) {
             c_.lblNbDocuments->setText(nom);
             c_.lblNbDocuments->repaint();
         }
     };
-    suivi.progression = [this](int valeur) {
+    suivi.progression = [&](int valeur) {
+        if (!montrerProgression)
+            return;
+        montrerProgression = false;
         if (c_.ProgressBar1)
             c_.ProgressBar1->setValue(valeur);
+    };
+    suivi.patienter = [&] {
+        if (cadence.maintenant())
+            QCoreApplication::processEvents();
+    };
+    suivi.horsBoucle = [](const std::function<void()>& travail) {
+        auto fait = std::async(std::launch::async, travail);
+        while (fait.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        fait.get();
     };
 
     struct SansExamen final : parcours::ExaminateurFichier {
@@ -290,17 +325,20 @@ void ParcoursFenetre::Chemins_Change()
         }
     } sansExamen;
     parcours::ExaminateurFichier& examinateur = b_.examinateur ? *b_.examinateur : sansExamen;
-    const parcours::ResultatParcours resultat = parcours::parcourirDossier(contexte, options, examinateur, suivi);
+    parcours::ResultatParcours resultat = parcours::parcourirDossier(contexte, options, examinateur, suivi);
 
     CacheUtilise = resultat.cacheUtilise;
     lstDocuments = resultat.lstDocuments;
     NbDocuments = static_cast<int>(resultat.lignes.size());
     if (grille) {
+        // The cells move into the grid: a folder of 100,000 files is never
+        // held twice.
         QList<FlexGridRow> lignes;
         lignes.reserve(resultat.lignes.size());
-        for (const parcours::LigneParcours& l : resultat.lignes)
-            lignes.append(FlexGridRow{l.cellules, l.rowData, l.couleurNom});
-        grille->AddRows(lignes);
+        for (parcours::LigneParcours& l : resultat.lignes)
+            lignes.append(FlexGridRow{std::move(l.cellules), l.rowData, l.couleurNom});
+        resultat.lignes.clear();
+        grille->AddRows(std::move(lignes));
     }
     finParcours(resultat, options, contexte);
 
@@ -366,13 +404,10 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
     QList<cachelignes::LigneCache> lignesGrille;
     if (grille && contexte.estNTFS && options.UtiliserCacheNTFS && !resultat.cacheUtilise &&
         !resultat.interrompu) {
-        for (int r = 1; r < grille->Rows(); ++r) {
-            cachelignes::LigneCache l;
-            l.nomCourt = lstDocuments.value(grille->RowData(r));
-            for (int col = 0; col < grille->Cols(); ++col)
-                l.cellules.append(grille->TextMatrix(r, col));
-            lignesGrille.append(std::move(l));
-        }
+        // The rows share their cells with the grid: no copy of the folder.
+        lignesGrille.reserve(grille->Rows() - 1);
+        for (int r = 1; r < grille->Rows(); ++r)
+            lignesGrille.append({lstDocuments.value(grille->RowData(r)), grille->RowCells(r)});
     }
     const auto ecriture = parcours::ecrireCacheFin(contexte, options, resultat, lignesGrille);
     if (ecriture.message != cachelignes::MessageCache::Aucun && c_.lblCache) {

@@ -3,6 +3,8 @@
 #include "platform/native_path.h"
 #include "platform/windows1252.h"
 
+#include <QStringDecoder>
+
 namespace cachelignes {
 
 namespace {
@@ -55,79 +57,140 @@ QString celluleEnregistree(const QString& cellule)
 
 std::optional<QByteArray> composerFlux(const QList<LigneCache>& lignes)
 {
-    QString texte;
+    // Written as UTF-8 record by record: the rows of a large folder are never
+    // held a second time as one wide text.
+    QByteArray texte;
+    qsizetype estimation = 0;
+    for (const LigneCache& ligne : lignes) {
+        estimation += ligne.nomCourt.size() + 2;
+        for (const QString& cellule : ligne.cellules)
+            estimation += cellule.size() + 1;
+    }
+    texte.reserve(estimation);
+    const auto ajouter = [&](QStringView morceau) {
+        // Plain ASCII (most cells) is copied as it is, anything else converted.
+        for (const QChar c : morceau) {
+            if (c.unicode() >= 0x80) {
+                texte += morceau.toUtf8();
+                return;
+            }
+        }
+        for (const QChar c : morceau)
+            texte += char(c.unicode());
+    };
     for (const LigneCache& ligne : lignes) {
         // The key finds the file for every file action, and column 0 is what the
         // user sees: both must come back exactly as they are.
         if (!nomTransportable(ligne.nomCourt) || ligne.cellules.isEmpty() ||
             ligne.cellules.first() != ligne.nomCourt)
             return std::nullopt;
-        texte += ligne.nomCourt;
-        texte += kSeparateurCle;
+        ajouter(ligne.nomCourt);
+        texte += char(kSeparateurCle.unicode());
         for (const QString& cellule : ligne.cellules) {
-            texte += celluleEnregistree(cellule);
-            texte += kFinCellule;
+            ajouter(celluleEnregistree(cellule));
+            texte += char(kFinCellule.unicode());
         }
-        texte += kFinLigne;
+        texte += char(kFinLigne.unicode());
     }
-    return texte.toUtf8();
+    return texte;
 }
 
-std::optional<QList<LigneCache>> analyserFlux(const QByteArray& flux)
+std::optional<QList<LigneCache>> analyserFlux(const QByteArray& flux, const std::function<void()>& patienter)
 {
-    QByteArray octets = flux;
+    QByteArrayView octets(flux);
     while (!octets.isEmpty() && octets.back() == '\0') // SupprimerNulsFinaux
         octets.chop(1);
-    const QString texte = windows1252::decodeUtf8OrWindows1252(octets);
+    // The stream is UTF-8 after its byte order mark (the decoder skips one
+    // more), else Windows-1252. It is decoded piece by piece, never as one
+    // wide text: the record and cell ends are ASCII bytes, which no UTF-8
+    // sequence holds, so cutting the bytes first changes no character.
+    constexpr QByteArrayView kMarque("\xEF\xBB\xBF");
+    if (octets.startsWith(kMarque))
+        octets = octets.sliced(kMarque.size());
+    const bool utf8 = octets.isValidUtf8();
+    if (utf8 && octets.startsWith(kMarque))
+        octets = octets.sliced(kMarque.size());
+    const auto texte = [utf8](QByteArrayView morceau) -> QString {
+        if (!utf8)
+            return windows1252::decode(morceau);
+        // A cell may begin with U+FEFF: it is kept, as inside a wide text.
+        QStringDecoder decodeur(QStringDecoder::Utf8,
+                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decodeur.decode(morceau);
+    };
+    const char cle = char(kSeparateurCle.unicode());
+    const char finCellule = char(kFinCellule.unicode());
+    const char finLigne = char(kFinLigne.unicode());
 
+    constexpr int kLignesEntrePauses = 2048;
     QList<LigneCache> lignes;
     qsizetype pos = 0;
-    while (pos < texte.size()) {
-        const qsizetype cle = texte.indexOf(kSeparateurCle, pos);
-        const qsizetype fin = cle < 0 ? -1 : texte.indexOf(kFinLigne, cle + 1);
-        if (cle < 0 || fin < 0)
+    while (pos < octets.size()) {
+        if (patienter && lignes.size() % kLignesEntrePauses == kLignesEntrePauses - 1)
+            patienter();
+        const qsizetype finCle = octets.indexOf(cle, pos);
+        const qsizetype fin = finCle < 0 ? -1 : octets.indexOf(finLigne, finCle + 1);
+        if (finCle < 0 || fin < 0)
             return std::nullopt; // text after the last record: the stream is damaged
-        LigneCache ligne;
-        ligne.nomCourt = texte.mid(pos, cle - pos);
-        const QString corps = texte.mid(cle + 1, fin - cle - 1);
-        ligne.cellules = corps.split(kFinCellule);
-        if (!corps.endsWith(kFinCellule))
+        const QByteArrayView corps = octets.sliced(finCle + 1, fin - finCle - 1);
+        if (!corps.endsWith(finCellule))
             return std::nullopt; // every cell, the last included, is followed by a TAB
-        ligne.cellules.removeLast();
+        LigneCache ligne;
+        ligne.nomCourt = texte(octets.sliced(pos, finCle - pos));
+        ligne.cellules.reserve(corps.count(finCellule));
+        for (qsizetype debut = 0; debut < corps.size();) {
+            const qsizetype tab = corps.indexOf(finCellule, debut);
+            ligne.cellules.append(texte(corps.sliced(debut, tab - debut)));
+            debut = tab + 1;
+        }
         if (!nomTransportable(ligne.nomCourt) || ligne.cellules.isEmpty() ||
             ligne.cellules.first() != ligne.nomCourt)
             return std::nullopt;
+        ligne.nomCourt = ligne.cellules.first(); // one string for both
         lignes.append(std::move(ligne));
         pos = fin + 1;
     }
     return lignes;
 }
 
-ResultatEtapeCache etapeCache(namedstreams::StreamStore& flux, const QString& cheminDossier,
-                              const QString& nomFluxCache, bool utiliserCache, bool forcerRelecture)
+LectureEtapeCache lireEtapeCache(namedstreams::StreamStore& flux, const QString& cheminDossier,
+                                 const QString& nomFluxCache, bool utiliserCache, bool forcerRelecture)
 {
     using namedstreams::ReadStatus;
-    ResultatEtapeCache resultat;
     const QString nom = nomFlux(nomFluxCache);
     if (!utiliserCache) {
         const auto lu = flux.read(cheminDossier, nom);
         if (lu.status == ReadStatus::Ok && !lu.bytes.isEmpty())
             flux.empty(cheminDossier, nom);
-        return resultat;
+        return {};
     }
     if (forcerRelecture)
+        return {};
+    auto lu = flux.read(cheminDossier, nom);
+    if (lu.status != ReadStatus::Ok)
+        return {};
+    return {std::move(lu.bytes)};
+}
+
+ResultatEtapeCache analyserEtapeCache(LectureEtapeCache lecture, const std::function<void()>& patienter)
+{
+    ResultatEtapeCache resultat;
+    if (lecture.octets.isEmpty())
         return resultat;
-    const auto lu = flux.read(cheminDossier, nom);
-    if (lu.status != ReadStatus::Ok || lu.bytes.isEmpty())
-        return resultat;
-    auto lignes = analyserFlux(lu.bytes);
+    auto lignes = analyserFlux(lecture.octets, patienter);
     if (!lignes || lignes->isEmpty())
         return resultat; // a damaged or forged stream is ignored whole: the folder is read
     resultat.utilise = true;
     resultat.lignes = std::move(*lignes);
     resultat.message = MessageCache::Lecture;
-    resultat.taille = lu.bytes.size();
+    resultat.taille = lecture.octets.size();
     return resultat;
+}
+
+ResultatEtapeCache etapeCache(namedstreams::StreamStore& flux, const QString& cheminDossier,
+                              const QString& nomFluxCache, bool utiliserCache, bool forcerRelecture)
+{
+    return analyserEtapeCache(lireEtapeCache(flux, cheminDossier, nomFluxCache, utiliserCache, forcerRelecture));
 }
 
 ResultatEcritureCache ecrireCache(namedstreams::StreamStore& flux, const QString& cheminDossier,

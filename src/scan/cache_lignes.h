@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace cachelignes {
@@ -51,7 +52,10 @@ std::optional<QByteArray> composerFlux(const QList<LigneCache>& lignes);
 // cell that is not one plain name, a key that is not the row's own file name,
 // text after the last record, a record without cells), so that the folder is read
 // instead. Trailing NULs are dropped first.
-std::optional<QList<LigneCache>> analyserFlux(const QByteArray& flux);
+// `patienter`, when given, is called every few thousand records (a large
+// folder's stream takes a while to parse).
+std::optional<QList<LigneCache>> analyserFlux(const QByteArray& flux,
+                                              const std::function<void()>& patienter = {});
 
 // What the cache step or write showed in `lblCache`.
 enum class MessageCache {
@@ -74,6 +78,17 @@ struct ResultatEtapeCache {
 // rows are returned when it holds any and every record is sound.
 ResultatEtapeCache etapeCache(namedstreams::StreamStore& flux, const QString& cheminDossier,
                               const QString& nomFluxCache, bool utiliserCache, bool forcerRelecture);
+
+// The cache step in two halves, for a caller that reads the disk on one
+// thread and builds rows on another: lireEtapeCache does the stream reads and
+// writes, analyserEtapeCache the parsing. analyserEtapeCache(lireEtapeCache(...))
+// is etapeCache.
+struct LectureEtapeCache {
+    QByteArray octets; // the stream text to parse; empty: nothing to use
+};
+LectureEtapeCache lireEtapeCache(namedstreams::StreamStore& flux, const QString& cheminDossier,
+                                 const QString& nomFluxCache, bool utiliserCache, bool forcerRelecture);
+ResultatEtapeCache analyserEtapeCache(LectureEtapeCache lecture, const std::function<void()>& patienter = {});
 
 struct ResultatEcritureCache {
     MessageCache message = MessageCache::Aucun;

@@ -2,6 +2,8 @@
 
 #include "readers/metadonnees_fichier.h"
 
+#include <exception>
+
 namespace parcours {
 
 GenreFichier genreFichier(const QString& extension)
@@ -72,7 +74,33 @@ ResultatParcours parcourirDossier(const ContexteParcours& contexte, const Option
     namedstreams::StreamStore& flux = contexte.flux ? *contexte.flux : namedstreams::systemStreams();
     const QString dossier = cheminDossier(contexte.dossier);
 
-    const folderenum::FolderListing liste = dossiers.list(dossier);
+    // The listing and the cache step read the disk and nothing else: they
+    // may run away from the window's thread (SuiviParcours::horsBoucle).
+    // The rows of the stream are parsed here, on the caller's thread, where the
+    // memory of the rows the grid has just let go is at hand.
+    folderenum::FolderListing liste;
+    cachelignes::LectureEtapeCache lecture;
+    const auto lire = [&] {
+        liste = dossiers.list(dossier);
+        if (contexte.estNTFS)
+            lecture = cachelignes::lireEtapeCache(flux, dossier, options.NomFluxCache, options.UtiliserCacheNTFS,
+                                                  contexte.forcerRelecture);
+    };
+    if (suivi.horsBoucle)
+        suivi.horsBoucle(lire);
+    else
+        lire();
+    // The listing of a large folder takes a while to let go as well.
+    struct Liberation {
+        folderenum::FolderListing& liste;
+        const SuiviParcours& suivi;
+        ~Liberation()
+        {
+            if (suivi.horsBoucle && liste.entries.size() > 1000 && std::uncaught_exceptions() == 0)
+                suivi.horsBoucle([this] { liste = {}; });
+        }
+    } liberation{liste, suivi};
+
     resultat.enumerationOk = liste.ok;
     for (const auto& e : liste.entries)
         if (e.isRegularFile && !e.isDirectory && !e.isHidden)
@@ -80,8 +108,7 @@ ResultatParcours parcourirDossier(const ContexteParcours& contexte, const Option
     suivi.nombreFichiers(resultat.nbFichiers);
 
     if (contexte.estNTFS) {
-        auto etape = cachelignes::etapeCache(flux, dossier, options.NomFluxCache,
-                                             options.UtiliserCacheNTFS, contexte.forcerRelecture);
+        auto etape = cachelignes::analyserEtapeCache(std::move(lecture), suivi.patienter);
         resultat.messageCache = etape.message;
         resultat.tailleCache = etape.taille;
         resultat.cacheUtilise = etape.utilise;

@@ -113,6 +113,14 @@ struct SuiviParcours {
     std::function<void(int)> nombreFichiers = [](int) {};
     // The cache step read the rows (or showed a message): before the end step.
     std::function<void(const ResultatParcours&)> etapeCacheFaite;
+    // Runs the folder listing and the cache step, which touch no window, and
+    // returns when they are done. The window runs them on another thread and
+    // handles its events meanwhile: listing a folder of 100,000 files takes
+    // about half a second. Empty: they run here.
+    std::function<void(const std::function<void()>& travail)> horsBoucle;
+    // Handles the window's events during a long step Escape does not stop
+    // (parsing the row cache of a large folder). Empty: nothing.
+    std::function<void()> patienter;
 };
 
 struct ResultatParcours {

@@ -11,10 +11,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -427,4 +431,58 @@ TEST(ParcoursFenetre, ADriveChangeShowsTheDrivesLastFolder)
     EXPECT_EQ(banc.Chemins->path(), banc.dossierA2);
     EXPECT_EQ(banc.examinateur.vus, QStringList{"other.pdf"});
     EXPECT_EQ(banc.lblFSName->text(), "ext4");
+}
+
+TEST(ParcoursFenetre, EventsAreHandledThroughoutALongScanAndEscapeStopsItPromptly)
+{
+    Banc banc;
+    for (int i = 0; i < 3000; ++i)
+        testsupport::writeFile(banc.dossierA2 + QString("/f%1.pdf").arg(i, 4, 10, QChar('0')), "x");
+    // Escape as the window handles it: a stop request.
+    class Echap final : public QObject {
+    public:
+        explicit Echap(bool& interrompre) : interrompre_(interrompre) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                interrompre_ = true;
+            return false;
+        }
+
+    private:
+        bool& interrompre_;
+    } echap(banc.interrompre);
+    banc.fenetre.show();
+    banc.gridFiles->installEventFilter(&echap);
+
+    // What was queued before the scan is handled before the first file is read.
+    bool avantTraite = false;
+    QTimer::singleShot(0, &banc.fenetre, [&] { avantTraite = true; });
+    bool traiteAuPremier = false;
+    qsizetype touche = 0;
+    banc.examinateur.pendant = [&] {
+        if (banc.examinateur.vus.size() == 1)
+            traiteAuPremier = avantTraite;
+        // Files that take a while: the scan lasts well over the time between
+        // two rounds of events.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (banc.examinateur.vus.size() == 100) {
+            touche = banc.examinateur.vus.size();
+            QCoreApplication::postEvent(banc.gridFiles,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        }
+    };
+    banc.ouvrir(banc.dossierA2);
+
+    EXPECT_TRUE(traiteAuPremier);
+    ASSERT_EQ(touche, 100);
+    const int lignes = banc.gridFiles->Rows() - 1;
+    // The key waits at most one round (30 ms, some 150 files here).
+    EXPECT_GT(lignes, 100);
+    EXPECT_LT(lignes, 400);
+    EXPECT_EQ(banc.examinateur.vus.size(), lignes);
+    EXPECT_EQ(banc.lblNbDocuments->text(), QString("%1 documents [not complete]").arg(lignes));
+    EXPECT_EQ(banc.colonne0().first(), "f0000.pdf");
+    EXPECT_EQ(banc.colonne0().last(), QString("f%1.pdf").arg(lignes - 1, 4, 10, QChar('0')));
+    EXPECT_FALSE(banc.parcours->enCours());
 }

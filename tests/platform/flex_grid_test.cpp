@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 QStringList column(const FlexGrid& grid, int col)
@@ -322,4 +325,81 @@ TEST(FlexGrid, IndexesOutsideTheGridChangeNothing)
     grid.setCols(0);
     EXPECT_EQ(grid.Cols(), 1);
     EXPECT_EQ(grid.RowData(1), 0);
+}
+
+TEST(FlexGrid, RowsHandedOverKeepTheirOrderAndShareNothingWithTheCaller)
+{
+    // The same rows, copied or handed over, in one insertion after a first row.
+    for (const bool remis : {false, true}) {
+        FlexGrid grid;
+        grid.setCols(3);
+        QSignalSpy inserts(grid.gridModel(), &QAbstractItemModel::rowsInserted);
+        grid.AddItem({"first"}, 9);
+        const QStringList gardee = {"b", "2", "x"};
+        QList<FlexGridRow> rows = {{gardee, 1, QColor(Qt::red)}, {{"a"}, 0, {}}, {{"c", "1", "y", "extra"}, 2, {}}};
+        if (remis)
+            grid.AddRows(std::move(rows));
+        else
+            grid.AddRows(rows);
+        EXPECT_EQ(inserts.count(), 2) << remis;
+        EXPECT_EQ(column(grid, 0), QStringList({"first", "b", "a", "c"})) << remis;
+        EXPECT_EQ(rowDatas(grid), QList<int>({9, 1, 0, 2})) << remis;
+        EXPECT_EQ(grid.RowCells(3), QStringList({"a", "", ""})) << remis;
+        EXPECT_EQ(grid.RowCells(4), QStringList({"c", "1", "y"})) << remis;
+        EXPECT_EQ(grid.CellForeColor(2, 0), QColor(Qt::red)) << remis;
+        EXPECT_TRUE(grid.RowCells(0).isEmpty());
+        EXPECT_TRUE(grid.RowCells(5).isEmpty());
+        // A cell changed in the grid leaves the caller's list as it was, and
+        // a list read from the grid keeps its cells when the grid changes.
+        const QStringList lue = grid.RowCells(2);
+        grid.setTextMatrix(2, 1, "changed");
+        EXPECT_EQ(gardee, QStringList({"b", "2", "x"})) << remis;
+        EXPECT_EQ(lue, QStringList({"b", "2", "x"})) << remis;
+        EXPECT_EQ(grid.TextMatrix(2, 1), "changed") << remis;
+    }
+}
+
+TEST(FlexGrid, SortingRowsAlreadyInOrderMovesNothing)
+{
+    const struct {
+        int kind;
+        QStringList cells;
+        bool moves;
+    } cases[] = {
+        {flexsort::TextAscending, {"a", "b", "b", "c"}, false},
+        {flexsort::TextDescending, {"c", "b", "b", "a"}, false},
+        {flexsort::NumericAscending, {"1", "1", "2", "10"}, false},
+        {flexsort::NumericDescending, {"10", "2", "x", ""}, false}, // "x" and "" both read as 0
+        {flexsort::TextAscending, {"a", "c", "b", "d"}, true},
+        {flexsort::NumericAscending, {"10", "9", "9", "11"}, true},
+    };
+    for (const auto& c : cases) {
+        FlexGrid grid;
+        grid.setCols(2);
+        QList<FlexGridRow> rows;
+        for (int i = 0; i < c.cells.size(); ++i)
+            rows.append({{QString::number(i), c.cells[i]}, i, {}});
+        grid.AddRows(rows);
+        grid.setRow(2);
+        QSignalSpy layouts(grid.gridModel(), &QAbstractItemModel::layoutChanged);
+        grid.setCol(1);
+        grid.Sort(c.kind);
+        EXPECT_EQ(layouts.count(), c.moves ? 1 : 0) << c.kind << c.cells.join(',').toStdString();
+        // Stable either way: rows with equal keys keep their order.
+        QList<int> ordre(c.cells.size());
+        std::iota(ordre.begin(), ordre.end(), 0);
+        std::stable_sort(ordre.begin(), ordre.end(), [&](int a, int b) {
+            if (c.kind == flexsort::NumericAscending)
+                return c.cells[a].toDouble() < c.cells[b].toDouble();
+            if (c.kind == flexsort::NumericDescending)
+                return c.cells[a].toDouble() > c.cells[b].toDouble();
+            return c.kind == flexsort::TextAscending ? c.cells[a] < c.cells[b] : c.cells[a] > c.cells[b];
+        });
+        QStringList premiers;
+        for (int i : ordre)
+            premiers << QString::number(i);
+        EXPECT_EQ(column(grid, 0), premiers) << c.kind;
+        // The current row follows its row.
+        EXPECT_EQ(grid.TextMatrix(grid.Row(), 0), "1") << c.kind;
+    }
 }

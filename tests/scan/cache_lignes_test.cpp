@@ -66,6 +66,68 @@ TEST(CacheLignes, CellsNeverCarryARecordOrCellEnd)
     }
 }
 
+TEST(CacheLignes, BrokenSurrogatesAtCellEdgesStayInsideTheirCell)
+{
+    // A lone high surrogate at the end of a cell and a lone low one at the
+    // start of the next: each is stored as "?" in its own cell, the TAB
+    // between them stays where it is, as when the whole text is converted.
+    const QString haut(QChar(0xD83D));
+    const QString bas(QChar(0xDE00));
+    const QList<LigneCache> lignes = {ligne("a.doc", {"end" + haut, bas + "start", haut}),
+                                      ligne("b.doc", {bas, "x"})};
+    const auto flux = cachelignes::composerFlux(lignes);
+    ASSERT_TRUE(flux);
+    const QString texte = "a.doc\\a.doc\tend" + haut + "\t" + bas + "start\t" + haut + "\t\r" + "b.doc\\b.doc\t" +
+                          bas + "\tx\t\r";
+    EXPECT_EQ(*flux, texte.toUtf8());
+    const auto relu = cachelignes::analyserFlux(*flux);
+    ASSERT_TRUE(relu);
+    ASSERT_EQ(relu->size(), 2);
+    const QString remplacement = QStringLiteral("?");
+    EXPECT_EQ(relu->at(0).cellules,
+              (QStringList{"a.doc", "end" + remplacement, remplacement + "start", remplacement}));
+    EXPECT_EQ(relu->at(1).cellules, (QStringList{"b.doc", remplacement, "x"}));
+}
+
+TEST(CacheLignes, StreamsAreReadAsUtf8OrElseWindows1252Whole)
+{
+    const QString e = QString::fromUtf8("\u00e9");
+    const struct {
+        QByteArray flux;
+        QList<QStringList> cellules; // empty: the stream is refused
+    } cases[] = {
+        {"\xEF\xBB\xBF" "a.doc\\a.doc\tT\t\r", {{"a.doc", "T"}}},
+        // The UTF-8 decoder passes over one more mark at the start.
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "a.doc\\a.doc\tT\t\r", {{"a.doc", "T"}}},
+        // A mark at the start of a cell is a character of that cell.
+        {"a.doc\\a.doc\t\xEF\xBB\xBFT\t\r", {{"a.doc", QString(QChar(0xFEFF)) + "T"}}},
+        {"caf\xE9.doc\\caf\xE9.doc\tx\t\r", {{"caf" + e + ".doc", "x"}}},
+        {"a.doc\\a.doc\t\x80\x9F\t\r", {{"a.doc", QString::fromUtf8("\u20ac\u0178")}}},
+        // One byte that is not UTF-8 makes the whole stream Windows-1252.
+        {"b.doc\\b.doc\t\xC3\xA9\t\ra.doc\\a.doc\t\xE9\t\r",
+         {{"b.doc", QString::fromUtf8("\u00c3\u00a9")}, {"a.doc", e}}},
+        {"a.doc\\a.doc\tab\xC3\t\r", {{"a.doc", QString::fromUtf8("ab\u00c3")}}},
+        {"a.doc\\a.doc\t\xC3\xA9\t\r", {{"a.doc", e}}},
+        // Read as Windows-1252, a second mark is three characters of the key.
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "a.doc\\a.doc\t\xE9\t\r", {}},
+        {"a.doc\\a.doc\t\tlast\t\r\0\0", {{"a.doc", "", "last"}}},
+    };
+    for (const auto& c : cases) {
+        const auto lignes = cachelignes::analyserFlux(c.flux);
+        if (c.cellules.isEmpty()) {
+            EXPECT_FALSE(lignes) << c.flux.toHex().constData();
+            continue;
+        }
+        ASSERT_TRUE(lignes) << c.flux.toHex().constData();
+        QList<QStringList> lues;
+        for (const LigneCache& l : *lignes) {
+            lues.append(l.cellules);
+            EXPECT_EQ(l.nomCourt, l.cellules.first());
+        }
+        EXPECT_EQ(lues, c.cellules) << c.flux.toHex().constData();
+    }
+}
+
 TEST(CacheLignes, RoundTripKeepsOrderAndKeys)
 {
     const QList<LigneCache> lignes = {

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 using parcours::GenreFichier;
 using parcours::OptionsParcours;
@@ -44,6 +46,23 @@ OptionsParcours aucunGenre()
     o.InclureOffice = o.InclureOO = o.InclurePDF = o.InclureHTML = o.InclureJPEG = o.InclureXMP = false;
     return o;
 }
+
+// A folder on a volume that keeps streams, with the row cache on.
+struct DossierAvecCache {
+    QTemporaryDir dir;
+    FakeNamedStreams flux;
+    OptionsParcours o;
+    parcours::ContexteParcours contexte;
+
+    explicit DossierAvecCache(const QString& nomFluxCache)
+    {
+        o.UtiliserCacheNTFS = true;
+        o.NomFluxCache = nomFluxCache;
+        contexte.dossier = dir.path();
+        contexte.estNTFS = true;
+        contexte.flux = &flux;
+    }
+};
 
 } // namespace
 
@@ -291,17 +310,10 @@ TEST(ParcoursDossier, EscapeOrNoRowLeavesTheStreamUnchangedOutsideRefresh)
 
 TEST(ParcoursDossier, SecondShowingComesFromTheCacheWithoutTheExaminer)
 {
-    QTemporaryDir dir;
+    DossierAvecCache d(":meta.AP.TI");
+    auto& [dir, flux, o, contexte] = d;
     for (const char* n : {"b.pdf", "a.pdf"})
         ASSERT_TRUE(testsupport::writeFile(dir.filePath(n), "x"));
-    FakeNamedStreams flux;
-    OptionsParcours o;
-    o.UtiliserCacheNTFS = true;
-    o.NomFluxCache = ":meta.AP.TI";
-    parcours::ContexteParcours contexte;
-    contexte.dossier = dir.path();
-    contexte.estNTFS = true;
-    contexte.flux = &flux;
 
     ExaminateurTemoin premier;
     const auto r1 = parcours::parcourirDossier(contexte, o, premier);
@@ -363,4 +375,101 @@ TEST(ParcoursDossier, CountTexts)
     EXPECT_EQ(parcours::texteNbDocuments(0, false, "document", "documents", "x"), "0 documents");
     EXPECT_EQ(parcours::texteNbDocuments(7, true, "document", "documents", "not complete"),
               "7 documents [not complete]");
+}
+
+TEST(ParcoursDossier, ListingAndCacheStepRunOnTheThreadTheWindowGives)
+{
+    // The window runs the folder listing and the stream reads on another
+    // thread: the rows, the counts and the order of the window's callbacks
+    // are those of a scan that runs them in place.
+    DossierAvecCache d(":meta.TI");
+    auto& [dir, flux, o, contexte] = d;
+    for (const char* n : {"c.pdf", "a.pdf", "b.html", ".hidden.pdf"})
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(n), "x"));
+
+    struct Passage {
+        QStringList appels;
+        QStringList noms;
+        QStringList lstDocuments;
+        bool cacheUtilise = false;
+        int nbFichiers = 0;
+    };
+    const auto parcourir = [&](bool ailleurs) {
+        Passage p;
+        parcours::SuiviParcours suivi;
+        suivi.nombreFichiers = [&](int n) { p.appels << QString("count %1").arg(n); };
+        suivi.etapeCacheFaite = [&](const parcours::ResultatParcours& r) {
+            p.appels << QString("cache %1").arg(r.cacheUtilise);
+        };
+        suivi.patienter = [&] { p.appels << "wait"; };
+        if (ailleurs) {
+            suivi.horsBoucle = [&](const std::function<void()>& travail) {
+                const Qt::HANDLE ici = QThread::currentThreadId();
+                Qt::HANDLE la = ici;
+                std::thread fil([&] {
+                    la = QThread::currentThreadId();
+                    travail();
+                });
+                fil.join();
+                EXPECT_NE(la, ici);
+                p.appels << "elsewhere";
+            };
+        }
+        ExaminateurTemoin examinateur;
+        const auto r = parcours::parcourirDossier(contexte, o, examinateur, suivi);
+        p.noms = noms(r);
+        p.lstDocuments = r.lstDocuments;
+        p.cacheUtilise = r.cacheUtilise;
+        p.nbFichiers = r.nbFichiers;
+        if (!r.cacheUtilise) {
+            QList<cachelignes::LigneCache> grille;
+            for (const auto& l : r.lignes)
+                grille.append({r.lstDocuments[l.rowData], l.cellules});
+            parcours::ecrireCacheFin(contexte, o, r, grille);
+        }
+        return p;
+    };
+    // First from the files (the stream is written), then from the stream.
+    const Passage fichiersIci = parcourir(false);
+    flux.streams.clear();
+    const Passage fichiersAilleurs = parcourir(true);
+    const Passage fluxAilleurs = parcourir(true);
+    const Passage fluxIci = parcourir(false);
+
+    EXPECT_EQ(fichiersIci.noms, (QStringList{"a.pdf", "b.html", "c.pdf"}));
+    EXPECT_EQ(fichiersIci.appels, (QStringList{"count 3", "cache 0"}));
+    EXPECT_EQ(fichiersAilleurs.appels, (QStringList{"elsewhere", "count 3", "cache 0"}));
+    EXPECT_EQ(fluxAilleurs.appels, (QStringList{"elsewhere", "count 3", "cache 1"}));
+    EXPECT_EQ(fluxIci.appels, (QStringList{"count 3", "cache 1"}));
+    for (const Passage* p : {&fichiersAilleurs, &fluxAilleurs, &fluxIci}) {
+        EXPECT_EQ(p->noms, fichiersIci.noms);
+        EXPECT_EQ(p->lstDocuments, fichiersIci.lstDocuments);
+        EXPECT_EQ(p->nbFichiers, 3);
+    }
+    EXPECT_FALSE(fichiersAilleurs.cacheUtilise);
+    EXPECT_TRUE(fluxAilleurs.cacheUtilise);
+}
+
+TEST(ParcoursDossier, ALargeCacheLetsTheWindowHandleItsEventsWhileItIsParsed)
+{
+    DossierAvecCache d(":meta.TI");
+    auto& [dir, flux, o, contexte] = d;
+    QByteArray texte;
+    QStringList attendus;
+    for (int i = 0; i < 5000; ++i) {
+        const QByteArray nom = "f" + QByteArray::number(i) + ".pdf";
+        texte += nom + '\\' + nom + "\tTitle " + QByteArray::number(i) + "\t\r";
+        attendus << QString::fromLatin1(nom);
+    }
+    flux.streams[{dir.path(), "meta.TI"}] = texte;
+    parcours::SuiviParcours suivi;
+    int pauses = 0;
+    suivi.patienter = [&] { ++pauses; };
+    ExaminateurTemoin examinateur;
+    const auto r = parcours::parcourirDossier(contexte, o, examinateur, suivi);
+    ASSERT_TRUE(r.cacheUtilise);
+    EXPECT_EQ(r.lstDocuments, attendus);
+    EXPECT_EQ(r.lignes.last().cellules, (QStringList{"f4999.pdf", "Title 4999"}));
+    EXPECT_EQ(pauses, 2); // every 2048 records
+    EXPECT_TRUE(examinateur.vus.isEmpty());
 }

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -241,6 +243,13 @@ void FlexGridModel::setText(int row, int col, const QString& text)
     Q_EMIT dataChanged(idx, idx, {Qt::DisplayRole});
 }
 
+QStringList FlexGridModel::rowCells(int row) const
+{
+    if (row < 1 || row >= gridRows())
+        return {};
+    return rows_.at(row - 1).cells;
+}
+
 int FlexGridModel::rowData(int row) const
 {
     if (row < 1 || row >= gridRows())
@@ -255,23 +264,41 @@ void FlexGridModel::setRowData(int row, int value)
     rows_[row - 1].rowData = value;
 }
 
-void FlexGridModel::appendRows(const QList<FlexGridRow>& rows)
+template <typename Rows>
+void FlexGridModel::appendRowsFrom(Rows&& rows)
 {
     if (rows.isEmpty())
         return;
+    constexpr bool taken = std::is_rvalue_reference_v<Rows&&>;
     const int first = static_cast<int>(rows_.size());
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
     rows_.reserve(rows_.size() + rows.size());
-    for (const FlexGridRow& in : rows) {
+    for (auto& in : rows) {
         Row row;
-        row.cells = in.cells;
-        row.cells.resize(columns_.size());
+        if constexpr (taken)
+            row.cells = std::move(in.cells);
+        else
+            row.cells = in.cells;
+        // Resizing a shared list copies it: only lists of another length are touched.
+        if (row.cells.size() != columns_.size())
+            row.cells.resize(columns_.size());
         row.rowData = in.rowData;
         if (in.nameColor.isValid())
             row.colors = {in.nameColor};
         rows_.append(std::move(row));
     }
     endInsertRows();
+}
+
+void FlexGridModel::appendRows(const QList<FlexGridRow>& rows)
+{
+    appendRowsFrom(rows);
+}
+
+void FlexGridModel::appendRows(QList<FlexGridRow>&& rows)
+{
+    appendRowsFrom(std::move(rows));
+    rows.clear();
 }
 
 void FlexGridModel::insertGridRow(int row, const FlexGridRow& in)
@@ -410,23 +437,39 @@ void FlexGridModel::sortRows(int col, int kind)
         return;
     const bool descending = kind == flexsort::NumericDescending || kind == flexsort::TextDescending;
 
+    // The keys are taken once (the numbers read, the texts seen in place), so
+    // that sorting a folder of 100,000 files copies no cell.
     std::vector<int> order(static_cast<size_t>(rows_.size()));
     std::iota(order.begin(), order.end(), 0);
+    bool inOrder = false;
     if (numeric) {
         std::vector<double> keys;
         keys.reserve(order.size());
-        for (const Row& row : rows_)
-            keys.push_back(leadingNumber(row.cells.value(col)));
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (const Row& row : std::as_const(rows_))
+            keys.push_back(col < row.cells.size() ? leadingNumber(row.cells.at(col)) : 0.0);
+        const auto before = [&](int a, int b) {
             return descending ? keys[size_t(a)] > keys[size_t(b)] : keys[size_t(a)] < keys[size_t(b)];
-        });
+        };
+        inOrder = std::is_sorted(order.begin(), order.end(), before);
+        if (!inOrder)
+            std::stable_sort(order.begin(), order.end(), before);
     } else {
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const int c = QString::compare(rows_.at(a).cells.value(col), rows_.at(b).cells.value(col),
-                                           Qt::CaseSensitive);
+        static const QString none;
+        std::vector<QStringView> keys;
+        keys.reserve(order.size());
+        for (const Row& row : std::as_const(rows_))
+            keys.push_back(col < row.cells.size() ? QStringView(row.cells.at(col)) : QStringView(none));
+        const auto before = [&](int a, int b) {
+            const int c = keys[size_t(a)].compare(keys[size_t(b)], Qt::CaseSensitive);
             return descending ? c > 0 : c < 0;
-        });
+        };
+        inOrder = std::is_sorted(order.begin(), order.end(), before);
+        if (!inOrder)
+            std::stable_sort(order.begin(), order.end(), before);
     }
+    // Rows already in order stay as they are: a stable sort would not move any.
+    if (inOrder)
+        return;
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newPlace(order.size());
@@ -511,6 +554,11 @@ void FlexGrid::AddItem(const QStringList& cells, int rowData)
 void FlexGrid::AddRows(const QList<FlexGridRow>& rows)
 {
     model_->appendRows(rows);
+}
+
+void FlexGrid::AddRows(QList<FlexGridRow>&& rows)
+{
+    model_->appendRows(std::move(rows));
 }
 
 int FlexGrid::Row() const

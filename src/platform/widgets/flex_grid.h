@@ -59,11 +59,16 @@ public:
     void setGridCols(int cols);
 
     QString text(int row, int col) const;
+    // Every cell of a data row, as one shared list (no cell is copied); empty
+    // for the header row or a row outside the grid.
+    QStringList rowCells(int row) const;
     void setText(int row, int col, const QString& text);
     int rowData(int row) const;
     void setRowData(int row, int value);
 
     void appendRows(const QList<FlexGridRow>& rows);
+    // The same, taking the cells over instead of copying them.
+    void appendRows(QList<FlexGridRow>&& rows);
     // Inserts one data row so that it becomes grid row `row` (Rows() appends).
     void insertGridRow(int row, const FlexGridRow& data);
     // Removes one data row; the header row stays.
@@ -107,6 +112,8 @@ private:
         QColor headerColor;
     };
     bool validCell(int row, int col) const;
+    template <typename Rows>
+    void appendRowsFrom(Rows&& rows);
 
     QList<Row> rows_;
     QList<Column> columns_;
@@ -130,12 +137,15 @@ public:
     QString TextMatrix(int row, int col) const { return model_->text(row, col); }
     void setTextMatrix(int row, int col, const QString& text) { model_->setText(row, col, text); }
     int RowData(int row) const { return model_->rowData(row); }
+    // The cells of a data row, column 0 first (TextMatrix of every column).
+    QStringList RowCells(int row) const { return model_->rowCells(row); }
     void setRowData(int row, int value) { model_->setRowData(row, value); }
 
     // One row at the end; missing cells are empty, extra cells are dropped.
     void AddItem(const QStringList& cells, int rowData = 0);
     // Many rows at the end in one insertion.
     void AddRows(const QList<FlexGridRow>& rows);
+    void AddRows(QList<FlexGridRow>&& rows);
     // One row inserted so that it becomes grid row `row` (Rows() appends).
     void AddItemAt(int row, const QStringList& cells, int rowData = 0) { model_->insertGridRow(row, FlexGridRow{cells, rowData, {}}); }
     // Removes one data row.

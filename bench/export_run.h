@@ -6,6 +6,7 @@
 #include "xmlexport/export_document.h"
 #include "xmlexport/lecteurs_metadonnees.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -30,5 +31,11 @@ inline std::int32_t exportTree(const QString& root, const QTemporaryDir& out)
     AnalyserDossierXML(root, ctx);
     doc.ecrireLigne(ligneFinXML());
     xml.commit();
+    // A copy of the document for comparing runs of two builds.
+    if (qEnvironmentVariableIsSet("VARDOLIN_EXPORT_COPY")) {
+        const QString copie = qEnvironmentVariable("VARDOLIN_EXPORT_COPY");
+        QFile::remove(copie);
+        QFile::copy(out.filePath(QStringLiteral("export.xml")), copie);
+    }
     return etat.NbFichiersXML;
 }

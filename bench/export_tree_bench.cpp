@@ -3,8 +3,11 @@
 // OpenOffice.org files and plain files, 1,720 files) with every metadata
 // family on, as the batch mode does, and compares it with reading every byte
 // of the same tree. Reports, as medians of several rounds of one run: files
-// per second, the export's time over the time to read every byte, and the
-// time per file of each family exported alone.
+// per second and the export's time over the time to read every byte, with
+// files read in the calling thread only, with two threads and with the count
+// the analysis chooses (the "threads" counter), and the time per file of each
+// family exported alone in one thread. VARDOLIN_EXPORT_TREE may name a tree
+// made beforehand with make_export_tree.py (for profiling runs).
 #include "export_run.h"
 #include "platform/file_loader.h"
 #include "platform/folder_enumeration.h"
@@ -33,6 +36,8 @@ const QString& generatedTree()
 {
     static QTemporaryDir dir;
     static QString root;
+    if (root.isEmpty() && qEnvironmentVariableIsSet("VARDOLIN_EXPORT_TREE"))
+        root = qEnvironmentVariable("VARDOLIN_EXPORT_TREE") + QLatin1Char('/');
     if (root.isEmpty()) {
         const QString tree = dir.path() + QStringLiteral("/tree");
         const int rc = QProcess::execute(QStringLiteral("python3"),
@@ -74,9 +79,11 @@ double millisecondsOf(const std::function<void()>& work)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Export and read-every-byte alternately, medians of the rounds.
+// Export and read-every-byte alternately, medians of the rounds; the
+// argument is the count of threads reading files (0: the analysis chooses).
 void BM_ExportAgainstReadingEveryByte(benchmark::State& state)
 {
+    fixerLecturesParalleles(int(state.range(0)));
     const QString& root = generatedTree();
     QTemporaryDir out;
     std::int32_t files = 0;
@@ -101,13 +108,17 @@ void BM_ExportAgainstReadingEveryByte(benchmark::State& state)
         state.counters["read_every_byte_ms"] = r;
         state.counters["ratio"] = e / r;
         state.counters["files_per_second"] = double(files) / (e / 1e3);
+        state.counters["threads"] = lecturesParalleles();
     }
+    fixerLecturesParalleles(0);
 }
-BENCHMARK(BM_ExportAgainstReadingEveryByte)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ExportAgainstReadingEveryByte)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// One family's folder exported alone: microseconds per file.
+// One family's folder exported alone, in the calling thread only:
+// microseconds per file.
 void BM_ExportOneFamily(benchmark::State& state)
 {
+    fixerLecturesParalleles(1);
     const QString folder = generatedTree() + QString::fromLatin1(kFamilies[state.range(0)]) + QLatin1Char('/');
     state.SetLabel(kFamilies[state.range(0)]);
     QTemporaryDir out;
@@ -121,6 +132,7 @@ void BM_ExportOneFamily(benchmark::State& state)
         state.counters["files"] = files;
         state.counters["us_per_file"] = m * 1e3 / std::max(1, files);
     }
+    fixerLecturesParalleles(0);
 }
 BENCHMARK(BM_ExportOneFamily)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

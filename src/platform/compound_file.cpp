@@ -68,6 +68,20 @@ int compareNames(const QString& a, const QString& b)
 {
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
+    // Names in ASCII (nearly all) compare without upper-cased copies.
+    const auto ascii = [](const QString& s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (ascii(a) && ascii(b)) {
+        const auto upper = [](char16_t u) { return u >= u'a' && u <= u'z' ? char16_t(u - 0x20) : u; };
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const char16_t x = upper(a[i].unicode());
+            const char16_t y = upper(b[i].unicode());
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return 0;
+    }
     const QString ua = a.toUpper();
     const QString ub = b.toUpper();
     for (qsizetype i = 0; i < ua.size(); ++i) {
@@ -265,6 +279,7 @@ bool CompoundFile::load(QString* error)
         readChain(directorySectors_, std::uint64_t(directorySectors_.size()) * sectorSize_);
     if (std::uint64_t(directory.size()) != std::uint64_t(directorySectors_.size()) * sectorSize_)
         return fail(error, QStringLiteral("truncated directory"));
+    entries_.reserve(directory.size() / kEntrySize);
     for (qsizetype at = 0; at + kEntrySize <= directory.size(); at += kEntrySize) {
         DirectoryEntry e;
         e.raw = directory.mid(at, kEntrySize);
@@ -279,7 +294,7 @@ bool CompoundFile::load(QString* error)
         e.size = u64(e.raw, kStreamSize);
         if (majorVersion_ == 3)
             e.size &= 0xFFFFFFFFu; // MS-CFB: version 3 readers ignore the high half
-        entries_.append(e);
+        entries_.append(std::move(e));
     }
     if (entries_.isEmpty() || entries_[0].type != EntryType::Root)
         return fail(error, QStringLiteral("no root entry"));

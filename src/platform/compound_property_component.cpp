@@ -153,9 +153,13 @@ bool lockedByAnotherProgram(int fd, const QString& path, bool checkFlock)
 }
 
 // A file read on demand through its descriptor (pread: a file truncated
-// meanwhile gives a read error, never a crash).
+// meanwhile gives a read error, never a crash). Its first bytes are read in
+// one call and kept: they hold the header and, in most files, the tables and
+// property streams, which are then read without asking the system again.
 class FileByteSource final : public cfb::ByteSource {
 public:
+    static constexpr std::size_t kHead = 32 * 1024;
+
     FileByteSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
     ~FileByteSource() override { ::close(fd_); }
     FileByteSource(const FileByteSource&) = delete;
@@ -163,6 +167,23 @@ public:
 
     std::uint64_t size() const override { return size_; }
     bool read(std::uint64_t offset, char* out, std::size_t length) const override
+    {
+        if (!headRead_) {
+            headRead_ = true;
+            head_.resize(qsizetype(std::min<std::uint64_t>(size_, kHead)));
+            if (!readAt(0, head_.data(), std::size_t(head_.size())))
+                head_.clear(); // read on demand below, which fails as this did
+        }
+        if (offset <= std::uint64_t(head_.size()) && length <= std::uint64_t(head_.size()) - offset) {
+            if (length > 0)
+                std::memcpy(out, head_.constData() + offset, length);
+            return true;
+        }
+        return readAt(offset, out, length);
+    }
+
+private:
+    bool readAt(std::uint64_t offset, char* out, std::size_t length) const
     {
         std::size_t done = 0;
         while (done < length) {
@@ -176,9 +197,10 @@ public:
         return true;
     }
 
-private:
     int fd_;
     std::uint64_t size_;
+    mutable bool headRead_ = false;
+    mutable QByteArray head_;
 };
 
 // Opens a regular file for reading without blocking (a FIFO never hangs).
@@ -203,7 +225,7 @@ struct CompoundPropertyComponent::State {
 
     bool open = false;
     bool writable = false;
-    QString path; // canonical
+    QString path; // canonical when open for writing
     int fd = -1;  // held (and flock-ed) while open for writing
     struct stat opened {};
     std::optional<cfb::CompoundFile> file;
@@ -229,6 +251,7 @@ struct CompoundPropertyComponent::State {
         file.reset();
         summary.reset();
         doc.reset();
+        readOnlyUsers.reset();
         summaryIndex = docIndex = -1;
     }
 
@@ -387,8 +410,13 @@ struct CompoundPropertyComponent::State {
 
     oleps::Section* userSection()
     {
-        return doc ? doc->section(oleps::fmtidUserDefinedProperties()) : nullptr;
+        static const QByteArray fmtid = oleps::fmtidUserDefinedProperties();
+        return doc ? doc->section(fmtid) : nullptr;
     }
+
+    // The table as read, kept while the file is open for reading only
+    // (nothing can change it then); every user-property call asks for it.
+    std::optional<QList<UserEntry>> readOnlyUsers;
 
     std::optional<QList<UserEntry>> userEntries()
     {
@@ -396,6 +424,8 @@ struct CompoundPropertyComponent::State {
             failWith(QStringLiteral("no file is open"));
             return std::nullopt;
         }
+        if (!writable && readOnlyUsers)
+            return readOnlyUsers;
         QList<UserEntry> out;
         const oleps::Section* s = userSection();
         if (!s)
@@ -415,6 +445,8 @@ struct CompoundPropertyComponent::State {
                 }
             }
         }
+        if (!writable)
+            readOnlyUsers = out;
         return out;
     }
 
@@ -483,22 +515,18 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
     d->close();
     d->error.clear();
     const bool writing = (flags & (STGM_WRITE | STGM_READWRITE)) != 0;
-    // A symbolic link stands for its target: that is the file rewritten.
-    const QString canonical = nativepath::canonical(path);
-    if (canonical.isEmpty())
-        return d->failWith(QStringLiteral("no such file"));
-    // Rewriting goes through names Qt builds: a name that is not UTF-8 is only read.
-    if (writing && nativepath::hasEscapedBytes(canonical))
-        return d->failWith(QStringLiteral("the file's name is not valid UTF-8"));
-    d->path = canonical;
 
     if (!writing) {
+        // Reading opens the path as given (a link is followed by the open
+        // itself): resolving it first would cost a call for each folder of it.
         struct stat st {};
-        const int fd = openRegular(canonical, &st);
+        const int fd = openRegular(path, &st);
         if (fd < 0) {
+            const bool missing = errno == ENOENT || errno == ENOTDIR || path.isEmpty();
             d->close();
-            return d->failWith(errnoText("cannot open the file"));
+            return d->failWith(missing ? QStringLiteral("no such file") : errnoText("cannot open the file"));
         }
+        d->path = path;
         const QString keep = d->path;
         if (!d->load(std::make_shared<FileByteSource>(fd, std::uint64_t(st.st_size)))) {
             const QString why = d->error;
@@ -509,6 +537,15 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
         d->open = true;
         return true;
     }
+
+    // A symbolic link stands for its target: that is the file rewritten.
+    const QString canonical = nativepath::canonical(path);
+    if (canonical.isEmpty())
+        return d->failWith(QStringLiteral("no such file"));
+    // Rewriting goes through names Qt builds: a name that is not UTF-8 is only read.
+    if (nativepath::hasEscapedBytes(canonical))
+        return d->failWith(QStringLiteral("the file's name is not valid UTF-8"));
+    d->path = canonical;
 
     d->fd = openRegular(canonical, &d->opened);
     if (d->fd < 0) {

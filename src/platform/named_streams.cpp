@@ -62,6 +62,12 @@ ReadResult AttributeStreams::read(const QString& path, const QString& stream) co
     const QByteArray native = nativepath::toBytes(path);
     const QByteArray attr = attributeName(stream);
     bool attributeFailed = false;
+    // In a run, one listing of the path's attributes answers for every
+    // stream it lacks.
+    if (const std::optional<int> absent = attributeAbsent(native, attr)) {
+        attributeFailed = *absent != ENODATA;
+        return fallbackRead(path, stream, result, attributeFailed);
+    }
     for (int attempt = 0; attempt < 4; ++attempt) {
         const ssize_t size = ::getxattr(native.constData(), attr.constData(), nullptr, 0);
         if (size < 0) {
@@ -87,9 +93,42 @@ ReadResult AttributeStreams::read(const QString& path, const QString& stream) co
         result.status = ReadStatus::Ok;
         break;
     }
+    return fallbackRead(path, stream, result, attributeFailed);
+}
+
+std::optional<int> AttributeStreams::attributeAbsent(const QByteArray& native, const QByteArray& attr) const
+{
+    if (runDepth_ == 0)
+        return std::nullopt;
+    if (!listedPathValid_ || listedPath_ != native) {
+        listedPathValid_ = false;
+        listedPath_ = native;
+        listedAttributes_.resize(4096);
+        const ssize_t n = ::listxattr(native.constData(), listedAttributes_.data(), size_t(listedAttributes_.size()));
+        if (n < 0 && errno == ERANGE)
+            return std::nullopt; // a long list: each stream is asked for itself
+        listError_ = n < 0 ? errno : 0;
+        listedAttributes_.truncate(n < 0 ? 0 : qsizetype(n));
+        listedPathValid_ = true;
+    }
+    if (listError_ != 0)
+        return listError_;
+    // The list holds the names one after the other, each ended by a NUL.
+    for (qsizetype at = 0; at < listedAttributes_.size();) {
+        const qsizetype end = listedAttributes_.indexOf('\0', at);
+        const qsizetype stop = end < 0 ? listedAttributes_.size() : end;
+        if (QByteArrayView(listedAttributes_.constData() + at, stop - at) == attr)
+            return std::nullopt;
+        at = stop + 1;
+    }
+    return ENODATA;
+}
+
+ReadResult AttributeStreams::fallbackRead(const QString& path, const QString& stream, ReadResult result,
+                                          bool attributeFailed) const
+{
     // No fallback store yet (the usual case): nothing to look up there.
-    struct stat folder {};
-    if (::stat(QFile::encodeName(fallbackFolder_).constData(), &folder) != 0) {
+    if (!fallbackMayExist(path, stream)) {
         if (attributeFailed && result.status != ReadStatus::Ok)
             result.status = ReadStatus::Failed;
         return result;
@@ -109,8 +148,52 @@ ReadResult AttributeStreams::read(const QString& path, const QString& stream) co
     return result;
 }
 
+QString AttributeStreams::fallbackName(const QString& path, const QString& stream) const
+{
+    return fallbackFile(path, stream).mid(fallbackFolder_.size() + 1);
+}
+
+bool AttributeStreams::fallbackMayExist(const QString& path, const QString& stream) const
+{
+    if (runDepth_ == 0) {
+        struct stat folder {};
+        return ::stat(QFile::encodeName(fallbackFolder_).constData(), &folder) == 0;
+    }
+    if (!listed_) {
+        listed_ = true;
+        listedNames_.clear();
+        struct stat folder {};
+        folderExists_ = ::stat(QFile::encodeName(fallbackFolder_).constData(), &folder) == 0;
+        if (folderExists_) {
+            const QStringList names = QDir(fallbackFolder_).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            listedNames_ = QSet<QString>(names.begin(), names.end());
+        }
+    }
+    return folderExists_ && listedNames_.contains(fallbackName(path, stream));
+}
+
+void AttributeStreams::beginReads() const
+{
+    if (runDepth_++ == 0) {
+        listed_ = false;
+        listedPathValid_ = false;
+    }
+}
+
+void AttributeStreams::endReads() const
+{
+    if (runDepth_ > 0 && --runDepth_ == 0) {
+        listed_ = false;
+        listedNames_.clear();
+        listedPathValid_ = false;
+    }
+}
+
 WriteStatus AttributeStreams::write(const QString& path, const QString& stream, const QByteArray& bytes)
 {
+    // The fallback store and the attributes may change: looked at again at the next read.
+    listed_ = false;
+    listedPathValid_ = false;
     const QByteArray native = nativepath::toBytes(path);
     const QByteArray attr = attributeName(stream);
     const QString fallback = fallbackFile(path, stream);
@@ -137,6 +220,8 @@ WriteStatus AttributeStreams::write(const QString& path, const QString& stream, 
 
 bool AttributeStreams::empty(const QString& path, const QString& stream)
 {
+    listed_ = false;
+    listedPathValid_ = false;
     bool ok = true;
     const QByteArray native = nativepath::toBytes(path);
     const QByteArray attr = attributeName(stream);

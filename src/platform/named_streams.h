@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <optional>
 
 namespace namedstreams {
 
@@ -41,6 +43,31 @@ public:
     // Leaves the stream empty, when it exists (attribute and fallback alike).
     // Returns false when an existing stream could not be emptied.
     virtual bool empty(const QString& path, const QString& stream) = 0;
+
+    // A run of many reads (a folder tree's export) begins or ends; runs may
+    // nest. A store may take a look at what it keeps once for the whole run.
+    virtual void beginReads() const {}
+    virtual void endReads() const {}
+};
+
+// Holds a run of reads open for its lifetime.
+class ReadRun {
+public:
+    explicit ReadRun(const StreamStore* store) : store_(store)
+    {
+        if (store_ != nullptr)
+            store_->beginReads();
+    }
+    ~ReadRun()
+    {
+        if (store_ != nullptr)
+            store_->endReads();
+    }
+    ReadRun(const ReadRun&) = delete;
+    ReadRun& operator=(const ReadRun&) = delete;
+
+private:
+    const StreamStore* store_;
 };
 
 // Extended attributes with the fallback store.
@@ -51,12 +78,37 @@ public:
     ReadResult read(const QString& path, const QString& stream) const override;
     WriteStatus write(const QString& path, const QString& stream, const QByteArray& bytes) override;
     bool empty(const QString& path, const QString& stream) override;
+    // During a run the fallback store is listed once, at its first read,
+    // instead of being looked for at every read (a write of this object has
+    // it listed again).
+    void beginReads() const override;
+    void endReads() const override;
 
     // The fallback file of a path's stream (keyed by the absolute path and the name).
     QString fallbackFile(const QString& path, const QString& stream) const;
 
 private:
+    // Whether the fallback file of a path's stream may exist: outside a run
+    // whether the fallback folder exists, in one the folder's listing.
+    bool fallbackMayExist(const QString& path, const QString& stream) const;
+    QString fallbackName(const QString& path, const QString& stream) const;
+    // In a run, the error a read of the attribute would give when the
+    // path's attribute list lacks it (ENODATA, or the listing's own error);
+    // nothing when it must be read.
+    std::optional<int> attributeAbsent(const QByteArray& native, const QByteArray& attr) const;
+    ReadResult fallbackRead(const QString& path, const QString& stream, ReadResult result,
+                            bool attributeFailed) const;
+
     QString fallbackFolder_;
+    mutable int runDepth_ = 0;
+    mutable bool listed_ = false;
+    mutable bool folderExists_ = false;
+    mutable QSet<QString> listedNames_;
+    // The attribute names of the path read last in a run.
+    mutable bool listedPathValid_ = false;
+    mutable QByteArray listedPath_;
+    mutable QByteArray listedAttributes_;
+    mutable int listError_ = 0;
 };
 
 // The process-wide store over the real file system.

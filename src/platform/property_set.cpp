@@ -85,10 +85,10 @@ QString cutAtNul(QString s)
 
 QString fromUtf16Le(QByteArrayView bytes)
 {
-    QString out;
-    out.reserve(bytes.size() / 2);
+    QString out(bytes.size() / 2, Qt::Uninitialized);
+    QChar* d = out.data();
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        out.append(QChar(u16(bytes, i)));
+        *d++ = QChar(u16(bytes, i));
     return out;
 }
 
@@ -185,6 +185,7 @@ std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
         fail(error, "bad number of property sets");
         return std::nullopt;
     }
+    set.sections.reserve(qsizetype(count));
     for (std::uint32_t i = 0; i < count; ++i) {
         const qsizetype entry = 28 + 20 * qsizetype(i);
         Section s;
@@ -221,6 +222,7 @@ std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
         std::vector<std::uint32_t> sorted = offsets;
         std::sort(sorted.begin(), sorted.end());
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        s.properties.reserve(qsizetype(props));
         for (std::uint32_t k = 0; k < props; ++k) {
             Property p;
             p.id = u32(s.raw, 8 + 8 * qsizetype(k));
@@ -228,9 +230,9 @@ std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
             const auto next = std::upper_bound(sorted.begin(), sorted.end(), o);
             const std::uint32_t end = next == sorted.end() ? size : *next;
             p.raw = s.raw.mid(o, end - o);
-            s.properties.append(p);
+            s.properties.append(std::move(p));
         }
-        set.sections.append(s);
+        set.sections.append(std::move(s));
     }
     return set;
 }

@@ -12,3 +12,6 @@
 // 2. the en dash U+2013 (Windows-1252 byte 150) becomes "-";
 // 3. "&", then the double quote, the apostrophe, "<" and ">" become entities.
 QString EchapperXML(QStringView text);
+
+// The same, appended to `out`.
+void appendEscapedXml(QString& out, QStringView text);

@@ -627,7 +627,11 @@ void LireMetaPDF(QByteArrayView bytes, GroupePDF& pdf, const ReaderContext& /*ct
 
 void LireMetaPDF(const QString& path, GroupePDF& pdf, const ReaderContext& ctx)
 {
-    fileloader::LoadResult loaded = fileloader::loadWholeFile(path, ctx.sizeCap);
+    LireMetaPDF(fileloader::loadWholeFile(path, ctx.sizeCap), path, pdf, ctx);
+}
+
+void LireMetaPDF(const fileloader::LoadResult& loaded, const QString& path, GroupePDF& pdf, const ReaderContext& ctx)
+{
     if (loaded.status != fileloader::LoadStatus::Ok && loaded.status != fileloader::LoadStatus::ShortRead)
         return;
     // The header is checked before anything is said about the read.

@@ -20,3 +20,6 @@ void LireMetaPDF(const QString& path, GroupePDF& pdf, const ReaderContext& ctx);
 
 // The same over bytes already in memory.
 void LireMetaPDF(QByteArrayView bytes, GroupePDF& pdf, const ReaderContext& ctx);
+
+// The same over the file at `path` as fileloader::loadWholeFile read it.
+void LireMetaPDF(const fileloader::LoadResult& loaded, const QString& path, GroupePDF& pdf, const ReaderContext& ctx);

@@ -2,6 +2,7 @@
 
 #include "config/shared_helpers.h"
 #include "platform/folder_enumeration.h"
+#include "platform/local_time.h"
 #include "platform/mac_comments.h"
 #include "platform/native_path.h"
 #include "platform/named_streams.h"
@@ -11,7 +12,19 @@
 #include "xmlexport/export_document.h"
 #include "xmlexport/lecteurs_metadonnees.h"
 
-#include <QFileInfo>
+#include "platform/compound_property_component.h"
+#include "platform/xml_wellformed.h"
+
+#include <QBuffer>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -114,61 +127,83 @@ QString cheminOLE(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& entry,
         v.perso << p;
     }
 
-    ctx.document->ecrireLignes(blocDateHeureOLE(v, entry.created, entry.modified,
+    ctx.document->ecrireLigne(texteDateHeureOLE(v, entry.created, entry.modified,
                                                 dernierAcces(entry), ctx.options.OptXMLVides));
     return resumeOLE(v, ctx.options.OptXMLVides);
 }
 
-void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const folderenum::FolderEntry& entry)
+QString cheminFichier(const QString& folder, const folderenum::FolderEntry& entry)
 {
-    EtatExportXML& etat = *ctx.etat;
-    const OptionsExportXML& o = ctx.options;
-    DocumentExportXML& doc = *ctx.document;
-
-    etat.NomFichierCourant = entry.name;
     // The path keeps the name's bytes; documents show the name as text.
-    const QString path = folderenum::joinPath(folder, entry.pathName.isEmpty() ? entry.name : entry.pathName);
+    return folderenum::joinPath(folder, entry.pathName.isEmpty() ? entry.name : entry.pathName);
+}
 
-    doc.ecrireLigne(QStringLiteral("<file>"));
-    ++etat.CompteurIdXML;
-    doc.ecrireLigne(QStringLiteral("<id>") + QString::number(etat.CompteurIdXML) + QStringLiteral("</id>"));
+void ajouterNombre(QString& s, std::int64_t n)
+{
+    char chiffres[24];
+    const auto fin = std::to_chars(chiffres, chiffres + sizeof chiffres, n).ptr;
+    s.append(QLatin1StringView(chiffres, fin - chiffres));
+}
+
+// The lines of a file's element from "<file>" to its attributes, written as
+// one text joined by CR LF.
+void ecrireEnTeteFichier(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& entry, const QString& path,
+                         std::int32_t id)
+{
+    const OptionsExportXML& o = ctx.options;
+    const QString nom = echapperNomXML(entry.name);
+    QString s;
+    s.reserve(200 + 2 * nom.size() + 2 * path.size());
+    s.append(QLatin1StringView("<file>\r\n<id>"));
+    ajouterNombre(s, id);
+    s.append(QLatin1StringView("</id>\r\n"));
 
     QString upperExtension;
     const qsizetype dot = entry.name.lastIndexOf(u'.');
     if (dot >= 0) {
-        const QString extension = entry.name.mid(dot + 1);
+        const QStringView extension = QStringView(entry.name).mid(dot + 1);
         upperExtension = vb::ucase(extension);
-        doc.ecrireLigne(QStringLiteral("<extension>") + echapperNomXML(extension) + QStringLiteral("</extension>"));
+        s.append(QLatin1StringView("<extension>")).append(echapperNomXML(extension));
+        s.append(QLatin1StringView("</extension>\r\n"));
     } else if (o.OptXMLVides) {
-        doc.ecrireLigne(QStringLiteral("<extension/>"));
+        s.append(QLatin1StringView("<extension/>\r\n"));
     }
-    doc.ecrireLigne(QStringLiteral("<name>") + echapperNomXML(entry.name) + QStringLiteral("</name>"));
-    doc.ecrireLigne(QStringLiteral("<fullname>") + texteNomComplet(nativepath::shown(path), upperExtension) + QStringLiteral("</fullname>"));
+    s.append(QLatin1StringView("<name>")).append(nom).append(QLatin1StringView("</name>\r\n<fullname>"));
+    s.append(texteNomComplet(nativepath::shown(path), upperExtension));
     // There are no 8.3 names here: the short name is the long name.
-    doc.ecrireLigne(QStringLiteral("<shortname>") + echapperNomXML(entry.name) + QStringLiteral("</shortname>"));
-    doc.ecrireLigne(QStringLiteral("<size>") + QString::number(entry.size) + QStringLiteral("</size>"));
+    s.append(QLatin1StringView("</fullname>\r\n<shortname>")).append(nom);
+    s.append(QLatin1StringView("</shortname>\r\n<size>"));
+    ajouterNombre(s, entry.size);
+    s.append(QLatin1StringView("</size>"));
     AttributsFichier attributs;
     attributs.compresse = entry.isCompressed;
     attributs.chiffre = entry.isEncrypted;
     attributs.cache = entry.isHidden;
     attributs.lectureSeule = entry.isReadOnly;
-    ecrire(ctx, elementOptionnel(QStringLiteral("attributes"), lettresAttributs(attributs), o.OptXMLVides));
+    const QString lettres = elementOptionnel(QStringLiteral("attributes"), lettresAttributs(attributs), o.OptXMLVides);
+    if (!lettres.isEmpty())
+        s.append(QLatin1StringView("\r\n")).append(lettres);
+    ctx.document->ecrireLigne(s);
+}
 
-    // A FIFO, a socket, a device or a dangling link is written with what the
-    // listing knows of it, and never opened: a reader could wait on it forever.
-    if (!entry.isRegularFile) {
-        EcrireDateHeureXML(entry, ctx);
-        doc.ecrireLigne(QStringLiteral("</file>"));
-        ++etat.NbFichiersXML;
-        if (!etat.ModeLigneCommande)
-            ctx.progression->fichierEcrit(etat.NomFichierCourant, etat.NbFichiersXML);
-        return;
-    }
+// The lines of a regular file's element from "<file>" to its summary: what
+// its readers and the property component found. Touches nothing of the run
+// but the context's document, readers, component and record.
+void ecrireCorpsFichier(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& entry, const QString& path,
+                        std::int32_t id)
+{
+    const OptionsExportXML& o = ctx.options;
+    DocumentExportXML& doc = *ctx.document;
+    ecrireEnTeteFichier(ctx, entry, path, id);
 
     const ReaderContext lecture = contexteLecture(ctx);
     MetadonneesFichier& m = ctx.metadonnees;
     QString resume;
-    switch (readerForFileName(entry.name)) {
+    const ReaderKind kind = readerForFileName(entry.name);
+    const bool lecteurs = kind != ReaderKind::None && ctx.lecteurs != nullptr;
+    if (lecteurs)
+        ctx.lecteurs->commencerFichier(path);
+    switch (kind) {
     case ReaderKind::Html:
         if (o.OptXMLOffice) {
             EcrireDateHeureXML(entry, ctx);
@@ -219,16 +254,231 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
             EcrireDateHeureXML(entry, ctx);
         break;
     }
+    if (lecteurs)
+        ctx.lecteurs->terminerFichier();
 
     if (!resume.isEmpty())
-        doc.ecrireLigne(QStringLiteral("<summary>") + resume + QStringLiteral("</summary>"));
-    ecrireCommentaires(ctx, path);
-    if (o.OptXMLOffice && ctx.proprietes != nullptr)
-        ctx.proprietes->ReleaseFile();
-    doc.ecrireLigne(QStringLiteral("</file>"));
+        doc.ecrireLigne({u"<summary>", resume, u"</summary>"});
+}
+
+// The end of a file's element and the counts.
+void finirFichier(ContexteAnalyseXML& ctx)
+{
+    EtatExportXML& etat = *ctx.etat;
+    ctx.document->ecrireLigne(QStringLiteral("</file>"));
     ++etat.NbFichiersXML;
     if (!etat.ModeLigneCommande)
         ctx.progression->fichierEcrit(etat.NomFichierCourant, etat.NbFichiersXML);
+}
+
+void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const folderenum::FolderEntry& entry)
+{
+    EtatExportXML& etat = *ctx.etat;
+    etat.NomFichierCourant = entry.name;
+    const QString path = cheminFichier(folder, entry);
+    const std::int32_t id = ++etat.CompteurIdXML;
+
+    // A FIFO, a socket, a device or a dangling link is written with what the
+    // listing knows of it, and never opened: a reader could wait on it forever.
+    if (!entry.isRegularFile) {
+        ecrireEnTeteFichier(ctx, entry, path, id);
+        EcrireDateHeureXML(entry, ctx);
+        finirFichier(ctx);
+        return;
+    }
+
+    ecrireCorpsFichier(ctx, entry, path, id);
+    ecrireCommentaires(ctx, path);
+    if (ctx.options.OptXMLOffice && ctx.proprietes != nullptr)
+        ctx.proprietes->ReleaseFile();
+    finirFichier(ctx);
+}
+
+
+// Reading ahead. While the calling thread writes the document in order,
+// workers prepare the elements of the next regular files of the folder:
+// everything from "<file>" to the summary, which the calling thread then
+// copies, adding the comments and the end. At most a few files a worker are
+// read ahead; a stop drops what was not written and waits for the workers.
+std::atomic<int> lecturesDemandees{0};
+
+struct FichierPrepare {
+    std::mutex verrou;
+    std::condition_variable fini;
+    bool pret = false;
+    QByteArray lignes;              // UTF-8, CR LF
+    QStringList lecturesCourtes;    // paths read short, told by the calling thread
+};
+
+class LectureAnticipee {
+public:
+    LectureAnticipee(const ContexteAnalyseXML& ctx, int threads)
+        : options_(ctx.options), estNTFS_(ctx.etat->EstNTFSXML), proprietes_(ctx.proprietes != nullptr),
+          lecteurs_(ctx.lecteurs), courtes_(bool(ctx.onShortRead)), fenetre_(4 * threads)
+    {
+        pool_.setMaxThreadCount(threads);
+    }
+    ~LectureAnticipee() { abandonner(); }
+    LectureAnticipee(const LectureAnticipee&) = delete;
+    LectureAnticipee& operator=(const LectureAnticipee&) = delete;
+
+    // A folder's entries: each regular file gets its slot and its id (the
+    // ids the calling thread gives them, from `dernierId` on).
+    void commencerDossier(const QString& folder, const QList<folderenum::FolderEntry>& entries, std::int32_t dernierId)
+    {
+        abandonner();
+        annule_ = std::make_shared<std::atomic<bool>>(false);
+        folder_ = folder;
+        entries_ = entries;
+        taches_.clear();
+        emplacements_.assign(std::size_t(entries.size()), nullptr);
+        std::int32_t id = dernierId;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (entries[i].isDirectory)
+                continue;
+            ++id;
+            if (entries[i].isRegularFile) {
+                taches_.push_back({i, id});
+                emplacements_[std::size_t(i)] = std::make_shared<FichierPrepare>();
+            }
+        }
+        suivante_ = 0;
+        prises_ = 0;
+        lancerJusqua(0);
+    }
+
+    // Whether entry `index` of the folder is prepared by the workers.
+    bool prepare(qsizetype index) const
+    {
+        return index >= 0 && std::size_t(index) < emplacements_.size() && emplacements_[std::size_t(index)];
+    }
+
+    // The prepared element of entry `index`, once ready.
+    std::shared_ptr<FichierPrepare> prendre(qsizetype index)
+    {
+        lancerJusqua(index);
+        std::shared_ptr<FichierPrepare> f = std::move(emplacements_[std::size_t(index)]);
+        ++prises_;
+        std::unique_lock<std::mutex> attente(f->verrou);
+        f->fini.wait(attente, [&] { return f->pret; });
+        return f;
+    }
+
+    // Drops every file not yet taken and waits for the workers.
+    void abandonner()
+    {
+        if (annule_)
+            annule_->store(true);
+        // Not the pool's own wait, which would end its threads too.
+        {
+            std::unique_lock<std::mutex> attente(verrouVol_);
+            finVol_.wait(attente, [&] { return enVol_ == 0; });
+        }
+        emplacements_.clear();
+        taches_.clear();
+    }
+
+private:
+    struct Tache {
+        qsizetype index;
+        std::int32_t id;
+    };
+
+    // Starts the files up to a window beyond entry `index`.
+    void lancerJusqua(qsizetype index)
+    {
+        while (suivante_ < taches_.size()
+               && (taches_[suivante_].index <= index || suivante_ - prises_ < std::size_t(fenetre_))) {
+            lancer(taches_[suivante_]);
+            ++suivante_;
+        }
+    }
+
+    void lancer(const Tache& t)
+    {
+        std::shared_ptr<FichierPrepare> f = emplacements_[std::size_t(t.index)];
+        const folderenum::FolderEntry entry = entries_[t.index];
+        const QString path = cheminFichier(folder_, entry);
+        std::shared_ptr<std::atomic<bool>> annule = annule_;
+        {
+            const std::lock_guard<std::mutex> compte(verrouVol_);
+            ++enVol_;
+        }
+        pool_.start([this, f, entry, path, annule, id = t.id] {
+            if (!annule->load())
+                preparer(*f, entry, path, id);
+            {
+                const std::lock_guard<std::mutex> fait(f->verrou);
+                f->pret = true;
+                f->fini.notify_all();
+            }
+            const std::lock_guard<std::mutex> compte(verrouVol_);
+            if (--enVol_ == 0)
+                finVol_.notify_all();
+        });
+    }
+
+    // One file's element, with readers and a property component of its own.
+    void preparer(FichierPrepare& f, const folderenum::FolderEntry& entry, const QString& path, std::int32_t id) const
+    {
+        QBuffer tampon(&f.lignes);
+        tampon.open(QIODevice::WriteOnly);
+        DocumentExportXML doc(tampon);
+        EtatExportXML etat;
+        etat.EstNTFSXML = estNTFS_;
+        std::unique_ptr<LecteursMetadonnees> lecteurs = lecteurs_ != nullptr ? lecteurs_->copiePourTravailleur() : nullptr;
+        std::unique_ptr<PropertyComponent> proprietes = proprietes_ ? createCompoundPropertyComponent() : nullptr;
+        ContexteAnalyseXML ctx;
+        ctx.document = &doc;
+        ctx.etat = &etat;
+        ctx.options = options_;
+        ctx.lecteurs = lecteurs.get();
+        ctx.proprietes = proprietes.get();
+        ctx.progression = &progressionNulle();
+        if (courtes_)
+            ctx.onShortRead = [&f](const QString& p) { f.lecturesCourtes << p; };
+        ecrireCorpsFichier(ctx, entry, path, id);
+        if (proprietes)
+            proprietes->ReleaseFile();
+    }
+
+    const OptionsExportXML options_;
+    const bool estNTFS_;
+    const bool proprietes_;
+    const LecteursMetadonnees* const lecteurs_;
+    const bool courtes_;
+    const int fenetre_;
+    // Tasks started and not finished.
+    std::mutex verrouVol_;
+    std::condition_variable finVol_;
+    int enVol_ = 0;
+    QThreadPool pool_;
+    std::shared_ptr<std::atomic<bool>> annule_;
+    QString folder_;
+    QList<folderenum::FolderEntry> entries_;
+    std::vector<Tache> taches_;
+    std::size_t suivante_ = 0; // the next task to start
+    std::size_t prises_ = 0;   // tasks whose element was taken
+    std::vector<std::shared_ptr<FichierPrepare>> emplacements_;
+};
+
+// The reading ahead of the analysis running in this thread, if any.
+thread_local LectureAnticipee* lectureCourante = nullptr;
+
+// Writes a file whose element a worker prepared.
+void ecrireFichierPrepare(ContexteAnalyseXML& ctx, const QString& folder, const folderenum::FolderEntry& entry,
+                          const FichierPrepare& f)
+{
+    EtatExportXML& etat = *ctx.etat;
+    etat.NomFichierCourant = entry.name;
+    ++etat.CompteurIdXML;
+    ctx.document->ecrireBloc(f.lignes);
+    for (const QString& p : f.lecturesCourtes) {
+        if (ctx.onShortRead)
+            ctx.onShortRead(p);
+    }
+    ecrireCommentaires(ctx, cheminFichier(folder, entry));
+    finirFichier(ctx);
 }
 
 } // namespace
@@ -250,11 +500,12 @@ void initialiserContexteProgramme(ContexteAnalyseXML& ctx)
 
 void EcrireDateHeureXML(const folderenum::FolderEntry& entry, ContexteAnalyseXML& ctx)
 {
-    ctx.document->ecrireLignes(
-        blocDateHeureSysteme(entry.created, entry.modified, dernierAcces(entry)));
+    ctx.document->ecrireLigne(texteDateHeureSysteme(entry.created, entry.modified, dernierAcces(entry)));
 }
 
-void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
+namespace {
+
+void analyserDossier(const QString& folder, ContexteAnalyseXML& ctx)
 {
     EtatExportXML& etat = *ctx.etat;
     ctx.progression->ceder();
@@ -279,24 +530,72 @@ void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
     QStringList subFolders;
     {
         const folderenum::FolderListing listing = ctx.dossiers->list(folder);
-        for (const folderenum::FolderEntry& entry : listing.entries) {
+        LectureAnticipee* const anticipee = lectureCourante;
+        if (anticipee != nullptr)
+            anticipee->commencerDossier(folder, listing.entries, etat.CompteurIdXML);
+        for (qsizetype i = 0; i < listing.entries.size(); ++i) {
+            const folderenum::FolderEntry& entry = listing.entries[i];
             if (entry.isDirectory) {
                 // Never through a symbolic link: a link to a parent would loop.
                 if (!entry.isSymlink && !entry.name.startsWith(u'.'))
                     subFolders << (entry.pathName.isEmpty() ? entry.name : entry.pathName);
+            } else if (anticipee != nullptr && anticipee->prepare(i)) {
+                ecrireFichierPrepare(ctx, folder, entry, *anticipee->prendre(i));
             } else {
                 // Every other entry is a file; only regular files are opened.
                 ecrireFichier(ctx, folder, entry);
             }
             ctx.progression->ceder();
-            if (!etat.ExportXMLEnCours)
+            if (!etat.ExportXMLEnCours) {
+                if (anticipee != nullptr)
+                    anticipee->abandonner();
                 return;
+            }
         }
+        if (anticipee != nullptr)
+            anticipee->abandonner();
     }
 
     for (const QString& name : subFolders)
-        AnalyserDossierXML(folderenum::joinPath(folder, name) + u'/', ctx);
+        analyserDossier(folderenum::joinPath(folder, name) + u'/', ctx);
 
     if (etat.ExportXMLEnCours)
         doc.ecrireLigne(QStringLiteral("</dir>"));
+}
+
+} // namespace
+
+void fixerLecturesParalleles(int threads)
+{
+    lecturesDemandees.store(std::max(0, threads));
+}
+
+int lecturesParalleles()
+{
+    const int demandees = lecturesDemandees.load();
+    return demandees > 0 ? demandees : std::clamp(QThread::idealThreadCount(), 1, 4);
+}
+
+void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
+{
+    // One look for the whole tree at what is the same for every file: the
+    // time zone, the store of comments too large for their attribute.
+    localtime_fields::reloadTimeZone();
+    const namedstreams::ReadRun lectures(ctx.SystemeNT ? ctx.flux : nullptr);
+
+    // Files are read ahead by workers when the readers and the property
+    // component are the program's own (other ones may keep state of their own).
+    const int threads = lecturesParalleles();
+    const bool lecteursCopiables = ctx.lecteurs == nullptr || ctx.lecteurs->copiePourTravailleur() != nullptr;
+    const bool composantPropre =
+        ctx.proprietes == nullptr || dynamic_cast<CompoundPropertyComponent*>(ctx.proprietes) != nullptr;
+    if (threads <= 1 || lectureCourante != nullptr || !lecteursCopiables || !composantPropre) {
+        analyserDossier(folder, ctx);
+        return;
+    }
+    prepareWellFormedChecksForThreads();
+    LectureAnticipee anticipee(ctx, threads);
+    lectureCourante = &anticipee;
+    analyserDossier(folder, ctx);
+    lectureCourante = nullptr;
 }

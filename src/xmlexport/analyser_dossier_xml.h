@@ -71,5 +71,14 @@ void initialiserContexteProgramme(ContexteAnalyseXML& ctx);
 // entries other than folders are written; only regular files are opened.
 void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx);
 
+// How many threads read files while an analysis writes: 0, the default,
+// lets the analysis choose from the processors; 1 reads every file in the
+// calling thread. Files are read ahead by other threads only with the
+// program's own readers and property component; the document is the same
+// whatever the count.
+void fixerLecturesParalleles(int threads);
+// The count an analysis begun now would use with the program's readers.
+int lecturesParalleles();
+
 // Writes the file-system `datetime` block of a folder entry.
 void EcrireDateHeureXML(const folderenum::FolderEntry& entry, ContexteAnalyseXML& ctx);

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 // Writes the document line by line into a device; remembers the first
@@ -25,13 +26,19 @@ public:
 
     // One line: the text and CR LF, in UTF-8.
     void ecrireLigne(const QString& text);
+    // One line made of several texts (each of whole characters), without
+    // joining them first.
+    void ecrireLigne(std::initializer_list<QStringView> parties);
     void ecrireLignes(const QStringList& lines);
+    // Lines already in UTF-8, each ended by CR LF.
+    void ecrireBloc(QByteArrayView utf8Lines);
 
     bool ecritureEchouee() const { return failed_; }
     QString erreur() const { return error_; }
 
 private:
     QIODevice& out_;
+    QByteArray line_; // the line being written, its storage kept from line to line
     bool failed_ = false;
     QString error_;
 };
@@ -90,6 +97,9 @@ QString dureeEdition(std::int32_t minutes);
 // The file-system `datetime` block: five lines, dates in local time.
 QStringList blocDateHeureSysteme(const QDateTime& creation, const QDateTime& lastWrite,
                                  const QDateTime& lastAccess);
+// The same lines in one text, joined by CR LF (written as one line).
+QString texteDateHeureSysteme(const QDateTime& creation, const QDateTime& lastWrite,
+                              const QDateTime& lastAccess);
 
 // What the property component gave for one file (values as returned;
 // an invalid date is the zero date, a number 0 is absent).
@@ -115,6 +125,9 @@ struct ValeursOLE {
 QStringList blocDateHeureOLE(const ValeursOLE& v, const QDateTime& fsCreation,
                              const QDateTime& fsLastWrite, const QDateTime& fsLastAccess,
                              bool OptXMLVides);
+// The same lines in one text, joined by CR LF (written as one line).
+QString texteDateHeureOLE(const ValeursOLE& v, const QDateTime& fsCreation, const QDateTime& fsLastWrite,
+                          const QDateTime& fsLastAccess, bool OptXMLVides);
 // The summary items of an OLE file, on one line; empty when there are none.
 QString resumeOLE(const ValeursOLE& v, bool OptXMLVides);
 

@@ -592,3 +592,29 @@ TEST(CompoundPropertyComponent, ReleasingDropsUnsavedChanges)
     EXPECT_EQ(users[2].toArray()[3].toBool(), false);
     EXPECT_EQ(users[3].toArray()[1].toString(), "Échéance");
 }
+
+// Reading opens the path as given: through a link to the file or to its
+// folder, by a relative path, and never a missing file or a folder.
+TEST(CompoundPropertyComponent, ReadsThroughLinksAndRefusesWhatIsNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "cp1252-summary-only.doc");
+    ASSERT_TRUE(QFile::link(path, dir.filePath("link.doc")));
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("folder-link")));
+    CompoundPropertyComponent reference;
+    ASSERT_TRUE(reference.OpenFile(path, PC::OpenRead));
+    ASSERT_NE(reference.ReadSummaryInfo(), 0u);
+    const QString title = reference.GetTitle().value_or(QString());
+    for (const QString& p : {dir.filePath("link.doc"), dir.filePath("folder-link/cp1252-summary-only.doc"),
+                             QDir::current().relativeFilePath(path)}) {
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(p, PC::OpenRead)) << p.toStdString() << " " << c.lastError().toStdString();
+        EXPECT_EQ(c.ReadSummaryInfo(), reference.ReadSummaryInfo());
+        EXPECT_EQ(c.GetTitle().value_or(QString()), title);
+    }
+    CompoundPropertyComponent c;
+    EXPECT_FALSE(c.OpenFile(dir.filePath("none.doc"), PC::OpenRead));
+    EXPECT_EQ(c.lastError(), "no such file");
+    EXPECT_FALSE(c.OpenFile(dir.path(), PC::OpenRead));
+    EXPECT_FALSE(c.OpenFile(QString(), PC::OpenRead));
+}

@@ -131,3 +131,77 @@ TEST_F(StreamsTest, CommentsComeFromTheStreamElseTheFreedesktopAttribute)
     ASSERT_EQ(::setxattr(native.constData(), "user.Comments", text, 16, 0), 0);
     EXPECT_EQ(maccomments::readMacintoshComments(streams, file), "Mac-note");
 }
+
+// A run of reads answers every read as single reads do: streams kept as
+// attributes, empty ones, ones in the fallback store (written by another
+// object before the run, or by this one during it), missing ones and paths
+// that do not exist.
+TEST_F(StreamsTest, ReadsInARunAnswerAsSingleReads)
+{
+    const QString a = dir.filePath("a.txt");
+    const QString b = dir.filePath("b.txt");
+    for (const QString& p : {a, b}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QByteArray big(200000, 'b');
+    ASSERT_EQ(streams.write(a, "Comments", "note"), WriteStatus::Written);
+    ASSERT_EQ(streams.write(a, "xdg.comment", ""), WriteStatus::Written);
+    namedstreams::AttributeStreams other{cache.path()};
+    ASSERT_EQ(other.write(b, "Comments", big), WriteStatus::WrittenFallback);
+
+    struct Case {
+        QString path;
+        QString stream;
+    };
+    const Case cases[] = {
+        {a, "Comments"},    {a, "xdg.comment"}, {a, "meta.TI"},         {b, "Comments"},
+        {b, "xdg.comment"}, {dir.filePath("none"), "Comments"}, {dir.path(), "Comments"},
+    };
+    std::vector<namedstreams::ReadResult> single;
+    for (const Case& c : cases)
+        single.push_back(streams.read(c.path, c.stream));
+    EXPECT_EQ(single[0].bytes, "note");
+    EXPECT_EQ(single[1].status, ReadStatus::Ok);
+    EXPECT_EQ(single[2].status, ReadStatus::Missing);
+    EXPECT_EQ(single[3].bytes, big);
+    EXPECT_EQ(single[5].status, ReadStatus::Failed);
+
+    {
+        const namedstreams::ReadRun run(&streams);
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < std::size(cases); ++i) {
+                const auto r = streams.read(cases[i].path, cases[i].stream);
+                EXPECT_EQ(r.status, single[i].status) << i;
+                EXPECT_EQ(r.bytes, single[i].bytes) << i;
+            }
+        }
+        // Written during the run, by this object: read back at once.
+        ASSERT_EQ(streams.write(a, "meta.TI", big), WriteStatus::WrittenFallback);
+        EXPECT_EQ(streams.read(a, "meta.TI").bytes, big);
+        ASSERT_EQ(streams.write(b, "meta.TI", "small"), WriteStatus::Written);
+        EXPECT_EQ(streams.read(b, "meta.TI").bytes, "small");
+        EXPECT_TRUE(streams.empty(a, "meta.TI"));
+        EXPECT_TRUE(streams.read(a, "meta.TI").bytes.isEmpty());
+    }
+    // After the run, a value the fallback store got from elsewhere is seen again.
+    ASSERT_EQ(other.write(dir.path(), "Comments", big), WriteStatus::WrittenFallback);
+    EXPECT_EQ(streams.read(dir.path(), "Comments").bytes, big);
+}
+
+// A fallback store made by another object after a run began is not looked
+// for again in that run, but a new run sees it.
+TEST_F(StreamsTest, ANewRunSeesTheFallbackStoreAnew)
+{
+    QTemporaryDir freshCache;
+    const QString store = freshCache.filePath("streams");
+    namedstreams::AttributeStreams reader{store};
+    namedstreams::AttributeStreams writer{store};
+    {
+        const namedstreams::ReadRun run(&reader);
+        EXPECT_EQ(reader.read(dir.path(), "Comments").status, ReadStatus::Missing);
+    }
+    ASSERT_EQ(writer.write(dir.path(), "Comments", QByteArray(200000, 'c')), WriteStatus::WrittenFallback);
+    const namedstreams::ReadRun run(&reader);
+    EXPECT_EQ(reader.read(dir.path(), "Comments").bytes.size(), 200000);
+}

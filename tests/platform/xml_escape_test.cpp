@@ -30,3 +30,34 @@ TEST(EchapperXML, CleansThenEscapes)
     for (const Case& c : cases)
         EXPECT_EQ(EchapperXML(c.in), c.out) << c.in.toStdString();
 }
+
+// Long texts are scanned several characters at a time: a character to change
+// is found wherever it stands in the text, and the plain runs around it are
+// copied unchanged.
+TEST(EchapperXML, FindsACharacterToChangeAtEveryPosition)
+{
+    struct Case {
+        char16_t in;
+        QString out;
+    };
+    const Case cases[] = {
+        {u'&', QStringLiteral("&amp;")},   {u'"', QStringLiteral("&quot;")}, {u'\'', QStringLiteral("&apos;")},
+        {u'<', QStringLiteral("&lt;")},    {u'>', QStringLiteral("&gt;")},   {u'\x01', QStringLiteral(" ")},
+        {u'\x1F', QStringLiteral(" ")},    {0x2013, QStringLiteral("-")},    {0xFFFE, QStringLiteral(" ")},
+        {0xDC00, QStringLiteral(" ")},     {0xD800, QStringLiteral(" ")},
+        // Characters that stay, on either side of the ASCII range and below it.
+        {u'\t', QStringLiteral("\t")},     {u'\r', QStringLiteral("\r")},    {u' ', QStringLiteral(" ")},
+        {u'~', QStringLiteral("~")},       {0x7F, QString(QChar(0x7F))},     {0xE9, QString(QChar(0xE9))},
+        {0x2014, QString(QChar(0x2014))},  {0xFFFD, QString(QChar(0xFFFD))},
+    };
+    const QString plain = QStringLiteral("The quick brown fox jumps over the lazy dog");
+    for (const Case& c : cases) {
+        for (qsizetype at = 0; at <= plain.size(); ++at) {
+            const QString in = plain.left(at) + QChar(c.in) + plain.mid(at);
+            const QString expected = plain.left(at) + c.out + plain.mid(at);
+            EXPECT_EQ(EchapperXML(in), expected) << int(c.in) << " at " << at;
+            // Two in one text, far apart.
+            EXPECT_EQ(EchapperXML(in + plain + QChar(c.in)), expected + plain + c.out) << int(c.in) << " at " << at;
+        }
+    }
+}

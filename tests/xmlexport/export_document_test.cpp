@@ -38,6 +38,30 @@ TEST(ExportDocument, LinesEndWithCrLfInUtf8AndAFailedWriteIsRemembered)
     EXPECT_TRUE(doc.ecritureEchouee());
 }
 
+// Lines are copied several units at a time while they are ASCII: a
+// character outside ASCII is encoded wherever it stands in a long line.
+TEST(ExportDocument, LongLinesAreEncodedWhereverTheirFirstNonAsciiCharacterStands)
+{
+    const QString plain = QStringLiteral("<comments>Line 0001 of a long comment</comments>");
+    const QString others[] = {QString(QChar(0xE9)), QString(QChar(0x80)), QString::fromUtf8("\xE2\x82\xAC"),
+                              QString::fromUtf8("\xF0\x9F\x98\x80")};
+    for (const QString& other : others) {
+        for (qsizetype at = 0; at <= plain.size(); ++at) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+            DocumentExportXML doc(buffer);
+            const QString line = plain.left(at) + other + plain.mid(at);
+            doc.ecrireLigne(plain);
+            doc.ecrireLigne(line);
+            doc.ecrireLigne({u"<a>", line, plain, u"</a>"});
+            EXPECT_EQ(bytes, plain.toUtf8() + "\r\n" + line.toUtf8() + "\r\n<a>" + line.toUtf8() + plain.toUtf8()
+                                 + "</a>\r\n")
+                << at;
+        }
+    }
+}
+
 TEST(ExportDocument, FolderIdLineTakesNameAndPath)
 {
     struct Case {
@@ -78,6 +102,10 @@ TEST(ExportDocument, DatesAndEditingTimes)
     const QDateTime t(QDate(987, 3, 4), QTime(5, 6, 7), Qt::LocalTime);
     EXPECT_EQ(dateSansSecondes(t), QStringLiteral("987/03/04 05:06"));
     EXPECT_EQ(dateAvecSecondes(t), QStringLiteral("987/03/04 05:06:07"));
+    EXPECT_EQ(dateAvecSecondes(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 8), Qt::LocalTime)),
+              QStringLiteral("2024/12/31 23:59:08"));
+    EXPECT_EQ(dateSansSecondes(QDateTime(QDate(10000, 1, 2), QTime(0, 0), Qt::LocalTime)),
+              QStringLiteral("10000/01/02 00:00"));
     struct Case {
         int minutes;
         const char* text;

@@ -1,0 +1,172 @@
+// The analysis with files read ahead by worker threads writes the document
+// the calling thread alone writes, and stops as promptly.
+#include "xmlexport/analyser_dossier_xml.h"
+
+#include "fakes/arret_apres.h"
+#include "platform/compound_property_component.h"
+#include "platform/folder_enumeration.h"
+#include "platform/named_streams.h"
+#include "test_support.h"
+#include "xmlexport/export_document.h"
+#include "xmlexport/lecteurs_metadonnees.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace {
+
+void copyFixture(const QString& relative, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    ASSERT_TRUE(QFile::copy(testsupport::fixturePath(relative), to)) << to.toStdString();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A tree of every family, several folders of files, one empty file, a FIFO
+// and files with comments.
+void makeTree(const QString& root)
+{
+    const QString office[] = {"calc-short.xls", "cp1200-with-links.doc", "cp1252-summary-only.doc",
+                              "v4-sectors-no-user-section.xls", "writer-long-comment.doc", "bad-truncated.doc"};
+    for (int i = 0; i < 30; ++i) {
+        const QString folder = root + QStringLiteral("/part %1/").arg(i % 3);
+        copyFixture("ole/" + office[i % 6], folder + QStringLiteral("doc %1 ").arg(i) + office[i % 6]);
+        copyFixture("readers/iptc/keywords.jpg", folder + QStringLiteral("photo %1.jpg").arg(i));
+        copyFixture("readers/html/utf8-meta-charset.html", folder + QStringLiteral("page %1.html").arg(i));
+        copyFixture("readers/pdf/info-all-fields.pdf", folder + QStringLiteral("report %1.pdf").arg(i));
+        copyFixture("readers/openoffice/meta-deflated.sxw", folder + QStringLiteral("text %1.sxw").arg(i));
+        copyFixture("readers/xmp/photoshop.psd", folder + QStringLiteral("image %1.psd").arg(i));
+        writeFile(folder + QStringLiteral("notes %1.txt").arg(i), QByteArray(100 + i, 'n'));
+    }
+    writeFile(root + "/part 0/empty.doc", {});
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "/part 1/pipe.doc").constData(), 0600), 0);
+    const QByteArray note = "user.xdg.comment";
+    ::setxattr(QFile::encodeName(root + "/part 2/notes 2.txt").constData(), note.constData(), "a note", 6, 0);
+    ::setxattr(QFile::encodeName(root + "/part 2").constData(), note.constData(), "a folder", 8, 0);
+}
+
+struct Sortie {
+    QByteArray document;
+    EtatExportXML etat;
+    QStringList shortReads;
+};
+
+// Exports `root` with every family on, with `threads` threads reading
+// files, stopping after a number of yields when asked, with the program's
+// readers unless others are given.
+Sortie exportTree(const QString& root, int threads, int stopAfterYields = 0, LecteursMetadonnees* readers = nullptr)
+{
+    fixerLecturesParalleles(threads);
+    Sortie run;
+    QBuffer buffer(&run.document);
+    buffer.open(QIODevice::WriteOnly);
+    DocumentExportXML doc(buffer);
+    static QTemporaryDir fallback;
+    static namedstreams::AttributeStreams streams(fallback.path());
+    CompoundPropertyComponent component;
+    StopAfter stopper(run.etat, stopAfterYields);
+    ContexteAnalyseXML ctx;
+    initialiserContexteProgramme(ctx);
+    ctx.document = &doc;
+    ctx.etat = &run.etat;
+    ctx.flux = &streams;
+    ctx.proprietes = &component;
+    if (readers != nullptr)
+        ctx.lecteurs = readers;
+    ctx.options.OptXMLOffice = ctx.options.OptXMLOO = ctx.options.OptXMLPDF = true;
+    ctx.options.OptXMLIPTC = ctx.options.OptXMLXMP = ctx.options.OptXMLVides = true;
+    ctx.onShortRead = [&run](const QString& path) { run.shortReads << path; };
+    if (stopAfterYields > 0)
+        ctx.progression = &stopper;
+    run.etat.ModeLigneCommande = true;
+    run.etat.ExportXMLEnCours = true;
+    AnalyserDossierXML(root + u'/', ctx);
+    fixerLecturesParalleles(0);
+    return run;
+}
+
+// A first reading of a file changes its last access: a whole run reads
+// every file once before runs are compared.
+void makeReadTree(const QString& root)
+{
+    makeTree(root);
+    exportTree(root, 1);
+}
+
+} // namespace
+
+TEST(LectureAnticipee, WorkersWriteTheDocumentOneThreadWrites)
+{
+    QTemporaryDir dir;
+    makeReadTree(dir.path());
+    const Sortie alone = exportTree(dir.path(), 1);
+    ASSERT_GT(alone.etat.NbFichiersXML, 200);
+    EXPECT_TRUE(alone.document.contains("<maccomments>a note</maccomments>"));
+    EXPECT_TRUE(alone.document.contains("<summary>"));
+    for (const int threads : {2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        const Sortie parallel = exportTree(dir.path(), threads);
+        EXPECT_EQ(parallel.document, alone.document);
+        EXPECT_EQ(parallel.etat.NbFichiersXML, alone.etat.NbFichiersXML);
+        EXPECT_EQ(parallel.etat.NbDossiersXML, alone.etat.NbDossiersXML);
+        EXPECT_EQ(parallel.etat.CompteurIdXML, alone.etat.CompteurIdXML);
+        EXPECT_EQ(parallel.shortReads, alone.shortReads);
+    }
+}
+
+// A stop after any number of entries leaves the document the calling
+// thread alone leaves, with nothing of the files read ahead.
+TEST(LectureAnticipee, AStopLeavesWhatOneThreadLeaves)
+{
+    QTemporaryDir dir;
+    makeReadTree(dir.path());
+    for (const int yields : {1, 2, 5, 17, 40, 95, 150}) {
+        SCOPED_TRACE(yields);
+        const Sortie alone = exportTree(dir.path(), 1, yields);
+        const Sortie parallel = exportTree(dir.path(), 4, yields);
+        EXPECT_FALSE(alone.etat.ExportXMLEnCours);
+        EXPECT_EQ(parallel.document, alone.document);
+        EXPECT_EQ(parallel.etat.NbFichiersXML, alone.etat.NbFichiersXML);
+        EXPECT_EQ(parallel.etat.NomFichierCourant, alone.etat.NomFichierCourant);
+    }
+}
+
+// Readers or a property component of the caller's own are never used from
+// other threads: the analysis reads in the calling thread alone then.
+TEST(LectureAnticipee, OtherReadersAreUsedFromTheCallingThreadOnly)
+{
+    class ThreadCheckingReaders : public LecteursMetadonnees {
+    public:
+        Qt::HANDLE caller = QThread::currentThreadId();
+        int otherThread = 0;
+        void check()
+        {
+            if (QThread::currentThreadId() != caller)
+                ++otherThread;
+        }
+        void LireMetaHTML(const QString&, MetadonneesFichier&, const ReaderContext&) override { check(); }
+        void LireMetaOpenOffice(const QString&, MetadonneesFichier&, const ReaderContext&) override { check(); }
+        void LireMetaPDF(const QString&, MetadonneesFichier&, const ReaderContext&) override { check(); }
+        void LireMetaIPTC(const QString&, MetadonneesFichier&, const ReaderContext&) override { check(); }
+        void LireMetaXMP(const QString&, MetadonneesFichier&, const ReaderContext&) override { check(); }
+    } readers;
+    QTemporaryDir dir;
+    makeTree(dir.path());
+    const Sortie run = exportTree(dir.path(), 4, 0, &readers);
+    EXPECT_GT(run.etat.NbFichiersXML, 200);
+    EXPECT_EQ(readers.otherThread, 0);
+}

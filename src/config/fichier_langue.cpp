@@ -16,18 +16,6 @@ namespace {
 // Language files are small; anything larger is not a language file.
 constexpr std::int64_t kTailleMaxFichierLangue = 4 * 1024 * 1024;
 
-// Blanks removed at the ends of lines, keys and texts are spaces only; tabs stay.
-QStringView sansBlancs(QStringView s)
-{
-    qsizetype debut = 0;
-    qsizetype fin = s.size();
-    while (debut < fin && s[debut] == u' ')
-        ++debut;
-    while (fin > debut && s[fin - 1] == u' ')
-        --fin;
-    return s.mid(debut, fin - debut);
-}
-
 const DescriptionTable* tableDeSection(QStringView section)
 {
     for (const DescriptionTable& d : kTablesTextes) {
@@ -59,7 +47,7 @@ void SuperposerFichierLangue(TextesInterface& textes, QStringView contenu)
         qsizetype fin = debut;
         while (fin < n && contenu[fin] != u'\r' && contenu[fin] != u'\n')
             ++fin;
-        const QStringView ligne = sansBlancs(contenu.mid(debut, fin - debut));
+        const QStringView ligne = vb::trimmedView(contenu.mid(debut, fin - debut));
         // Next line: after CR LF, CR or LF.
         debut = fin;
         if (debut < n && contenu[debut] == u'\r')
@@ -74,10 +62,10 @@ void SuperposerFichierLangue(TextesInterface& textes, QStringView contenu)
         const qsizetype egal = ligne.indexOf(u'=');
         if (egal < 0 || table == nullptr)
             continue;
-        const std::optional<int> numero = numeroCleLangue(sansBlancs(ligne.left(egal)));
+        const std::optional<int> numero = numeroCleLangue(vb::trimmedView(ligne.left(egal)));
         if (!numero || *numero < 1 || *numero > table->taille)
             continue;
-        textes.definir(table->table, *numero, sansBlancs(ligne.mid(egal + 1)).toString());
+        textes.definir(table->table, *numero, vb::trimmedView(ligne.mid(egal + 1)).toString());
     }
 }
 

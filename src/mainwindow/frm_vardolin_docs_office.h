@@ -1,153 +1,26 @@
 // The main window: folder and drive choice, the file grid, report buttons and menus.
 // Its life cycle (start-up, first activation, layout, Escape, shut-down) is here;
-// the scan, the menus' handlers and the file actions hook into its controls.
+// the scan, the menus' handlers, the grid's mouse and the report commands work on
+// its controls through the ContexteFenetre it offers, and it connects them.
 #pragma once
 
 #include "config/charger_configuration.h"
-#include "config/liste_cachee.h"
-#include "config/table_proprietes.h"
-#include "mainwindow/colonnes_grille.h"
-#include "scan/examinateur_scan.h"
-#include "mainwindow/parcours_fenetre.h"
+#include "mainwindow/contexte_fenetre.h"
 #include "mainwindow/placement_fenetre.h"
 #include "platform/single_instance.h"
-#include "platform/widgets/drive_list.h"
-#include "platform/widgets/flex_grid.h"
-#include "platform/widgets/folder_list.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QListWidget>
 #include <QMainWindow>
-#include <QMenu>
-#include <QProgressBar>
-#include <QPushButton>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class frmVardolinDocsOffice : public QMainWindow {
+class frmVardolinDocsOffice : public QMainWindow, public ContexteFenetre {
     Q_OBJECT
 public:
     explicit frmVardolinDocsOffice(QWidget* parent = nullptr);
     ~frmVardolinDocsOffice() override;
-
-    // ---- Controls (names as the other windows and handlers know them) ----
-    QPushButton* cmdConfiguration = nullptr;
-    QLabel* lblConfiguration = nullptr;
-    DriveList* Lecteurs = nullptr;
-    QLabel* lblFSName = nullptr;
-    QPushButton* cmdParcourir = nullptr;
-    QPushButton* cmdDemarrer = nullptr;
-    QLabel* lblSelect = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QLabel* lblWait = nullptr;
-    QLabel* lblNbFichiers = nullptr;
-    QLabel* lblNbDocuments = nullptr;
-    QLabel* lblCache = nullptr;
-    QGroupBox* frameTableau = nullptr;
-    QPushButton* cmdHTML = nullptr;
-    QPushButton* cmdCSV = nullptr;
-    QPushButton* cmdWord = nullptr;
-    QGroupBox* frameEnsemble = nullptr;
-    QPushButton* cmdAjouterEnsemble = nullptr;
-    QPushButton* cmdSupprimerEnsemble = nullptr;
-    QPushButton* cmdEditerEnsemble = nullptr;
-    QPushButton* cmdHTMLEnsemble = nullptr;
-    QPushButton* cmdXML = nullptr;
-    FolderList* Chemins = nullptr;
-    QListWidget* File1 = nullptr;       // hidden
-    QLabel* lblDossier = nullptr;
-    QCheckBox* chkColonnesVides = nullptr;
-    QCheckBox* chkMAJAutomatique = nullptr;
-    QLabel* lblMesure = nullptr;         // hidden, measures texts
-    FlexGrid* gridFiles = nullptr;
-
-    // Hidden lists: the report set (selected = active) with its titles, the path
-    // substitutions. The short names of the listed files are parcours->lstDocuments.
-    ListeCachee lstTableaux;
-    ListeCachee lstLibelles;
-    ListeCachee lstPaths;
-    ListeCachee lstSubstitutions;
-
-    // Columns of the grid as ChargerProprietes built them last, and the sort and
-    // width state of the grid.
-    ResultatProprietes proprietes;
-    EtatColonnes etatColonnes;
-
-    // Drive and folder lists, Browse, Refresh, automatic update and the folder scan,
-    // with the examination of each file (readers or property sets, grid row).
-    ParcoursFenetre* parcours = nullptr;
-    ExaminateurScan examinateur;
-
-    // ---- Menus ----
-    QMenu* mnuFichier = nullptr;
-    QAction* mnuQuitter = nullptr;
-    QMenu* mnuConfiguration = nullptr;
-    QAction* mnuChoixFichierINI = nullptr;
-    QAction* mnuListeProprietes = nullptr;
-    QAction* mnuSelectExtensions = nullptr;
-    QAction* Sepa0 = nullptr;
-    QAction* mnuNTFSCache = nullptr;
-    QAction* Sep0 = nullptr;
-    QAction* mnuColonnes = nullptr;
-    QAction* mnuConfigurationHTML = nullptr;
-    QAction* mnuHypertext = nullptr;
-    QAction* Sep1 = nullptr;
-    QAction* mnuSurligner = nullptr;
-    QAction* mnuSurlignerProprietesPersonnelles = nullptr;
-    QAction* mnuCouleurSurlignage = nullptr;
-    QAction* Sep3 = nullptr;
-    QAction* mnuToolTips = nullptr;
-    QAction* mnuContextuel = nullptr;
-    QAction* Sep4 = nullptr;
-    QAction* mnuDoubleClicOuvrir = nullptr;
-    QAction* mnuDoubleClicPropriete = nullptr;
-    QAction* Sep41 = nullptr;
-    std::array<QAction*, 6> mnuLigne{};        // items 1 to 5
-    QAction* Sep42 = nullptr;
-    QAction* mnuHorizontale = nullptr;
-    QAction* mnuLocalTime = nullptr;
-    QMenu* mnuActions = nullptr;
-    QAction* mnuActionsActualiser = nullptr;
-    QAction* mnuSep10 = nullptr;
-    QAction* mnuActionsOuvrir = nullptr;
-    QAction* mnuActionsOuvrirNotepad = nullptr;
-    QAction* mnuActionsProprietes = nullptr;
-    QAction* mnuActionsSupprimer = nullptr;
-    QAction* mnuActionsRenommer = nullptr;
-    QAction* Sep11 = nullptr;
-    QAction* mnuModifierProprietes = nullptr;
-    QAction* mnuSepModifierProprietes = nullptr;
-    QAction* mnuExportXML = nullptr;
-    QAction* Sep13 = nullptr;
-    QAction* mnuActionsHTML = nullptr;
-    QAction* mnuActionsCSV = nullptr;
-    QAction* mnuActionsWord = nullptr;
-    QAction* Sep14 = nullptr;
-    QAction* mnuActionsEditListeTableaux = nullptr;
-    QAction* mnuActionsListeTableaux = nullptr;
-    QMenu* mnuLangue = nullptr;
-    std::array<QAction*, 11> mnuLanguage{};    // 0 "English", 1 to 10 the language files
-    QAction* mnuFullGrid = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuAide = nullptr;
-    QAction* mnuAPropos = nullptr;
-    QMenu* mnuContexte = nullptr;              // popup of a grid row, never on the menu bar
-    QAction* mnuOuvrir = nullptr;
-    QAction* mnuOuvrirNotepad = nullptr;
-    QAction* mnuProprietes = nullptr;
-    QAction* mnuSupprimer = nullptr;
-    QAction* mnuRenommer = nullptr;
-    QAction* mnuSep1 = nullptr;
-    QAction* mnuDocument = nullptr;
-    QAction* mnuSep2 = nullptr;
-    std::array<QAction*, 42> mnuDynamique{};
 
     // ---- Designed placement, in twips ----
     static PlacementAppliquee placementConcu();
@@ -196,15 +69,12 @@ public:
     // the program must end.
     bool Form_Load();
 
-    // Makes fichiersConfiguration().NomConfiguration current and shows it: labels,
-    // hidden lists, check marks, texts.
-    void chargerConfiguration();
-    // Rebuilds the grid's columns from the configuration's display sections.
-    void chargerProprietes();
-    // The selection summary of optionsConfiguration() in lblSelect (AfficherSelection).
-    void afficherSelection();
-    // Reads or writes the current configuration file's keys.
-    AccesConfiguration accesConfiguration() const;
+    // ---- The window's operations the handlers and dialogs use ----
+    QWidget& fenetre() override { return *this; }
+    void chargerConfiguration() override;
+    void chargerProprietes() override;
+    void afficherSelection() override;
+    AccesConfiguration accesConfiguration() const override;
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;

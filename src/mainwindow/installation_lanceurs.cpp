@@ -4,7 +4,7 @@
 #include "config/options_html.h"
 #include "mainwindow/etat_dialogues.h"
 #include "mainwindow/etat_principal.h"
-#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/contexte_fenetre.h"
 #include "mainwindow/menus_principal.h"
 #include "modify/frm_modifier_proprietes.h"
 #include "platform/widgets/flex_grid.h"
@@ -26,51 +26,52 @@ void installerLanceursDialogues()
 
     // Configuration chooser and listed files.
     l.frmChoixFichierINI = ouvrirChoixFichierINI;
-    l.frmSelectExtensions = [](frmVardolinDocsOffice& f) { ouvrirSelectExtensions(&f); };
+    l.frmSelectExtensions = [](ContexteFenetre& f) { ouvrirSelectExtensions(&f.fenetre()); };
 
     // Displayed properties.
     l.frmConfigListeProprietes = ouvrirConfigListeProprietes;
 
     // Batch property modification.
-    l.frmModifierProprietes = [](frmVardolinDocsOffice& f) {
-        frmModifierProprietes dialogue(f.Chemins->path(), etatPrincipal().EstNTFS, &f);
+    l.frmModifierProprietes = [](ContexteFenetre& f) {
+        frmModifierProprietes dialogue(f.Chemins->path(), etatPrincipal().EstNTFS, &f.fenetre());
         dialogue.exec();
         etatDialogues().ProprietesModifiees = dialogue.ProprietesModifiees;
     };
 
     // XML export.
-    l.frmExportXML = [](frmVardolinDocsOffice& f) {
-        frmExportXML dialogue(&f);
+    l.frmExportXML = [](ContexteFenetre& f) {
+        frmExportXML dialogue(&f.fenetre());
         dialogue.exec();
         // The dialog's Macintosh-accents setting is also the grid's: the value set last holds.
         f.proprietes.OptAccentsMac = variablesExportXML().options.OptAccentsMac;
     };
 
     // Report layout: column order, HTML options, path substitutions.
-    l.frmColonnesHTML = [](frmVardolinDocsOffice& f) {
+    l.frmColonnesHTML = [](ContexteFenetre& f) {
         QStringList legendes;
         for (int c = 0; c < f.gridFiles->Cols(); ++c)
             legendes << f.gridFiles->TextMatrix(0, c);
         frmColonnesHTML d(legendes, f.proprietes.definition.OrdreColonnes,
-                          fichiersConfiguration().FichierINI, &f);
+                          fichiersConfiguration().FichierINI, &f.fenetre());
         if (d.exec() == QDialog::Accepted)
             f.proprietes.definition.OrdreColonnesValide = true;
     };
-    l.frmOptionsHTML = [](frmVardolinDocsOffice& f) {
-        frmOptionsHTML d(optionsHTML(), fichiersConfiguration().FichierINI, &f);
+    l.frmOptionsHTML = [](ContexteFenetre& f) {
+        frmOptionsHTML d(optionsHTML(), fichiersConfiguration().FichierINI, &f.fenetre());
         d.exec();
     };
-    l.frmSubstitutionsPaths = [](frmVardolinDocsOffice& f) {
-        frmSubstitutionsPaths d(f.lstPaths, f.lstSubstitutions, fichiersConfiguration().FichierSubstitutions, &f);
+    l.frmSubstitutionsPaths = [](ContexteFenetre& f) {
+        frmSubstitutionsPaths d(f.lstPaths, f.lstSubstitutions, fichiersConfiguration().FichierSubstitutions,
+                                &f.fenetre());
         d.exec();
     };
 
     // Word report.
-    l.cmdWord_Click = [](frmVardolinDocsOffice& f) { cmdWord_Click(f); };
+    l.cmdWord_Click = [](ContexteFenetre& f) { cmdWord_Click(f); };
 
     // Report set: editor and combined page.
-    l.cmdEditerEnsemble_Click = [](frmVardolinDocsOffice& f) { cmdEditerEnsemble_Click(f); };
-    l.cmdHTMLEnsemble_Click = [](frmVardolinDocsOffice& f) { cmdHTMLEnsemble_Click(f); };
+    l.cmdEditerEnsemble_Click = [](ContexteFenetre& f) { cmdEditerEnsemble_Click(f); };
+    l.cmdHTMLEnsemble_Click = [](ContexteFenetre& f) { cmdHTMLEnsemble_Click(f); };
     l.cmdAjouterEnsemble_Click = cmdAjouterEnsemble_Click;
     l.cmdSupprimerEnsemble_Click = cmdSupprimerEnsemble_Click;
 

@@ -7,7 +7,7 @@
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
 #include "mainwindow/etat_dialogues.h"
-#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/contexte_fenetre.h"
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/widgets/folder_list.h"
 #include "platform/interaction.h"
@@ -21,7 +21,7 @@ namespace {
 
 const QString kConfiguration = QStringLiteral("Configuration");
 
-void ecrireCle(frmVardolinDocsOffice& f, const QString& cle, const QString& valeur)
+void ecrireCle(ContexteFenetre& f, const QString& cle, const QString& valeur)
 {
     // Writes to the configuration file are not checked: a read-only file keeps
     // its old value and the switch still acts for this session.
@@ -30,7 +30,7 @@ void ecrireCle(frmVardolinDocsOffice& f, const QString& cle, const QString& vale
 
 // One option switch: the check mark flips, the variable follows it, the key is
 // written as "1" or "0". Returns the new state.
-bool basculer(frmVardolinDocsOffice& f, QAction* item, bool& variable, const QString& cle)
+bool basculer(ContexteFenetre& f, QAction* item, bool& variable, const QString& cle)
 {
     const bool active = !item->isChecked();
     item->setChecked(active);
@@ -39,14 +39,14 @@ bool basculer(frmVardolinDocsOffice& f, QAction* item, bool& variable, const QSt
     return active;
 }
 
-void actualiser(frmVardolinDocsOffice& f)
+void actualiser(ContexteFenetre& f)
 {
     if (f.parcours)
         f.parcours->cmdDemarrer_Click();
 }
 
 // Runs a dialog or command; false when it is not available.
-bool lancer(const LanceursDialogues::Lanceur& lanceur, frmVardolinDocsOffice& f)
+bool lancer(const LanceursDialogues::Lanceur& lanceur, ContexteFenetre& f)
 {
     if (!lanceur)
         return false;
@@ -67,7 +67,7 @@ LanceursDialogues& lanceursDialogues()
     return lanceurs;
 }
 
-ContexteActions contexteActions(frmVardolinDocsOffice& f)
+ContexteActions contexteActions(ContexteFenetre& f)
 {
     ContexteActions c;
     c.grille = f.gridFiles;
@@ -83,19 +83,19 @@ ContexteActions contexteActions(frmVardolinDocsOffice& f)
 
 // ---- Option switches ----
 
-void mnuNTFSCache_Click(frmVardolinDocsOffice& f)
+void mnuNTFSCache_Click(ContexteFenetre& f)
 {
     // Takes effect at the next scan.
     basculer(f, f.mnuNTFSCache, optionsConfiguration().UtiliserCacheNTFS, QStringLiteral("UseNTFSCache"));
 }
 
-void mnuSurligner_Click(frmVardolinDocsOffice& f)
+void mnuSurligner_Click(ContexteFenetre& f)
 {
     basculer(f, f.mnuSurligner, optionsConfiguration().Surligner, QStringLiteral("Surligner"));
     actualiser(f);
 }
 
-void mnuSurlignerProprietesPersonnelles_Click(frmVardolinDocsOffice& f)
+void mnuSurlignerProprietesPersonnelles_Click(ContexteFenetre& f)
 {
     basculer(f, f.mnuSurlignerProprietesPersonnelles, optionsConfiguration().SurlignerProprietesPersonnelles,
              QStringLiteral("SurlignerProprietesPersonnelles"));
@@ -106,26 +106,26 @@ void mnuSurlignerProprietesPersonnelles_Click(frmVardolinDocsOffice& f)
     actualiser(f);
 }
 
-void mnuToolTips_Click(frmVardolinDocsOffice& f)
+void mnuToolTips_Click(ContexteFenetre& f)
 {
     basculer(f, f.mnuToolTips, optionsConfiguration().ToolTips, QStringLiteral("ToolTips"));
     f.gridFiles->setToolTipText(QString());
 }
 
-void mnuContextuel_Click(frmVardolinDocsOffice& f)
+void mnuContextuel_Click(ContexteFenetre& f)
 {
     // Read by the grid's popup menu.
     basculer(f, f.mnuContextuel, optionsConfiguration().Contextuel, QStringLiteral("Contextuel"));
 }
 
-void mnuHorizontale_Click(frmVardolinDocsOffice& f)
+void mnuHorizontale_Click(ContexteFenetre& f)
 {
     const bool active =
         basculer(f, f.mnuHorizontale, optionsConfiguration().BarreHorizontale, QStringLiteral("BarreHorizontale"));
     f.gridFiles->setHorizontalScrollBarPolicy(active ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
-void mnuLocalTime_Click(frmVardolinDocsOffice& f)
+void mnuLocalTime_Click(ContexteFenetre& f)
 {
     // Takes effect at the next scan.
     basculer(f, f.mnuLocalTime, optionsConfiguration().HeureLocale, QStringLiteral("LocalTime"));
@@ -133,7 +133,7 @@ void mnuLocalTime_Click(frmVardolinDocsOffice& f)
 
 // ---- Other stored choices ----
 
-void mnuDoubleClicOuvrir_Click(frmVardolinDocsOffice& f)
+void mnuDoubleClicOuvrir_Click(ContexteFenetre& f)
 {
     optionsConfiguration().DoubleClicProprietes = false;
     f.mnuDoubleClicOuvrir->setChecked(true);
@@ -141,7 +141,7 @@ void mnuDoubleClicOuvrir_Click(frmVardolinDocsOffice& f)
     ecrireCle(f, QStringLiteral("DoubleClicProprietes"), QStringLiteral("0"));
 }
 
-void mnuDoubleClicPropriete_Click(frmVardolinDocsOffice& f)
+void mnuDoubleClicPropriete_Click(ContexteFenetre& f)
 {
     optionsConfiguration().DoubleClicProprietes = true;
     f.mnuDoubleClicOuvrir->setChecked(false);
@@ -149,7 +149,7 @@ void mnuDoubleClicPropriete_Click(frmVardolinDocsOffice& f)
     ecrireCle(f, QStringLiteral("DoubleClicProprietes"), QStringLiteral("1"));
 }
 
-void mnuCouleurSurlignage_Click(frmVardolinDocsOffice& f)
+void mnuCouleurSurlignage_Click(ContexteFenetre& f)
 {
     OptionsConfiguration& options = optionsConfiguration();
     const std::optional<qint32> choisie = interaction().chooseColour(options.CouleurSurlignage);
@@ -162,7 +162,7 @@ void mnuCouleurSurlignage_Click(frmVardolinDocsOffice& f)
     actualiser(f);
 }
 
-void mnuLigne_Click(frmVardolinDocsOffice& f, int index)
+void mnuLigne_Click(ContexteFenetre& f, int index)
 {
     if (index < 1 || index > 5)
         return;
@@ -180,7 +180,7 @@ void mnuLigne_Click(frmVardolinDocsOffice& f, int index)
     ecrireCle(f, QStringLiteral("LignesTexte"), QString::number(index));
 }
 
-void reconstruireColonnes(frmVardolinDocsOffice& f)
+void reconstruireColonnes(ContexteFenetre& f)
 {
     FlexGrid& grille = *f.gridFiles;
     const int colonnesAvant = grille.Cols();
@@ -215,7 +215,7 @@ QString cheminAide()
     return joinPath(dossiers.value(0), page);
 }
 
-void mnuAide_Click(frmVardolinDocsOffice&)
+void mnuAide_Click(ContexteFenetre&)
 {
     const QString chemin = cheminAide();
     if (!chemin.isEmpty() && QFileInfo(chemin).isFile()) {
@@ -228,18 +228,18 @@ void mnuAide_Click(frmVardolinDocsOffice&)
 
 // ---- Dialog launchers ----
 
-void mnuChoixFichierINI_Click(frmVardolinDocsOffice& f)
+void mnuChoixFichierINI_Click(ContexteFenetre& f)
 {
     if (lancer(lanceursDialogues().frmChoixFichierINI, f))
         apresChoixConfiguration(f);
 }
 
-void cmdConfiguration_Click(frmVardolinDocsOffice& f)
+void cmdConfiguration_Click(ContexteFenetre& f)
 {
     mnuChoixFichierINI_Click(f);
 }
 
-void mnuListeProprietes_Click(frmVardolinDocsOffice& f)
+void mnuListeProprietes_Click(ContexteFenetre& f)
 {
     // A dialog that never reaches its load leaves no answer of an earlier run.
     etatDialogues().ListeProprietesValidee = false;
@@ -247,14 +247,14 @@ void mnuListeProprietes_Click(frmVardolinDocsOffice& f)
         apresListeProprietes(f);
 }
 
-void mnuSelectExtensions_Click(frmVardolinDocsOffice& f)
+void mnuSelectExtensions_Click(ContexteFenetre& f)
 {
     etatDialogues().ExtensionsValidees = false;
     if (lancer(lanceursDialogues().frmSelectExtensions, f))
         apresSelectExtensions(f);
 }
 
-void mnuModifierProprietes_Click(frmVardolinDocsOffice& f)
+void mnuModifierProprietes_Click(ContexteFenetre& f)
 {
     // Switched off for this installation (DisableMassUpdate): nothing opens,
     // whichever way the handler is reached.
@@ -265,32 +265,32 @@ void mnuModifierProprietes_Click(frmVardolinDocsOffice& f)
         apresModifierProprietes(f);
 }
 
-void mnuExportXML_Click(frmVardolinDocsOffice& f)
+void mnuExportXML_Click(ContexteFenetre& f)
 {
     lancer(lanceursDialogues().frmExportXML, f);
 }
 
-void cmdXML_Click(frmVardolinDocsOffice& f)
+void cmdXML_Click(ContexteFenetre& f)
 {
     lancer(lanceursDialogues().frmExportXML, f);
 }
 
-void mnuColonnes_Click(frmVardolinDocsOffice& f)
+void mnuColonnes_Click(ContexteFenetre& f)
 {
     lancer(lanceursDialogues().frmColonnesHTML, f);
 }
 
-void mnuConfigurationHTML_Click(frmVardolinDocsOffice& f)
+void mnuConfigurationHTML_Click(ContexteFenetre& f)
 {
     lancer(lanceursDialogues().frmOptionsHTML, f);
 }
 
-void mnuHypertext_Click(frmVardolinDocsOffice& f)
+void mnuHypertext_Click(ContexteFenetre& f)
 {
     lancer(lanceursDialogues().frmSubstitutionsPaths, f);
 }
 
-void apresChoixConfiguration(frmVardolinDocsOffice& f)
+void apresChoixConfiguration(ContexteFenetre& f)
 {
     const QString dossier = f.lblDossier->text();
     bool reussi = !dossier.isEmpty() && QFileInfo(dossier).isDir() && f.parcours;
@@ -306,92 +306,94 @@ void apresChoixConfiguration(frmVardolinDocsOffice& f)
         messageInformation(TexteMain(63) + QLatin1Char('\n') + dossier);
 }
 
-void apresListeProprietes(frmVardolinDocsOffice& f)
+void apresListeProprietes(ContexteFenetre& f)
 {
     if (etatDialogues().ListeProprietesValidee)
         actualiser(f);
 }
 
-void apresSelectExtensions(frmVardolinDocsOffice& f)
+void apresSelectExtensions(ContexteFenetre& f)
 {
     if (!etatDialogues().ExtensionsValidees)
         return;
     f.afficherSelection();
-    f.repaint();
+    f.fenetre().repaint();
     actualiser(f);
 }
 
-void apresModifierProprietes(frmVardolinDocsOffice& f)
+void apresModifierProprietes(ContexteFenetre& f)
 {
-    f.repaint();
+    f.fenetre().repaint();
     if (etatDialogues().ProprietesModifiees)
         actualiser(f);
 }
 
 // ---- Tools forwarders ----
 
-void mnuActionsActualiser_Click(frmVardolinDocsOffice& f)
+void mnuActionsActualiser_Click(ContexteFenetre& f)
 {
     actualiser(f);
 }
 
-void mnuActionsOuvrir_Click(frmVardolinDocsOffice& f)
+void mnuActionsOuvrir_Click(ContexteFenetre& f)
 {
     mnuOuvrir_Click(contexteActions(f));
 }
 
-void mnuActionsOuvrirNotepad_Click(frmVardolinDocsOffice& f)
+void mnuActionsOuvrirNotepad_Click(ContexteFenetre& f)
 {
     mnuOuvrirNotepad_Click(contexteActions(f));
 }
 
-void mnuActionsProprietes_Click(frmVardolinDocsOffice& f)
+void mnuActionsProprietes_Click(ContexteFenetre& f)
 {
     mnuProprietes_Click(contexteActions(f));
 }
 
-void mnuActionsSupprimer_Click(frmVardolinDocsOffice& f)
+void mnuActionsSupprimer_Click(ContexteFenetre& f)
 {
     mnuSupprimer_Click(contexteActions(f));
 }
 
-void mnuActionsRenommer_Click(frmVardolinDocsOffice& f)
+void mnuActionsRenommer_Click(ContexteFenetre& f)
 {
     mnuRenommer_Click(contexteActions(f));
 }
 
-void mnuActionsHTML_Click(frmVardolinDocsOffice& f)
+void mnuActionsHTML_Click(ContexteFenetre& f)
 {
     cmdHTML_Click(f);
 }
 
-void mnuActionsCSV_Click(frmVardolinDocsOffice& f)
+void mnuActionsCSV_Click(ContexteFenetre& f)
 {
     cmdCSV_Click(f);
 }
 
-void mnuActionsWord_Click(frmVardolinDocsOffice& f)
+void mnuActionsWord_Click(ContexteFenetre& f)
 {
     lancer(lanceursDialogues().cmdWord_Click, f);
 }
 
-void mnuActionsEditListeTableaux_Click(frmVardolinDocsOffice& f)
+void mnuActionsEditListeTableaux_Click(ContexteFenetre& f)
 {
     lancer(lanceursDialogues().cmdEditerEnsemble_Click, f);
 }
 
-void mnuActionsListeTableaux_Click(frmVardolinDocsOffice& f)
+void mnuActionsListeTableaux_Click(ContexteFenetre& f)
 {
     lancer(lanceursDialogues().cmdHTMLEnsemble_Click, f);
 }
 
 // ---- Connections ----
 
-void brancherMenus(frmVardolinDocsOffice& f)
+void brancherMenus(ContexteFenetre& f)
 {
-    using Gestionnaire = void (*)(frmVardolinDocsOffice&);
-    auto brancher = [&f](QAction* item, Gestionnaire gestionnaire) {
-        QObject::connect(item, &QAction::triggered, &f, [&f, gestionnaire] { gestionnaire(f); });
+    using Gestionnaire = void (*)(ContexteFenetre&);
+    // The connections live as long as the window.
+    QWidget* fenetre = &f.fenetre();
+    auto brancher = [&f, fenetre](QAction* item, Gestionnaire gestionnaire) {
+        QObject::connect(item, &QAction::triggered, fenetre, [&f, gestionnaire] { gestionnaire(f); });
     };
 
     // The switches flip their own check mark, as a click on a checkable item has
@@ -408,7 +410,7 @@ void brancherMenus(frmVardolinDocsOffice& f)
     for (const auto& [item, gestionnaire] : interrupteurs) {
         QAction* a = item;
         Gestionnaire g = gestionnaire;
-        QObject::connect(a, &QAction::triggered, &f, [&f, a, g] {
+        QObject::connect(a, &QAction::triggered, fenetre, [&f, a, g] {
             a->setChecked(!a->isChecked());
             g(f);
         });
@@ -418,7 +420,7 @@ void brancherMenus(frmVardolinDocsOffice& f)
     brancher(f.mnuDoubleClicPropriete, mnuDoubleClicPropriete_Click);
     brancher(f.mnuCouleurSurlignage, mnuCouleurSurlignage_Click);
     for (int i = 1; i <= 5; ++i)
-        QObject::connect(f.mnuLigne[std::size_t(i)], &QAction::triggered, &f, [&f, i] { mnuLigne_Click(f, i); });
+        QObject::connect(f.mnuLigne[std::size_t(i)], &QAction::triggered, fenetre, [&f, i] { mnuLigne_Click(f, i); });
     brancher(f.mnuAide, mnuAide_Click);
 
     brancher(f.mnuChoixFichierINI, mnuChoixFichierINI_Click);
@@ -429,14 +431,14 @@ void brancherMenus(frmVardolinDocsOffice& f)
     brancher(f.mnuColonnes, mnuColonnes_Click);
     brancher(f.mnuConfigurationHTML, mnuConfigurationHTML_Click);
     brancher(f.mnuHypertext, mnuHypertext_Click);
-    QObject::connect(f.cmdConfiguration, &QPushButton::clicked, &f, [&f] { cmdConfiguration_Click(f); });
-    QObject::connect(f.cmdXML, &QPushButton::clicked, &f, [&f] { cmdXML_Click(f); });
-    QObject::connect(f.cmdWord, &QPushButton::clicked, &f, [&f] { mnuActionsWord_Click(f); });
-    QObject::connect(f.cmdEditerEnsemble, &QPushButton::clicked, &f, [&f] { mnuActionsEditListeTableaux_Click(f); });
-    QObject::connect(f.cmdHTMLEnsemble, &QPushButton::clicked, &f, [&f] { mnuActionsListeTableaux_Click(f); });
-    QObject::connect(f.cmdAjouterEnsemble, &QPushButton::clicked, &f,
+    QObject::connect(f.cmdConfiguration, &QPushButton::clicked, fenetre, [&f] { cmdConfiguration_Click(f); });
+    QObject::connect(f.cmdXML, &QPushButton::clicked, fenetre, [&f] { cmdXML_Click(f); });
+    QObject::connect(f.cmdWord, &QPushButton::clicked, fenetre, [&f] { mnuActionsWord_Click(f); });
+    QObject::connect(f.cmdEditerEnsemble, &QPushButton::clicked, fenetre, [&f] { mnuActionsEditListeTableaux_Click(f); });
+    QObject::connect(f.cmdHTMLEnsemble, &QPushButton::clicked, fenetre, [&f] { mnuActionsListeTableaux_Click(f); });
+    QObject::connect(f.cmdAjouterEnsemble, &QPushButton::clicked, fenetre,
                      [&f] { lancer(lanceursDialogues().cmdAjouterEnsemble_Click, f); });
-    QObject::connect(f.cmdSupprimerEnsemble, &QPushButton::clicked, &f,
+    QObject::connect(f.cmdSupprimerEnsemble, &QPushButton::clicked, fenetre,
                      [&f] { lancer(lanceursDialogues().cmdSupprimerEnsemble_Click, f); });
 
     // mnuActionsActualiser is connected with the Refresh button by the scan.

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class frmVardolinDocsOffice;
+class ContexteFenetre;
 
 // The modal dialogs and the commands of other windows the menus start. Each
 // entry shows its dialog (modally) or runs its command and returns when it is
@@ -17,7 +17,7 @@ class frmVardolinDocsOffice;
 // keeps its menu item and button disabled (so their shortcut keys do nothing).
 // Entries are set before the main window is built.
 struct LanceursDialogues {
-    using Lanceur = std::function<void(frmVardolinDocsOffice&)>;
+    using Lanceur = std::function<void(ContexteFenetre&)>;
     Lanceur frmChoixFichierINI;        // configuration chooser
     Lanceur frmConfigListeProprietes;  // displayed properties
     Lanceur frmSelectExtensions;       // listed files
@@ -39,78 +39,78 @@ LanceursDialogues& lanceursDialogues();
 // The file actions' view of the window: its grid, the shown folder (lblDossier),
 // the short names of the listed files (lstDocuments through a row's RowData) and
 // Refresh.
-ContexteActions contexteActions(frmVardolinDocsOffice& f);
+ContexteActions contexteActions(ContexteFenetre& f);
 
 // ---- Option switches: check mark, variable, key written at once, then effect ----
-void mnuNTFSCache_Click(frmVardolinDocsOffice& f);
-void mnuSurligner_Click(frmVardolinDocsOffice& f);
-void mnuSurlignerProprietesPersonnelles_Click(frmVardolinDocsOffice& f);
-void mnuToolTips_Click(frmVardolinDocsOffice& f);
-void mnuContextuel_Click(frmVardolinDocsOffice& f);
-void mnuHorizontale_Click(frmVardolinDocsOffice& f);
-void mnuLocalTime_Click(frmVardolinDocsOffice& f);
+void mnuNTFSCache_Click(ContexteFenetre& f);
+void mnuSurligner_Click(ContexteFenetre& f);
+void mnuSurlignerProprietesPersonnelles_Click(ContexteFenetre& f);
+void mnuToolTips_Click(ContexteFenetre& f);
+void mnuContextuel_Click(ContexteFenetre& f);
+void mnuHorizontale_Click(ContexteFenetre& f);
+void mnuLocalTime_Click(ContexteFenetre& f);
 
 // ---- Other stored choices ----
-void mnuDoubleClicOuvrir_Click(frmVardolinDocsOffice& f);
-void mnuDoubleClicPropriete_Click(frmVardolinDocsOffice& f);
+void mnuDoubleClicOuvrir_Click(ContexteFenetre& f);
+void mnuDoubleClicPropriete_Click(ContexteFenetre& f);
 // The colour picker, started from the current highlight colour; a new colour is
 // stored and the folder listed again.
-void mnuCouleurSurlignage_Click(frmVardolinDocsOffice& f);
+void mnuCouleurSurlignage_Click(ContexteFenetre& f);
 // Lines per cell, 1 to 5 (other indexes are ignored): row heights, word wrap,
 // check marks, key. No rescan.
-void mnuLigne_Click(frmVardolinDocsOffice& f, int index);
+void mnuLigne_Click(ContexteFenetre& f, int index);
 
 // Rebuilds the grid's columns (after a highlight change): the column widths are
 // kept when the column count stayed the same, reset otherwise.
-void reconstruireColonnes(frmVardolinDocsOffice& f);
+void reconstruireColonnes(ContexteFenetre& f);
 
 // ---- Help ----
 // The help page of the current language, from the program folder's Language
 // folder; a message with its path when it is missing.
-void mnuAide_Click(frmVardolinDocsOffice& f);
+void mnuAide_Click(ContexteFenetre& f);
 // Where the help page of the current language is; empty when the language file
 // names something that is not a plain file name.
 QString cheminAide();
 
 // ---- Dialog launchers and their after-steps ----
-void mnuChoixFichierINI_Click(frmVardolinDocsOffice& f);
-void cmdConfiguration_Click(frmVardolinDocsOffice& f);
-void mnuListeProprietes_Click(frmVardolinDocsOffice& f);
-void mnuSelectExtensions_Click(frmVardolinDocsOffice& f);
-void mnuModifierProprietes_Click(frmVardolinDocsOffice& f);
-void mnuExportXML_Click(frmVardolinDocsOffice& f);
-void cmdXML_Click(frmVardolinDocsOffice& f);
-void mnuColonnes_Click(frmVardolinDocsOffice& f);
-void mnuConfigurationHTML_Click(frmVardolinDocsOffice& f);
-void mnuHypertext_Click(frmVardolinDocsOffice& f);
+void mnuChoixFichierINI_Click(ContexteFenetre& f);
+void cmdConfiguration_Click(ContexteFenetre& f);
+void mnuListeProprietes_Click(ContexteFenetre& f);
+void mnuSelectExtensions_Click(ContexteFenetre& f);
+void mnuModifierProprietes_Click(ContexteFenetre& f);
+void mnuExportXML_Click(ContexteFenetre& f);
+void cmdXML_Click(ContexteFenetre& f);
+void mnuColonnes_Click(ContexteFenetre& f);
+void mnuConfigurationHTML_Click(ContexteFenetre& f);
+void mnuHypertext_Click(ContexteFenetre& f);
 
 // After the configuration chooser (confirmed or not): the window goes to the
 // folder of lblDossier and lists it again, also when it is the one shown; an
 // empty or vanished folder gives the "Unknown directory" message.
-void apresChoixConfiguration(frmVardolinDocsOffice& f);
+void apresChoixConfiguration(ContexteFenetre& f);
 // After the displayed-properties dialog: Refresh when it was confirmed.
-void apresListeProprietes(frmVardolinDocsOffice& f);
+void apresListeProprietes(ContexteFenetre& f);
 // After the file selection dialog: when confirmed, the new selection label,
 // a repaint and Refresh.
-void apresSelectExtensions(frmVardolinDocsOffice& f);
+void apresSelectExtensions(ContexteFenetre& f);
 // After the batch modification: a repaint, and Refresh when files were saved.
-void apresModifierProprietes(frmVardolinDocsOffice& f);
+void apresModifierProprietes(ContexteFenetre& f);
 
 // ---- Tools forwarders ----
-void mnuActionsActualiser_Click(frmVardolinDocsOffice& f);
-void mnuActionsOuvrir_Click(frmVardolinDocsOffice& f);
-void mnuActionsOuvrirNotepad_Click(frmVardolinDocsOffice& f);
-void mnuActionsProprietes_Click(frmVardolinDocsOffice& f);
-void mnuActionsSupprimer_Click(frmVardolinDocsOffice& f);
-void mnuActionsRenommer_Click(frmVardolinDocsOffice& f);
-void mnuActionsHTML_Click(frmVardolinDocsOffice& f);
-void mnuActionsCSV_Click(frmVardolinDocsOffice& f);
-void mnuActionsWord_Click(frmVardolinDocsOffice& f);
-void mnuActionsEditListeTableaux_Click(frmVardolinDocsOffice& f);
-void mnuActionsListeTableaux_Click(frmVardolinDocsOffice& f);
+void mnuActionsActualiser_Click(ContexteFenetre& f);
+void mnuActionsOuvrir_Click(ContexteFenetre& f);
+void mnuActionsOuvrirNotepad_Click(ContexteFenetre& f);
+void mnuActionsProprietes_Click(ContexteFenetre& f);
+void mnuActionsSupprimer_Click(ContexteFenetre& f);
+void mnuActionsRenommer_Click(ContexteFenetre& f);
+void mnuActionsHTML_Click(ContexteFenetre& f);
+void mnuActionsCSV_Click(ContexteFenetre& f);
+void mnuActionsWord_Click(ContexteFenetre& f);
+void mnuActionsEditListeTableaux_Click(ContexteFenetre& f);
+void mnuActionsListeTableaux_Click(ContexteFenetre& f);
 
 // Connects the menu items above, cmdConfiguration, cmdXML and the report-set
 // buttons to their handlers and disables the items whose dialog or command is not
 // available. The "+" and "-" buttons are never enabled here: the scan decides
 // which of the two is.
-void brancherMenus(frmVardolinDocsOffice& f);
+void brancherMenus(ContexteFenetre& f);

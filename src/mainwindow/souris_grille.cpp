@@ -5,7 +5,7 @@
 #include "config/options_configuration.h"
 #include "config/shared_helpers.h"
 #include "mainwindow/colonnes_grille.h"
-#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/contexte_fenetre.h"
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/widgets/flex_grid.h"
@@ -55,7 +55,7 @@ QString InfobulleCellule(const FlexGrid& grille, const std::function<int(const Q
     return largeurTexteTwips(texte) > grille.ColWidth(c) ? texte : QString();
 }
 
-void gridFiles_Click(frmVardolinDocsOffice& f)
+void gridFiles_Click(ContexteFenetre& f)
 {
     f.etatColonnes.TriUp = 1;
     if (f.gridFiles->MouseRow() != 0 || f.gridFiles->MouseCol() < 0)
@@ -64,7 +64,7 @@ void gridFiles_Click(frmVardolinDocsOffice& f)
     TrierGrille(*f.gridFiles, f.etatColonnes);
 }
 
-void gridFiles_DblClick(frmVardolinDocsOffice& f)
+void gridFiles_DblClick(ContexteFenetre& f)
 {
     FlexGrid& grille = *f.gridFiles;
     const int ligne = grille.Row();
@@ -77,7 +77,7 @@ void gridFiles_DblClick(frmVardolinDocsOffice& f)
         OuvrirDocument(CheminLigne(contexte, ligne, false, true));
 }
 
-void gridFiles_KeyDown(frmVardolinDocsOffice& f, int touche, Qt::KeyboardModifiers)
+void gridFiles_KeyDown(ContexteFenetre& f, int touche, Qt::KeyboardModifiers)
 {
     if (touche == Qt::Key_Delete)
         mnuSupprimer_Click(contexteActions(f));
@@ -86,7 +86,7 @@ void gridFiles_KeyDown(frmVardolinDocsOffice& f, int touche, Qt::KeyboardModifie
 namespace {
 
 // Fills mnuContexte for row `ligne` and returns its visible items in order.
-QList<QAction*> preparerMenuContexte(frmVardolinDocsOffice& f, int ligne)
+QList<QAction*> preparerMenuContexte(ContexteFenetre& f, int ligne)
 {
     const OptionsConfiguration& options = optionsConfiguration();
     f.mnuDocument->setText(f.gridFiles->TextMatrix(ligne, 0));
@@ -110,7 +110,7 @@ QList<QAction*> preparerMenuContexte(frmVardolinDocsOffice& f, int ligne)
     return visibles;
 }
 
-Interaction::MenuItem elementMenu(const frmVardolinDocsOffice& f, QAction* a)
+Interaction::MenuItem elementMenu(const ContexteFenetre& f, QAction* a)
 {
     Interaction::MenuItem item;
     item.separator = a->isSeparator();
@@ -127,7 +127,7 @@ Interaction::MenuItem elementMenu(const frmVardolinDocsOffice& f, QAction* a)
 
 } // namespace
 
-void gridFiles_MouseDown(frmVardolinDocsOffice& f, Qt::MouseButton bouton, Qt::KeyboardModifiers shift,
+void gridFiles_MouseDown(ContexteFenetre& f, Qt::MouseButton bouton, Qt::KeyboardModifiers shift,
                          QPoint position)
 {
     FlexGrid& grille = *f.gridFiles;
@@ -178,7 +178,7 @@ void gridFiles_MouseDown(frmVardolinDocsOffice& f, Qt::MouseButton bouton, Qt::K
     // The file name and the values do nothing when chosen.
 }
 
-void gridFiles_MouseMove(frmVardolinDocsOffice& f, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+void gridFiles_MouseMove(ContexteFenetre& f, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
 {
     if (!optionsConfiguration().ToolTips)
         return;
@@ -191,18 +191,18 @@ void gridFiles_MouseMove(frmVardolinDocsOffice& f, Qt::MouseButtons, Qt::Keyboar
     grille.setToolTipText(infobulle);
 }
 
-void brancherSourisGrille(frmVardolinDocsOffice& f)
+void brancherSourisGrille(ContexteFenetre& f)
 {
     FlexGrid* grille = f.gridFiles;
-    QObject::connect(grille, &FlexGrid::gridClick, &f, [&f] { gridFiles_Click(f); });
-    QObject::connect(grille, &FlexGrid::gridDblClick, &f, [&f] { gridFiles_DblClick(f); });
-    QObject::connect(grille, &FlexGrid::gridKeyDown, &f,
+    QObject::connect(grille, &FlexGrid::gridClick, &f.fenetre(), [&f] { gridFiles_Click(f); });
+    QObject::connect(grille, &FlexGrid::gridDblClick, &f.fenetre(), [&f] { gridFiles_DblClick(f); });
+    QObject::connect(grille, &FlexGrid::gridKeyDown, &f.fenetre(),
                      [&f](int touche, Qt::KeyboardModifiers shift) { gridFiles_KeyDown(f, touche, shift); });
-    QObject::connect(grille, &FlexGrid::gridMouseDown, &f,
+    QObject::connect(grille, &FlexGrid::gridMouseDown, &f.fenetre(),
                      [&f](Qt::MouseButton bouton, Qt::KeyboardModifiers shift, QPoint position) {
                          gridFiles_MouseDown(f, bouton, shift, position);
                      });
-    QObject::connect(grille, &FlexGrid::gridMouseMove, &f,
+    QObject::connect(grille, &FlexGrid::gridMouseMove, &f.fenetre(),
                      [&f](Qt::MouseButtons boutons, Qt::KeyboardModifiers shift, QPoint position) {
                          gridFiles_MouseMove(f, boutons, shift, position);
                      });

@@ -7,7 +7,7 @@
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
 #include "mainwindow/legende_fenetre.h"
-#include "modify/frm_modifier_proprietes.h"
+#include "modify/lignes_conditions.h"
 #include "platform/file_operations.h"
 #include "platform/folder_enumeration.h"
 #include "platform/interaction.h"
@@ -19,8 +19,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-frmChoixConditions::frmChoixConditions(frmModifierProprietes& frm, QWidget* parent)
-    : QDialog(parent ? parent : &frm)
+frmChoixConditions::frmChoixConditions(LignesConditions& frm, QWidget* parent)
+    : QDialog(parent ? parent : &frm.dialogueLignes())
     , frm_(frm)
 {
     setObjectName(QStringLiteral("frmChoixConditions"));
@@ -108,7 +108,7 @@ void frmChoixConditions::rendreCourant(const QString& nom)
 {
     FichiersConfiguration& fichiers = fichiersConfiguration();
     fichiers.NomFichierConditions = nom;
-    frm_.lblChoixConditions->setText(nom);
+    frm_.afficherNomConditions(nom);
     EcrireINI(QStringLiteral("Configuration"), QStringLiteral("NomConditions"), nom,
               fichiers.FichierChoixConfiguration);
 }

@@ -9,12 +9,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
-class frmModifierProprietes;
+class LignesConditions;
 
 class frmChoixConditions : public QDialog {
     Q_OBJECT
 public:
-    explicit frmChoixConditions(frmModifierProprietes& frm, QWidget* parent = nullptr);
+    explicit frmChoixConditions(LignesConditions& frm, QWidget* parent = nullptr);
 
     QLabel* lblNomFichierConditions = nullptr;
     // The simple combo box: its name field and the list always shown beneath it.
@@ -38,5 +38,5 @@ private:
     bool chargerJeu(const QString& nom);
     void rendreCourant(const QString& nom);
 
-    frmModifierProprietes& frm_;
+    LignesConditions& frm_;
 };

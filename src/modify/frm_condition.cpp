@@ -3,7 +3,7 @@
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "mainwindow/legende_fenetre.h"
-#include "modify/frm_modifier_proprietes.h"
+#include "modify/lignes_conditions.h"
 #include "modify/zone_valeur.h"
 #include "platform/interaction.h"
 #include "platform/vb_strings.h"
@@ -13,10 +13,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-frmCondition::frmCondition(frmModifierProprietes& frm, QWidget* parent)
-    : QDialog(parent ? parent : &frm)
+frmCondition::frmCondition(LignesConditions& frm, QWidget* parent)
+    : QDialog(parent ? parent : &frm.dialogueLignes())
     , frm_(frm)
-    , ligne_(frm.IndexCondition)
+    , ligne_(frm.ligneConditionEditee())
 {
     setObjectName(QStringLiteral("frmCondition"));
     using namespace dialogcontrols;
@@ -54,7 +54,7 @@ frmCondition::frmCondition(frmModifierProprietes& frm, QWidget* parent)
 void frmCondition::Form_Load()
 {
     const QString nom = frm_.nomProprieteLigne(ligne_);
-    setWindowTitle(frm_.windowTitle() + QStringLiteral(" - ") + TexteModify(12));
+    setWindowTitle(frm_.dialogueLignes().windowTitle() + QStringLiteral(" - ") + TexteModify(12));
     lblPropriete->setText(texteAffiche(TexteModify(ligne_ < 4 ? 13 : 14)) + QLatin1Char('\n') + nom);
     optCondition[0]->setText(TexteModify(15));
     optCondition[1]->setText(TexteModify(16) + QStringLiteral(" '") + nom + QStringLiteral("' ") + TexteModify(17));
@@ -63,7 +63,7 @@ void frmCondition::Form_Load()
     cmdOK->setText(TexteConfiguration(3));
     cmdAnnuler->setText(TexteConfiguration(5));
 
-    const StockCondition& c = frm_.txtCondition[std::size_t(ligne_)];
+    const StockCondition& c = frm_.conditionLigne(ligne_);
     const int choix = c.Tag == QLatin1String("1") ? 1 : c.Tag == QLatin1String("2") ? 2 : c.Tag == QLatin1String("3") ? 3 : 0;
     optCondition[std::size_t(choix)]->setChecked(true);
     optCondition_Click(choix);

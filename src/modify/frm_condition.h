@@ -10,14 +10,14 @@
 
 #include <array>
 
-class frmModifierProprietes;
+class LignesConditions;
 class ZoneValeur;
 
 class frmCondition : public QDialog {
     Q_OBJECT
 public:
-    // Edits the row frm.IndexCondition.
-    explicit frmCondition(frmModifierProprietes& frm, QWidget* parent = nullptr);
+    // Edits the row frm.ligneConditionEditee().
+    explicit frmCondition(LignesConditions& frm, QWidget* parent = nullptr);
 
     QLabel* lblPropriete = nullptr;
     std::array<QRadioButton*, 4> optCondition{};
@@ -31,6 +31,6 @@ public:
     void cmdAnnuler_Click();
 
 private:
-    frmModifierProprietes& frm_;
+    LignesConditions& frm_;
     int ligne_ = 0;
 };

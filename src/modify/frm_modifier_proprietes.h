@@ -7,6 +7,7 @@
 #include "config/fichier_conditions.h"
 #include "modify/cascade_proprietes.h"
 #include "modify/execution_modification.h"
+#include "modify/lignes_conditions.h"
 #include "modify/liste_fichiers_modification.h"
 
 #include <QCheckBox>
@@ -24,14 +25,7 @@
 
 class ZoneValeur;
 
-// The condition of one row: its code in Tag ("", "1", "2", "3") and its
-// comparison text in Text; never shown.
-struct StockCondition {
-    QString Tag;
-    QString Text;
-};
-
-class frmModifierProprietes : public QDialog {
+class frmModifierProprietes : public QDialog, public LignesConditions {
     Q_OBJECT
 public:
     // `dossier` is the main window's shown folder, the root of the file list;
@@ -97,22 +91,23 @@ public:
     void cmdCondition_Click(int index);
 
     // ---- Conditions file ----
-    // Writes the eight rows to the current set's file; one message when that fails.
-    bool EcrireConditions();
+    bool EcrireConditions() override;
     // Puts the current set's file back into the rows; a missing file changes nothing.
     void LireConditions();
     // The rows as the conditions file stores them.
     JeuConditions jeuConditions() const;
-    // Puts the rows read into the dialog, in record order (choice or name first).
-    void appliquerConditions(const LectureConditions& lecture);
-    // Empties all eight rows (a new condition set).
-    void viderLignes();
-    // Sets row i's condition and its button's look.
-    void definirCondition(int i, const QString& code, const QString& texte);
+    void appliquerConditions(const LectureConditions& lecture) override;
+    void viderLignes() override;
+    void definirCondition(int i, const QString& code, const QString& texte) override;
     // The button look of row i from its code.
     void afficherCondition(int i);
-    // The property's name as the editor shows it: the chosen entry's text or the user name.
-    QString nomProprieteLigne(int i) const;
+    QString nomProprieteLigne(int i) const override;
+
+    // ---- What the condition editor and the set chooser use ----
+    QWidget& dialogueLignes() override { return *this; }
+    int ligneConditionEditee() const override { return IndexCondition; }
+    const StockCondition& conditionLigne(int i) const override { return txtCondition[std::size_t(i)]; }
+    void afficherNomConditions(const QString& nom) override { lblChoixConditions->setText(nom); }
 
     const CascadeProprietes& cascade() const { return cascade_; }
     bool executionEnCours() const { return enCours_; }

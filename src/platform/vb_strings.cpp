@@ -120,7 +120,18 @@ Scan scanDecimal(QStringView s)
 
 QString trim(QStringView s)
 {
-    return rtrim(ltrim(s));
+    return trimmedView(s).toString();
+}
+
+QStringView trimmedView(QStringView s)
+{
+    qsizetype debut = 0;
+    qsizetype fin = s.size();
+    while (debut < fin && s.at(debut) == kSpace)
+        ++debut;
+    while (fin > debut && s.at(fin - 1) == kSpace)
+        --fin;
+    return s.sliced(debut, fin - debut);
 }
 
 QString ltrim(QStringView s)

@@ -13,6 +13,8 @@ namespace vb {
 QString trim(QStringView s);
 QString ltrim(QStringView s);
 QString rtrim(QStringView s);
+// Trim without a copy: the part of s between its leading and trailing U+0020.
+QStringView trimmedView(QStringView s);
 
 // UCase, LCase: character by character, so the result has the argument's length and
 // positions in an upper-cased copy match the original ("ß" stays "ß").

@@ -1,6 +1,7 @@
 #include "scan/cache_lignes.h"
 
 #include "platform/native_path.h"
+#include "platform/vb_strings.h"
 #include "platform/windows1252.h"
 
 #include <QStringDecoder>
@@ -12,18 +13,6 @@ namespace {
 constexpr QChar kSeparateurCle = u'\\';
 constexpr QChar kFinCellule = u'\t';
 constexpr QChar kFinLigne = u'\r';
-
-// VB Trim: blanks (U+0020) only.
-QString sansBlancs(const QString& s)
-{
-    qsizetype debut = 0;
-    qsizetype fin = s.size();
-    while (debut < fin && s[debut] == u' ')
-        ++debut;
-    while (fin > debut && s[fin - 1] == u' ')
-        --fin;
-    return s.mid(debut, fin - debut);
-}
 
 } // namespace
 
@@ -43,7 +32,7 @@ bool nomTransportable(const QString& nom)
     // A name whose bytes are not UTF-8 (kept escaped, platform/native_path.h)
     // has no UTF-8 form to store: the folder is read each time instead.
     return estNomSimple(nom) && !nativepath::hasEscapedBytes(nom) && !nom.contains(kSeparateurCle) && !nom.contains(u'\r') &&
-           !nom.contains(u'\n') && !nom.contains(kFinCellule) && nom == sansBlancs(nom);
+           !nom.contains(u'\n') && !nom.contains(kFinCellule) && nom == vb::trimmedView(nom);
 }
 
 QString celluleEnregistree(const QString& cellule)
@@ -52,7 +41,7 @@ QString celluleEnregistree(const QString& cellule)
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(u'\r', u'\n');
     s.replace(kFinCellule, u' ');
-    return sansBlancs(s);
+    return vb::trim(s);
 }
 
 std::optional<QByteArray> composerFlux(const QList<LigneCache>& lignes)

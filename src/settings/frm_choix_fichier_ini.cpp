@@ -8,7 +8,7 @@
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "mainwindow/colonnes_grille.h"
-#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/contexte_fenetre.h"
 #include "platform/file_operations.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
@@ -41,7 +41,7 @@ bool demander(const QString& texte)
 
 } // namespace
 
-frmChoixFichierINI::frmChoixFichierINI(frmVardolinDocsOffice& principale, QWidget* parent)
+frmChoixFichierINI::frmChoixFichierINI(ContexteFenetre& principale, QWidget* parent)
     : QDialog(parent), principale_(principale), dossier_(programFolder())
 {
     setObjectName(QStringLiteral("frmChoixFichierINI"));
@@ -237,8 +237,8 @@ void frmChoixFichierINI::cmdAnnuler_Click()
     reject();
 }
 
-void ouvrirChoixFichierINI(frmVardolinDocsOffice& principale)
+void ouvrirChoixFichierINI(ContexteFenetre& principale)
 {
-    frmChoixFichierINI dialogue(principale, &principale);
+    frmChoixFichierINI dialogue(principale, &principale.fenetre());
     dialogue.exec();
 }

@@ -11,12 +11,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
-class frmVardolinDocsOffice;
+class ContexteFenetre;
 
 class frmChoixFichierINI : public QDialog {
     Q_OBJECT
 public:
-    explicit frmChoixFichierINI(frmVardolinDocsOffice& principale, QWidget* parent = nullptr);
+    explicit frmChoixFichierINI(ContexteFenetre& principale, QWidget* parent = nullptr);
 
     QLabel* lblNomFichierINI = nullptr;
     // The name field and, always shown beneath it, the list of configurations.
@@ -44,10 +44,10 @@ private:
     void basculer(const QString& nom, bool nouvelle);
     void montrerErreur(const QString& texte, const QColor& couleur);
 
-    frmVardolinDocsOffice& principale_;
+    ContexteFenetre& principale_;
     QString dossier_;
 };
 
 // Shows the dialog modally over the main window (the launcher of its menu item
 // and of the configuration button).
-void ouvrirChoixFichierINI(frmVardolinDocsOffice& principale);
+void ouvrirChoixFichierINI(ContexteFenetre& principale);

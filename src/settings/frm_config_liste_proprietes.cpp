@@ -11,7 +11,7 @@
 #include "mainwindow/etat_dialogues.h"
 #include "mainwindow/legende_fenetre.h"
 #include "mainwindow/etat_principal.h"
-#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/contexte_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/vb_units.h"
@@ -36,7 +36,7 @@ QString texteMetadata(int i)
 
 } // namespace
 
-frmConfigListeProprietes::frmConfigListeProprietes(frmVardolinDocsOffice& principale, QWidget* parent)
+frmConfigListeProprietes::frmConfigListeProprietes(ContexteFenetre& principale, QWidget* parent)
     : QDialog(parent), principale_(principale)
 {
     setObjectName(QStringLiteral("frmConfigListeProprietes"));
@@ -330,8 +330,8 @@ void frmConfigListeProprietes::cmdAnnuler_Click()
     reject();
 }
 
-void ouvrirConfigListeProprietes(frmVardolinDocsOffice& principale)
+void ouvrirConfigListeProprietes(ContexteFenetre& principale)
 {
-    frmConfigListeProprietes dialogue(principale, &principale);
+    frmConfigListeProprietes dialogue(principale, &principale.fenetre());
     dialogue.exec();
 }

@@ -19,12 +19,12 @@
 #include <array>
 #include <memory>
 
-class frmVardolinDocsOffice;
+class ContexteFenetre;
 
 class frmConfigListeProprietes : public QDialog {
     Q_OBJECT
 public:
-    explicit frmConfigListeProprietes(frmVardolinDocsOffice& principale, QWidget* parent = nullptr);
+    explicit frmConfigListeProprietes(ContexteFenetre& principale, QWidget* parent = nullptr);
     ~frmConfigListeProprietes() override;
 
     QTabBar* TabStripProps = nullptr;
@@ -55,11 +55,11 @@ private:
     void equivalent_Click(QCheckBox* membre);
     void colorerNom(int index);
 
-    frmVardolinDocsOffice& principale_;
+    ContexteFenetre& principale_;
     QWidget* pages_ = nullptr;   // holds the seven frames at one place
     QHash<QString, QCheckBox*> cases_;
     std::unique_ptr<cTooltip> infoBulles_;
 };
 
 // Shows the dialog modally over the main window (the launcher of its menu item).
-void ouvrirConfigListeProprietes(frmVardolinDocsOffice& principale);
+void ouvrirConfigListeProprietes(ContexteFenetre& principale);

@@ -98,18 +98,13 @@ void ajouterOptionnel(QString& out, QStringView tag, QStringView escapedValue, b
 // vb::trim) and escaped; escaping never empties a text.
 void ajouterTexte(QString& out, QStringView tag, QStringView value, bool vides)
 {
-    qsizetype debut = 0;
-    qsizetype fin = value.size();
-    while (debut < fin && value[debut] == u' ')
-        ++debut;
-    while (fin > debut && value[fin - 1] == u' ')
-        --fin;
-    if (debut == fin) {
+    const QStringView texte = vb::trimmedView(value);
+    if (texte.isEmpty()) {
         ajouterOptionnel(out, tag, {}, vides);
         return;
     }
     out.append(u'<').append(tag).append(u'>');
-    appendEscapedXml(out, value.mid(debut, fin - debut));
+    appendEscapedXml(out, texte);
     out.append(QLatin1StringView("</")).append(tag).append(u'>');
 }
 

@@ -290,7 +290,7 @@ TEST_F(DemarrageTest, DisableMassUpdate)
     struct Cas { const char* valeur; bool actif; bool visible; };
     const Cas cas[] = {{"1", false, true}, {"2", false, false}, {"3", true, true}, {"", true, true}};
     // The item is offered only where the batch modification dialog exists.
-    lanceursDialogues().frmModifierProprietes = [](frmVardolinDocsOffice&) {};
+    lanceursDialogues().frmModifierProprietes = [](ContexteFenetre&) {};
     for (const Cas& c : cas) {
         ASSERT_TRUE(testsupport::writeFile(choix(), QByteArray("[Configuration]\r\nDisableMassUpdate=") + c.valeur));
         auto f = nouvelleFenetre();

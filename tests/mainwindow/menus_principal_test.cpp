@@ -1,17 +1,7 @@
 #include "config/configuration_files.h"
-#include "config/fichiers_configuration.h"
-#include "config/ini_access.h"
-#include "config/options_configuration.h"
-#include "config/textes_interface.h"
-#include "mainwindow/etat_dialogues.h"
-#include "mainwindow/etat_principal.h"
-#include "mainwindow/frm_vardolin_docs_office.h"
-#include "mainwindow/menus_principal.h"
-#include "platform/interaction.h"
 #include "platform/program_folder.h"
-#include "platform/shell.h"
 
-#include "test_support.h"
+#include "fenetre_demarree.h"
 
 #include <QDir>
 #include <QTest>
@@ -23,55 +13,9 @@ namespace {
 const QString kConfiguration = QStringLiteral("Configuration");
 
 // A started main window over a temporary program folder, with scripted
-// answers, a recording shell and its Refresh and folder calls counted.
-class MenusTest : public ::testing::Test {
+// answers and a recording shell.
+class MenusTest : public FenetreDemarreeTest {
 protected:
-    void SetUp() override
-    {
-        etatPrincipal() = EtatPrincipal{};
-        fichiersConfiguration() = FichiersConfiguration{};
-        optionsConfiguration() = OptionsConfiguration{};
-        etatDialogues() = EtatDialogues{};
-        lanceursDialogues() = LanceursDialogues{};
-        TextesLangue().chargerAnglais();
-    }
-    void TearDown() override
-    {
-        f.reset();
-        lanceursDialogues() = LanceursDialogues{};
-        TextesLangue().chargerAnglais();
-    }
-
-    void ecrire(const QString& section, const QString& cle, const QString& valeur,
-                const QString& nom = QStringLiteral("Vardolin.ini"))
-    {
-        ASSERT_TRUE(EcrireINI(section, cle, valeur, dossier.file(nom)));
-    }
-
-    // Starts the window on a folder holding one file, listed.
-    void demarrer()
-    {
-        f = std::make_unique<frmVardolinDocsOffice>();
-        f->relais.modeBatch = [](const QStringList&) { return 0; };
-        ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
-        liste = dossier.file(QStringLiteral("liste"));
-        ASSERT_TRUE(testsupport::writeFile(liste + QStringLiteral("/a.txt"), "a"));
-        f->parcours->MAJAutomatique = true;
-        ASSERT_TRUE(f->parcours->ouvrirDossier(liste));
-        ASSERT_EQ(f->Chemins->path(), liste);
-        ASSERT_FALSE(f->lblNbFichiers->text().isEmpty());
-    }
-
-    // Whether a gesture lists the shown folder again: a file added before it
-    // is counted only by a new scan.
-    bool relu(const std::function<void()>& geste)
-    {
-        const QString avant = f->lblNbFichiers->text();
-        EXPECT_TRUE(testsupport::writeFile(f->Chemins->path() + QStringLiteral("/n%1.txt").arg(++nouveaux), "n"));
-        geste();
-        return f->lblNbFichiers->text() != avant;
-    }
-
     QString cle(const QString& nom) const
     {
         return LireINI(kConfiguration, nom, fichiersConfiguration().FichierINI);
@@ -82,15 +26,6 @@ protected:
         for (int i = 0; i < n; ++i)
             f->gridFiles->AddItem({QStringLiteral("fichier%1.txt").arg(i)}, i);
     }
-
-    testsupport::ScopedProgramFolder dossier;
-    ScriptedInteraction boites;
-    ScopedInteraction installee{boites};
-    RecordingShell shell;
-    ScopedDesktopShell shellInstalle{shell};
-    std::unique_ptr<frmVardolinDocsOffice> f;
-    QString liste;
-    int nouveaux = 0;
 };
 
 struct Interrupteur {
@@ -335,18 +270,18 @@ TEST_F(MenusTest, LaunchersRefreshOnTheConfirmedFlagsOnly)
     };
     bool reponse = false;
     int ouvertures = 0;
-    lanceursDialogues().frmConfigListeProprietes = [&](frmVardolinDocsOffice&) {
+    lanceursDialogues().frmConfigListeProprietes = [&](ContexteFenetre&) {
         ++ouvertures;
         etatDialogues().ListeProprietesValidee = reponse;
     };
-    lanceursDialogues().frmSelectExtensions = [&](frmVardolinDocsOffice&) {
+    lanceursDialogues().frmSelectExtensions = [&](ContexteFenetre&) {
         ++ouvertures;
         EXPECT_FALSE(etatDialogues().ExtensionsValidees);
         optionsConfiguration().InclureTout = false;
         optionsConfiguration().InclurePDF = true;
         etatDialogues().ExtensionsValidees = reponse;
     };
-    lanceursDialogues().frmModifierProprietes = [&](frmVardolinDocsOffice&) {
+    lanceursDialogues().frmModifierProprietes = [&](ContexteFenetre&) {
         ++ouvertures;
         EXPECT_FALSE(etatDialogues().ProprietesModifiees);
         etatDialogues().ProprietesModifiees = reponse;
@@ -377,7 +312,7 @@ TEST_F(MenusTest, F6WithMassUpdateDisabledOpensNothing)
         SCOPED_TRACE(reglage);
         SetUp();
         int ouvertures = 0;
-        lanceursDialogues().frmModifierProprietes = [&](frmVardolinDocsOffice&) { ++ouvertures; };
+        lanceursDialogues().frmModifierProprietes = [&](ContexteFenetre&) { ++ouvertures; };
         ASSERT_TRUE(EcrireINI(kConfiguration, QStringLiteral("DisableMassUpdate"), QString::number(reglage),
                               dossier.file(QStringLiteral("ChoixConfiguration.ini"))));
         demarrer();
@@ -394,7 +329,7 @@ TEST_F(MenusTest, F6WithMassUpdateDisabledOpensNothing)
 TEST_F(MenusTest, ConfigurationChooserGoesToTheConfigurationFolder)
 {
     int choix = 0;
-    lanceursDialogues().frmChoixFichierINI = [&](frmVardolinDocsOffice&) { ++choix; };
+    lanceursDialogues().frmChoixFichierINI = [&](ContexteFenetre&) { ++choix; };
     demarrer();
     // Two folders whose names differ only in case are two folders.
     const QString autre = dossier.file(QStringLiteral("Liste"));

@@ -7,8 +7,11 @@ and lower ones, and no widget header. platform/widgets sits on platform and
 may use widgets. The windows (mainwindow, settings, modify, reports/dialogs,
 xmlexport/dialogs) may include any logic and platform/widgets.
 
-Nor do two files of the logic call each other: no circle of includes
-between the units (a .h and its .cpp) of the logic folders.
+Nor do two files call each other: no circle of includes between the units
+(a .h and its .cpp) of the logic folders, of platform/widgets or of the
+windows. A window's sub-dialog that works on the window takes an interface
+the window implements (the main window offers ContexteFenetre) instead of
+including the window. src/main.cpp stands outside: it may include anything.
 
 Usage: check_layers.py <source tree> <QtWidgets include folder>
 Prints every offending line and exits 1 when there is one.
@@ -113,7 +116,7 @@ def main():
                         continue
                     kind, header = m.groups()
                     unit, target_unit = relative.rsplit(".", 1)[0], header.rsplit(".", 1)[0]
-                    if kind == '"' and source in LOGIC and target_unit != unit:
+                    if kind == '"' and source and target_unit != unit:
                         graph.setdefault(unit, set()).add(target_unit)
                     if kind == '"':
                         target = folder_of(header)

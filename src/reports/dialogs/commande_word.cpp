@@ -2,14 +2,14 @@
 
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/contexte_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/docx_document.h"
 #include "reports/dialogs/commandes_rapport.h"
 #include "reports/rapport_commun.h"
 #include "reports/rapport_word.h"
 
-void cmdWord_Click(frmVardolinDocsOffice& f, const QDateTime& maintenant)
+void cmdWord_Click(ContexteFenetre& f, const QDateTime& maintenant)
 {
     using Issue = ResultatRapportWord::Issue;
     if (f.gridFiles->Rows() < 2) {

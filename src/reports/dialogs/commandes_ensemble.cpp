@@ -6,7 +6,7 @@
 #include "config/textes_interface.h"
 #include "mainwindow/colonnes_grille.h"
 #include "mainwindow/etat_principal.h"
-#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/contexte_fenetre.h"
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
@@ -19,7 +19,7 @@ namespace {
 
 // Writes the set, then (only when the file took it) puts it into the lists, so
 // that the lists and the file always agree. False, after a message, on failure.
-bool enregistrer(frmVardolinDocsOffice& f, const QList<EntreeListeTableaux>& entrees)
+bool enregistrer(ContexteFenetre& f, const QList<EntreeListeTableaux>& entrees)
 {
     const QString fichier = fichiersConfiguration().FichierListeTableaux;
     if (!ecrireListeTableaux(fichier, entrees)) {
@@ -31,7 +31,7 @@ bool enregistrer(frmVardolinDocsOffice& f, const QList<EntreeListeTableaux>& ent
     return true;
 }
 
-void boutonsEnsemble(frmVardolinDocsOffice& f, bool dansEnsemble)
+void boutonsEnsemble(ContexteFenetre& f, bool dansEnsemble)
 {
     f.cmdAjouterEnsemble->setEnabled(!dansEnsemble);
     f.cmdSupprimerEnsemble->setEnabled(dansEnsemble);
@@ -39,7 +39,7 @@ void boutonsEnsemble(frmVardolinDocsOffice& f, bool dansEnsemble)
 
 } // namespace
 
-void cmdAjouterEnsemble_Click(frmVardolinDocsOffice& f)
+void cmdAjouterEnsemble_Click(ContexteFenetre& f)
 {
     const QString dossier = f.lblDossier->text();
     if (dossier.isEmpty())
@@ -55,7 +55,7 @@ void cmdAjouterEnsemble_Click(frmVardolinDocsOffice& f)
         boutonsEnsemble(f, true);
 }
 
-void cmdSupprimerEnsemble_Click(frmVardolinDocsOffice& f)
+void cmdSupprimerEnsemble_Click(ContexteFenetre& f)
 {
     const qsizetype i = IndexDossierEnsemble(f.lstTableaux.items(), f.lblDossier->text());
     if (i < 0) {
@@ -69,13 +69,13 @@ void cmdSupprimerEnsemble_Click(frmVardolinDocsOffice& f)
         boutonsEnsemble(f, false);
 }
 
-void cmdEditerEnsemble_Click(frmVardolinDocsOffice& f)
+void cmdEditerEnsemble_Click(ContexteFenetre& f)
 {
-    frmEnsembleTableaux editeur(f, &f);
+    frmEnsembleTableaux editeur(f, &f.fenetre());
     editeur.exec();
 }
 
-void cmdHTMLEnsemble_Click(frmVardolinDocsOffice& f, const QDateTime& maintenant)
+void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
 {
     static bool enCours = false;
     if (enCours || !f.parcours || (f.parcours && f.parcours->enCours()))

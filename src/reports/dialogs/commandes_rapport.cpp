@@ -6,7 +6,7 @@
 #include "config/textes_interface.h"
 #include "mainwindow/colonnes_grille.h"
 #include "mainwindow/etat_principal.h"
-#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/contexte_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "reports/rapport_commun.h"
@@ -15,7 +15,7 @@
 
 #include <QApplication>
 
-DonneesRapport DonneesRapportFenetre(const frmVardolinDocsOffice& f, const QDateTime& maintenant)
+DonneesRapport DonneesRapportFenetre(const ContexteFenetre& f, const QDateTime& maintenant)
 {
     DonneesRapport d;
     d.grille = InstantaneGrille(*f.gridFiles, f.parcours ? f.parcours->lstDocuments : QStringList());
@@ -60,7 +60,7 @@ DonneesRapport DonneesRapportFenetre(const frmVardolinDocsOffice& f, const QDate
 namespace {
 
 // The controls the busy state disables: the four report buttons and the Tools menu.
-QList<QObject*> controlesOccupes(frmVardolinDocsOffice& f)
+QList<QObject*> controlesOccupes(ContexteFenetre& f)
 {
     return {f.cmdHTML, f.cmdCSV, f.cmdWord, f.cmdHTMLEnsemble, f.mnuActions->menuAction()};
 }
@@ -82,7 +82,7 @@ void activer(QObject* o, bool oui)
 
 } // namespace
 
-EtatOccupe::EtatOccupe(frmVardolinDocsOffice& f)
+EtatOccupe::EtatOccupe(ContexteFenetre& f)
     : fenetre_(f)
 {
     for (QObject* o : controlesOccupes(f)) {
@@ -93,12 +93,12 @@ EtatOccupe::EtatOccupe(frmVardolinDocsOffice& f)
     f.lblNbDocuments->hide();
     f.lblWait->setText(TexteMain(58));
     f.lblWait->show();
-    f.repaint();
+    f.fenetre().repaint();
 }
 
 EtatOccupe::~EtatOccupe()
 {
-    frmVardolinDocsOffice& f = fenetre_;
+    ContexteFenetre& f = fenetre_;
     // Controls come back as they were: a command that does not exist stays disabled.
     const QList<QObject*> controles = controlesOccupes(f);
     for (qsizetype i = 0; i < controles.size(); ++i)
@@ -106,10 +106,10 @@ EtatOccupe::~EtatOccupe()
     f.lblWait->hide();
     f.lblNbFichiers->show();
     f.lblNbDocuments->show();
-    f.repaint();
+    f.fenetre().repaint();
 }
 
-void cmdHTML_Click(frmVardolinDocsOffice& f, const QDateTime& maintenant)
+void cmdHTML_Click(ContexteFenetre& f, const QDateTime& maintenant)
 {
     if (f.gridFiles->Rows() < 2) {
         interaction().inform(TitreMessages(), TexteMain(81), Interaction::Icon::Warning);
@@ -129,7 +129,7 @@ void cmdHTML_Click(frmVardolinDocsOffice& f, const QDateTime& maintenant)
     OuvrirDocument(r.chemin);
 }
 
-void cmdCSV_Click(frmVardolinDocsOffice& f, const QDateTime& maintenant)
+void cmdCSV_Click(ContexteFenetre& f, const QDateTime& maintenant)
 {
     if (f.gridFiles->Rows() < 2) {
         interaction().inform(TitreMessages(), TexteMain(66), Interaction::Icon::Warning);
@@ -154,10 +154,10 @@ void cmdCSV_Click(frmVardolinDocsOffice& f, const QDateTime& maintenant)
         interaction().inform(TitreMessages(), TexteMain(66), Interaction::Icon::Warning);
 }
 
-void brancherRapports(frmVardolinDocsOffice& f)
+void brancherRapports(ContexteFenetre& f)
 {
-    QObject::connect(f.cmdHTML, &QPushButton::clicked, &f, [&f] { cmdHTML_Click(f); });
-    QObject::connect(f.mnuActionsHTML, &QAction::triggered, &f, [&f] { cmdHTML_Click(f); });
-    QObject::connect(f.cmdCSV, &QPushButton::clicked, &f, [&f] { cmdCSV_Click(f); });
-    QObject::connect(f.mnuActionsCSV, &QAction::triggered, &f, [&f] { cmdCSV_Click(f); });
+    QObject::connect(f.cmdHTML, &QPushButton::clicked, &f.fenetre(), [&f] { cmdHTML_Click(f); });
+    QObject::connect(f.mnuActionsHTML, &QAction::triggered, &f.fenetre(), [&f] { cmdHTML_Click(f); });
+    QObject::connect(f.cmdCSV, &QPushButton::clicked, &f.fenetre(), [&f] { cmdCSV_Click(f); });
+    QObject::connect(f.mnuActionsCSV, &QAction::triggered, &f.fenetre(), [&f] { cmdCSV_Click(f); });
 }

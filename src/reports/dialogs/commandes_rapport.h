@@ -7,31 +7,31 @@
 #include <QDateTime>
 #include <QList>
 
-class frmVardolinDocsOffice;
+class ContexteFenetre;
 
 // What the grid, the hidden lists, the sort state and the [HTML] options say now.
-DonneesRapport DonneesRapportFenetre(const frmVardolinDocsOffice& fenetre, const QDateTime& maintenant);
+DonneesRapport DonneesRapportFenetre(const ContexteFenetre& fenetre, const QDateTime& maintenant);
 
 // Report buttons and the Tools menu disabled, counters hidden, lblWait shown
 // while the object lives; everything put back on every path.
 class EtatOccupe {
 public:
-    explicit EtatOccupe(frmVardolinDocsOffice& fenetre);
+    explicit EtatOccupe(ContexteFenetre& fenetre);
     ~EtatOccupe();
     EtatOccupe(const EtatOccupe&) = delete;
     EtatOccupe& operator=(const EtatOccupe&) = delete;
 
 private:
-    frmVardolinDocsOffice& fenetre_;
+    ContexteFenetre& fenetre_;
     QList<bool> actifs_; // enabled state of each control before, put back after
 };
 
 // The HTML report of the shown folder, then the page opened through the desktop.
 // `maintenant` is the moment the report starts (the clock, in tests a fixed one).
-void cmdHTML_Click(frmVardolinDocsOffice& fenetre, const QDateTime& maintenant = QDateTime::currentDateTime());
+void cmdHTML_Click(ContexteFenetre& fenetre, const QDateTime& maintenant = QDateTime::currentDateTime());
 
 // The CSV report of the shown folder, after the user confirmed its name.
-void cmdCSV_Click(frmVardolinDocsOffice& fenetre, const QDateTime& maintenant = QDateTime::currentDateTime());
+void cmdCSV_Click(ContexteFenetre& fenetre, const QDateTime& maintenant = QDateTime::currentDateTime());
 
 // Connects the report buttons and their menu items to the commands above.
-void brancherRapports(frmVardolinDocsOffice& fenetre);
+void brancherRapports(ContexteFenetre& fenetre);

@@ -2,13 +2,12 @@
 
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/contexte_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/folder_list.h"
-#include "reports/dialogs/frm_ensemble_tableaux.h"
 #include "reports/ensemble_tableaux.h"
 
 #include <QApplication>
@@ -18,7 +17,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-frmAjouterTableau::frmAjouterTableau(frmEnsembleTableaux& editeur, frmVardolinDocsOffice& principale, QWidget* parent)
+frmAjouterTableau::frmAjouterTableau(RapportsEdites& editeur, ContexteFenetre& principale, QWidget* parent)
     : QDialog(parent), editeur_(editeur), principale_(principale)
 {
     setObjectName(QStringLiteral("frmAjouterTableau"));

@@ -4,6 +4,7 @@
 // for further additions; nothing is written until the editor is confirmed.
 #pragma once
 
+#include "config/configuration_files.h"
 #include "config/liste_cachee.h"
 
 #include <QCheckBox>
@@ -14,13 +15,34 @@
 class DriveList;
 class FolderBrowser;
 class FolderList;
-class frmEnsembleTableaux;
-class frmVardolinDocsOffice;
+class ContexteFenetre;
+
+// What the Add dialog needs of the editor it adds to: its report rows, the
+// selected one, and the insertion of a new report.
+class RapportsEdites {
+public:
+    RapportsEdites() = default;
+    RapportsEdites(const RapportsEdites&) = delete;
+    RapportsEdites& operator=(const RapportsEdites&) = delete;
+    virtual ~RapportsEdites() = default;
+
+    // The report rows as they stand, top to bottom.
+    virtual QList<EntreeListeTableaux> rapports() const = 0;
+    // Whether a report row holds exactly this folder (case-sensitive, whole text).
+    virtual bool contientRapport(const QString& dossier) const = 0;
+    // The selected report row; 0 when none.
+    virtual int ligneSelectionnee() const = 0;
+    // A new active report titled with its own folder: directly below the selected
+    // report row, or at the end when none is selected.
+    virtual void insererRapport(const QString& dossier) = 0;
+    // Remove and Remove all enabled exactly when report rows exist.
+    virtual void activerSuppression() = 0;
+};
 
 class frmAjouterTableau : public QDialog {
     Q_OBJECT
 public:
-    frmAjouterTableau(frmEnsembleTableaux& editeur, frmVardolinDocsOffice& principale, QWidget* parent = nullptr);
+    frmAjouterTableau(RapportsEdites& editeur, ContexteFenetre& principale, QWidget* parent = nullptr);
 
     FolderBrowser* navigateur = nullptr; // its drive list and folder list:
     DriveList* Lecteurs = nullptr;
@@ -53,7 +75,7 @@ protected:
 private:
     void ajouterAvecSousDossiers(const QString& dossier);
 
-    frmEnsembleTableaux& editeur_;
-    frmVardolinDocsOffice& principale_;
+    RapportsEdites& editeur_;
+    ContexteFenetre& principale_;
     bool enListe_ = false;
 };

@@ -3,7 +3,7 @@
 #include "config/fichiers_configuration.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/contexte_fenetre.h"
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/widgets/dialog_controls.h"
@@ -32,7 +32,7 @@ constexpr int kLargeurGrille = 660;
 
 } // namespace
 
-frmEnsembleTableaux::frmEnsembleTableaux(frmVardolinDocsOffice& principale, QWidget* parent)
+frmEnsembleTableaux::frmEnsembleTableaux(ContexteFenetre& principale, QWidget* parent)
     : QDialog(parent), principale_(principale)
 {
     setObjectName(QStringLiteral("frmEnsembleTableaux"));

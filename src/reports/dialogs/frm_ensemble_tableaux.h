@@ -5,6 +5,7 @@
 #pragma once
 
 #include "config/configuration_files.h"
+#include "reports/dialogs/frm_ajouter_tableau.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -12,12 +13,12 @@
 #include <QPushButton>
 
 class FlexGrid;
-class frmVardolinDocsOffice;
+class ContexteFenetre;
 
-class frmEnsembleTableaux : public QDialog {
+class frmEnsembleTableaux : public QDialog, public RapportsEdites {
     Q_OBJECT
 public:
-    explicit frmEnsembleTableaux(frmVardolinDocsOffice& principale, QWidget* parent = nullptr);
+    explicit frmEnsembleTableaux(ContexteFenetre& principale, QWidget* parent = nullptr);
 
     FlexGrid* gridTableaux = nullptr;
     QLabel* lblLibelle = nullptr;
@@ -50,17 +51,11 @@ public:
     void cmdAnnuler_Click();
 
     // ---- What the Add dialog uses ----
-    // The report rows as they stand, top to bottom.
-    QList<EntreeListeTableaux> rapports() const;
-    // Whether a report row holds exactly this folder (case-sensitive, whole text).
-    bool contientRapport(const QString& dossier) const;
-    // The selected report row; 0 when none.
-    int ligneSelectionnee() const;
-    // A new active report titled with its own folder: directly below the selected
-    // report row, or at the end when none is selected.
-    void insererRapport(const QString& dossier);
-    // Remove and Remove all enabled exactly when report rows exist.
-    void activerSuppression();
+    QList<EntreeListeTableaux> rapports() const override;
+    bool contientRapport(const QString& dossier) const override;
+    int ligneSelectionnee() const override;
+    void insererRapport(const QString& dossier) override;
+    void activerSuppression() override;
 
     // The dialog of the Add button while it is open (else null).
     QDialog* dialogueAjout() const { return ajout_; }
@@ -85,7 +80,7 @@ private:
     bool actif(int ligne) const;
     void occuper(bool oui);
 
-    frmVardolinDocsOffice& principale_;
+    ContexteFenetre& principale_;
     QDialog* ajout_ = nullptr;
     bool occupe_ = false;
     int ligneTitre_ = 0; // the row whose title the title box shows

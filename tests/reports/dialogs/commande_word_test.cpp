@@ -13,6 +13,7 @@
 #include "reports/dialogs/commande_word.h"
 
 #include "fakes/fake_word_processor.h"
+#include "fenetre_demarree.h"
 #include "paquet_docx.h"
 #include "test_support.h"
 
@@ -32,12 +33,7 @@ class BoutonWordTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        etatPrincipal() = EtatPrincipal{};
-        fichiersConfiguration() = FichiersConfiguration{};
-        optionsConfiguration() = OptionsConfiguration{};
-        etatDialogues() = EtatDialogues{};
-        lanceursDialogues() = LanceursDialogues{};
-        TextesLangue().chargerAnglais();
+        reinitialiserEtatFenetre();
         installerLanceursDialogues();
     }
     void TearDown() override

@@ -29,6 +29,10 @@ struct FenetreRapport : ::testing::Test {
     QTemporaryDir dossier;
     frmVardolinDocsOffice fenetre;
 
+    // The report options as a fresh start has them, whatever a test before this
+    // one in the same program read.
+    void SetUp() override { optionsHTML() = OptionsHTML{}; }
+
     void remplir(int fichiers)
     {
         fenetre.lblDossier->setText(dossier.path());

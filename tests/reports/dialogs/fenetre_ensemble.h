@@ -18,6 +18,7 @@
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "platform/widgets/flex_grid.h"
+#include "fenetre_demarree.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -35,14 +36,9 @@ class FenetreEnsemble : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        etatPrincipal() = EtatPrincipal{};
-        fichiersConfiguration() = FichiersConfiguration{};
-        optionsConfiguration() = OptionsConfiguration{};
+        reinitialiserEtatFenetre();
         optionsHTML() = OptionsHTML{};
-        etatDialogues() = EtatDialogues{};
-        lanceursDialogues() = LanceursDialogues{};
         installerLanceursDialogues();
-        TextesLangue().chargerAnglais();
     }
     void TearDown() override
     {

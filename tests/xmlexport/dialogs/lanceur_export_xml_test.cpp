@@ -10,6 +10,7 @@
 #include "platform/interaction.h"
 #include "xmlexport/dialogs/frm_export_xml.h"
 
+#include "fenetre_demarree.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -26,12 +27,7 @@ class LanceurExport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        etatPrincipal() = EtatPrincipal{};
-        fichiersConfiguration() = FichiersConfiguration{};
-        optionsConfiguration() = OptionsConfiguration{};
-        etatDialogues() = EtatDialogues{};
-        lanceursDialogues() = LanceursDialogues{};
-        TextesLangue().chargerAnglais();
+        reinitialiserEtatFenetre();
     }
     void TearDown() override
     {

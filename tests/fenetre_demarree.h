@@ -1,0 +1,86 @@
+// A main window started over a temporary program folder, with scripted answers,
+// a recording shell and no launcher installed: the fixture the tests of the
+// menus and of the settings dialogs share; and the fresh program state every
+// test of the main window starts from.
+#pragma once
+
+#include "config/fichiers_configuration.h"
+#include "config/ini_access.h"
+#include "config/options_configuration.h"
+#include "config/textes_interface.h"
+#include "mainwindow/etat_dialogues.h"
+#include "mainwindow/etat_principal.h"
+#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/menus_principal.h"
+#include "platform/interaction.h"
+#include "platform/shell.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// The program's state as at start-up, before the window is built: no
+// configuration read, no dialog answered, no launcher installed, English texts.
+inline void reinitialiserEtatFenetre()
+{
+    etatPrincipal() = EtatPrincipal{};
+    fichiersConfiguration() = FichiersConfiguration{};
+    optionsConfiguration() = OptionsConfiguration{};
+    etatDialogues() = EtatDialogues{};
+    lanceursDialogues() = LanceursDialogues{};
+    TextesLangue().chargerAnglais();
+}
+
+class FenetreDemarreeTest : public ::testing::Test {
+protected:
+    void SetUp() override { reinitialiserEtatFenetre(); }
+    void TearDown() override
+    {
+        f.reset();
+        lanceursDialogues() = LanceursDialogues{};
+        TextesLangue().chargerAnglais();
+    }
+
+    // A key of a file of the program folder.
+    void ecrire(const QString& section, const QString& cle, const QString& valeur,
+                const QString& nom = QStringLiteral("Vardolin.ini"))
+    {
+        ASSERT_TRUE(EcrireINI(section, cle, valeur, dossier.file(nom)));
+    }
+
+    // Starts the window on a folder holding one file, listed.
+    void demarrer()
+    {
+        f = std::make_unique<frmVardolinDocsOffice>();
+        f->relais.modeBatch = [](const QStringList&) { return 0; };
+        ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
+        liste = dossier.file(QStringLiteral("liste"));
+        ASSERT_TRUE(testsupport::writeFile(liste + QStringLiteral("/a.txt"), "a"));
+        f->parcours->MAJAutomatique = true;
+        ASSERT_TRUE(f->parcours->ouvrirDossier(liste));
+        ASSERT_EQ(f->Chemins->path(), liste);
+        ASSERT_FALSE(f->lblNbFichiers->text().isEmpty());
+    }
+
+    // Whether a gesture lists the shown folder again: a file added before it
+    // is counted only by a new scan.
+    bool relu(const std::function<void()>& geste)
+    {
+        const QString avant = f->lblNbFichiers->text();
+        EXPECT_TRUE(testsupport::writeFile(f->Chemins->path() + QStringLiteral("/n%1.txt").arg(++nouveaux), "n"));
+        geste();
+        return f->lblNbFichiers->text() != avant;
+    }
+
+    testsupport::ScopedProgramFolder dossier;
+    ScriptedInteraction boites;
+    ScopedInteraction installee{boites};
+    RecordingShell shell;
+    ScopedDesktopShell shellInstalle{shell};
+    std::unique_ptr<frmVardolinDocsOffice> f;
+    QString liste;
+    int nouveaux = 0;
+};

@@ -1,0 +1,122 @@
+// The menus' handlers work on whatever offers the window context: a few bare
+// controls are enough, and every key they store goes through the context's
+// own access to the configuration, not to a file behind its back.
+#include "mainwindow/contexte_fenetre.h"
+
+#include "config/options_configuration.h"
+#include "mainwindow/menus_principal.h"
+
+#include <QMap>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class ContexteMinimal final : public ContexteFenetre {
+public:
+    ContexteMinimal()
+    {
+        gridFiles = new FlexGrid(&racine);
+        lblDossier = new QLabel(&racine);
+        mnuToolTips = new QAction(&racine);
+        mnuToolTips->setCheckable(true);
+        for (int i = 1; i <= 5; ++i) {
+            mnuLigne[std::size_t(i)] = new QAction(&racine);
+            mnuLigne[std::size_t(i)]->setCheckable(true);
+        }
+    }
+
+    QWidget& fenetre() override { return racine; }
+    void chargerConfiguration() override { ++chargements; }
+    void chargerProprietes() override { ++chargements; }
+    void afficherSelection() override {}
+    AccesConfiguration accesConfiguration() const override
+    {
+        AccesConfiguration a;
+        a.lire = [](const QString&, const QString&) -> std::optional<QString> { return std::nullopt; };
+        auto* cles = &ecrites;
+        a.ecrire = [cles](const QString& section, const QString& cle, const QString& valeur) {
+            cles->insert(section + QLatin1Char('/') + cle, valeur);
+        };
+        return a;
+    }
+
+    QWidget racine;
+    mutable QMap<QString, QString> ecrites;
+    int chargements = 0;
+};
+
+class ContexteFenetreTest : public ::testing::Test {
+protected:
+    void SetUp() override { optionsConfiguration() = OptionsConfiguration{}; }
+    void TearDown() override { optionsConfiguration() = OptionsConfiguration{}; }
+};
+
+TEST_F(ContexteFenetreTest, LinesPerCellActOnTheContextsGridAndStoreTheirKeyThroughIt)
+{
+    ContexteMinimal c;
+    c.gridFiles->setCols(2);
+    c.gridFiles->AddItem({QStringLiteral("a.txt"), QStringLiteral("x")});
+    c.gridFiles->AddItem({QStringLiteral("b.txt"), QStringLiteral("y")});
+    const int simple = c.gridFiles->RowHeight(0);
+
+    struct Cas {
+        int index;
+        bool change; // 1 to 5 act; other indexes are ignored
+    };
+    const Cas cas[] = {{3, true}, {0, false}, {6, false}, {1, true}, {5, true}};
+    int attendu = 1;
+    for (const Cas& x : cas) {
+        SCOPED_TRACE(x.index);
+        c.ecrites.clear();
+        mnuLigne_Click(c, x.index);
+        if (x.change)
+            attendu = x.index;
+        EXPECT_EQ(optionsConfiguration().LignesTexte, attendu);
+        EXPECT_EQ(c.gridFiles->RowHeight(1), simple * attendu);
+        EXPECT_EQ(c.gridFiles->RowHeight(2), simple * attendu);
+        EXPECT_EQ(c.gridFiles->wordWrap(), attendu != 1);
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_EQ(c.mnuLigne[std::size_t(i)]->isChecked(), i == attendu) << i;
+        if (x.change)
+            EXPECT_EQ(c.ecrites, (QMap<QString, QString>{{QStringLiteral("Configuration/LignesTexte"),
+                                                         QString::number(x.index)}}));
+        else
+            EXPECT_TRUE(c.ecrites.isEmpty());
+    }
+    EXPECT_EQ(c.chargements, 0);
+}
+
+TEST_F(ContexteFenetreTest, ASwitchFlipsItsItemAndStoresTheNewState)
+{
+    ContexteMinimal c;
+    c.gridFiles->setToolTipText(QStringLiteral("old"));
+    mnuToolTips_Click(c);
+    EXPECT_TRUE(c.mnuToolTips->isChecked());
+    EXPECT_TRUE(optionsConfiguration().ToolTips);
+    EXPECT_EQ(c.ecrites.value(QStringLiteral("Configuration/ToolTips")), QStringLiteral("1"));
+    EXPECT_TRUE(c.gridFiles->ToolTipText().isEmpty());
+    mnuToolTips_Click(c);
+    EXPECT_FALSE(c.mnuToolTips->isChecked());
+    EXPECT_FALSE(optionsConfiguration().ToolTips);
+    EXPECT_EQ(c.ecrites.value(QStringLiteral("Configuration/ToolTips")), QStringLiteral("0"));
+}
+
+TEST_F(ContexteFenetreTest, TheFileActionsSeeTheContextsFolderAndNoScanWithoutOne)
+{
+    ContexteMinimal c;
+    c.lblDossier->setText(QStringLiteral("/data/reports"));
+    const ContexteActions a = contexteActions(c);
+    EXPECT_EQ(a.grille, c.gridFiles);
+    EXPECT_EQ(a.dossier(), QStringLiteral("/data/reports"));
+    c.lblDossier->setText(QStringLiteral("/data/other"));
+    EXPECT_EQ(a.dossier(), QStringLiteral("/data/other")); // read when asked, not when built
+    EXPECT_TRUE(a.nomCourt(0).isEmpty());
+    a.actualiser(); // no scan stands behind this context: nothing happens
+    EXPECT_TRUE(c.ecrites.isEmpty());
+}
+
+} // namespace

@@ -18,9 +18,6 @@
 namespace {
 
 struct FenetreRapport : ::testing::Test {
-    // The report settings as a fresh start has them, whatever ran before.
-    FenetreRapport() { optionsHTML() = OptionsHTML{}; }
-
     testsupport::ScopedProgramFolder home;
     ScriptedInteraction boites;
     ScopedInteraction boitesInstallees{boites};

@@ -13,6 +13,7 @@
 #include "platform/volumes.h"
 #include "platform/xsl_transform.h"
 #include "xmlexport/analyser_dossier_xml.h"
+#include "xmlexport/execution_export_xml.h"
 #include "xmlexport/export_document.h"
 #include "xmlexport/lecteurs_metadonnees.h"
 
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <cstdio>
 
 namespace batch {
@@ -198,15 +198,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     header.DateGeneration = env.dateLongue(generated.date()) + u' ' + generated.time().toString(QStringLiteral("HH:mm"));
 
     // B6: the document. It replaces an existing file only once it is whole.
-    QSaveFile xml(o.xmlPath);
-    if (!xml.open(QIODevice::WriteOnly))
-        return fail(env, log, boxTitle, QStringLiteral("Unable to write XML output file") + kCrLf + o.xmlPath +
-                                            kCrLf + xml.errorString());
-    DocumentExportXML document(xml);
-    document.ecrireLignes(lignesEnTeteXML(header));
-
     ContexteAnalyseXML ctx;
-    ctx.document = &document;
     ctx.etat = &etat;
     ctx.options.OptXMLOffice = o.OptXMLOffice;
     ctx.options.OptXMLOO = o.OptXMLOO;
@@ -225,18 +217,9 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
         env.report(QStringLiteral("Error reading file ..."), path);
         log.message(QStringLiteral("Error reading file ...") + kCrLf + path);
     };
-    etat.NbDossiersXML = 0;
-    etat.NbFichiersXML = 0;
-    etat.CompteurIdXML = 0;
-    etat.ExportXMLEnCours = true;
-    AnalyserDossierXML(folder == QStringLiteral("/") ? folder : folder + u'/', ctx);
-    document.ecrireLigne(ligneFinXML());
-    if (document.ecritureEchouee() || !xml.commit()) {
-        const QString why = document.ecritureEchouee() ? document.erreur() : xml.errorString();
-        xml.cancelWriting();
-        return fail(env, log, boxTitle, QStringLiteral("Unable to write XML output file") + kCrLf + o.xmlPath +
-                                            kCrLf + why);
-    }
+    const ResultatExportXML export_ = ExecuterExportXML(o.xmlPath, header, folder, ctx);
+    if (export_.fin == ResultatExportXML::Fin::Echec)
+        return fail(env, log, boxTitle, messageEcritureImpossible(o.xmlPath, export_.erreur));
 
     // B7.
     log.line(QStringLiteral("end XML generation at ") + timeText(env.now()) + QStringLiteral("<br>"));

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -197,6 +198,19 @@ TEST_F(BatchTest, UnwritableXmlOrLogIsAFailure)
     EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml"), 1);
     ASSERT_EQ(reports_.size(), 1);
     EXPECT_TRUE(reports_[0].contains("Unable to write the log file")) << reports_[0].toStdString();
+}
+
+// The export replaces a symbolic link at its name with the document, as the
+// export dialog does: the file the link points to is never written through.
+TEST_F(BatchTest, ExportReplacesALinkAtItsNameInsteadOfWritingThroughIt)
+{
+    ASSERT_TRUE(writeFile(root_ + "/prog/target.txt", "keep me"));
+    ASSERT_TRUE(QFile::link(root_ + "/prog/target.txt", root_ + "/out/docs.xml"));
+    ASSERT_EQ(run("-d %1/docs -x %1/out/docs.xml"), 0) << reports_.join('\n').toStdString();
+    EXPECT_EQ(readFile(root_ + "/prog/target.txt"), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo(root_ + "/out/docs.xml").isSymLink());
+    EXPECT_TRUE(xmllintAccepts(root_ + "/out/docs.xml"));
+    EXPECT_EQ(outFiles(), QStringList{"docs.xml"}) << "no temporary file left";
 }
 
 // A failed transformation leaves no older result at the output path, where it

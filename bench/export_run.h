@@ -1,7 +1,10 @@
 // The batch mode's export of one folder tree with every family on, into a file
 // of `out`, as the export benchmarks time it; returns the count of files.
+// And the walk the export's time is compared with.
 #pragma once
 
+#include "platform/file_loader.h"
+#include "platform/folder_enumeration.h"
 #include "xmlexport/analyser_dossier_xml.h"
 #include "xmlexport/export_document.h"
 #include "xmlexport/lecteurs_metadonnees.h"
@@ -38,4 +41,19 @@ inline std::int32_t exportTree(const QString& root, const QTemporaryDir& out)
         QFile::copy(out.filePath(QStringLiteral("export.xml")), copie);
     }
     return etat.NbFichiersXML;
+}
+
+// The floor to compare with: the same walk reading every file whole, writing nothing.
+inline void walkAndRead(const QString& folder, std::int64_t& bytes, std::int32_t& files)
+{
+    const folderenum::FolderListing listing = folderenum::listFolder(folder);
+    for (const folderenum::FolderEntry& e : listing.entries) {
+        const QString path = folderenum::joinPath(folder, e.name);
+        if (e.isDirectory && !e.isSymlink) {
+            walkAndRead(path, bytes, files);
+        } else if (e.isRegularFile) {
+            bytes += fileloader::loadWholeFile(path).bytes.size();
+            ++files;
+        }
+    }
 }

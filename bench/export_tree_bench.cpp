@@ -50,20 +50,6 @@ const QString& generatedTree()
 }
 
 
-// The floor: the same walk reading every file whole, writing nothing.
-void walkAndRead(const QString& folder, std::int64_t& bytes, std::int32_t& files)
-{
-    const folderenum::FolderListing listing = folderenum::listFolder(folder);
-    for (const folderenum::FolderEntry& e : listing.entries) {
-        const QString path = folderenum::joinPath(folder, e.name);
-        if (e.isDirectory && !e.isSymlink) {
-            walkAndRead(path, bytes, files);
-        } else if (e.isRegularFile) {
-            bytes += fileloader::loadWholeFile(path).bytes.size();
-            ++files;
-        }
-    }
-}
 
 double median(std::vector<double> v)
 {

@@ -86,20 +86,6 @@ void BM_ExportTenThousandFiles(benchmark::State& state)
 }
 BENCHMARK(BM_ExportTenThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor to compare with: the same walk reading every file whole, writing nothing.
-void walkAndRead(const QString& folder, std::int64_t& bytes, std::int32_t& files)
-{
-    const folderenum::FolderListing listing = folderenum::listFolder(folder);
-    for (const folderenum::FolderEntry& e : listing.entries) {
-        const QString path = folderenum::joinPath(folder, e.name);
-        if (e.isDirectory && !e.isSymlink) {
-            walkAndRead(path, bytes, files);
-        } else if (e.isRegularFile) {
-            bytes += fileloader::loadWholeFile(path).bytes.size();
-            ++files;
-        }
-    }
-}
 
 void BM_ReadEveryFileOnly(benchmark::State& state)
 {

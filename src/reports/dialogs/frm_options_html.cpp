@@ -22,14 +22,6 @@
 
 namespace {
 
-template <typename T>
-T* controle(QWidget* parent, const char* nom)
-{
-    auto* c = new T(parent);
-    c->setObjectName(QLatin1String(nom));
-    return c;
-}
-
 // A label that acts on a click, drawn as a link.
 void rendreCliquable(QLabel* l, QObject* filtre)
 {
@@ -67,48 +59,48 @@ frmOptionsHTML::frmOptionsHTML(OptionsHTML& options, QString fichierINI, QWidget
 
     // Created in tab order: top to bottom, left to right.
     lblPrefixeTableauHTML = dialogcontrols::plainLabel(this, QStringLiteral("lblPrefixeTableauHTML"));
-    txtPrefixeTableauHTML = controle<QLineEdit>(this, "txtPrefixeTableauHTML");
+    txtPrefixeTableauHTML = dialogcontrols::named<QLineEdit>(this, QStringLiteral("txtPrefixeTableauHTML"));
     lblErrPrefixeTableauHTML = dialogcontrols::plainLabel(this, QStringLiteral("lblErrPrefixeTableauHTML"));
-    chkAjouterDate = controle<QCheckBox>(this, "chkAjouterDate");
-    chkEffacerAnciensTableaux = controle<QCheckBox>(this, "chkEffacerAnciensTableaux");
-    chkImagesSuivent = controle<QCheckBox>(this, "chkImagesSuivent");
+    chkAjouterDate = dialogcontrols::named<QCheckBox>(this, QStringLiteral("chkAjouterDate"));
+    chkEffacerAnciensTableaux = dialogcontrols::named<QCheckBox>(this, QStringLiteral("chkEffacerAnciensTableaux"));
+    chkImagesSuivent = dialogcontrols::named<QCheckBox>(this, QStringLiteral("chkImagesSuivent"));
     lblListeTableaux = dialogcontrols::plainLabel(this, QStringLiteral("lblListeTableaux"));
-    txtListeTableaux = controle<QLineEdit>(this, "txtListeTableaux");
-    cmdParcourirListeTableaux = controle<QPushButton>(this, "cmdParcourirListeTableaux");
-    chkRenvoiALaLigne = controle<QCheckBox>(this, "chkRenvoiALaLigne");
-    cmdCouleur = controle<QPushButton>(this, "cmdCouleur");
-    apercuCouleur = controle<QLabel>(this, "apercuCouleur");
+    txtListeTableaux = dialogcontrols::named<QLineEdit>(this, QStringLiteral("txtListeTableaux"));
+    cmdParcourirListeTableaux = dialogcontrols::named<QPushButton>(this, QStringLiteral("cmdParcourirListeTableaux"));
+    chkRenvoiALaLigne = dialogcontrols::named<QCheckBox>(this, QStringLiteral("chkRenvoiALaLigne"));
+    cmdCouleur = dialogcontrols::named<QPushButton>(this, QStringLiteral("cmdCouleur"));
+    apercuCouleur = dialogcontrols::named<QLabel>(this, QStringLiteral("apercuCouleur"));
     apercuCouleur->setFixedSize(36, 18);
     apercuCouleur->setFrameShape(QFrame::Box);
     apercuCouleur->setAutoFillBackground(true);
     lblImageFond = dialogcontrols::plainLabel(this, QStringLiteral("lblImageFond"));
-    txtImageFond = controle<QLineEdit>(this, "txtImageFond");
-    cmdParcourirFond = controle<QPushButton>(this, "cmdParcourirFond");
+    txtImageFond = dialogcontrols::named<QLineEdit>(this, QStringLiteral("txtImageFond"));
+    cmdParcourirFond = dialogcontrols::named<QPushButton>(this, QStringLiteral("cmdParcourirFond"));
 
-    frameEnTete = controle<QGroupBox>(this, "frameEnTete");
-    chkIndexListes = controle<QCheckBox>(frameEnTete, "chkIndexListes");
-    chkIndexType = controle<QCheckBox>(frameEnTete, "chkIndexType");
+    frameEnTete = dialogcontrols::named<QGroupBox>(this, QStringLiteral("frameEnTete"));
+    chkIndexListes = dialogcontrols::named<QCheckBox>(frameEnTete, QStringLiteral("chkIndexListes"));
+    chkIndexType = dialogcontrols::named<QCheckBox>(frameEnTete, QStringLiteral("chkIndexType"));
     lblTexteEnTete = dialogcontrols::plainLabel(frameEnTete, QStringLiteral("lblTexteEnTete"));
     lblExempleEnTete = dialogcontrols::plainLabel(frameEnTete, QStringLiteral("lblExempleEnTete"));
-    txtTexteEnTete = controle<QPlainTextEdit>(frameEnTete, "txtTexteEnTete");
+    txtTexteEnTete = dialogcontrols::named<QPlainTextEdit>(frameEnTete, QStringLiteral("txtTexteEnTete"));
     lblImageEnTeteGeneral = dialogcontrols::plainLabel(frameEnTete, QStringLiteral("lblImageEnTeteGeneral"));
-    txtImageEntete = controle<QLineEdit>(frameEnTete, "txtImageEntete");
-    cmdParcourirEnTete = controle<QPushButton>(frameEnTete, "cmdParcourirEnTete");
+    txtImageEntete = dialogcontrols::named<QLineEdit>(frameEnTete, QStringLiteral("txtImageEntete"));
+    cmdParcourirEnTete = dialogcontrols::named<QPushButton>(frameEnTete, QStringLiteral("cmdParcourirEnTete"));
     lblImageEnTete = dialogcontrols::plainLabel(frameEnTete, QStringLiteral("lblImageEnTete"));
-    txtImageDebutTableau = controle<QLineEdit>(frameEnTete, "txtImageDebutTableau");
-    cmdParcourirDebutTableau = controle<QPushButton>(frameEnTete, "cmdParcourirDebutTableau");
-    chkDisplayDirectory = controle<QCheckBox>(frameEnTete, "chkDisplayDirectory");
+    txtImageDebutTableau = dialogcontrols::named<QLineEdit>(frameEnTete, QStringLiteral("txtImageDebutTableau"));
+    cmdParcourirDebutTableau = dialogcontrols::named<QPushButton>(frameEnTete, QStringLiteral("cmdParcourirDebutTableau"));
+    chkDisplayDirectory = dialogcontrols::named<QCheckBox>(frameEnTete, QStringLiteral("chkDisplayDirectory"));
 
-    framePied = controle<QGroupBox>(this, "framePied");
-    chkTotalDocuments = controle<QCheckBox>(framePied, "chkTotalDocuments");
+    framePied = dialogcontrols::named<QGroupBox>(this, QStringLiteral("framePied"));
+    chkTotalDocuments = dialogcontrols::named<QCheckBox>(framePied, QStringLiteral("chkTotalDocuments"));
     lblTextePied = dialogcontrols::plainLabel(framePied, QStringLiteral("lblTextePied"));
     lblExemplePied = dialogcontrols::plainLabel(framePied, QStringLiteral("lblExemplePied"));
-    txtTextePied = controle<QPlainTextEdit>(framePied, "txtTextePied");
+    txtTextePied = dialogcontrols::named<QPlainTextEdit>(framePied, QStringLiteral("txtTextePied"));
     lblImagePied = dialogcontrols::plainLabel(framePied, QStringLiteral("lblImagePied"));
-    txtImagePied = controle<QLineEdit>(framePied, "txtImagePied");
-    cmdParcourirPied = controle<QPushButton>(framePied, "cmdParcourirPied");
+    txtImagePied = dialogcontrols::named<QLineEdit>(framePied, QStringLiteral("txtImagePied"));
+    cmdParcourirPied = dialogcontrols::named<QPushButton>(framePied, QStringLiteral("cmdParcourirPied"));
 
-    cmdAide = controle<QPushButton>(this, "cmdAide");
+    cmdAide = dialogcontrols::named<QPushButton>(this, QStringLiteral("cmdAide"));
     QHBoxLayout* boutons = controles::boutonsOKAnnuler(this, cmdOK, cmdAnnuler);
     boutons->insertWidget(0, cmdAide);
 

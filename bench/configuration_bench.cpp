@@ -65,12 +65,3 @@ void BM_WriteOneKey(benchmark::State& state)
 BENCHMARK(BM_WriteOneKey)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -45,12 +45,3 @@ void BM_AnglaisPuisFichierComplet(benchmark::State& state)
 BENCHMARK(BM_AnglaisPuisFichierComplet);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

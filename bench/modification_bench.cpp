@@ -89,5 +89,3 @@ void BM_CopyTwice(benchmark::State& state)
 BENCHMARK(BM_CopyTwice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
-
-BENCHMARK_MAIN();

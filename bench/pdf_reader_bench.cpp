@@ -173,5 +173,3 @@ BENCHMARK(BM_PdfWithoutInfoInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfCrossReferenceStreamInMemory)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -131,12 +131,3 @@ void BM_SaveChangedTitle(benchmark::State& state)
 BENCHMARK(BM_SaveChangedTitle);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

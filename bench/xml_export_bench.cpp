@@ -103,12 +103,3 @@ void BM_ReadEveryFileOnly(benchmark::State& state)
 BENCHMARK(BM_ReadEveryFileOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

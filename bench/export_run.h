@@ -1,4 +1,4 @@
-// The batch mode's export of one folder tree with every family on, into a file
+// The export run of one folder tree with every family on, into a file
 // of `out`, as the export benchmarks time it; returns the count of files.
 // And the walk the export's time is compared with.
 #pragma once
@@ -6,34 +6,28 @@
 #include "platform/file_loader.h"
 #include "platform/folder_enumeration.h"
 #include "xmlexport/analyser_dossier_xml.h"
+#include "xmlexport/execution_export_xml.h"
 #include "xmlexport/export_document.h"
 #include "xmlexport/lecteurs_metadonnees.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
 
 inline std::int32_t exportTree(const QString& root, const QTemporaryDir& out)
 {
-    QSaveFile xml(out.filePath(QStringLiteral("export.xml")));
-    xml.open(QIODevice::WriteOnly);
-    DocumentExportXML doc(xml);
-    doc.ecrireLignes(lignesEnTeteXML({QStringLiteral("Vardolin"), QStringLiteral("1.0.0"), QString(),
-                                      QStringLiteral("ext4"), QStringLiteral("today")}));
     EtatExportXML etat;
     etat.ModeLigneCommande = true;
-    etat.ExportXMLEnCours = true;
     ContexteAnalyseXML ctx;
     initialiserContexteProgramme(ctx);
-    ctx.document = &doc;
     ctx.etat = &etat;
     ctx.options.OptXMLOffice = ctx.options.OptXMLOO = ctx.options.OptXMLPDF = true;
     ctx.options.OptXMLIPTC = ctx.options.OptXMLXMP = true;
-    AnalyserDossierXML(root, ctx);
-    doc.ecrireLigne(ligneFinXML());
-    xml.commit();
+    ExecuterExportXML(out.filePath(QStringLiteral("export.xml")),
+                      {QStringLiteral("Vardolin"), QStringLiteral("1.0.0"), QString(), QStringLiteral("ext4"),
+                       QStringLiteral("today")},
+                      root, ctx);
     // A copy of the document for comparing runs of two builds.
     if (qEnvironmentVariableIsSet("VARDOLIN_EXPORT_COPY")) {
         const QString copie = qEnvironmentVariable("VARDOLIN_EXPORT_COPY");

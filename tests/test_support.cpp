@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace testsupport {
 
@@ -61,6 +64,38 @@ bool writeBytePath(const QByteArray& path, const QByteArray& bytes)
         return false;
     const bool whole = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f) == std::size_t(bytes.size());
     return std::fclose(f) == 0 && whole;
+}
+
+const QList<QByteArray>& difficultNames()
+{
+    static const QList<QByteArray> names{
+        QByteArray("caf"),
+        QByteArray("caf\xe9"),
+        QByteArray("caf\xef\xbf\xbd"),
+        QByteArray("ann\xc3"),
+        QByteArray("line\nfeed"),
+    };
+    return names;
+}
+
+bool makeDifficultNamesTree(const QByteArray& root, const QByteArray& suffix,
+                            const std::function<QByteArray(const QByteArray& name)>& content)
+{
+    const auto fill = [&](const QByteArray& folder) {
+        if (::mkdir(folder.constData(), 0755) != 0 && errno != EEXIST)
+            return false;
+        for (const QByteArray& name : difficultNames()) {
+            const QByteArray file = name + suffix;
+            if (!writeBytePath(folder + '/' + file, content ? content(file) : file))
+                return false;
+        }
+        return true;
+    };
+    const QByteArray inner = root + '/' + kNonUtf8Folder;
+    if (!fill(root) || !fill(inner) || ::mkdir((inner + "/sub").constData(), 0755) != 0)
+        return false;
+    const QByteArray last = "in-sub" + suffix;
+    return writeBytePath(inner + "/sub/" + last, content ? content(last) : last);
 }
 
 ScopedProgramFolder::ScopedProgramFolder()

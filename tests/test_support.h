@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 
 namespace testsupport {
@@ -25,6 +27,22 @@ std::optional<QByteArray> readBytePath(const QByteArray& path);
 
 // Writes a file named by exactly these bytes; false on failure.
 bool writeBytePath(const QByteArray& path, const QByteArray& bytes);
+
+// The names every path is tried on: a plain name, the same name with a stray
+// Latin-1 byte at its end, with a real U+FFFD, a two-byte letter cut short,
+// and a name holding a line feed. No two of them may ever be taken for each other.
+const QList<QByteArray>& difficultNames();
+
+// The folder whose own name is not UTF-8 ("Ann" + Latin-1 e-acute + "e").
+inline const QByteArray kNonUtf8Folder = QByteArray("Ann\xe9" "e");
+
+// Under the folder `root` (bytes), one file per difficult name with `suffix`
+// appended, holding its own name's bytes (so a test can tell which file an
+// action reached), and the folder kNonUtf8Folder holding the same files and a
+// sub-folder "sub" with one file "in-sub" + suffix. `content`, when given,
+// gives each file's bytes from its name instead. False when anything fails.
+bool makeDifficultNamesTree(const QByteArray& root, const QByteArray& suffix = {},
+                            const std::function<QByteArray(const QByteArray& name)>& content = {});
 
 // Every file under a folder (hidden ones too), relative to it, sorted.
 QStringList filesUnder(const QString& root);

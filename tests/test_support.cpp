@@ -8,7 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/native_path.h"
 
 namespace testsupport {
 
@@ -96,6 +100,52 @@ bool makeDifficultNamesTree(const QByteArray& root, const QByteArray& suffix,
         return false;
     const QByteArray last = "in-sub" + suffix;
     return writeBytePath(inner + "/sub/" + last, content ? content(last) : last);
+}
+
+ByteTree::ByteTree()
+{
+    QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/vardolin-bytes-XXXXXX";
+    if (::mkdtemp(pattern.data()))
+        root_ = pattern;
+}
+
+ByteTree::~ByteTree()
+{
+    if (!root_.isEmpty())
+        removeBytePath(root_);
+}
+
+QString ByteTree::path() const
+{
+    return nativepath::fromBytes(root_);
+}
+
+QString ByteTree::path(const QByteArray& relative) const
+{
+    return nativepath::fromBytes(root_ + '/' + relative);
+}
+
+void removeBytePath(const QByteArray& path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        if (DIR* dir = ::opendir(path.constData())) {
+            QList<QByteArray> names;
+            while (const dirent* d = ::readdir(dir)) {
+                const QByteArray name(d->d_name);
+                if (name != "." && name != "..")
+                    names << name;
+            }
+            ::closedir(dir);
+            for (const QByteArray& name : names)
+                removeBytePath(path + '/' + name);
+        }
+        ::rmdir(path.constData());
+        return;
+    }
+    ::unlink(path.constData());
 }
 
 ScopedProgramFolder::ScopedProgramFolder()

@@ -44,6 +44,27 @@ inline const QByteArray kNonUtf8Folder = QByteArray("Ann\xe9" "e");
 bool makeDifficultNamesTree(const QByteArray& root, const QByteArray& suffix = {},
                             const std::function<QByteArray(const QByteArray& name)>& content = {});
 
+// A temporary folder named and removed by its bytes, so that it can hold
+// names that are not UTF-8 (QTemporaryDir cannot remove those).
+class ByteTree {
+public:
+    ByteTree();
+    ~ByteTree();
+    ByteTree(const ByteTree&) = delete;
+    ByteTree& operator=(const ByteTree&) = delete;
+    // The folder's bytes, and the same as a path text (platform/native_path.h).
+    QByteArray root() const { return root_; }
+    QString path() const;
+    // A path under the folder, from the bytes relative to it.
+    QString path(const QByteArray& relative) const;
+
+private:
+    QByteArray root_;
+};
+
+// Removes a file or a folder with everything under it, by its bytes.
+void removeBytePath(const QByteArray& path);
+
 // Every file under a folder (hidden ones too), relative to it, sorted.
 QStringList filesUnder(const QString& root);
 

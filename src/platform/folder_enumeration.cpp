@@ -3,7 +3,6 @@
 #include "platform/program_folder.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <QTimeZone>
 #include <algorithm>
 #include <dirent.h>
@@ -31,13 +30,6 @@ static QDateTime fromTimestamp(std::int64_t seconds, std::uint32_t nanoseconds)
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + nanoseconds / 1000000, Qt::UTC);
 }
 
-static QString decodeName(const QByteArray& bytes, bool* exact)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(bytes);
-    *exact = !decoder.hasError();
-    return text;
-}
 
 bool canList(const QString& folder)
 {
@@ -70,8 +62,12 @@ static FolderListing listEntries(const QString& folder, bool foldersOnly)
             continue;
         FolderEntry e;
         e.nameBytes = nameBytes;
-        e.name = decodeName(nameBytes, &e.nameIsExact);
-        e.pathName = e.nameIsExact ? e.name : nativepath::fromBytes(nameBytes);
+        // Every byte that is not part of valid UTF-8 (in the middle, at the
+        // end, or a sequence cut short) is kept in the path name and shown as
+        // U+FFFD: the name is never cut, nor taken for another one.
+        e.pathName = nativepath::fromBytes(nameBytes);
+        e.nameIsExact = !nativepath::hasEscapedBytes(e.pathName);
+        e.name = e.nameIsExact ? e.pathName : nativepath::shown(e.pathName);
         e.isHidden = nameBytes.startsWith('.');
 
         constexpr unsigned kFacts = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME | STATX_ATIME;

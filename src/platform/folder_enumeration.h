@@ -12,9 +12,10 @@ namespace folderenum {
 
 struct FolderEntry {
     QByteArray nameBytes;     // the name exactly as the file system holds it
-    QString name;             // the name as text
+    QString name;             // the name as shown: a byte outside valid UTF-8 is U+FFFD
     bool nameIsExact = true;  // false when the bytes are not valid UTF-8 (the text is lossy)
-    QString pathName;         // the name for building paths: its bytes kept (platform/native_path.h)
+    QString pathName;         // the name for building paths and telling files apart:
+                              // its bytes kept (platform/native_path.h)
     bool isDirectory = false; // a folder, or a symbolic link to one
     bool isSymlink = false;   // the entry itself is a symbolic link
     bool isRegularFile = false; // a regular file (or a link to one): the only kind the readers open

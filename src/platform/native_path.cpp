@@ -1,9 +1,14 @@
 #include "platform/native_path.h"
 
+#include <QFile>
 #include <QUrl>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nativepath {
 
@@ -51,6 +56,21 @@ int sequenceLength(const QByteArray& b, qsizetype p)
 
 QString fromBytes(const QByteArray& bytes)
 {
+    // Most names are valid UTF-8: decoded in one call. Only a leading
+    // byte-order mark, which QString::fromUtf8 would drop, needs the walk below.
+    bool valid = !bytes.startsWith("\xEF\xBB\xBF");
+    for (qsizetype p = 0; valid && p < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[p]) < 0x80) {
+            ++p;
+            continue;
+        }
+        const int n = sequenceLength(bytes, p);
+        valid = n > 0;
+        p += n;
+    }
+    if (valid)
+        return QString::fromUtf8(bytes);
+
     QString out;
     out.reserve(bytes.size());
     qsizetype p = 0;
@@ -60,7 +80,23 @@ QString fromBytes(const QByteArray& bytes)
             out.append(QChar(char16_t(0xDC00 + static_cast<unsigned char>(bytes[p]))));
             ++p;
         } else {
-            out.append(QString::fromUtf8(bytes.constData() + p, n));
+            // Decoded here, not by QString::fromUtf8, which drops a byte-order
+            // mark: a name may hold one, and it belongs to the name.
+            const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[p + i]) & 0x3F; };
+            const unsigned char lead = static_cast<unsigned char>(bytes[p]);
+            char32_t code = lead;
+            if (n == 2)
+                code = (char32_t(lead & 0x1F) << 6) | at(1);
+            else if (n == 3)
+                code = (char32_t(lead & 0x0F) << 12) | (char32_t(at(1)) << 6) | at(2);
+            else if (n == 4)
+                code = (char32_t(lead & 0x07) << 18) | (char32_t(at(1)) << 12) | (char32_t(at(2)) << 6) | at(3);
+            if (code < 0x10000) {
+                out.append(QChar(char16_t(code)));
+            } else {
+                out.append(QChar(QChar::highSurrogate(code)));
+                out.append(QChar(QChar::lowSurrogate(code)));
+            }
             p += n;
         }
     }
@@ -123,6 +159,88 @@ QString fileUrl(const QString& path)
     if (!hasEscapedBytes(path))
         return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
     return QStringLiteral("file://") + QString::fromLatin1(toBytes(path).toPercentEncoding("/"));
+}
+
+QString storedText(const QString& path)
+{
+    return hasEscapedBytes(path) ? fileUrl(path) : path;
+}
+
+QString fromStoredText(const QString& text)
+{
+    const QLatin1StringView scheme("file://");
+    if (!text.startsWith(scheme))
+        return text;
+    return fromBytes(QByteArray::fromPercentEncoding(QStringView(text).sliced(scheme.size()).toUtf8()));
+}
+
+namespace {
+
+bool statPath(const QString& path, struct stat& st)
+{
+    return !path.isEmpty() && ::stat(toBytes(path).constData(), &st) == 0;
+}
+
+} // namespace
+
+bool exists(const QString& path)
+{
+    struct stat st {};
+    return statPath(path, st);
+}
+
+bool isDirectory(const QString& path)
+{
+    struct stat st {};
+    return statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+std::optional<qint64> regularFileSize(const QString& path)
+{
+    struct stat st {};
+    if (!statPath(path, st) || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return qint64(st.st_size);
+}
+
+QString existingFolderAbove(const QString& path)
+{
+    QString folder = path;
+    while (!folder.isEmpty()) {
+        if (isDirectory(folder))
+            return folder;
+        const qsizetype slash = folder.lastIndexOf(u'/');
+        if (slash < 0)
+            return {};
+        folder = slash == 0 ? (folder == u"/" ? QString() : QStringLiteral("/")) : folder.left(slash);
+    }
+    return {};
+}
+
+bool openFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
+{
+    if (path.isEmpty())
+        return false;
+    int flags = O_CLOEXEC | O_NOCTTY;
+    if (mode & QIODevice::WriteOnly)
+        flags |= ((mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY) | O_CREAT
+                 | ((mode & QIODevice::Append) ? O_APPEND : O_TRUNC);
+    else
+        flags |= O_RDONLY | O_NONBLOCK;
+    const int fd = ::open(toBytes(path).constData(), flags, 0666);
+    if (fd < 0)
+        return false;
+    if (!(mode & QIODevice::WriteOnly)) {
+        // Non-blocking only for the open itself: reads then wait for data.
+        const int now = ::fcntl(fd, F_GETFL);
+        if (now >= 0)
+            ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+    }
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 } // namespace nativepath

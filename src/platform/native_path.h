@@ -6,7 +6,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+
+#include <optional>
+
+class QFile;
 
 namespace nativepath {
 
@@ -29,5 +34,28 @@ bool hasEscapedBytes(const QString& path);
 // The file URL of an absolute path: the real bytes of every name, escaped
 // ones included, percent-encoded, so the URL names this very file.
 QString fileUrl(const QString& path);
+
+// The form a path takes in a settings or list file, which is UTF-8 text: the
+// path itself when it is text, else its file URL (fileUrl), whose
+// percent-encoded bytes read back exactly. No stored path is ambiguous, since
+// every other stored path starts with "/".
+QString storedText(const QString& path);
+// The path a stored text stands for: a "file://" URL gives its bytes back,
+// any other text is the path itself.
+QString fromStoredText(const QString& text);
+
+// Facts asked of the file system by the path's bytes (links followed).
+bool exists(const QString& path);
+bool isDirectory(const QString& path);
+// The size of a regular file; no value for anything else or a missing file.
+std::optional<qint64> regularFileSize(const QString& path);
+// The nearest folder at or above `path` that exists; empty when none does (a
+// relative path, say).
+QString existingFolderAbove(const QString& path);
+
+// Opens `file` on the file the path's bytes name (QFile would re-encode
+// them): read-only opens never block on a FIFO; a write open creates or
+// truncates. False, with the file left closed, on failure.
+bool openFile(QFile& file, const QString& path, QIODevice::OpenMode mode);
 
 } // namespace nativepath

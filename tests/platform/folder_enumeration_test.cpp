@@ -1,5 +1,8 @@
 #include "platform/folder_enumeration.h"
+#include "platform/native_path.h"
 #include "test_support.h"
+
+#include <QSet>
 
 #include <QDir>
 #include <QFile>
@@ -119,6 +122,52 @@ TEST(FolderEnumeration, KeepsNamesThatAreNotUtf8AsBytes)
     EXPECT_TRUE(good->nameIsExact);
     EXPECT_EQ(good->name, QString::fromUtf8("café.pdf"));
     ::unlink(path.constData()); // QTemporaryDir cannot name it to remove it
+}
+
+// Wherever the bytes that are not UTF-8 stand (at the end, a sequence cut
+// short), the name is shown with U+FFFD in their place and its path name gives
+// the very bytes back: no name is cut short into another one. A byte-order
+// mark belongs to the name too.
+TEST(FolderEnumeration, EveryNameKeepsItsBytesAndShowsU_FFFDWhereTheyAreNotUtf8)
+{
+    testsupport::ByteTree tree;
+    ASSERT_TRUE(testsupport::makeDifficultNamesTree(tree.root()));
+    ASSERT_TRUE(testsupport::writeBytePath(tree.root() + "/\xEF\xBB\xBF" "bom", "x"));
+    const auto l = folderenum::listFolder(nativepath::fromBytes(tree.root()));
+    ASSERT_TRUE(l.ok);
+    struct Case {
+        QByteArray bytes;
+        bool exact;
+        QString shown;
+    };
+    const QString fffd(QChar(QChar::ReplacementCharacter));
+    const Case cases[] = {
+        {"caf", true, "caf"},
+        {"caf\xe9", false, "caf" + fffd},
+        {"caf\xef\xbf\xbd", true, "caf" + fffd},
+        {"ann\xc3", false, "ann" + fffd},
+        {"line\nfeed", true, "line\nfeed"},
+        {testsupport::kNonUtf8Folder, false, "Ann" + fffd + "e"},
+        {"\xEF\xBB\xBF" "bom", true, QChar(0xFEFF) + QStringLiteral("bom")},
+    };
+    ASSERT_EQ(l.entries.size(), std::size(cases));
+    QSet<QString> pathNames;
+    for (const Case& c : cases) {
+        const FolderEntry* e = find(l, c.bytes);
+        ASSERT_NE(e, nullptr) << c.bytes.toHex().constData();
+        EXPECT_EQ(e->nameIsExact, c.exact) << c.bytes.toHex().constData();
+        EXPECT_EQ(e->name, c.shown) << c.bytes.toHex().constData();
+        EXPECT_EQ(nativepath::toBytes(e->pathName), c.bytes) << c.bytes.toHex().constData();
+        EXPECT_EQ(nativepath::toBytes(folderenum::joinPath(QStringLiteral("/d"), e->pathName)), "/d/" + c.bytes);
+        pathNames.insert(e->pathName);
+    }
+    EXPECT_EQ(pathNames.size(), qsizetype(std::size(cases)));
+    const FolderEntry* folder = find(l, testsupport::kNonUtf8Folder);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(folder->isDirectory);
+    EXPECT_EQ(folderenum::listSubfolders(folderenum::joinPath(nativepath::fromBytes(tree.root()), folder->pathName))
+                  .entries.size(),
+              1);
 }
 
 TEST(FolderEnumeration, AMissingFolderIsNotOk)

@@ -1,5 +1,9 @@
 #include "platform/native_path.h"
 
+#include "test_support.h"
+
+#include <QFile>
+#include <QStringDecoder>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -23,13 +27,16 @@ TEST(NativePath, BytesRoundTripAndValidUtf8StaysText)
         {"\xf4\x90\x80\x80", true},  // above U+10FFFF
         {"\xff\xfe", true},
         {"a\xe9\xf0\x9f\x98\x80z", true},
+        {"\xef\xbb\xbf" "bom", false}, // a byte-order mark is part of the name
+        {"\xef\xbb\xbf" "bom\xe9", true},
     };
     for (const Case& c : cases) {
         const QString text = nativepath::fromBytes(c.bytes);
         EXPECT_EQ(nativepath::toBytes(text), c.bytes) << c.bytes.toHex().constData();
         EXPECT_EQ(nativepath::hasEscapedBytes(text), c.escaped) << c.bytes.toHex().constData();
         if (!c.escaped) {
-            EXPECT_EQ(text, QString::fromUtf8(c.bytes));
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+            EXPECT_EQ(text, QString(utf8.decode(c.bytes)));
         }
         const QString shown = nativepath::shown(text);
         EXPECT_FALSE(nativepath::hasEscapedBytes(shown));
@@ -63,4 +70,53 @@ TEST(NativePath, FileUrlCarriesTheRealBytes)
             EXPECT_EQ(url, QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
         }
     }
+}
+
+// A path goes into a settings or list file as text that reads back as the
+// same bytes: a path that is UTF-8 as it stands, any other as its file URL.
+TEST(NativePath, StoredTextReadsBackAsTheSameBytes)
+{
+    const QByteArray paths[] = {"/home/u/caf", "/home/u/caf\xe9", "/home/u/caf\xef\xbf\xbd", "/home/u/ann\xc3",
+                                "/home/u/line\nfeed", "/srv/Ann\xe9" "e/50% #1", "/d/a%E9"};
+    for (const QByteArray& bytes : paths) {
+        const QString path = nativepath::fromBytes(bytes);
+        const QString stored = nativepath::storedText(path);
+        EXPECT_FALSE(nativepath::hasEscapedBytes(stored)) << bytes.constData();
+        EXPECT_TRUE(QString::fromUtf8(stored.toUtf8()) == stored) << bytes.constData();
+        EXPECT_EQ(nativepath::toBytes(nativepath::fromStoredText(stored)), bytes) << bytes.constData();
+        if (!nativepath::hasEscapedBytes(path)) {
+            EXPECT_EQ(stored, path);
+        }
+    }
+    EXPECT_EQ(nativepath::storedText(nativepath::fromBytes("/a/caf\xe9")), QStringLiteral("file:///a/caf%E9"));
+}
+
+// Facts and opens go by the path's bytes: the file named with a stray byte is
+// reached, never the one whose name is its shown text.
+TEST(NativePath, FactsAndOpensReachTheFileTheBytesName)
+{
+    testsupport::ByteTree tree;
+    ASSERT_TRUE(testsupport::makeDifficultNamesTree(tree.root()));
+    for (const QByteArray& name : testsupport::difficultNames()) {
+        const QString path = tree.path(name);
+        EXPECT_TRUE(nativepath::exists(path));
+        EXPECT_FALSE(nativepath::isDirectory(path));
+        EXPECT_EQ(nativepath::regularFileSize(path), qint64(name.size()));
+        QFile file;
+        ASSERT_TRUE(nativepath::openFile(file, path, QIODevice::ReadOnly)) << name.toHex().constData();
+        EXPECT_EQ(file.readAll(), name);
+    }
+    const QString folder = tree.path(testsupport::kNonUtf8Folder);
+    EXPECT_TRUE(nativepath::isDirectory(folder));
+    EXPECT_FALSE(nativepath::regularFileSize(folder));
+    EXPECT_EQ(nativepath::existingFolderAbove(folder + QStringLiteral("/gone/deeper")), folder);
+    EXPECT_EQ(nativepath::existingFolderAbove(QStringLiteral("relative/gone")), QString());
+
+    QFile out;
+    const QString written = folder + QStringLiteral("/new");
+    ASSERT_TRUE(nativepath::openFile(out, written, QIODevice::WriteOnly));
+    out.write("made");
+    out.close();
+    EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + testsupport::kNonUtf8Folder + "/new"), QByteArray("made"));
+    EXPECT_FALSE(nativepath::exists(tree.path("Ann\xef\xbf\xbd" "e")));
 }

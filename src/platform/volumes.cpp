@@ -1,6 +1,7 @@
 #include "platform/volumes.h"
 
-#include <QFile>
+#include "platform/native_path.h"
+
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
@@ -64,7 +65,20 @@ QList<Volume> SystemVolumes::mountedVolumes() const
 
 Volume SystemVolumes::volumeOf(const QString& path) const
 {
-    QStorageInfo info(path);
+    // QStorageInfo takes a path as text and would lose bytes that are not
+    // UTF-8: such a path is asked about through the folder above its first
+    // such name (a mount point is very seldom named so).
+    QString asked = path;
+    if (nativepath::hasEscapedBytes(path)) {
+        if (!nativepath::exists(path))
+            return {};
+        qsizetype first = 0;
+        while (first < path.size() && !nativepath::hasEscapedBytes(path.sliced(first, 1)))
+            ++first;
+        const qsizetype slash = path.lastIndexOf(u'/', first);
+        asked = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    }
+    QStorageInfo info(asked);
     if (!info.isValid())
         return {};
     return fromStorage(info);
@@ -74,7 +88,7 @@ bool SystemVolumes::keepsExtendedAttributes(const QString& folder) const
 {
     // A read of an attribute that is not there answers ENODATA where user
     // attributes are kept and ENOTSUP where they are not; nothing is written.
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = nativepath::toBytes(folder);
     char byte = 0;
     if (::getxattr(native.constData(), "user.vardolin.probe", &byte, sizeof byte) >= 0)
         return true;

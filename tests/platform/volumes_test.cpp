@@ -1,5 +1,8 @@
 #include "platform/volumes.h"
 
+#include "platform/native_path.h"
+#include "test_support.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <sys/xattr.h>
@@ -50,4 +53,20 @@ TEST(Volumes, AttributeProbeAgreesWithAWriteAndLeavesNothing)
     const bool writable = ::setxattr(native.constData(), "user.t", "x", 1, 0) == 0;
     EXPECT_EQ(probed, writable);
     EXPECT_FALSE(system.keepsExtendedAttributes(dir.filePath("missing")));
+}
+
+// A folder whose name is not UTF-8 is on the volume of the folder that holds
+// it, and its attributes are probed by its bytes; a path that only looks like
+// it (its shown text) is on no volume.
+TEST(Volumes, AFolderNamedWithBytesThatAreNotUtf8HasItsVolume)
+{
+    testsupport::ByteTree tree;
+    ASSERT_TRUE(testsupport::makeDifficultNamesTree(tree.root()));
+    volumes::SystemVolumes system;
+    const QString folder = tree.path(testsupport::kNonUtf8Folder);
+    const auto v = system.volumeOf(folder);
+    EXPECT_EQ(v.rootPath, system.volumeOf(tree.path()).rootPath);
+    EXPECT_FALSE(v.rootPath.isEmpty());
+    EXPECT_EQ(system.keepsExtendedAttributes(folder), system.keepsExtendedAttributes(tree.path()));
+    EXPECT_TRUE(system.volumeOf(nativepath::shown(folder)).rootPath.isEmpty());
 }

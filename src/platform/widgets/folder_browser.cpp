@@ -1,9 +1,9 @@
 #include "platform/widgets/folder_browser.h"
 
+#include "platform/native_path.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/folder_list.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -39,7 +39,7 @@ QString FolderBrowser::highlightedPath() const
 
 bool FolderBrowser::setPath(const QString& folder)
 {
-    if (folder.isEmpty() || !QDir(folder).exists())
+    if (folder.isEmpty() || !nativepath::isDirectory(folder))
         return false;
     moving_ = true;
     drives_->setDrive(folder);
@@ -50,13 +50,28 @@ bool FolderBrowser::setPath(const QString& folder)
     return true;
 }
 
+bool FolderBrowser::setPathOrItsDrive(const QString& folder)
+{
+    if (setPath(folder))
+        return true;
+    // The folder is gone: its drive shows that drive's folder (the one last
+    // opened there, else its root), as choosing the drive would.
+    const QString above = nativepath::existingFolderAbove(folder);
+    if (!above.isEmpty())
+        drives_->setDrive(above);
+    // The drive list may have shown that drive already: its folder is opened all the same.
+    if (folders_->path().isEmpty() && !drives_->drive().isEmpty())
+        onDriveChanged();
+    return false;
+}
+
 void FolderBrowser::onDriveChanged()
 {
     if (moving_)
         return;
     const QString drive = drives_->drive();
     QString folder = lastFolderOfDrive_.value(drive, drive);
-    if (!QDir(folder).exists())
+    if (!nativepath::isDirectory(folder))
         folder = drive;
     readVolume(folder, true);
     // A drive that cannot be read leaves the folder list where it was.

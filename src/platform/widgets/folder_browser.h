@@ -27,6 +27,10 @@ public:
     // Opens a folder, moving the drive list to its volume; false, and nothing
     // changes, when the folder cannot be read.
     bool setPath(const QString& folder);
+    // The same; a folder that is gone moves the drive list to the drive that
+    // held it, which opens that drive's folder. False when the folder itself
+    // could not be opened.
+    bool setPathOrItsDrive(const QString& folder);
 
     // The shown volume's facts.
     QString fileSystemName() const { return volume_.fileSystem; }

@@ -1,9 +1,9 @@
 #include "platform/widgets/folder_list.h"
 
 #include "platform/folder_enumeration.h"
+#include "platform/native_path.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPalette>
 
@@ -11,9 +11,12 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 
+// The path as text, made absolute and clean; bytes that are not UTF-8 stay
+// as they are (platform/native_path.h).
 QString normalised(const QString& folder)
 {
-    QString p = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString absolute = QDir::isAbsolutePath(folder) ? folder : folderenum::joinPath(QDir::currentPath(), folder);
+    QString p = QDir::cleanPath(absolute);
     return p.isEmpty() ? QStringLiteral("/") : p;
 }
 
@@ -43,7 +46,7 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent)
 bool FolderList::setPath(const QString& folder)
 {
     const QString target = normalised(folder);
-    if (!QFileInfo(target).isDir() || !folderenum::canList(target))
+    if (!nativepath::isDirectory(target) || !folderenum::canList(target))
         return false;
     const bool changed = target != path_;
     path_ = target;
@@ -100,20 +103,21 @@ void FolderList::fill()
     int depth = 0;
     for (const QString& folder : chain) {
         const QString name = folder == u"/" ? folder : folder.section(u'/', -1);
-        auto* entry = new QListWidgetItem(QString(depth * 2, u' ') + name, this);
+        auto* entry = new QListWidgetItem(QString(depth * 2, u' ') + nativepath::shown(name), this);
         entry->setData(kPathRole, folder);
-        entry->setToolTip(folder);
+        entry->setToolTip(nativepath::shown(folder));
         ++depth;
     }
     const int opened = count() - 1;
     for (const folderenum::FolderEntry& e : folderenum::listSubfolders(path_).entries) {
-        // Hidden folders stay out of the way; names that are not valid text
-        // cannot be opened by a path made from them.
-        if (!e.isDirectory || e.isHidden || !e.nameIsExact)
+        // Hidden folders stay out of the way. A name that is not UTF-8 is shown
+        // with U+FFFD and opened by its bytes.
+        if (!e.isDirectory || e.isHidden)
             continue;
+        const QString folder = folderenum::joinPath(path_, e.pathName.isEmpty() ? e.name : e.pathName);
         auto* entry = new QListWidgetItem(QString(depth * 2, u' ') + e.name, this);
-        entry->setData(kPathRole, folderenum::joinPath(path_, e.name));
-        entry->setToolTip(entry->data(kPathRole).toString());
+        entry->setData(kPathRole, folder);
+        entry->setToolTip(nativepath::shown(folder));
     }
     setCurrentRow(opened);
     QFont bold = font();

@@ -2,11 +2,11 @@
 
 #include "config/ini_access.h"
 #include "platform/ini_file.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/record_file.h"
 #include "platform/vb_strings.h"
 
-#include <QFileInfo>
 
 namespace {
 
@@ -38,7 +38,7 @@ QString switchText(bool on)
 
 bool isFolder(const QString& path)
 {
-    return !path.isEmpty() && QFileInfo(path).isDir();
+    return nativepath::isDirectory(path);
 }
 
 } // namespace
@@ -299,32 +299,47 @@ void ecrireOptionsXMLConstruire(const OptionsXML& o, const QString& fichierINI)
     writeIniKeys(cles, f);
 }
 
+namespace {
+
+// The entry a reports-list record stands for; no value for a malformed record.
+std::optional<EntreeListeTableaux> entreeListeTableaux(const QList<recordfile::ReadField>& r)
+{
+    EntreeListeTableaux e;
+    if (r.size() >= 3 && recordfile::toBoolean(r[2])) {
+        // "folder","title",#TRUE#
+        e.dossier = r[0].text;
+        e.titre = r[1].text;
+        e.actif = *recordfile::toBoolean(r[2]);
+    } else if (r.size() == 2 && recordfile::toBoolean(r[1])) {
+        // Legacy "folder/title",#TRUE#: split at the first "/".
+        const QString& champ = r[0].text;
+        const qsizetype slash = champ.indexOf(QLatin1Char('/'));
+        e.dossier = slash < 0 ? champ : champ.left(slash);
+        e.titre = slash < 0 ? QString() : champ.mid(slash + 1);
+        e.actif = *recordfile::toBoolean(r[1]);
+    } else {
+        return std::nullopt;
+    }
+    // A folder whose name is not UTF-8 is stored as its file URL.
+    e.dossier = nativepath::fromStoredText(e.dossier);
+    if (e.titre.isEmpty())
+        e.titre = nativepath::shown(e.dossier);
+    return e;
+}
+
+} // namespace
+
 QList<EntreeListeTableaux> lireListeTableaux(const QString& fichier)
 {
     QList<EntreeListeTableaux> entrees;
-    const auto records = recordfile::readRecordFile(fichier);
+    const auto valide = [](const QList<recordfile::ReadField>& r) { return entreeListeTableaux(r).has_value(); };
+    const auto records = recordfile::readRecordFile(fichier, valide);
     if (!records)
         return entrees;
     for (const auto& r : *records) {
-        EntreeListeTableaux e;
-        if (r.size() >= 3 && recordfile::toBoolean(r[2])) {
-            // "folder","title",#TRUE#
-            e.dossier = r[0].text;
-            e.titre = r[1].text;
-            e.actif = *recordfile::toBoolean(r[2]);
-        } else if (r.size() == 2 && recordfile::toBoolean(r[1])) {
-            // Legacy "folder/title",#TRUE#: split at the first "/".
-            const QString& champ = r[0].text;
-            const qsizetype slash = champ.indexOf(QLatin1Char('/'));
-            e.dossier = slash < 0 ? champ : champ.left(slash);
-            e.titre = slash < 0 ? QString() : champ.mid(slash + 1);
-            e.actif = *recordfile::toBoolean(r[1]);
-        } else {
-            continue; // a malformed record is passed over; the records after it still count
-        }
-        if (e.titre.isEmpty())
-            e.titre = e.dossier;
-        entrees << e;
+        // A malformed record is passed over; the records after it still count.
+        if (const std::optional<EntreeListeTableaux> e = entreeListeTableaux(r))
+            entrees << *e;
     }
     return entrees;
 }
@@ -332,8 +347,10 @@ QList<EntreeListeTableaux> lireListeTableaux(const QString& fichier)
 bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux>& entrees)
 {
     QList<recordfile::Record> records;
+    // A folder whose name is not UTF-8 cannot stand as it is in a UTF-8 text
+    // file: it is stored as its file URL, which reads back as its bytes.
     for (const EntreeListeTableaux& e : entrees)
-        records << recordfile::Record{e.dossier, e.titre, e.actif};
+        records << recordfile::Record{nativepath::storedText(e.dossier), e.titre, e.actif};
     return recordfile::writeRecordFile(fichier, records);
 }
 

@@ -105,10 +105,13 @@ struct EntreeListeTableaux {
 };
 
 // The reports list: records "folder","title",#TRUE#; the legacy form "folder/title",
-// #TRUE# is split at its first "/". An empty title is the folder. A missing file gives
-// an empty list; a malformed record is passed over and the reading goes on.
+// #TRUE# is split at its first "/". An empty title is the folder (as shown). A missing
+// file gives an empty list; a malformed record is passed over and the reading goes on
+// (a quote left open takes only its own line with it). A folder stored as a file URL
+// (one whose name is not UTF-8) reads back as its bytes.
 QList<EntreeListeTableaux> lireListeTableaux(const QString& fichier);
 // Rewrites the whole file in the three-field form; false when it could not be written.
+// A folder whose name is not UTF-8 is written as its file URL (nativepath::storedText).
 bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux>& entrees);
 
 struct Substitution {

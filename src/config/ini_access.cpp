@@ -1,6 +1,7 @@
 #include "config/ini_access.h"
 
 #include "platform/ini_file.h"
+#include "platform/native_path.h"
 #include "platform/vb_strings.h"
 
 #include <array>
@@ -19,21 +20,28 @@ bool isPathKey(QStringView cle)
     return false;
 }
 
+// A path is stored so that it reads back as the same bytes, also when a name
+// in it is not UTF-8 (platform/native_path.h).
 QString LireINI(const QString& section, const QString& cle, const QString& fichier)
 {
-    return ini::readValue(fichier, section, cle,
-                          isPathKey(cle) ? ini::kNoLimit : ini::kMaxValueLength);
+    if (isPathKey(cle))
+        return nativepath::fromStoredText(ini::readValue(fichier, section, cle, ini::kNoLimit));
+    return ini::readValue(fichier, section, cle, ini::kMaxValueLength);
 }
 
 bool EcrireINI(const QString& section, const QString& cle, const QString& texte,
                const QString& fichier)
 {
-    return ini::writeValue(fichier, section, cle, texte);
+    return ini::writeValue(fichier, section, cle, isPathKey(cle) ? nativepath::storedText(texte) : texte);
 }
 
 bool writeIniKeys(const QList<ini::Assignment>& cles, const QString& fichier)
 {
-    return ini::writeValues(fichier, cles);
+    QList<ini::Assignment> stockees = cles;
+    for (ini::Assignment& a : stockees)
+        if (isPathKey(a.key))
+            a.value = nativepath::storedText(a.value);
+    return ini::writeValues(fichier, stockees);
 }
 
 namespace iniform {

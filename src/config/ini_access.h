@@ -23,7 +23,9 @@ bool EcrireINI(const QString& section, const QString& cle, const QString& texte,
 // that stores every column width need not rewrite the file once a key).
 bool writeIniKeys(const QList<ini::Assignment>& cles, const QString& fichier);
 
-// Keys holding a folder or file path, read whole whatever their length.
+// Keys holding a folder or file path, read whole whatever their length. Their
+// value is stored so that it reads back as the same bytes: a path with a name
+// that is not UTF-8 goes into the file as its file URL (nativepath::storedText).
 bool isPathKey(QStringView cle);
 
 namespace iniform {

@@ -79,6 +79,9 @@ public:
     // with the examination of each file (readers or property sets, grid row).
     ParcoursFenetre* parcours = nullptr;
     ExaminateurScan examinateur;
+    // The folder the folder label names, bytes kept: what the reports, the
+    // report set and the menus work on (never the label's shown text).
+    QString dossierAffiche() const { return parcours ? parcours->DossierAffiche : QString(); }
 
     // ---- Menus ----
     QMenu* mnuFichier = nullptr;

@@ -14,12 +14,12 @@
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/infos_systeme.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/vb_strings.h"
 #include "platform/widgets/vb_units.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -141,7 +141,7 @@ void frmVardolinDocsOffice::chargerConfiguration()
 void frmVardolinDocsOffice::appliquerVue(const VueConfiguration& vue)
 {
     lblConfiguration->setText(vue.lblConfiguration);
-    lblDossier->setText(vue.lblDossier);
+    parcours->afficherDossier(vue.lblDossier);
     lblSelect->setText(vue.lblSelect);
     lstTableaux = vue.lstTableaux;
     lstLibelles = vue.lstLibelles;
@@ -234,7 +234,7 @@ void frmVardolinDocsOffice::Form_Activate()
     etat.EstNTFS = infos.EstNTFS;
     lblFSName->setText(etat.SystemeFichiers);
     // A4, A5: the drive and folder lists go to the last folder, which scans it.
-    if (!dernier.isEmpty() && QDir(dernier).exists())
+    if (!dernier.isEmpty() && nativepath::isDirectory(dernier))
         parcours->ouvrirDossier(dernier);
     // A6
     TrierGrille(*gridFiles, etatColonnes);
@@ -255,7 +255,7 @@ void frmVardolinDocsOffice::Form_Unload()
     // U2: hidden empty columns get their widths back first.
     chkColonnesVides->setChecked(true);
     // U3
-    EcrireINI(kConfiguration, QStringLiteral("Repertoire"), lblDossier->text(), fichiersConfiguration().FichierINI);
+    EcrireINI(kConfiguration, QStringLiteral("Repertoire"), dossierAffiche(), fichiersConfiguration().FichierINI);
     // U4, U5
     EnregistrerLargeursEtTri(*gridFiles, accesConfiguration());
     instance_.reset();

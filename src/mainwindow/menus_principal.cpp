@@ -11,6 +11,7 @@
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/widgets/folder_list.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "reports/dialogs/commandes_rapport.h"
 
@@ -71,9 +72,9 @@ ContexteActions contexteActions(ContexteFenetre& f)
 {
     ContexteActions c;
     c.grille = f.gridFiles;
-    QLabel* dossier = f.lblDossier;
-    c.dossier = [dossier] { return dossier->text(); };
     ParcoursFenetre* parcours = f.parcours;
+    // The folder of the listed rows, bytes kept.
+    c.dossier = [parcours] { return parcours ? parcours->CheminDossier : QString(); };
     c.nomCourt = [parcours](int donneeLigne) {
         return parcours ? parcours->lstDocuments.value(donneeLigne) : QString();
     };
@@ -292,8 +293,8 @@ void mnuHypertext_Click(ContexteFenetre& f)
 
 void apresChoixConfiguration(ContexteFenetre& f)
 {
-    const QString dossier = f.lblDossier->text();
-    bool reussi = !dossier.isEmpty() && QFileInfo(dossier).isDir() && f.parcours;
+    const QString dossier = f.dossierAffiche();
+    bool reussi = !dossier.isEmpty() && nativepath::isDirectory(dossier) && f.parcours;
     if (reussi) {
         // Folder names are compared exactly: two folders whose names differ only
         // in case are two folders here.
@@ -303,7 +304,7 @@ void apresChoixConfiguration(ContexteFenetre& f)
             f.parcours->Chemins_Change();
     }
     if (!reussi)
-        messageInformation(TexteMain(63) + QLatin1Char('\n') + dossier);
+        messageInformation(TexteMain(63) + QLatin1Char('\n') + nativepath::shown(dossier));
 }
 
 void apresListeProprietes(ContexteFenetre& f)

@@ -1,5 +1,6 @@
 #include "mainwindow/parcours_fenetre.h"
 
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "scan/cadence_evenements.h"
 
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -128,7 +128,7 @@ void ParcoursFenetre::Lecteurs_Change()
     QString dossier = allerA_;
     if (dossier.isEmpty())
         dossier = dossierCourantParVolume_.value(lecteur, lecteur);
-    if (!QDir(dossier).exists())
+    if (!nativepath::isDirectory(dossier))
         dossier = lecteur;
     prendreInfosVolume(dossier, true);
     // A drive that cannot be read leaves the folder list where it was, without a message.
@@ -137,7 +137,7 @@ void ParcoursFenetre::Lecteurs_Change()
 
 bool ParcoursFenetre::ouvrirDossier(const QString& dossier)
 {
-    if (!c_.Chemins || !QDir(dossier).exists())
+    if (!c_.Chemins || !nativepath::isDirectory(dossier))
         return false;
     allerA_ = dossier;
     if (c_.Lecteurs)
@@ -145,6 +145,13 @@ bool ParcoursFenetre::ouvrirDossier(const QString& dossier)
     allerA_.clear();
     c_.Chemins->setPath(dossier);
     return memeDossier(c_.Chemins->path(), dossier);
+}
+
+void ParcoursFenetre::afficherDossier(const QString& dossier)
+{
+    DossierAffiche = dossier;
+    if (c_.lblDossier)
+        c_.lblDossier->setText(nativepath::shown(dossier));
 }
 
 void ParcoursFenetre::etatAttente(bool attente)
@@ -212,10 +219,8 @@ void ParcoursFenetre::Chemins_Change()
         c_.lblCache->setVisible(false);
     if (c_.lblNbDocuments)
         c_.lblNbDocuments->clear();
-    if (c_.lblDossier) {
-        c_.lblDossier->setText(dossier);
-        couleurTexte(c_.lblDossier, QPalette::WindowText, QPalette::Highlight);
-    }
+    afficherDossier(dossier);
+    couleurTexte(c_.lblDossier, QPalette::WindowText, QPalette::Highlight);
     if (c_.ProgressBar1)
         c_.ProgressBar1->setValue(0);
     FlexGrid* grille = c_.gridFiles;
@@ -387,7 +392,7 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
     if (c_.cmdAjouterEnsemble && c_.cmdSupprimerEnsemble) {
         c_.cmdAjouterEnsemble->setEnabled(true);
         c_.cmdSupprimerEnsemble->setEnabled(false);
-        const QString dossier = c_.lblDossier ? c_.lblDossier->text() : contexte.dossier;
+        const QString& dossier = contexte.dossier;
         for (const QString& entree : b_.dossiersRapports()) {
             if (memeDossier(entree, dossier)) {
                 c_.cmdAjouterEnsemble->setEnabled(false);

@@ -113,6 +113,12 @@ public:
     bool CacheUtilise = false;
     int NbDocuments = 0;
     QString CheminDossier;
+    // The folder the folder label names, bytes kept (platform/native_path.h):
+    // the folder last scanned or, before that, the configuration's remembered
+    // folder. Reports, the report set and the menus take it from here; the
+    // label only shows it (with U+FFFD for bytes that are not UTF-8).
+    QString DossierAffiche;
+    void afficherDossier(const QString& dossier);
     // Short names of the listed files; a grid row's RowData is its index here.
     QStringList lstDocuments;
     const InfosVolume& infosVolume() const { return infos_; }

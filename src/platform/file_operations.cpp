@@ -117,4 +117,111 @@ bool renameNoReplace(const QString& from, const QString& to, QString* error)
     return false;
 }
 
+namespace {
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, std::size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// A new file beside `target`, filled by `fill`, then put in its place.
+template <typename Fill>
+bool replaceWith(const QString& path, QString* error, Fill&& fill)
+{
+    const QByteArray target = nativepath::toBytes(path);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : target.left(slash));
+    const QByteArray name = target.mid(slash + 1);
+    const auto fail = [&](int code) {
+        if (error)
+            *error = errnoText(code);
+        return false;
+    };
+    struct stat existing {};
+    const bool replacing = ::stat(target.constData(), &existing) == 0;
+    if (name.isEmpty() || (replacing && S_ISDIR(existing.st_mode)))
+        return fail(EISDIR);
+    QByteArray temp = (folder == "/" ? folder : folder + '/') + '.' + name.left(200) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    const mode_t mode = replacing && S_ISREG(existing.st_mode) ? (existing.st_mode & 07777) : (0666 & ~currentUmask());
+    bool ok = fill(fd) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    int code = ok ? 0 : (errno ? errno : EIO);
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.constData(), target.constData()) != 0) {
+        code = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.constData());
+        return fail(code ? code : EIO);
+    }
+    return true;
+}
+
+} // namespace
+
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return replaceWith(path, error, [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
+}
+
+bool copyFileReplacing(const QString& from, const QString& to, QString* error)
+{
+    const QByteArray source = nativepath::toBytes(from);
+    struct stat a {};
+    struct stat b {};
+    if (::stat(source.constData(), &a) != 0 || !S_ISREG(a.st_mode)) {
+        if (error)
+            *error = errnoText(errno ? errno : EINVAL);
+        return false;
+    }
+    if (::stat(nativepath::toBytes(to).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return true;
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (in < 0) {
+        if (error)
+            *error = errnoText(errno);
+        return false;
+    }
+    const bool copied = replaceWith(to, error, [&](int out) {
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        while (true) {
+            const ssize_t n = ::read(in, chunk.data(), std::size_t(chunk.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            if (!writeAll(out, chunk.constData(), n))
+                return false;
+        }
+    });
+    ::close(in);
+    return copied;
+}
+
+bool removeFile(const QString& path)
+{
+    return !path.isEmpty() && ::unlink(nativepath::toBytes(path).constData()) == 0;
+}
+
 } // namespace fileops

@@ -1,7 +1,9 @@
-// File operations the window's file actions use: moving files to the desktop
-// trash and renaming without ever replacing another file.
+// File operations by the path's bytes (platform/native_path.h): moving files
+// to the desktop trash, renaming without ever replacing another file, and
+// writing or copying a whole file without ever leaving it half-written.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace fileops {
@@ -14,5 +16,19 @@ bool moveToTrash(const QString& path, QString* error = nullptr);
 // Renames `from` to `to` in one step; fails when `to` exists (also for a
 // change of letter case onto another existing file).
 bool renameNoReplace(const QString& from, const QString& to, QString* error = nullptr);
+
+// Writes `bytes` as the whole file named by the path's bytes: into a new file
+// beside it, made durable, then renamed over the name in one step, so that a
+// failure never leaves a half-written file (an earlier one stays whole). A
+// file replaced keeps its permissions; a new one gets those of any new file.
+// A symbolic link at the name is replaced, never written through.
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Copies a regular file to `to` the same way (both named by their bytes);
+// a copy onto the file itself does nothing and succeeds.
+bool copyFileReplacing(const QString& from, const QString& to, QString* error = nullptr);
+
+// Removes a file (not a folder) named by the path's bytes.
+bool removeFile(const QString& path);
 
 } // namespace fileops

@@ -49,34 +49,29 @@ QString formatRecords(const QList<Record>& records)
     return out;
 }
 
-QList<QList<ReadField>> parseRecords(QStringView text)
+namespace {
+
+// Reads the record that starts at `i` (blank lines before it are skipped) and
+// moves `i` past its line end. `start` is where its first field begins,
+// `spansLines` whether a quoted field ran past a line end. No value at the
+// end of the text.
+std::optional<QList<ReadField>> nextRecord(QStringView text, qsizetype& i, qsizetype& start, bool& spansLines)
 {
-    QList<QList<ReadField>> records;
-    QList<ReadField> current;
-    bool lineHasField = false;
     const qsizetype n = text.size();
-    qsizetype i = 0;
-
-    const auto endRecord = [&] {
-        if (lineHasField)
-            records << current;
-        current.clear();
-        lineHasField = false;
-    };
-
-    while (i < n) {
+    spansLines = false;
+    // Blank lines, and blanks before the first field.
+    while (i < n && (isBlank(text[i]) || isLineEnd(text[i])))
+        ++i;
+    if (i >= n)
+        return std::nullopt;
+    start = i;
+    QList<ReadField> current;
+    while (true) {
         // Blanks before a field.
         while (i < n && isBlank(text[i]))
             ++i;
-        if (i >= n)
-            break;
-        if (isLineEnd(text[i]) && !lineHasField) {
-            // An empty line, or the line end after a record's last field.
-            ++i;
-            continue;
-        }
         ReadField field;
-        if (text[i] == QLatin1Char('"')) {
+        if (i < n && text[i] == QLatin1Char('"')) {
             field.quoted = true;
             ++i;
             while (i < n) {
@@ -89,22 +84,22 @@ QList<QList<ReadField>> parseRecords(QStringView text)
                     ++i;
                     break;
                 }
+                spansLines = spansLines || isLineEnd(text[i]);
                 field.text += text[i++];
             }
             // Whatever follows the closing quote up to the separator is dropped.
             while (i < n && text[i] != QLatin1Char(',') && !isLineEnd(text[i]))
                 ++i;
         } else {
-            const qsizetype start = i;
+            const qsizetype fieldStart = i;
             while (i < n && text[i] != QLatin1Char(',') && !isLineEnd(text[i]))
                 ++i;
-            QStringView raw = text.sliced(start, i - start);
+            QStringView raw = text.sliced(fieldStart, i - fieldStart);
             while (!raw.isEmpty() && isBlank(raw.back()))
                 raw.chop(1);
             field.text = raw.toString();
         }
         current << field;
-        lineHasField = true;
         if (i < n && text[i] == QLatin1Char(',')) {
             ++i;
             // A comma at the line end leaves one more, empty field.
@@ -116,14 +111,37 @@ QList<QList<ReadField>> parseRecords(QStringView text)
             current << ReadField{};
             i = j;
         }
-        // Line end (or end of text): the record is complete.
-        if (i < n && text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        if (i < n)
-            ++i;
-        endRecord();
+        break;
     }
-    endRecord();
+    // Line end (or end of text): the record is complete.
+    if (i < n && text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+        ++i;
+    if (i < n)
+        ++i;
+    return current;
+}
+
+} // namespace
+
+QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid)
+{
+    QList<QList<ReadField>> records;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    qsizetype start = 0;
+    bool spansLines = false;
+    while (std::optional<QList<ReadField>> record = nextRecord(text, i, start, spansLines)) {
+        if (spansLines && valid && !valid(*record)) {
+            // A quote left open ran into the lines below and made nothing
+            // valid: only the line it opened on is passed over, and the lines
+            // after it are read as records of their own.
+            i = start;
+            while (i < n && !isLineEnd(text[i]))
+                ++i;
+            continue;
+        }
+        records << std::move(*record);
+    }
     return records;
 }
 
@@ -141,7 +159,7 @@ std::optional<bool> toBoolean(const ReadField& field)
     return *number != 0;
 }
 
-std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path)
+std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path, const RecordCheck& valid)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -152,7 +170,7 @@ std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return std::nullopt;
-    return parseRecords(windows1252::decodeUtf8OrWindows1252(bytes));
+    return parseRecords(windows1252::decodeUtf8OrWindows1252(bytes), valid);
 }
 
 bool writeRecordFile(const QString& path, const QList<Record>& records)

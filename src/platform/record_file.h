@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -35,11 +36,17 @@ struct ReadField {
     bool quoted = false;
 };
 
+// Whether a record read is one the caller can use.
+using RecordCheck = std::function<bool(const QList<ReadField>&)>;
+
 // Splits a file's text into records. For each field: blanks before it are skipped; a
 // quoted field runs to its closing quote ("" inside stands for one quote) and what
 // follows it up to the next comma or line end is dropped; any other field runs to the
 // next comma or line end without its trailing blanks. Blank lines hold no record.
-QList<QList<ReadField>> parseRecords(QStringView text);
+// A quoted field may hold line breaks; but a record that runs past its first line
+// and that `valid` refuses (a quote left open) is dropped with its first line only,
+// and reading goes on at the next line, so it never swallows the records below.
+QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid = {});
 
 // A Boolean field: "#TRUE#" or "#FALSE#" (any case), or a number (0 false, other true);
 // no value for anything else.
@@ -47,7 +54,7 @@ std::optional<bool> toBoolean(const ReadField& field);
 
 // Reads a record file (UTF-8 when valid, else Windows-1252). No value when the file
 // is missing or cannot be read.
-std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path);
+std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path, const RecordCheck& valid = {});
 
 // Writes the records as the whole file, in UTF-8, atomically; false on failure, in
 // which case the file is unchanged.

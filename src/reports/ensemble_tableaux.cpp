@@ -6,8 +6,6 @@
 #include "reports/rapport_commun.h"
 #include "reports/rapport_html.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 // ---- The set in the main window's lists ----
 
@@ -62,13 +60,13 @@ QStringList ListeurSousDossiers::lister(const QString& racine, int maximum)
         if (!liste.ok)
             return true;
         for (const folderenum::FolderEntry& e : liste.entries) {
-            // A name that is not valid text could not be opened again by its path.
-            if (!e.isDirectory || e.isSymlink || e.name.startsWith(QLatin1Char('.')) || !e.nameIsExact)
+            if (!e.isDirectory || e.isSymlink || e.name.startsWith(QLatin1Char('.')))
                 continue;
             if (TotalDirs >= maximum)
                 return false;
             ++TotalDirs;
-            const QString chemin = joinPath(dossier, e.name);
+            // A name that is not UTF-8 is walked by its bytes like any other.
+            const QString chemin = joinPath(dossier, e.pathName.isEmpty() ? e.name : e.pathName);
             trouves << chemin;
             cadre.enfants << chemin;
             if (compte)
@@ -107,8 +105,13 @@ QString titreOuDossier(const SectionPage& s)
 
 bool dossierLisible(const QString& dossier)
 {
-    const QFileInfo fi(dossier);
-    return !dossier.isEmpty() && fi.isDir() && fi.isReadable() && fi.isExecutable();
+    return nativepath::isDirectory(dossier) && folderenum::canList(dossier);
+}
+
+// Whether a title is the folder itself, as stored or as shown.
+bool titreEstDossier(const QString& titre, const QString& dossier)
+{
+    return titre == dossier || titre == nativepath::shown(dossier);
 }
 
 } // namespace
@@ -206,7 +209,7 @@ QString TextePageEnsemble(const ExecutionPageEnsemble& x, const QList<SectionPag
             if (d.progression)
                 d.progression(0, std::max(0, g.nbLignes() - 1));
         }
-        if (s.titre != s.dossier && d.options.DisplayDirectory)
+        if (!titreEstDossier(s.titre, s.dossier) && d.options.DisplayDirectory)
             ligne(QStringLiteral("<div align=\"right\"><address>")
                   + EchapperHTML(LienHypertexte(s.dossier, d.lstPaths, d.lstSubstitutions))
                   + QStringLiteral("</address></div>"));

@@ -4,9 +4,11 @@
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "platform/folder_enumeration.h"
+#include "platform/native_path.h"
 #include "platform/vb_strings.h"
 #include "reports/rapport_commun.h"
 
+#include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
@@ -115,8 +117,7 @@ QStringList fichiersImages(const QString& dossier)
     QStringList noms;
     const folderenum::FolderListing liste = folderenum::listFolder(dossier);
     for (const folderenum::FolderEntry& e : liste.entries) {
-        // A name that is not valid UTF-8 could not be opened again from its text.
-        if (!e.isRegularFile || e.isDirectory || !e.nameIsExact)
+        if (!e.isRegularFile || e.isDirectory)
             continue;
         const qsizetype point = e.name.lastIndexOf(u'.');
         if (point < 0)
@@ -124,7 +125,7 @@ QStringList fichiersImages(const QString& dossier)
         const QStringView ext = QStringView(e.name).mid(point);
         if (ext.compare(u".gif", Qt::CaseInsensitive) == 0 || ext.compare(u".jpg", Qt::CaseInsensitive) == 0
             || ext.compare(u".jpeg", Qt::CaseInsensitive) == 0)
-            noms << e.name;
+            noms << (e.pathName.isEmpty() ? e.name : e.pathName);
     }
     return noms;
 }
@@ -152,7 +153,11 @@ QSize tailleApercu(const QSize& naturelle, int cote)
 
 QImage lireApercu(const QString& chemin, int cote, int limiteMo)
 {
-    QImageReader lecteur(chemin);
+    // Opened by the path's bytes: a name that is not UTF-8 is read as it is.
+    QFile fichier;
+    if (!nativepath::openFile(fichier, chemin, QIODevice::ReadOnly))
+        return {};
+    QImageReader lecteur(&fichier);
     lecteur.setAutoTransform(false);
     lecteur.setAllocationLimit(limiteMo);
     const QSize naturelle = lecteur.size();

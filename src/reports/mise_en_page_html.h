@@ -55,7 +55,7 @@ bool ecrireOrdreColonnes(const QList<int>& ordre, const QString& fichierINI);
 
 // The regular files of a folder whose extension is .gif, .jpg or .jpeg in any
 // case, sorted by name without regard to case. Folders, links to folders and
-// special files are left out.
+// special files are left out. Each name keeps its bytes (platform/native_path.h).
 QStringList fichiersImages(const QString& dossier);
 
 // A path split at its last "/": the folder (the root stays "/") and the name.

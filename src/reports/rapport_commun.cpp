@@ -1,9 +1,10 @@
 #include "reports/rapport_commun.h"
 
+#include "platform/file_operations.h"
+#include "platform/folder_enumeration.h"
 #include "platform/native_path.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTime>
 #include <QUrl>
 
@@ -105,17 +106,18 @@ void EffacerAnciensRapports(const QString& dossier, const QString& prefixe, cons
 {
     if (prefixe.isEmpty())
         return;
-    const QString garde = sauf.isEmpty() ? QString() : QFileInfo(sauf).absoluteFilePath();
-    QDir d(dossier);
-    const QFileInfoList entrees = d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QFileInfo& fi : entrees) {
-        const QString nom = fi.fileName();
+    // Listed and removed by their bytes: a folder or a name that is not UTF-8
+    // is reached as it is, never through a shown name that may be another file's.
+    const QString garde = sauf.isEmpty() ? QString() : QDir::cleanPath(sauf);
+    for (const folderenum::FolderEntry& e : folderenum::listFolder(dossier).entries) {
+        const QString& nom = e.pathName.isEmpty() ? e.name : e.pathName;
         if (!nom.startsWith(prefixe, Qt::CaseSensitive) || !nom.endsWith(extension, Qt::CaseInsensitive))
             continue;
-        if (!fi.isFile() || fi.isSymLink())
+        if (!e.isRegularFile || e.isSymlink)
             continue;
-        if (!garde.isEmpty() && fi.absoluteFilePath() == garde)
+        const QString chemin = joinPath(dossier, nom);
+        if (!garde.isEmpty() && QDir::cleanPath(chemin) == garde)
             continue;
-        QFile::remove(fi.absoluteFilePath());
+        fileops::removeFile(chemin);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "reports/rapport_commun.h"
 
-#include <QSaveFile>
+#include "platform/file_operations.h"
 
 QString ChampCSV(const QString& texte)
 {
@@ -45,13 +45,7 @@ ResultatRapport EcrireRapportCSV(const DonneesRapport& d, const QString& nomTabl
     if (d.progression)
         d.progression(0, std::max(0, d.grille.nbLignes() - 1));
     const QByteArray octets = QByteArray("\xEF\xBB\xBF") + TexteCSV(d).toUtf8();
-    QSaveFile fichier(r.chemin);
-    if (fichier.open(QIODevice::WriteOnly)) {
-        if (fichier.write(octets) == octets.size())
-            r.ecrit = fichier.commit();
-        else
-            fichier.cancelWriting();
-    }
+    r.ecrit = fileops::replaceFile(r.chemin, octets);
     if (d.progression)
         d.progression(0, std::max(0, d.grille.nbLignes() - 1));
     return r;

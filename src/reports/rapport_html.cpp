@@ -1,53 +1,31 @@
 #include "reports/rapport_html.h"
 
+#include "platform/file_operations.h"
 #include "platform/native_path.h"
 #include "platform/vb_strings.h"
 
 #include "reports/rapport_commun.h"
 #include "config/shared_helpers.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
 const QString kFinLigne = QStringLiteral("\r\n");
 
-// Copies an image beside the report under `nomCopie`; copying a file onto
-// itself leaves it alone. Failures are ignored, as the page refers to the copy
-// in any case.
+// Copies an image beside the report under `nomCopie` (both by their bytes);
+// copying a file onto itself leaves it alone. Failures are ignored, as the
+// page refers to the copy in any case.
 void copierImage(const QString& source, const QString& destination)
 {
-    const QFileInfo src(source);
-    const QFileInfo dst(destination);
-    if (dst.exists() && src.canonicalFilePath() == dst.canonicalFilePath())
-        return;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return;
-        }
-    }
-    out.commit();
+    fileops::copyFileReplacing(source, destination);
 }
 
 } // namespace
 
 bool ImageExiste(const QString& chemin)
 {
-    if (chemin.isEmpty())
-        return false;
-    const QFileInfo fi(chemin);
-    return fi.exists() && fi.isFile();
+    return nativepath::regularFileSize(chemin).has_value();
 }
 
 namespace {
@@ -98,15 +76,9 @@ QStringList DebutPageHTML(const QString& titrePage)
 
 bool EcrirePageHTML(const QString& chemin, const QString& page)
 {
-    QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray octets = QByteArray("\xEF\xBB\xBF") + page.toUtf8();
-    if (fichier.write(octets) != octets.size()) {
-        fichier.cancelWriting();
-        return false;
-    }
-    return fichier.commit();
+    // Written by the folder's bytes: the page lands in a folder whose name is
+    // not UTF-8 as in any other.
+    return fileops::replaceFile(chemin, QByteArray("\xEF\xBB\xBF") + page.toUtf8());
 }
 
 QStringList HautDePageHTML(const DonneesRapport& d, const QString& dossier, const VariablesRapport& variables)
@@ -244,7 +216,8 @@ ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
     ligne(QStringLiteral("</table>"));
     ligne(QStringLiteral("</center></div>"));
 
-    if (titre != dossier && d.options.DisplayDirectory)
+    // A title that is the folder itself (as shown) heads the page alone.
+    if (titre != dossier && titre != nativepath::shown(dossier) && d.options.DisplayDirectory)
         ligne(QStringLiteral("<div align=\"right\"><address>") + EchapperHTML(lienDossier) + QStringLiteral("</address></div>"));
 
     for (const QString& l : BasDePageHTML(d, dossier, r.variables))

@@ -21,6 +21,9 @@ public:
     {
         gridFiles = new FlexGrid(&racine);
         lblDossier = new QLabel(&racine);
+        ParcoursFenetre::Controles controles;
+        controles.lblDossier = lblDossier;
+        parcours = new ParcoursFenetre(controles, {}, &racine);
         mnuToolTips = new QAction(&racine);
         mnuToolTips->setCheckable(true);
         for (int i = 1; i <= 5; ++i) {
@@ -107,13 +110,16 @@ TEST_F(ContexteFenetreTest, ASwitchFlipsItsItemAndStoresTheNewState)
 
 TEST_F(ContexteFenetreTest, TheFileActionsSeeTheContextsFolderAndNoScanWithoutOne)
 {
+    // The folder is the scan's, with its bytes; the label only shows it.
     ContexteMinimal c;
-    c.lblDossier->setText(QStringLiteral("/data/reports"));
+    c.parcours->CheminDossier = QStringLiteral("/data/reports");
     const ContexteActions a = contexteActions(c);
     EXPECT_EQ(a.grille, c.gridFiles);
     EXPECT_EQ(a.dossier(), QStringLiteral("/data/reports"));
-    c.lblDossier->setText(QStringLiteral("/data/other"));
+    c.parcours->CheminDossier = QStringLiteral("/data/other");
     EXPECT_EQ(a.dossier(), QStringLiteral("/data/other")); // read when asked, not when built
+    c.lblDossier->setText(QStringLiteral("/data/label"));
+    EXPECT_EQ(a.dossier(), QStringLiteral("/data/other"));
     EXPECT_TRUE(a.nomCourt(0).isEmpty());
     a.actualiser(); // no scan stands behind this context: nothing happens
     EXPECT_TRUE(c.ecrites.isEmpty());

@@ -242,7 +242,7 @@ TEST_F(DemarrageTest, ClosingWritesPlacementFolderWidthsAndSort)
     for (int n = 0; n < 5; ++n)
         f->gridFiles->setColWidth(n, largeurs[n]);
     f->gridFiles->setCellPicture(3, HeaderPicture::Down);
-    f->lblDossier->setText(QStringLiteral("/home/user/Documents with blanks "));
+    f->parcours->afficherDossier(QStringLiteral("/home/user/Documents with blanks "));
     f->mnuQuitter->trigger();
 
     auto lu = [](const QString& section, const QString& cle, const QString& fichier) {

@@ -336,7 +336,7 @@ TEST_F(MenusTest, ConfigurationChooserGoesToTheConfigurationFolder)
     ASSERT_TRUE(testsupport::writeFile(autre + QStringLiteral("/b.txt"), "b"));
     ASSERT_TRUE(testsupport::writeFile(autre + QStringLiteral("/c.txt"), "c"));
 
-    f->lblDossier->setText(autre);
+    f->parcours->afficherDossier(autre);
     apresChoixConfiguration(*f);
     EXPECT_EQ(f->Chemins->path(), autre);
     EXPECT_EQ(f->lblNbFichiers->text(), QStringLiteral("2 files"));
@@ -352,7 +352,7 @@ TEST_F(MenusTest, ConfigurationChooserGoesToTheConfigurationFolder)
     for (const QString& manquant : {dossier.file(QStringLiteral("parti")), QString()}) {
         SCOPED_TRACE(manquant.toStdString());
         boites.calls.clear();
-        f->lblDossier->setText(manquant);
+        f->parcours->afficherDossier(manquant);
         const QString compte = f->lblNbFichiers->text();
         apresChoixConfiguration(*f);
         ASSERT_EQ(boites.messages().size(), 1);

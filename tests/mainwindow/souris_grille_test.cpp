@@ -49,7 +49,9 @@ struct SourisGrille : ::testing::Test {
         QCoreApplication::processEvents();
         grille.resize(std::max(grille.width(), 600), std::max(grille.height(), 300));
         optionsConfiguration() = OptionsConfiguration();
-        fenetre.lblDossier->setText(dossier.path());
+        // The folder of the rows, as a scan of it would leave it.
+        fenetre.parcours->afficherDossier(dossier.path());
+        fenetre.parcours->CheminDossier = dossier.path();
         grille.setRows(1);
         grille.setCols(4);
         const QStringList entetes{"Name", "  Title", "  Comments", "  Size"};

@@ -9,6 +9,7 @@
 #include "mainwindow/contexte_fenetre.h"
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/shell.h"
 #include "reports/dialogs/commandes_rapport.h"
@@ -41,7 +42,7 @@ void boutonsEnsemble(ContexteFenetre& f, bool dansEnsemble)
 
 void cmdAjouterEnsemble_Click(ContexteFenetre& f)
 {
-    const QString dossier = f.lblDossier->text();
+    const QString dossier = f.dossierAffiche();
     if (dossier.isEmpty())
         return;
     if (IndexDossierEnsemble(f.lstTableaux.items(), dossier) >= 0) {
@@ -50,14 +51,15 @@ void cmdAjouterEnsemble_Click(ContexteFenetre& f)
         return;
     }
     QList<EntreeListeTableaux> entrees = EntreesEnsemble(f.lstTableaux, f.lstLibelles);
-    entrees << EntreeListeTableaux{dossier, dossier, true};
+    // Titled with its own path, as shown.
+    entrees << EntreeListeTableaux{dossier, nativepath::shown(dossier), true};
     if (enregistrer(f, entrees))
         boutonsEnsemble(f, true);
 }
 
 void cmdSupprimerEnsemble_Click(ContexteFenetre& f)
 {
-    const qsizetype i = IndexDossierEnsemble(f.lstTableaux.items(), f.lblDossier->text());
+    const qsizetype i = IndexDossierEnsemble(f.lstTableaux.items(), f.dossierAffiche());
     if (i < 0) {
         boutonsEnsemble(f, false);
         interaction().inform(TitreMessages(), TexteMain(86));
@@ -86,7 +88,7 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
     }
     enCours = true;
     ParcoursFenetre& p = *f.parcours;
-    const QString depart = f.lblDossier->text();
+    const QString depart = f.dossierAffiche();
     const bool majAvant = p.MAJAutomatique;
     // The switch is set through its value at the end, never by toggling the box
     // (its handler would scan or empty the grid); it cannot be used meanwhile.
@@ -117,7 +119,7 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
             if (!sameFolder(f.Chemins->path(), dossier))
                 return std::nullopt;
             p.Chemins_Change();
-            if (etatPrincipal().Interrompre || !sameFolder(f.lblDossier->text(), dossier))
+            if (etatPrincipal().Interrompre || !sameFolder(p.DossierAffiche, dossier))
                 return std::nullopt;
             SectionScannee s;
             s.grille = InstantaneGrille(*f.gridFiles, p.lstDocuments);
@@ -140,7 +142,7 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
     if (r.interrompu)
         return;
     if (!r.ecrit) {
-        interaction().inform(TitreMessages(), TexteMain(81) + QStringLiteral("\r\n") + r.chemin,
+        interaction().inform(TitreMessages(), TexteMain(81) + QStringLiteral("\r\n") + nativepath::shown(r.chemin),
                              Interaction::Icon::Warning);
         return;
     }

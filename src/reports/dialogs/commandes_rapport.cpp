@@ -8,6 +8,7 @@
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/contexte_fenetre.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/shell.h"
 #include "reports/rapport_commun.h"
 #include "reports/rapport_csv.h"
@@ -27,7 +28,7 @@ DonneesRapport DonneesRapportFenetre(const ContexteFenetre& f, const QDateTime& 
     d.NomUtilisateur = etat.NomUtilisateur;
     d.NomOrdinateur = etat.NomOrdinateur;
     d.VersionWindows = etat.VersionWindows;
-    d.dossierAffiche = f.lblDossier->text();
+    d.dossierAffiche = f.dossierAffiche();
     d.lstTableaux = f.lstTableaux.items();
     d.lstLibelles = f.lstLibelles.items();
     d.lstPaths = f.lstPaths.items();
@@ -122,7 +123,7 @@ void cmdHTML_Click(ContexteFenetre& f, const QDateTime& maintenant)
     }
     if (!r.ecrit) {
         // The folder could not be written: say so and open nothing.
-        interaction().inform(TitreMessages(), TexteMain(81) + QStringLiteral("\r\n") + r.chemin,
+        interaction().inform(TitreMessages(), TexteMain(81) + QStringLiteral("\r\n") + nativepath::shown(r.chemin),
                              Interaction::Icon::Warning);
         return;
     }
@@ -139,7 +140,7 @@ void cmdCSV_Click(ContexteFenetre& f, const QDateTime& maintenant)
     const OptionsHTML& o = optionsHTML();
     const QString nom = NomBaseRapport(o.PrefixeTableau, o.AjouterDate, d.dateLongue, HeureRapport(maintenant.time()));
     const QString question = TexteMain(67) + QStringLiteral(" '") + nom + QStringLiteral(".csv'\r\n")
-                             + TexteMain(68) + QStringLiteral(" '") + f.lblDossier->text() + QStringLiteral("'");
+                             + TexteMain(68) + QStringLiteral(" '") + nativepath::shown(d.dossierAffiche) + QStringLiteral("'");
     const bool oui = interaction().askYesNo(TitreMessages(), question);
     bool echec = false;
     {

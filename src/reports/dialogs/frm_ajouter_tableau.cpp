@@ -3,7 +3,9 @@
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "mainwindow/contexte_fenetre.h"
+#include "platform/folder_enumeration.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/folder_browser.h"
@@ -13,7 +15,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -64,15 +65,16 @@ void frmAjouterTableau::Form_Load()
     // The selected report's folder, else the folder the main window shows.
     const QList<EntreeListeTableaux> rapports = editeur_.rapports();
     const int s = editeur_.ligneSelectionnee();
-    const QString depart = s >= 1 ? rapports.value(s - 1).dossier : principale_.lblDossier->text();
-    // A start folder that is gone leaves the lists where they could go.
-    navigateur->setPath(depart);
-    lblDossier->setText(navigateur->path());
+    const QString depart = s >= 1 ? rapports.value(s - 1).dossier : principale_.dossierAffiche();
+    // A start folder that is gone leaves the lists on its drive: that drive's
+    // folder is shown, never an empty list.
+    navigateur->setPathOrItsDrive(depart);
+    Chemins_Change();
 }
 
 void frmAjouterTableau::Chemins_Change()
 {
-    lblDossier->setText(navigateur->path());
+    lblDossier->setText(nativepath::shown(navigateur->path()));
 }
 
 void frmAjouterTableau::cmdOK_Click()
@@ -102,10 +104,10 @@ void frmAjouterTableau::ajouterAvecSousDossiers(const QString& dossier)
     // Any absolute folder can be listed.
     if (dossier.isEmpty() || !QDir::isAbsolutePath(dossier))
         return;
-    const QFileInfo fi(dossier);
-    if (!fi.isDir() || !fi.isReadable() || !fi.isExecutable()) {
+    if (!nativepath::isDirectory(dossier) || !folderenum::canList(dossier)) {
+        const QString montre = nativepath::shown(dossier);
         interaction().messageBox(QStringLiteral("Path is invalid"),
-                                 dossier.endsWith(QLatin1Char('/')) ? dossier : dossier + QLatin1Char('/'),
+                                 montre.endsWith(QLatin1Char('/')) ? montre : montre + QLatin1Char('/'),
                                  Interaction::Icon::Information, Interaction::Buttons::Ok);
         return;
     }
@@ -128,7 +130,7 @@ void frmAjouterTableau::ajouterAvecSousDossiers(const QString& dossier)
     cmdAnnuler->setEnabled(true);
     enListe_ = false;
 
-    const QString question = TexteList(23) + QStringLiteral("\r\n") + dossier + QStringLiteral("\r\n") + TexteList(24)
+    const QString question = TexteList(23) + QStringLiteral("\r\n") + nativepath::shown(dossier) + QStringLiteral("\r\n") + TexteList(24)
                              + QLatin1Char(' ') + QString::number(TotalDirs) + QLatin1Char(' ') + TexteList(25);
     if (!interaction().askYesNo(TitreMessages(), question))
         return;

@@ -6,18 +6,19 @@
 #include "mainwindow/contexte_fenetre.h"
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/flex_grid.h"
 #include "reports/dialogs/frm_ajouter_tableau.h"
 #include "reports/ensemble_tableaux.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -29,6 +30,17 @@ constexpr int kColRapport = 1;
 constexpr int kColTitre = 2;
 // The grid's width in pixels; the two text columns share what the first leaves.
 constexpr int kLargeurGrille = 660;
+
+// The Report cells hold each folder with its bytes (platform/native_path.h);
+// they are shown with U+FFFD where a name is not UTF-8.
+class DelegueDossier final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& valeur, const QLocale& locale) const override
+    {
+        return QStyledItemDelegate::displayText(nativepath::shown(valeur.toString()), locale);
+    }
+};
 
 } // namespace
 
@@ -49,6 +61,7 @@ frmEnsembleTableaux::frmEnsembleTableaux(ContexteFenetre& principale, QWidget* p
     gridTableaux->verticalHeader()->hide();
     gridTableaux->setMinimumSize(kLargeurGrille + 4, 240);
     gridTableaux->setWordWrap(false);
+    gridTableaux->setItemDelegateForColumn(kColRapport, new DelegueDossier(gridTableaux));
 
     lblLibelle = plainLabel(this, QStringLiteral("lblLibelle"));
     txtLibelle = dialogcontrols::named<QLineEdit>(this, QStringLiteral("txtLibelle"));
@@ -176,7 +189,7 @@ void frmEnsembleTableaux::ajouterLigne(int ligne, const EntreeListeTableaux& e)
 void frmEnsembleTableaux::marquerAbsent(int ligne)
 {
     const QString dossier = gridTableaux->TextMatrix(ligne, kColRapport);
-    gridTableaux->gridModel()->setStrikeOut(ligne, dossier.isEmpty() || !QFileInfo::exists(dossier));
+    gridTableaux->gridModel()->setStrikeOut(ligne, !nativepath::exists(dossier));
 }
 
 bool frmEnsembleTableaux::actif(int ligne) const
@@ -278,9 +291,10 @@ void frmEnsembleTableaux::gridTableaux_Click()
 void frmEnsembleTableaux::txtLibelle_Change()
 {
     // Only the row whose title the box shows: a row reached otherwise (the
-    // arrow keys in the grid) is never retitled with another row's title.
+    // arrow keys in the grid) is never retitled with another row's title. Where
+    // the mouse went since (the grid's empty part, say) plays no part.
     const int s = ligneSelectionnee();
-    if (s >= 1 && s == ligneTitre_ && gridTableaux->MouseRow() >= 1 && txtLibelle->isEnabled())
+    if (s >= 1 && s == ligneTitre_ && txtLibelle->isEnabled())
         gridTableaux->setTextMatrix(s, kColTitre, txtLibelle->text());
 }
 
@@ -293,7 +307,7 @@ void frmEnsembleTableaux::gridTableaux_DblClick()
     const bool etaitActif = actif(r);
     if (!etaitActif) {
         const QString dossier = gridTableaux->TextMatrix(r, kColRapport);
-        const bool absent = dossier.isEmpty() || !QFileInfo::exists(dossier);
+        const bool absent = !nativepath::exists(dossier);
         if (absent)
             interaction().inform(TitreMessages(), TexteList(14));
         gridTableaux->gridModel()->setStrikeOut(r, absent);
@@ -394,7 +408,7 @@ void frmEnsembleTableaux::cmdGoTo_Click()
     if (s < 1 || occupe_)
         return;
     const QString dossier = gridTableaux->TextMatrix(s, kColRapport);
-    if (dossier.isEmpty() || !QFileInfo::exists(dossier)) {
+    if (!nativepath::exists(dossier)) {
         interaction().inform(TitreMessages(), TexteMain(64) + QStringLiteral("\r\n") + TexteMain(65),
                              Interaction::Icon::Warning);
         return;
@@ -476,7 +490,8 @@ void frmEnsembleTableaux::insererRapport(const QString& dossier)
 {
     const int s = ligneSelectionnee();
     const int ligne = s >= 1 ? s + 1 : gridTableaux->Rows();
-    ajouterLigne(ligne, EntreeListeTableaux{dossier, dossier, true});
+    // Titled with its own path, as shown.
+    ajouterLigne(ligne, EntreeListeTableaux{dossier, nativepath::shown(dossier), true});
     // The selection stays on the row it was on.
     if (s >= 1)
         selectionnerLigne(s);

@@ -6,6 +6,7 @@
 #include "config/textes_interface.h"
 #include "mainwindow/legende_fenetre.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/vb_units.h"
@@ -14,7 +15,6 @@
 #include "reports/dialogs/frm_path_liste_tableaux.h"
 #include "reports/mise_en_page_html.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -380,7 +380,7 @@ void frmOptionsHTML::cmdOK_Click()
     }
     // In memory as the next loading will read it: a folder that does not exist
     // reads as the program folder.
-    if (!QFileInfo(o.PathListeTableaux).isDir())
+    if (!nativepath::isDirectory(o.PathListeTableaux))
         o.PathListeTableaux = programFolder();
     options_ = o;
     accept();

@@ -4,6 +4,7 @@
 
 #include "config/textes_interface.h"
 #include "platform/folder_enumeration.h"
+#include "platform/native_path.h"
 #include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/folder_browser.h"
@@ -12,11 +13,22 @@
 #include "reports/mise_en_page_html.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QVBoxLayout>
+
+namespace {
+
+// The name an entry of File1 stands for, its bytes kept.
+constexpr int kRoleNom = Qt::UserRole;
+
+QString nomFichier(const QListWidgetItem* entree)
+{
+    return entree->data(kRoleNom).toString();
+}
+
+} // namespace
 
 frmParcourir::frmParcourir(int type, const QString& chemin, QWidget* parent)
     : QDialog(parent)
@@ -81,14 +93,14 @@ void frmParcourir::Form_Load(int type, const QString& chemin)
     }
     if (chemin.isEmpty())
         return;
-    lblErreurImage->setVisible(!QFileInfo(chemin).isFile());
+    lblErreurImage->setVisible(!nativepath::regularFileSize(chemin));
     const std::optional<CheminSepare> parties = separerChemin(chemin);
     if (!parties)
         return;
     // A folder that is gone leaves the lists where they are.
     navigateur->setPath(parties->dossier);
     for (int i = 0; i < File1->count(); ++i) {
-        if (File1->item(i)->text() == parties->nom) {
+        if (nomFichier(File1->item(i)) == parties->nom) {
             File1->setCurrentRow(i); // previews it
             break;
         }
@@ -99,7 +111,11 @@ void frmParcourir::Chemins_Change()
 {
     dossierFichiers_ = navigateur->path();
     File1->clear();
-    File1->addItems(fichiersImages(dossierFichiers_));
+    // Each entry shows its name (U+FFFD where it is not UTF-8) and keeps its bytes.
+    for (const QString& nom : fichiersImages(dossierFichiers_)) {
+        auto* entree = new QListWidgetItem(nativepath::shown(nom), File1);
+        entree->setData(kRoleNom, nom);
+    }
 }
 
 void frmParcourir::File1_Click()
@@ -109,7 +125,7 @@ void frmParcourir::File1_Click()
     const QListWidgetItem* entree = File1->currentItem();
     if (!entree)
         return;
-    const QImage image = lireApercu(folderenum::joinPath(dossierFichiers_, entree->text()), lblFondImage->width());
+    const QImage image = lireApercu(folderenum::joinPath(dossierFichiers_, nomFichier(entree)), lblFondImage->width());
     if (image.isNull())
         return;
     Image1->setPixmap(QPixmap::fromImage(image));
@@ -120,10 +136,9 @@ void frmParcourir::File1_Click()
 void frmParcourir::cmdOK_Click()
 {
     if (const QListWidgetItem* entree = File1->currentItem()) {
-        const QString chemin = folderenum::joinPath(dossierFichiers_, entree->text());
-        const QFileInfo info(chemin);
+        const QString chemin = folderenum::joinPath(dossierFichiers_, nomFichier(entree));
         // An empty file, or one that cannot be measured, is no image.
-        if (info.isFile() && info.size() != 0) {
+        if (nativepath::regularFileSize(chemin).value_or(0) != 0) {
             cheminChoisi_ = chemin;
             accept();
             return;

@@ -3,13 +3,17 @@
 #include "reports/dialogs/controles_dialogue.h"
 
 #include "config/textes_interface.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/folder_list.h"
 
-#include <QFileInfo>
+#include <QApplication>
+#include <algorithm>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -42,19 +46,36 @@ void frmPathListeTableaux::Form_Load(const QString& dossier)
     cmdOK->setText(TexteConfiguration(3));
     cmdAnnuler->setText(TexteConfiguration(5));
     // A folder that no longer exists gives the program's folder.
-    const QString depart = !dossier.isEmpty() && QFileInfo(dossier).isDir() ? dossier : programFolder();
+    const QString depart = nativepath::isDirectory(dossier) ? dossier : programFolder();
     navigateur->setPath(depart);
     Chemins_Change();
+    ajusterLargeur();
+}
+
+void frmPathListeTableaux::ajusterLargeur()
+{
+    // Wide enough for the whole title in the title bar: its text in the
+    // title-bar font with room for the window manager's icon and buttons,
+    // never wider than the screen leaves.
+    QFont police = QApplication::font("QMdiSubWindowTitleBar");
+    police.setBold(true);
+    const int titre = QFontMetrics(police).horizontalAdvance(windowTitle()) + 160;
+    int largeur = std::max({width(), titre, minimumSizeHint().width()});
+    if (const QScreen* ecran = screen())
+        largeur = std::min(largeur, ecran->availableGeometry().width());
+    setMinimumWidth(std::min(titre, largeur));
+    resize(largeur, height());
 }
 
 void frmPathListeTableaux::Chemins_Change()
 {
-    lblDossier->setText(navigateur->path());
+    lblDossier->setText(nativepath::shown(navigateur->path()));
 }
 
 void frmPathListeTableaux::cmdOK_Click()
 {
-    dossierChoisi_ = lblDossier->text();
+    // The folder with its bytes; the label only shows it.
+    dossierChoisi_ = navigateur->path();
     accept();
 }
 

@@ -24,7 +24,7 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdAnnuler = nullptr;
 
-    // The folder OK chose (the text of lblDossier).
+    // The folder OK chose (the one lblDossier shows, its bytes kept).
     QString dossierChoisi() const { return dossierChoisi_; }
 
     void Form_Load(const QString& dossier);
@@ -33,5 +33,8 @@ public:
     void cmdAnnuler_Click();
 
 private:
+    // Widens the dialog so that its title shows whole.
+    void ajusterLargeur();
+
     QString dossierChoisi_;
 };

@@ -59,7 +59,7 @@ TEST_F(FenetreEnsemble, PlusAndMinusCompareFoldersExactly)
 
     // The same folder written with a trailing "/" is already there.
     const QByteArray avant = testsupport::readFile(fichierListe());
-    f->lblDossier->setText(montre + QLatin1Char('/'));
+    f->parcours->afficherDossier(montre + QLatin1Char('/'));
     f->cmdAjouterEnsemble->setEnabled(true);
     QTest::mouseClick(f->cmdAjouterEnsemble, Qt::LeftButton);
     EXPECT_EQ(boites.messages(), QStringList({TexteList(30)}));

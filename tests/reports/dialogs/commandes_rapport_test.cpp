@@ -32,7 +32,7 @@ struct FenetreRapport : ::testing::Test {
 
     void remplir(int fichiers)
     {
-        fenetre.lblDossier->setText(dossier.path());
+        fenetre.parcours->afficherDossier(dossier.path());
         for (int i = 0; i < fichiers; ++i) {
             const QString nom = QStringLiteral("f%1 & <x>.txt").arg(i);
             testsupport::writeFile(dossier.filePath(nom), "x");
@@ -67,7 +67,7 @@ TEST_F(FenetreRapport, HtmlReportIsWrittenInTheShownFolderAndOpenedOnce)
 
 TEST_F(FenetreRapport, EmptyGridGivesTheMessageAndNoFile)
 {
-    fenetre.lblDossier->setText(dossier.path());
+    fenetre.parcours->afficherDossier(dossier.path());
     cmdHTML_Click(fenetre);
     cmdCSV_Click(fenetre);
     EXPECT_EQ(boites.messages(), QStringList({QStringLiteral("Cannot build HTML report"), QStringLiteral("Cannot build CSV report")}));
@@ -78,7 +78,7 @@ TEST_F(FenetreRapport, EmptyGridGivesTheMessageAndNoFile)
 TEST_F(FenetreRapport, UnwritableFolderSaysSoLeavesTheBusyStateAndOpensNothing)
 {
     remplir(1);
-    fenetre.lblDossier->setText(dossier.filePath(QStringLiteral("gone")));
+    fenetre.parcours->afficherDossier(dossier.filePath(QStringLiteral("gone")));
     cmdHTML_Click(fenetre);
     EXPECT_TRUE(bureau.opened.isEmpty());
     ASSERT_EQ(boites.messages().size(), 1);

@@ -46,7 +46,7 @@ protected:
         fenetres::montrer(*fenetre);
         (void)QTest::qWaitForWindowActive(fenetre.get());
 
-        fenetre->lblDossier->setText(dossier.path());
+        fenetre->parcours->afficherDossier(dossier.path());
         ASSERT_TRUE(testsupport::writeFile(dossier.filePath("a.doc"), "x"));
         // Three columns, as the displayed properties would give.
         fenetre->gridFiles->setCols(3);

@@ -1,0 +1,186 @@
+// The main window over a folder whose names are not all UTF-8 (the shared tree
+// of difficult names): every row, and every action on a row, reaches the file
+// its own bytes name, never the one whose name is its shown text.
+#include "platform/native_path.h"
+
+#include "boites_modales.h"
+#include "fenetre_demarree.h"
+
+#include <QListWidget>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+class NomsFenetre : public FenetreDemarreeTest {
+protected:
+    void SetUp() override
+    {
+        FenetreDemarreeTest::SetUp();
+        qputenv("XDG_DATA_HOME", donnees.root());
+        ASSERT_TRUE(testsupport::makeDifficultNamesTree(arbre.root()));
+        f = std::make_unique<frmVardolinDocsOffice>();
+        f->relais.modeBatch = [](const QStringList&) { return 0; };
+        ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
+        etatPrincipal().PremiereActivation = false;
+        f->resize(900, 700);
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        f->parcours->MAJAutomatique = true;
+        ASSERT_TRUE(f->parcours->ouvrirDossier(arbre.path()));
+    }
+    void TearDown() override
+    {
+        FenetreDemarreeTest::TearDown();
+        qputenv("XDG_DATA_HOME", ancienXdg);
+    }
+
+    QByteArray dossierNonUtf8() const { return arbre.root() + '/' + testsupport::kNonUtf8Folder; }
+
+    // Opens the folder `Ann\xe9e` as a user does: a double click on its entry
+    // in the folder list.
+    void ouvrirDossierNonUtf8()
+    {
+        FolderList* liste = f->Chemins;
+        const QStringList entrees = liste->entries();
+        const qsizetype i = entrees.indexOf(nativepath::fromBytes(dossierNonUtf8()));
+        ASSERT_GE(i, 0) << "the folder is not listed";
+        QListWidgetItem* entree = liste->item(int(i));
+        EXPECT_EQ(entree->text().trimmed(), QString::fromUtf8("Ann\xef\xbf\xbd" "e"));
+        liste->scrollToItem(entree);
+        const QPoint centre = liste->visualItemRect(entree).center();
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, centre);
+        ASSERT_EQ(nativepath::toBytes(f->Chemins->path()), dossierNonUtf8());
+    }
+
+    // The grid row of the file whose name is these bytes (each file holds its
+    // own name); 0 when none.
+    int ligneDe(const QByteArray& nom) const
+    {
+        for (int r = 1; r < f->gridFiles->Rows(); ++r)
+            if (testsupport::readBytePath(nativepath::toBytes(f->parcours->cheminFichierLigne(r))) == nom)
+                return r;
+        return 0;
+    }
+
+    void cliquerLigne(int ligne)
+    {
+        ASSERT_GT(ligne, 0) << "no row holds that file";
+        const QRect r = f->gridFiles->visualRect(f->gridFiles->gridModel()->index(ligne - 1, 0));
+        QTest::mouseClick(f->gridFiles->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 4, r.center().y()));
+    }
+
+    testsupport::ByteTree arbre;
+    testsupport::ByteTree donnees; // XDG data home: the trash lands here
+    QByteArray ancienXdg = qgetenv("XDG_DATA_HOME");
+};
+
+} // namespace
+
+TEST_F(NomsFenetre, AFolderNotUtf8OpensFromTheFolderListAndEachRowIsItsOwnFile)
+{
+    ouvrirDossierNonUtf8();
+    EXPECT_EQ(nativepath::toBytes(f->parcours->DossierAffiche), dossierNonUtf8());
+    EXPECT_EQ(nativepath::toBytes(f->parcours->CheminDossier), dossierNonUtf8());
+    EXPECT_EQ(f->lblDossier->text(), nativepath::shown(nativepath::fromBytes(dossierNonUtf8())));
+    ASSERT_EQ(f->gridFiles->Rows(), 1 + testsupport::difficultNames().size());
+    QSet<QByteArray> atteints;
+    for (int r = 1; r < f->gridFiles->Rows(); ++r) {
+        const QString chemin = f->parcours->cheminFichierLigne(r);
+        const std::optional<QByteArray> contenu = testsupport::readBytePath(nativepath::toBytes(chemin));
+        ASSERT_TRUE(contenu) << r;
+        // The file reached is the one named by these bytes, shown as its row shows it.
+        EXPECT_EQ(nativepath::toBytes(chemin), dossierNonUtf8() + '/' + *contenu);
+        EXPECT_EQ(f->gridFiles->TextMatrix(r, 0), nativepath::shown(nativepath::fromBytes(*contenu)));
+        atteints.insert(*contenu);
+    }
+    EXPECT_EQ(atteints, QSet<QByteArray>(testsupport::difficultNames().begin(), testsupport::difficultNames().end()));
+    EXPECT_EQ(f->gridFiles->TextMatrix(ligneDe("caf\xe9"), 0), QString::fromUtf8("caf\xef\xbf\xbd"));
+    EXPECT_EQ(f->gridFiles->TextMatrix(ligneDe("ann\xc3"), 0), QString::fromUtf8("ann\xef\xbf\xbd"));
+}
+
+TEST_F(NomsFenetre, ADoubleClickOpensTheFileOfItsOwnRow)
+{
+    ouvrirDossierNonUtf8();
+    for (const QByteArray& nom : testsupport::difficultNames()) {
+        shell.opened.clear();
+        const int ligne = ligneDe(nom);
+        ASSERT_GT(ligne, 0) << nom.toHex().constData();
+        const QRect r = f->gridFiles->visualRect(f->gridFiles->gridModel()->index(ligne - 1, 0));
+        const QPoint p(r.left() + 4, r.center().y());
+        QTest::mouseClick(f->gridFiles->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(f->gridFiles->viewport(), Qt::LeftButton, {}, p);
+        ASSERT_EQ(shell.opened.size(), 1) << nom.toHex().constData();
+        EXPECT_EQ(nativepath::toBytes(shell.opened[0]), dossierNonUtf8() + '/' + nom);
+    }
+}
+
+TEST_F(NomsFenetre, DeleteOnTheRowOfANameWithAStrayByteTrashesThatFileOnly)
+{
+    ouvrirDossierNonUtf8();
+    BoitesModales boitesReelles;
+    boitesReelles.repondre(QMessageBox::Yes);
+    ASSERT_NO_FATAL_FAILURE(cliquerLigne(ligneDe("caf\xe9")));
+    QTest::keyClick(f->gridFiles, Qt::Key_Delete);
+    EXPECT_EQ(boitesReelles.enAttente(), 0);
+    ASSERT_EQ(boitesReelles.textes.size(), 1);
+    EXPECT_TRUE(boitesReelles.textes[0].contains(QString::fromUtf8("caf\xef\xbf\xbd")));
+    const QByteArray corbeille = donnees.root() + "/Trash/files/";
+    EXPECT_EQ(testsupport::readBytePath(corbeille + "caf\xe9"), QByteArray("caf\xe9"));
+    EXPECT_FALSE(testsupport::readBytePath(corbeille + "caf"));
+    for (const QByteArray& nom : testsupport::difficultNames())
+        EXPECT_EQ(testsupport::readBytePath(dossierNonUtf8() + '/' + nom).has_value(), nom != "caf\xe9")
+            << nom.toHex().constData();
+    // The folder is listed again without it.
+    EXPECT_EQ(f->gridFiles->Rows(), testsupport::difficultNames().size());
+    EXPECT_EQ(ligneDe("caf\xe9"), 0);
+}
+
+TEST_F(NomsFenetre, RenameReachesTheFileWhoseLetterIsCutShort)
+{
+    ouvrirDossierNonUtf8();
+    BoitesModales boitesReelles;
+    boitesReelles.saisir(QStringLiteral("ann-renamed"));
+    ASSERT_NO_FATAL_FAILURE(cliquerLigne(ligneDe("ann\xc3")));
+    f->mnuActionsRenommer->trigger();
+    EXPECT_EQ(boitesReelles.enAttente(), 0);
+    EXPECT_EQ(testsupport::readBytePath(dossierNonUtf8() + "/ann-renamed"), QByteArray("ann\xc3"));
+    EXPECT_FALSE(testsupport::readBytePath(dossierNonUtf8() + "/ann\xc3"));
+    for (const QByteArray& nom : testsupport::difficultNames()) {
+        if (nom != "ann\xc3") {
+            EXPECT_EQ(testsupport::readBytePath(dossierNonUtf8() + '/' + nom), nom) << nom.toHex().constData();
+        }
+    }
+}
+
+TEST_F(NomsFenetre, TheTextEditorAndThePropertiesReachTheRowsOwnFile)
+{
+    ouvrirDossierNonUtf8();
+    ASSERT_NO_FATAL_FAILURE(cliquerLigne(ligneDe("caf\xe9")));
+    f->mnuActionsOuvrirNotepad->trigger();
+    f->mnuActionsProprietes->trigger();
+    ASSERT_EQ(shell.edited.size(), 1);
+    ASSERT_EQ(shell.properties.size(), 1);
+    EXPECT_EQ(nativepath::toBytes(shell.edited[0]), dossierNonUtf8() + "/caf\xe9");
+    EXPECT_EQ(nativepath::toBytes(shell.properties[0]), dossierNonUtf8() + "/caf\xe9");
+}
+
+// The folder shown when the window closes is the one the next start opens,
+// however its name is spelt in bytes.
+TEST_F(NomsFenetre, TheLastFolderIsRememberedByItsBytes)
+{
+    ouvrirDossierNonUtf8();
+    // A folder whose real name is the shown text of the one opened.
+    ASSERT_TRUE(QDir().mkpath(nativepath::fromBytes(arbre.root() + "/Ann\xef\xbf\xbd" "e")));
+    f->mnuQuitter->trigger();
+    f.reset();
+    etatPrincipal() = EtatPrincipal{};
+    auto g = std::make_unique<frmVardolinDocsOffice>();
+    g->relais.modeBatch = [](const QStringList&) { return 0; };
+    ASSERT_EQ(g->Form_Initialize({}), std::nullopt);
+    g->Form_Activate();
+    EXPECT_EQ(nativepath::toBytes(g->Chemins->path()), dossierNonUtf8());
+    EXPECT_EQ(nativepath::toBytes(g->parcours->DossierAffiche), dossierNonUtf8());
+    EXPECT_EQ(g->gridFiles->Rows(), 1 + testsupport::difficultNames().size());
+}

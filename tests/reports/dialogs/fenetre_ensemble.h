@@ -16,6 +16,7 @@
 #include "mainwindow/menus_principal.h"
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/shell.h"
 #include "platform/widgets/flex_grid.h"
 #include "fenetre_demarree.h"
@@ -69,7 +70,8 @@ protected:
         const QString d = dossier.isEmpty() ? creerDossier(QStringLiteral("shown")) : dossier;
         f->parcours->MAJAutomatique = true;
         ASSERT_TRUE(f->parcours->ouvrirDossier(d));
-        ASSERT_EQ(f->lblDossier->text(), d);
+        ASSERT_EQ(f->dossierAffiche(), d);
+        ASSERT_EQ(f->lblDossier->text(), nativepath::shown(d));
     }
 
     QString fichierListe() const { return fichiersConfiguration().FichierListeTableaux; }

@@ -1,12 +1,16 @@
 #include "reports/dialogs/frm_ajouter_tableau.h"
 
 #include "config/configuration_files.h"
+#include "boites_modales.h"
 #include "fenetre_ensemble.h"
+#include "platform/native_path.h"
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/folder_list.h"
 #include "reports/dialogs/frm_ensemble_tableaux.h"
 
 #include <QFile>
+#include <QLocale>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace {
@@ -214,4 +218,60 @@ TEST_F(Ajout, TheListingCannotBeClosedNorStartedAgain)
     // The editor cannot close while its Add dialog is open.
     QTest::keyClick(ed.get(), Qt::Key_Escape);
     EXPECT_TRUE(ed->isVisible());
+}
+
+// A start folder that is gone leaves the lists on its drive, showing that
+// drive's folder, never empty.
+TEST_F(Ajout, AStartFolderThatIsGoneOpensOnItsDrive)
+{
+    const QString parti = home.file(QStringLiteral("gone/deeper"));
+    ouvrir({{parti, "Gone", true}});
+    cliquerCellule(ed->gridTableaux, 1, 1);
+    frmAjouterTableau* d = ajouter();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->Lecteurs->drive().isEmpty());
+    EXPECT_GT(d->Lecteurs->count(), 0);
+    EXPECT_FALSE(d->navigateur->path().isEmpty());
+    EXPECT_GT(d->Chemins->count(), 0);
+    EXPECT_TRUE(parti.startsWith(d->Lecteurs->drive()));
+    EXPECT_EQ(d->lblDossier->text(), d->navigateur->path());
+}
+
+// With its sub-folders, a folder whose name is not UTF-8 and the folder below
+// it are added by their bytes, and the reports list gives them back as such.
+TEST_F(Ajout, WithSubFoldersWalksFoldersNotUtf8ByTheirBytes)
+{
+    testsupport::ByteTree arbre;
+    ASSERT_TRUE(testsupport::makeDifficultNamesTree(arbre.root()));
+    ouvrir();
+    // The dialog starts on the folder the main window shows.
+    ASSERT_TRUE(f->parcours->ouvrirDossier(arbre.path()));
+    frmAjouterTableau* d = ajouter();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->navigateur->path(), arbre.path());
+    QTest::mouseClick(d->chkSousDossiers, Qt::LeftButton, {}, QPoint(8, d->chkSousDossiers->height() / 2));
+    ASSERT_TRUE(d->chkSousDossiers->isChecked());
+    {
+        BoitesModales boitesReelles;
+        boitesReelles.repondre(QMessageBox::Yes);
+        QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+        ASSERT_EQ(boitesReelles.textes.size(), 1);
+        EXPECT_TRUE(boitesReelles.textes[0].endsWith(QStringLiteral("with its 2 subdirectories")));
+    }
+    const QByteArray base = arbre.root();
+    QList<QByteArray> ajoutes;
+    for (const EntreeListeTableaux& e : ed->rapports())
+        ajoutes << nativepath::toBytes(e.dossier);
+    EXPECT_EQ(ajoutes, QList<QByteArray>({base, base + "/Ann\xe9" "e", base + "/Ann\xe9" "e/sub"}));
+    // Shown with U+FFFD where a name is not UTF-8, in the Report column and the title.
+    const QModelIndex cellule = ed->gridTableaux->gridModel()->index(1, 1);
+    EXPECT_EQ(qobject_cast<QStyledItemDelegate*>(ed->gridTableaux->itemDelegateForIndex(cellule))->displayText(cellule.data(), QLocale()),
+              nativepath::shown(nativepath::fromBytes(base + "/Ann\xe9" "e")));
+    EXPECT_EQ(ed->gridTableaux->TextMatrix(2, 2), nativepath::shown(nativepath::fromBytes(base + "/Ann\xe9" "e")));
+    QTest::mouseClick(d->cmdAnnuler, Qt::LeftButton);
+    QTest::mouseClick(ed->cmdOK, Qt::LeftButton);
+    QList<QByteArray> lus;
+    for (const EntreeListeTableaux& e : lireListeTableaux(fichierListe()))
+        lus << nativepath::toBytes(e.dossier);
+    EXPECT_EQ(lus, ajoutes);
 }

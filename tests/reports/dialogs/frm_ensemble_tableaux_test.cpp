@@ -2,8 +2,13 @@
 
 #include "config/configuration_files.h"
 #include "fenetre_ensemble.h"
+#include "platform/native_path.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace {
@@ -329,4 +334,48 @@ TEST_F(Editeur, TheTitleBoxRetitlesOnlyTheRowItShows)
     QTest::keyClick(ed->txtLibelle, Qt::Key_End);
     QTest::keyClicks(ed->txtLibelle, QStringLiteral("!"));
     EXPECT_EQ(colonne(2), QStringList({"Alpha", "Beta!", "Gone"}));
+}
+
+// A title typed after the pointer went over the empty part of the grid (on
+// its way to the title box) goes to the row the box shows.
+TEST_F(Editeur, ATitleTypedAfterThePointerCrossedTheEmptyGridIsStored)
+{
+    ouvrir();
+    cliquer(2);
+    QWidget* vue = ed->gridTableaux->viewport();
+    const QPoint vide(20, vue->height() - 4);
+    ASSERT_FALSE(ed->gridTableaux->indexAt(vide).isValid());
+    QMouseEvent survol(QEvent::MouseMove, vide, vue->mapToGlobal(vide), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(vue, &survol);
+    ASSERT_EQ(ed->gridTableaux->MouseRow(), -1);
+    QTest::mouseClick(ed->txtLibelle, Qt::LeftButton);
+    QTest::keyClick(ed->txtLibelle, Qt::Key_End);
+    QTest::keyClicks(ed->txtLibelle, QStringLiteral(" 2"));
+    EXPECT_EQ(colonne(2), QStringList({"Alpha", "Beta 2", "Gone"}));
+    QTest::mouseClick(ed->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(lireListeTableaux(fichierListe()).value(1).titre, QStringLiteral("Beta 2"));
+    EXPECT_EQ(f->lstLibelles.items().value(1), QStringLiteral("Beta 2"));
+}
+
+// A report whose folder name is not UTF-8 is shown with U+FFFD, is not taken
+// for missing, and Go To scans that very folder.
+TEST_F(Editeur, AFolderNotUtf8IsShownAsItIsAndGoToScansIt)
+{
+    testsupport::ByteTree arbre;
+    ASSERT_TRUE(testsupport::makeDifficultNamesTree(arbre.root()));
+    const QString dossier = arbre.path(testsupport::kNonUtf8Folder);
+    ASSERT_TRUE(QDir().mkpath(nativepath::shown(dossier))); // the folder its shown name names
+    ouvrir({{dossier, nativepath::shown(dossier), true}});
+    const QModelIndex cellule = ed->gridTableaux->gridModel()->index(0, 1);
+    EXPECT_EQ(qobject_cast<QStyledItemDelegate*>(ed->gridTableaux->itemDelegateForIndex(cellule))->displayText(cellule.data(), QLocale()),
+              nativepath::shown(dossier));
+    EXPECT_FALSE(barree(1));
+    cliquer(1);
+    QTest::mouseClick(ed->cmdGoTo, Qt::LeftButton);
+    EXPECT_EQ(nativepath::toBytes(f->dossierAffiche()), arbre.root() + '/' + testsupport::kNonUtf8Folder);
+    EXPECT_EQ(f->gridFiles->Rows(), 1 + testsupport::difficultNames().size());
+    EXPECT_TRUE(boites.messages().isEmpty());
+    QTest::mouseClick(ed->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(nativepath::toBytes(lireListeTableaux(fichierListe()).value(0).dossier),
+              arbre.root() + '/' + testsupport::kNonUtf8Folder);
 }

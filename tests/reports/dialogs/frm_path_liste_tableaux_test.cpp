@@ -1,11 +1,15 @@
 #include "config/textes_interface.h"
+#include "platform/native_path.h"
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/folder_list.h"
 #include "reports/dialogs/frm_path_liste_tableaux.h"
 #include "fenetres_test_support.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -69,4 +73,37 @@ TEST_F(PathListeTableauxTest, CancelAfterBrowsingGivesNothing)
     fenetres::cliquer(d->cmdAnnuler);
     EXPECT_EQ(d->result(), QDialog::Rejected);
     EXPECT_TRUE(d->dossierChoisi().isEmpty());
+}
+
+// The whole title shows in the title bar, at the default size and on a small
+// screen alike.
+TEST_F(PathListeTableauxTest, TheTitleFitsTheWindow)
+{
+    auto d = ouvrir(autre.path());
+    QFont police = QApplication::font("QMdiSubWindowTitleBar");
+    police.setBold(true);
+    // The title's text, and room for the window manager's icon and buttons.
+    EXPECT_GE(d->width(), QFontMetrics(police).horizontalAdvance(d->windowTitle()) + 100);
+    EXPECT_LE(d->width(), d->screen()->availableGeometry().width());
+    fenetres::capturer(*d, QStringLiteral("frmPathListeTableaux-title"));
+}
+
+// A folder whose name is not UTF-8 is listed, shown with U+FFFD and chosen by
+// its bytes; the folder whose name is its shown text is another folder.
+TEST_F(PathListeTableauxTest, AFolderNotUtf8IsChosenByItsBytes)
+{
+    testsupport::ByteTree arbre;
+    ASSERT_TRUE(testsupport::makeDifficultNamesTree(arbre.root()));
+    ASSERT_TRUE(QDir().mkpath(arbre.path("Ann\xef\xbf\xbd" "e")));
+    auto d = ouvrir(arbre.path());
+    const QString voulu = arbre.path(testsupport::kNonUtf8Folder);
+    const int ligne = int(d->Chemins->entries().indexOf(voulu));
+    ASSERT_GE(ligne, 0);
+    fenetres::doubleCliquerEntree(d->Chemins, ligne);
+    EXPECT_EQ(d->lblDossier->text(), nativepath::shown(voulu));
+    fenetres::cliquer(d->cmdOK);
+    EXPECT_EQ(nativepath::toBytes(d->dossierChoisi()), arbre.root() + '/' + testsupport::kNonUtf8Folder);
+    // Opened again on that folder, it starts there.
+    auto e = ouvrir(d->dossierChoisi());
+    EXPECT_EQ(nativepath::toBytes(e->navigateur->path()), arbre.root() + '/' + testsupport::kNonUtf8Folder);
 }

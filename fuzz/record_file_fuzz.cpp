@@ -1,5 +1,9 @@
 // Fuzzes the record-file parser (reports lists, substitutions): any bytes, decoded as
 // the program decodes them. The records read, written again, must read back the same.
+// Read with a check of the records, as the reports list reads them, a record that
+// runs past its line is kept only when the check takes it. A stored path read from a
+// field and stored again reads back as the same bytes.
+#include "platform/native_path.h"
 #include "platform/record_file.h"
 #include "platform/windows1252.h"
 
@@ -30,6 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (again[i][j].text != records[i][j].text)
                 std::abort();
         }
+    }
+
+    // The reports list's check: "folder","title",#TRUE#.
+    const auto valid = [](const QList<recordfile::ReadField>& r) { return r.size() >= 3 && recordfile::toBoolean(r[2]); };
+    const QString text = windows1252::decodeUtf8OrWindows1252(bytes);
+    for (const auto& r : recordfile::parseRecords(text, valid)) {
+        bool spans = false;
+        for (const recordfile::ReadField& f : r)
+            spans = spans || f.text.contains(QLatin1Char('\n')) || f.text.contains(QLatin1Char('\r'));
+        if (spans && !valid(r))
+            std::abort();
+        const QString path = nativepath::fromStoredText(r.value(0).text);
+        if (nativepath::toBytes(nativepath::fromStoredText(nativepath::storedText(path))) != nativepath::toBytes(path))
+            std::abort();
     }
     return 0;
 }

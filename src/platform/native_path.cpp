@@ -163,7 +163,11 @@ QString fileUrl(const QString& path)
 
 QString storedText(const QString& path)
 {
-    return hasEscapedBytes(path) ? fileUrl(path) : path;
+    // A text that starts like a stored URL is stored as one too, so that it
+    // is never read back as another path.
+    if (!hasEscapedBytes(path) && !path.startsWith(QLatin1StringView("file://")))
+        return path;
+    return QStringLiteral("file://") + QString::fromLatin1(toBytes(path).toPercentEncoding("/"));
 }
 
 QString fromStoredText(const QString& text)

@@ -53,12 +53,14 @@ namespace {
 
 // Reads the record that starts at `i` (blank lines before it are skipped) and
 // moves `i` past its line end. `start` is where its first field begins,
-// `spansLines` whether a quoted field ran past a line end. No value at the
-// end of the text.
-std::optional<QList<ReadField>> nextRecord(QStringView text, qsizetype& i, qsizetype& start, bool& spansLines)
+// `spansLines` whether a quoted field ran past a line end, `dropped` whether
+// text after a closing quote was dropped. No value at the end of the text.
+std::optional<QList<ReadField>> nextRecord(QStringView text, qsizetype& i, qsizetype& start, bool& spansLines,
+                                           bool& dropped)
 {
     const qsizetype n = text.size();
     spansLines = false;
+    dropped = false;
     // Blank lines, and blanks before the first field.
     while (i < n && (isBlank(text[i]) || isLineEnd(text[i])))
         ++i;
@@ -88,8 +90,10 @@ std::optional<QList<ReadField>> nextRecord(QStringView text, qsizetype& i, qsize
                 field.text += text[i++];
             }
             // Whatever follows the closing quote up to the separator is dropped.
-            while (i < n && text[i] != QLatin1Char(',') && !isLineEnd(text[i]))
+            while (i < n && text[i] != QLatin1Char(',') && !isLineEnd(text[i])) {
+                dropped = dropped || !isBlank(text[i]);
                 ++i;
+            }
         } else {
             const qsizetype fieldStart = i;
             while (i < n && text[i] != QLatin1Char(',') && !isLineEnd(text[i]))
@@ -130,11 +134,14 @@ QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid)
     qsizetype i = 0;
     qsizetype start = 0;
     bool spansLines = false;
-    while (std::optional<QList<ReadField>> record = nextRecord(text, i, start, spansLines)) {
-        if (spansLines && valid && !valid(*record)) {
-            // A quote left open ran into the lines below and made nothing
-            // valid: only the line it opened on is passed over, and the lines
-            // after it are read as records of their own.
+    bool dropped = false;
+    while (std::optional<QList<ReadField>> record = nextRecord(text, i, start, spansLines, dropped)) {
+        // A quote left open runs into the lines below, up to the next quote,
+        // and text after that quote is dropped (a record written by this
+        // program never has any): such a record, or one the reader cannot use,
+        // is not taken. Only the line it opened on is passed over, and the
+        // lines after it are read as records of their own.
+        if (spansLines && valid && (dropped || !valid(*record))) {
             i = start;
             while (i < n && !isLineEnd(text[i]))
                 ++i;

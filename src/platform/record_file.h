@@ -43,9 +43,10 @@ using RecordCheck = std::function<bool(const QList<ReadField>&)>;
 // quoted field runs to its closing quote ("" inside stands for one quote) and what
 // follows it up to the next comma or line end is dropped; any other field runs to the
 // next comma or line end without its trailing blanks. Blank lines hold no record.
-// A quoted field may hold line breaks; but a record that runs past its first line
-// and that `valid` refuses (a quote left open) is dropped with its first line only,
-// and reading goes on at the next line, so it never swallows the records below.
+// A quoted field may hold line breaks; but when a check is given, a record that runs
+// past its first line and that the check refuses, or where text after a closing quote
+// had to be dropped (the marks of a quote left open), is dropped with its first line
+// only, and reading goes on at the next line, so it never swallows the records below.
 QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid = {});
 
 // A Boolean field: "#TRUE#" or "#FALSE#" (any case), or a number (0 false, other true);

@@ -3,6 +3,7 @@
 #include "config/ini_access.h"
 #include "platform/ini_file.h"
 #include "platform/windows1252.h"
+#include "platform/native_path.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -287,6 +288,32 @@ TEST(ConfigurationFiles, ReportsList)
     EXPECT_EQ(testsupport::readFile(file),
               QByteArray("\"/home/u/say \"\"hi\"\"\",\"Title, \"\"quoted\"\"\",#TRUE#\r\n\"/srv/b\",\"B\",#FALSE#\r\n"));
     EXPECT_EQ(lireListeTableaux(file), entries);
+}
+
+// A folder whose name is not UTF-8 goes into the list, a UTF-8 text file, as
+// its file URL and reads back as its bytes; none of the difficult names is
+// taken for another. Its title, when empty, is the folder as shown.
+TEST(ConfigurationFiles, ReportsListKeepsEveryFoldersBytes)
+{
+    testsupport::ScopedProgramFolder home;
+    const QString file = home.file(QStringLiteral("Vardolin.txt"));
+    QList<EntreeListeTableaux> entries;
+    for (const QByteArray& name : testsupport::difficultNames())
+        entries << EntreeListeTableaux{nativepath::fromBytes("/srv/" + name), QStringLiteral("T"), true};
+    entries << EntreeListeTableaux{nativepath::fromBytes("/srv/" + testsupport::kNonUtf8Folder + "/sub"), {}, false};
+    ASSERT_TRUE(ecrireListeTableaux(file, entries));
+    const QByteArray text = testsupport::readFile(file);
+    EXPECT_EQ(QString::fromUtf8(text).toUtf8(), text);
+    EXPECT_TRUE(text.contains("\"file:///srv/caf%E9\",\"T\",#TRUE#\r\n"));
+    EXPECT_TRUE(text.contains("\"/srv/caf\xef\xbf\xbd\",\"T\",#TRUE#\r\n"));
+    EXPECT_TRUE(text.contains("\"/srv/caf\",\"T\",#TRUE#\r\n"));
+    const QList<EntreeListeTableaux> read = lireListeTableaux(file);
+    ASSERT_EQ(read.size(), entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(nativepath::toBytes(read[i].dossier), nativepath::toBytes(entries[i].dossier)) << i;
+        EXPECT_EQ(read[i].actif, entries[i].actif) << i;
+    }
+    EXPECT_EQ(read.last().titre, QString::fromUtf8("/srv/Ann\xef\xbf\xbd" "e/sub"));
 }
 
 TEST(ConfigurationFiles, Substitutions)

@@ -1,5 +1,6 @@
 #include "config/ini_access.h"
 
+#include "platform/native_path.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,30 @@ TEST(IniForms, PathKeysComeBackWhole)
     }
     ASSERT_TRUE(EcrireINI(QStringLiteral("S"), QStringLiteral("PrefixeTableau"), longPath, file));
     EXPECT_EQ(LireINI(QStringLiteral("S"), QStringLiteral("PrefixeTableau"), file), longPath.left(254));
+}
+
+// A path key holding a name that is not UTF-8 is stored so that the file stays
+// UTF-8 text and the path reads back as the same bytes; other keys are kept as
+// they are.
+TEST(IniForms, PathKeysKeepTheBytesOfEveryName)
+{
+    testsupport::ScopedProgramFolder home;
+    const QString file = home.file(QStringLiteral("paths.ini"));
+    for (const QByteArray& name : testsupport::difficultNames()) {
+        const QString path = nativepath::fromBytes("/data/" + testsupport::kNonUtf8Folder + '/' + name);
+        ASSERT_TRUE(EcrireINI(QStringLiteral("S"), QStringLiteral("Repertoire"), path, file));
+        EXPECT_EQ(nativepath::toBytes(LireINI(QStringLiteral("S"), QStringLiteral("Repertoire"), file)),
+                  nativepath::toBytes(path)) << name.toHex().constData();
+        ASSERT_TRUE(writeIniKeys({{QStringLiteral("HTML"), QStringLiteral("ImageFond"), path},
+                                  {QStringLiteral("HTML"), QStringLiteral("PrefixeTableau"), QStringLiteral("file://x")}},
+                                 file));
+        EXPECT_EQ(nativepath::toBytes(LireINI(QStringLiteral("HTML"), QStringLiteral("ImageFond"), file)),
+                  nativepath::toBytes(path));
+        EXPECT_EQ(LireINI(QStringLiteral("HTML"), QStringLiteral("PrefixeTableau"), file), QStringLiteral("file://x"));
+        const QByteArray text = testsupport::readFile(file);
+        EXPECT_EQ(QString::fromUtf8(text).toUtf8(), text);
+    }
+    EXPECT_TRUE(testsupport::readFile(file).contains("Repertoire=file:///data/Ann%E9e/"));
 }
 
 TEST(IniForms, WindowsMadeFileThroughLireINI)

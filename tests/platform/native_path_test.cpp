@@ -77,14 +77,15 @@ TEST(NativePath, FileUrlCarriesTheRealBytes)
 TEST(NativePath, StoredTextReadsBackAsTheSameBytes)
 {
     const QByteArray paths[] = {"/home/u/caf", "/home/u/caf\xe9", "/home/u/caf\xef\xbf\xbd", "/home/u/ann\xc3",
-                                "/home/u/line\nfeed", "/srv/Ann\xe9" "e/50% #1", "/d/a%E9"};
+                                "/home/u/line\nfeed", "/srv/Ann\xe9" "e/50% #1", "/d/a%E9", "file://x",
+                                "file:///home/u/caf%E9"};
     for (const QByteArray& bytes : paths) {
         const QString path = nativepath::fromBytes(bytes);
         const QString stored = nativepath::storedText(path);
         EXPECT_FALSE(nativepath::hasEscapedBytes(stored)) << bytes.constData();
         EXPECT_TRUE(QString::fromUtf8(stored.toUtf8()) == stored) << bytes.constData();
         EXPECT_EQ(nativepath::toBytes(nativepath::fromStoredText(stored)), bytes) << bytes.constData();
-        if (!nativepath::hasEscapedBytes(path)) {
+        if (!nativepath::hasEscapedBytes(path) && !bytes.startsWith("file:")) {
             EXPECT_EQ(stored, path);
         }
     }

@@ -70,6 +70,36 @@ TEST(RecordFile, ReadsRecords)
     }
 }
 
+// A quote left open runs into the lines below. Where the record it makes is
+// one the reader refuses, only its own line is passed over: the lines after it
+// are records of their own. A valid record may still hold a quoted line break.
+TEST(RecordFile, AnUnclosedQuoteTakesOnlyItsOwnLineWhenTheRecordIsRefused)
+{
+    const auto troisChamps = [](const QList<ReadField>& r) {
+        return r.size() >= 3 && recordfile::toBoolean(r[2]).has_value();
+    };
+    struct Case {
+        const char* name;
+        const char* text;
+        QList<QStringList> records;
+    };
+    const Case cases[] = {
+        {"title left open", "\"/a\",\"Title A,#TRUE#\r\n\"/b\",\"B\",#TRUE#\r\n", {{"/b", "B", "#TRUE#"}}},
+        {"folder left open", "\"/a,#TRUE#\r\n\"/b\",\"B\",#FALSE#\r\n\"/c\",\"C\",#TRUE#\r\n",
+         {{"/b", "B", "#FALSE#"}, {"/c", "C", "#TRUE#"}}},
+        {"legacy unescaped quote on one line", "\"say \"hi\"\",\"x\",1\r\n", {{"say ", "x", "1"}}},
+        {"open quote on the last line", "\"/b\",\"B\",#TRUE#\r\n\"/a\",\"A,#TRUE#\r\n", {{"/b", "B", "#TRUE#"}}},
+        {"quoted line break kept", "\"/two\r\nlines\",\"T\",#TRUE#\r\n\"/b\",\"B\",#TRUE#\r\n",
+         {{"/two\r\nlines", "T", "#TRUE#"}, {"/b", "B", "#TRUE#"}}},
+    };
+    for (const Case& c : cases) {
+        QList<QStringList> got;
+        for (const auto& r : recordfile::parseRecords(QString::fromUtf8(c.text), troisChamps))
+            got << texts(r);
+        EXPECT_EQ(got, c.records) << c.name;
+    }
+}
+
 TEST(RecordFile, Booleans)
 {
     struct Case {

@@ -1,10 +1,12 @@
 #include "readers/metadonnees_fichier.h"
 #include "fakes/fake_named_streams.h"
+#include "platform/native_path.h"
 #include "scan/parcours_dossier.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -472,4 +474,33 @@ TEST(ParcoursDossier, ALargeCacheLetsTheWindowHandleItsEventsWhileItIsParsed)
     EXPECT_EQ(r.lignes.last().cellules, (QStringList{"f4999.pdf", "Title 4999"}));
     EXPECT_EQ(pauses, 2); // every 2048 records
     EXPECT_TRUE(examinateur.vus.isEmpty());
+}
+
+// The shared tree of difficult names: each file is handed to the examiner with
+// the path its own bytes make and listed under the name it is shown by, never
+// cut short into another file's name; the folder whose name is not UTF-8 is
+// scanned like any other.
+TEST(ParcoursDossier, EachDifficultNameIsExaminedAndListedByItsOwnBytes)
+{
+    testsupport::ByteTree arbre;
+    ASSERT_TRUE(testsupport::makeDifficultNamesTree(arbre.root()));
+    for (const QByteArray& dossier : {arbre.root(), arbre.root() + '/' + testsupport::kNonUtf8Folder}) {
+        ExaminateurTemoin temoin;
+        parcours::ContexteParcours contexte;
+        contexte.dossier = nativepath::fromBytes(dossier);
+        const parcours::ResultatParcours r = parcours::parcourirDossier(contexte, OptionsParcours{}, temoin);
+        EXPECT_EQ(r.nbFichiers, testsupport::difficultNames().size());
+        ASSERT_EQ(r.lignes.size(), testsupport::difficultNames().size());
+        QSet<QByteArray> atteints;
+        for (const parcours::LigneParcours& ligne : r.lignes) {
+            const QByteArray nom = nativepath::toBytes(ligne.nomCourt);
+            EXPECT_EQ(r.lstDocuments.value(ligne.rowData), ligne.nomCourt);
+            EXPECT_EQ(ligne.cellules.first(), nativepath::shown(ligne.nomCourt));
+            EXPECT_EQ(testsupport::readBytePath(dossier + '/' + nom), nom);
+            atteints.insert(nom);
+        }
+        EXPECT_EQ(atteints, QSet<QByteArray>(testsupport::difficultNames().begin(), testsupport::difficultNames().end()));
+        for (const QString& chemin : temoin.chemins)
+            EXPECT_EQ(testsupport::readBytePath(nativepath::toBytes(chemin)), nativepath::toBytes(chemin).mid(dossier.size() + 1));
+    }
 }

@@ -19,6 +19,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <libxml/parser.h>
 #include <sys/stat.h>
@@ -556,4 +557,54 @@ TEST_F(AnalyserTest, NamesThatAreNotUtf8AreReadThroughTheirBytes)
     EXPECT_TRUE(elementTexts(run.text, "name").contains("inner.txt")) << run.text.toStdString();
     EXPECT_TRUE(elementTexts(run.text, "name").contains(QStringLiteral("Ann\uFFFDe 2003")));
     EXPECT_EQ(run.etat.NbDossiersXML, 2);
+}
+
+// The shared tree of difficult names: every file is its own element, named as
+// it is shown (U+FFFD where a byte is not UTF-8, never cut short into another
+// name) with the size of the file its bytes name; the folder whose name is not
+// UTF-8 is walked with its sub-folder.
+TEST_F(AnalyserTest, EachDifficultNameIsItsOwnFileElement)
+{
+    const QByteArray base = QFile::encodeName(root_);
+    ASSERT_TRUE(testsupport::makeDifficultNamesTree(base));
+    OptionsExportXML o;
+    o.OptXMLOffice = true;
+    const ExportRun run = exportTree(root_, o, &lecteursProgramme(), &ProprietesOLE());
+    ASSERT_TRUE(wellFormed(run.text)) << run.text.toStdString();
+    // (name, size) of every file element of the top folder.
+    QList<QPair<QString, QString>> fichiers;
+    QXmlStreamReader r(run.text);
+    int profondeur = 0;
+    QString nom, taille;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == u"dir")
+            ++profondeur;
+        if (r.isEndElement() && r.name() == u"dir")
+            --profondeur;
+        if (profondeur != 1)
+            continue;
+        if (r.isStartElement() && r.name() == u"file") {
+            nom.clear();
+            taille.clear();
+        } else if (r.isStartElement() && r.name() == u"name" && nom.isNull())
+            nom = r.readElementText();
+        else if (r.isStartElement() && r.name() == u"size")
+            taille = r.readElementText();
+        else if (r.isEndElement() && r.name() == u"file")
+            fichiers.append({nom, taille});
+    }
+    std::sort(fichiers.begin(), fichiers.end());
+    const QString fffd(QChar(QChar::ReplacementCharacter));
+    QList<QPair<QString, QString>> attendus{{"caf", "3"}, {"caf" + fffd, "4"}, {"caf" + fffd, "6"},
+                                            {"ann" + fffd, "4"}, {"line\nfeed", "9"}};
+    std::sort(attendus.begin(), attendus.end());
+    EXPECT_EQ(fichiers, attendus) << run.text.toStdString();
+    EXPECT_TRUE(elementTexts(run.text, "name").contains("Ann" + fffd + "e"));
+    EXPECT_TRUE(elementTexts(run.text, "name").contains("in-sub"));
+    EXPECT_EQ(run.etat.NbDossiersXML, 3);
+    EXPECT_EQ(run.etat.NbFichiersXML, 11);
+    testsupport::removeBytePath(base + '/' + testsupport::kNonUtf8Folder);
+    for (const QByteArray& n : testsupport::difficultNames())
+        testsupport::removeBytePath(base + '/' + n);
 }

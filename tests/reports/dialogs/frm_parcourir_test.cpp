@@ -1,4 +1,5 @@
 #include "config/textes_interface.h"
+#include "platform/native_path.h"
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/folder_list.h"
 #include "platform/widgets/vb_units.h"
@@ -155,4 +156,45 @@ TEST_F(ParcourirTest, OpeningAFolderListsItsPictures)
     EXPECT_EQ(d->navigateur->path(), dir.filePath("sub"));
     EXPECT_EQ(entrees(*d), QStringList({"inner.GIF"}));
     EXPECT_FALSE(d->Image1->isVisible());
+}
+
+// A folder and a picture whose names are not UTF-8 are listed with U+FFFD,
+// previewed and chosen by their bytes, never mixed up with the picture whose
+// name is their shown text.
+TEST_F(ParcourirTest, APictureNamedWithOtherBytesIsPreviewedAndChosenByThem)
+{
+    testsupport::ByteTree arbre;
+    ASSERT_TRUE(testsupport::makeDifficultNamesTree(arbre.root()));
+    const QByteArray dossier = arbre.root() + '/' + testsupport::kNonUtf8Folder;
+    ASSERT_TRUE(testsupport::writeBytePath(dossier + "/logo\xe9.gif", testsupport::readFile(dir.filePath("logo.gif"))));
+    ASSERT_TRUE(testsupport::writeBytePath(dossier + "/logo\xef\xbf\xbd.gif", testsupport::readFile(dir.filePath("wide.jpg"))));
+    auto d = ouvrir(1, QString());
+    ASSERT_TRUE(d->navigateur->setPath(arbre.path()));
+    const int ligne = int(d->Chemins->entries().indexOf(nativepath::fromBytes(dossier)));
+    ASSERT_GE(ligne, 0);
+    EXPECT_EQ(d->Chemins->item(ligne)->text().trimmed(), QString::fromUtf8("Ann\xef\xbf\xbd" "e"));
+    fenetres::doubleCliquerEntree(d->Chemins, ligne);
+    ASSERT_EQ(nativepath::toBytes(d->dossierFichiers()), dossier);
+    const QString montre = QString::fromUtf8("logo\xef\xbf\xbd.gif");
+    ASSERT_EQ(entrees(*d), QStringList({montre, montre}));
+    // Each entry previews its own picture: the GIF at its size, the wide JPEG fitted.
+    QList<QSize> tailles;
+    for (int i = 0; i < 2; ++i) {
+        fenetres::cliquerEntree(d->File1, i);
+        EXPECT_TRUE(d->Image1->isVisible());
+        tailles << d->Image1->size();
+    }
+    const int c = cote(*d);
+    EXPECT_TRUE(tailles.contains(QSize(40, 20)) && tailles.contains(QSize(c, c / 2)));
+    fenetres::cliquerEntree(d->File1, tailles.indexOf(QSize(40, 20)));
+    fenetres::cliquer(d->cmdOK);
+    ASSERT_TRUE(d->cheminChoisi());
+    EXPECT_EQ(nativepath::toBytes(*d->cheminChoisi()), dossier + "/logo\xe9.gif");
+
+    // Opened again on that path, it selects and previews that very picture.
+    auto e = ouvrir(1, *d->cheminChoisi());
+    EXPECT_FALSE(e->lblErreurImage->isVisible());
+    ASSERT_NE(e->File1->currentItem(), nullptr);
+    EXPECT_TRUE(e->Image1->isVisible());
+    EXPECT_EQ(e->Image1->size(), QSize(40, 20));
 }

@@ -429,6 +429,7 @@ void frmVardolinDocsOffice::brancherParcours()
         return interaction().chooseFolder(titre, depart);
     };
     b.bip = [] { interaction().beep(); };
+    b.informer = [](const QString& texte) { interaction().inform(TitreMessages(), texte); };
     b.infosVolumeChangees = [](const InfosVolume& infos) {
         EtatPrincipal& etat = etatPrincipal();
         etat.NomVolume = infos.NomVolume;

@@ -482,10 +482,29 @@ void ParcoursFenetre::cmdParcourir_Click()
 {
     if (enCours_ || !c_.Chemins)
         return;
-    const std::optional<QString> choisi = b_.choisirDossier(texte(85), c_.Chemins->path());
+    // The picker works on texts: it starts from the folder shown, or the
+    // nearest folder above whose names are all text.
+    QString depart = c_.Chemins->path();
+    while (nativepath::hasEscapedBytes(depart))
+        depart = depart.left(std::max<qsizetype>(1, depart.lastIndexOf(u'/')));
+    const std::optional<QString> choisi = b_.choisirDossier(texte(85), depart);
     if (!choisi || choisi->isEmpty())
         return;
-    ouvrirDossier(*choisi);
+    QString dossier = *choisi;
+    // A name that is not UTF-8 comes back shown with U+FFFD: the folder is
+    // found again by its bytes, and never taken for another one that shows
+    // the same.
+    if (dossier.contains(QChar(QChar::ReplacementCharacter))) {
+        const QStringList trouves = folderenum::foldersShownAs(dossier);
+        if (trouves.size() > 1)
+            b_.informer(QStringLiteral("Several folders are shown under this name; open the one you mean from "
+                                       "the folder list:\n")
+                        + dossier);
+        if (trouves.size() != 1)
+            return;
+        dossier = trouves.first();
+    }
+    ouvrirDossier(dossier);
 }
 
 bool ParcoursFenetre::differerFermeture(std::function<void()> fermer)

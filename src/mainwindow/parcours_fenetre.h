@@ -96,6 +96,8 @@ public:
             [](const QString&, const QString&) { return std::optional<QString>(); };
         // The beep of a failed cache write.
         std::function<void()> bip = [] {};
+        // A notice to the user (a message box).
+        std::function<void(const QString&)> informer = [](const QString&) {};
         // The drive facts, where the rest of the window keeps them.
         std::function<void(const InfosVolume&)> infosVolumeChangees = [](const InfosVolume&) {};
         // While true, a drive change does nothing (the first activation sets the folder).

@@ -119,6 +119,31 @@ FolderListing listSubfolders(const QString& folder)
     return listEntries(folder, true);
 }
 
+QStringList foldersShownAs(const QString& shown)
+{
+    if (!shown.startsWith(u'/'))
+        return {};
+    QStringList found{QStringLiteral("/")};
+    for (const QString& part : shown.split(u'/', Qt::SkipEmptyParts)) {
+        QStringList next;
+        for (const QString& folder : found) {
+            if (!part.contains(QChar(QChar::ReplacementCharacter))) {
+                const QString path = folderenum::joinPath(folder, part);
+                if (nativepath::isDirectory(path))
+                    next << path;
+                continue;
+            }
+            for (const FolderEntry& e : listSubfolders(folder).entries)
+                if (e.isDirectory && e.name == part)
+                    next << folderenum::joinPath(folder, e.pathName);
+        }
+        found = next;
+        if (found.isEmpty())
+            break;
+    }
+    return found;
+}
+
 FolderSource& systemFolders()
 {
     static SystemFolders instance;

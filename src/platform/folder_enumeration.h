@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace folderenum {
@@ -50,6 +51,13 @@ FolderListing listSubfolders(const QString& folder);
 
 // Whether `folder` can be opened for listing (without listing it).
 bool canList(const QString& folder);
+
+// The folders whose absolute path, with U+FFFD shown for bytes that are not
+// UTF-8, is `shown` (as a folder picker that works on texts gives a path
+// back), each as a path that keeps its bytes: the folder of that very text
+// when it exists, and every folder whose names only show so. Empty when none
+// is found.
+QStringList foldersShownAs(const QString& shown);
 
 // Interface the scan uses, so tests can put a fake folder in its place.
 class FolderSource {

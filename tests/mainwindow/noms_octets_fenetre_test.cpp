@@ -184,3 +184,29 @@ TEST_F(NomsFenetre, TheLastFolderIsRememberedByItsBytes)
     EXPECT_EQ(nativepath::toBytes(g->parcours->DossierAffiche), dossierNonUtf8());
     EXPECT_EQ(g->gridFiles->Rows(), 1 + testsupport::difficultNames().size());
 }
+
+// The folder picker works on texts and gives a folder whose name is not UTF-8
+// back shown with U+FFFD: Browse finds it again by its bytes, and when another
+// folder shows the same it opens neither but says so.
+TEST_F(NomsFenetre, BrowseFindsAFolderShownWithU_FFFDByItsBytesAndNeverTakesAnother)
+{
+    const QString montre = nativepath::shown(nativepath::fromBytes(dossierNonUtf8()));
+    boites.folders.push_back(montre);
+    ASSERT_TRUE(f->cmdParcourir->isEnabled());
+    QTest::mouseClick(f->cmdParcourir, Qt::LeftButton);
+    ASSERT_EQ(boites.callsOf(ScriptedInteraction::Kind::Folder).size(), 1);
+    EXPECT_EQ(boites.callsOf(ScriptedInteraction::Kind::Folder)[0].text, arbre.path());
+    EXPECT_EQ(nativepath::toBytes(f->Chemins->path()), dossierNonUtf8());
+    EXPECT_EQ(f->gridFiles->Rows(), 1 + testsupport::difficultNames().size());
+
+    // Started from there, the picker starts on the nearest folder above whose
+    // names are text; a folder whose real name is the shown text makes the
+    // answer ambiguous: nothing is opened.
+    ASSERT_TRUE(QDir().mkpath(montre));
+    boites.folders.push_back(montre);
+    QTest::mouseClick(f->cmdParcourir, Qt::LeftButton);
+    EXPECT_EQ(boites.callsOf(ScriptedInteraction::Kind::Folder).value(1).text, arbre.path());
+    EXPECT_EQ(nativepath::toBytes(f->Chemins->path()), dossierNonUtf8());
+    ASSERT_EQ(boites.messages().size(), 1);
+    EXPECT_TRUE(boites.messages()[0].endsWith(montre));
+}

@@ -273,6 +273,27 @@ TEST(RapportHTML, GlobCharactersInThePrefixAreLiteral)
     EXPECT_FALSE(QFile::exists(dir.filePath("R*.html")));
 }
 
+// Older reports are found and removed by their bytes, in a folder whose name
+// is not UTF-8 as in any other; a report whose name only shows like another's
+// is told apart, and the new page is kept.
+TEST(RapportHTML, OlderReportsAreRemovedByTheirBytes)
+{
+    testsupport::ByteTree arbre;
+    ASSERT_TRUE(testsupport::makeDifficultNamesTree(arbre.root()));
+    const QByteArray dossier = arbre.root() + '/' + testsupport::kNonUtf8Folder;
+    for (const QByteArray& nom : testsupport::difficultNames())
+        ASSERT_TRUE(testsupport::writeBytePath(dossier + "/Vardolin " + nom + ".html", "old"));
+    ASSERT_TRUE(testsupport::writeBytePath(dossier + "/Vardolin.csv", "kept"));
+    const QString nouvelle = nativepath::fromBytes(dossier + "/Vardolin caf\xe9.html");
+    EffacerAnciensRapports(nativepath::fromBytes(dossier), QStringLiteral("Vardolin"), QStringLiteral(".html"), nouvelle);
+    for (const QByteArray& nom : testsupport::difficultNames())
+        EXPECT_EQ(testsupport::readBytePath(dossier + "/Vardolin " + nom + ".html").has_value(), nom == "caf\xe9")
+            << nom.toHex().constData();
+    EXPECT_TRUE(testsupport::readBytePath(dossier + "/Vardolin.csv"));
+    for (const QByteArray& nom : testsupport::difficultNames())
+        EXPECT_EQ(testsupport::readBytePath(dossier + '/' + nom), nom);
+}
+
 TEST(RapportHTML, ImageCopiedOntoItselfIsKept)
 {
     DossierRapportTest t;

@@ -30,15 +30,26 @@ private:
     QString second_;
 };
 
+// A browser, shown, over a temporary folder that stands for the second volume
+// and holds the given folders.
+struct BrowserOnSecondVolume {
+    explicit BrowserOnSecondVolume(const char* folders)
+    {
+        EXPECT_TRUE(QDir(dir.path()).mkpath(QString::fromUtf8(folders)));
+        browser.show();
+    }
+    QTemporaryDir dir;
+    TwoVolumes source{dir.path()};
+    FolderBrowser browser{nullptr, &source};
+};
+
 } // namespace
 
 TEST(FolderBrowser, FollowsTheFolderAcrossVolumesAndRemembersEachDrivesFolder)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath("a/b"));
-    TwoVolumes source(dir.path());
-    FolderBrowser browser(nullptr, &source);
-    browser.show();
+    BrowserOnSecondVolume on("a/b");
+    const QTemporaryDir& dir = on.dir;
+    FolderBrowser& browser = on.browser;
     QSignalSpy changed(&browser, &FolderBrowser::pathChanged);
 
     ASSERT_TRUE(browser.setPath(dir.filePath("a/b")));
@@ -83,11 +94,9 @@ TEST(FolderBrowser, AFolderThatCannotBeReadChangesNothing)
 // the drive that held it and the folder list that drive's folder.
 TEST(FolderBrowser, AFolderThatIsGoneShowsItsDrive)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath("a"));
-    TwoVolumes source(dir.path());
-    FolderBrowser browser(nullptr, &source);
-    browser.show();
+    BrowserOnSecondVolume on("a");
+    const QTemporaryDir& dir = on.dir;
+    FolderBrowser& browser = on.browser;
     EXPECT_FALSE(browser.setPathOrItsDrive(dir.filePath("a/gone/deeper")));
     EXPECT_EQ(browser.drives()->drive(), dir.path());
     EXPECT_EQ(browser.path(), dir.path());

@@ -17,9 +17,13 @@ namespace {
 constexpr char16_t kFirstEscape = 0xDC80;
 constexpr char16_t kLastEscape = 0xDCFF;
 
-bool isEscape(QChar c)
+// Whether the unit at i stands for one byte: a low surrogate of the escape
+// range that is not the second half of a pair (a character above U+FFFF whose
+// low surrogate falls in that range is text, as U+1F0A0 is).
+bool isEscapeAt(QStringView text, qsizetype i)
 {
-    return c.unicode() >= kFirstEscape && c.unicode() <= kLastEscape;
+    const char16_t c = text[i].unicode();
+    return c >= kFirstEscape && c <= kLastEscape && !(i > 0 && text[i - 1].isHighSurrogate());
 }
 
 // Length of the valid UTF-8 sequence at p (0 when the byte there starts none).
@@ -111,7 +115,7 @@ QByteArray toBytes(const QString& path)
     out.reserve(path.size() * 3);
     qsizetype start = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
-        if (!isEscape(path[i]))
+        if (!isEscapeAt(path, i))
             continue;
         out += QStringView(path).sliced(start, i - start).toUtf8();
         out.append(static_cast<char>(path[i].unicode() - 0xDC00));
@@ -126,9 +130,9 @@ QString shown(const QString& path)
     if (!hasEscapedBytes(path))
         return path;
     QString out = path;
-    for (QChar& c : out) {
-        if (isEscape(c))
-            c = QChar(QChar::ReplacementCharacter);
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (isEscapeAt(path, i))
+            out[i] = QChar(QChar::ReplacementCharacter);
     }
     return out;
 }
@@ -147,8 +151,8 @@ QString canonical(const QString& path)
 
 bool hasEscapedBytes(const QString& path)
 {
-    for (const QChar c : path) {
-        if (isEscape(c))
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (isEscapeAt(path, i))
             return true;
     }
     return false;

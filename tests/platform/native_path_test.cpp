@@ -28,6 +28,8 @@ TEST(NativePath, BytesRoundTripAndValidUtf8StaysText)
         {"\xff\xfe", true},
         {"a\xe9\xf0\x9f\x98\x80z", true},
         {"\xef\xbb\xbf" "bom", false}, // a byte-order mark is part of the name
+        {"card \xf0\x9f\x82\xa0", false}, // U+1F0A0: its low surrogate lies where escapes do
+        {"\xf4\x80\xa2\x80" "\xe9", true},
         {"\xef\xbb\xbf" "bom\xe9", true},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 // Names that are not UTF-8, from the modification dialog's list to the run:
-// the tree of difficult names listed with its sub-folders through the shown
-// dialog, one file unticked by a click on its check box, Title set through the
+// the tree of difficult names listed (the folder alone, or with its
+// sub-folders) through the shown dialog, one file unticked by a click on its check box, Title set through the
 // real property component, the confirmation and the end report real modal
 // message boxes. The file left out stays as it was, each entry names its own
 // file, and each file named in UTF-8 is written.
@@ -100,31 +100,40 @@ TEST_F(NomsFichiersModification, TheRunWritesEachTickedFileByItsOwnNameAndLeaves
     const QByteArray document = documentOffice();
     ASSERT_FALSE(document.isEmpty());
     // Left out in turn: a name holding a real U+FFFD beside the one holding a
-    // stray byte that shows alike, that one itself, and the file in the
-    // sub-folder of the folder whose name is not UTF-8.
-    const QByteArray laisses[] = {
-        QByteArray("caf\xef\xbf\xbd.doc"),
-        QByteArray("caf\xe9.doc"),
-        testsupport::kNonUtf8Folder + "/sub/in-sub.doc",
+    // stray byte that shows alike (the folder alone, then its tree), that one
+    // itself, and the file in the sub-folder of the folder whose name is not UTF-8.
+    struct Cas {
+        QByteArray laisse;
+        bool sousDossiers;
     };
-    for (const QByteArray& laisse : laisses) {
-        SCOPED_TRACE(nativepath::shown(nativepath::fromBytes(laisse)).toStdString());
+    const Cas cas[] = {
+        {QByteArray("caf\xef\xbf\xbd.doc"), false},
+        {QByteArray("caf\xef\xbf\xbd.doc"), true},
+        {QByteArray("caf\xe9.doc"), true},
+        {testsupport::kNonUtf8Folder + "/sub/in-sub.doc", true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(nativepath::shown(nativepath::fromBytes(c.laisse)).toStdString()
+                     + (c.sousDossiers ? " in the tree" : " in the folder"));
         ArbreNomsDifficiles arbre(".doc", [&](const QByteArray&) { return document; });
         ASSERT_TRUE(arbre.fait());
-        const QByteArray laisseChemin = arbre.racine() + '/' + laisse;
+        const QByteArray laisseChemin = arbre.racine() + '/' + c.laisse;
+        const QSet<QByteArray> fichiers = c.sousDossiers ? arbre.fichiers() : arbre.fichiersRacine();
 
         auto d = std::make_unique<frmModifierProprietes>(arbre.chemin(), true);
         d->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
-        cliquer(d->chkSousDossiers);
-        QTest::mouseClick(d->cmdSelect, Qt::LeftButton);
-        const int nombre = int(arbre.fichiers().size());
+        if (c.sousDossiers) {
+            cliquer(d->chkSousDossiers);
+            QTest::mouseClick(d->cmdSelect, Qt::LeftButton);
+        }
+        const int nombre = int(fichiers.size());
         ASSERT_EQ(d->lstFichiers->count(), nombre);
         EXPECT_EQ(d->lblNbFichiers->text(), QStringLiteral("%1 files").arg(nombre));
         QSet<QByteArray> listes;
         for (int i = 0; i < d->lstFichiers->count(); ++i)
             listes << nativepath::toBytes(d->lstFichiers->item(i)->data(Qt::UserRole).toString());
-        EXPECT_EQ(listes, arbre.fichiers());
+        EXPECT_EQ(listes, fichiers);
 
         QListWidgetItem* item = entree(*d, laisseChemin);
         ASSERT_NE(item, nullptr);
@@ -149,8 +158,11 @@ TEST_F(NomsFichiersModification, TheRunWritesEachTickedFileByItsOwnNameAndLeaves
         // No file goes missing under the name of another.
         EXPECT_FALSE(rapport.contains(QStringLiteral("no document properties"))) << rapport.toStdString();
 
+        // What was left out, or not listed, stays as it was.
         EXPECT_EQ(testsupport::readBytePath(laisseChemin), document);
-        for (const QByteArray& fichier : arbre.fichiers()) {
+        for (const QByteArray& fichier : arbre.fichiers() - fichiers)
+            EXPECT_EQ(testsupport::readBytePath(fichier), document) << fichier.toStdString();
+        for (const QByteArray& fichier : fichiers) {
             if (fichier == laisseChemin)
                 continue;
             SCOPED_TRACE(fichier.toStdString());
@@ -161,7 +173,7 @@ TEST_F(NomsFichiersModification, TheRunWritesEachTickedFileByItsOwnNameAndLeaves
             }
         }
         // Files named in UTF-8 are always written.
-        for (const QByteArray& fichier : arbre.fichiers()) {
+        for (const QByteArray& fichier : fichiers) {
             if (fichier != laisseChemin && !nativepath::hasEscapedBytes(nativepath::fromBytes(fichier))) {
                 EXPECT_EQ(titre(nativepath::fromBytes(fichier)), QStringLiteral("X")) << fichier.toStdString();
             }

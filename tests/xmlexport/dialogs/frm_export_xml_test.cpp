@@ -495,6 +495,9 @@ TEST_F(ExportDialog, EachFailingStageHasItsTitleAndKeepsItsCaption)
         EXPECT_EQ(boites()[0].icon, Interaction::Icon::Critical);
         EXPECT_TRUE(boites()[0].text.startsWith(c.debut)) << boites()[0].text.toStdString();
         EXPECT_EQ(f->lblMessageAfficher->text(), c.etape);
+        // The whole caption shows, at the dialog's own size.
+        EXPECT_GE(f->lblMessageAfficher->contentsRect().width(),
+                  f->lblMessageAfficher->fontMetrics().horizontalAdvance(c.etape));
         EXPECT_EQ(f->lblMessageAfficher->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         EXPECT_EQ(filesUnder(repo), avant) << "no result file";
         EXPECT_TRUE(f->cmdVoirXML->isEnabled());

@@ -15,6 +15,7 @@
 #include "platform/compound_property_component.h"
 #include "platform/xml_wellformed.h"
 
+#include <QFile>
 #include <QThread>
 
 #include <atomic>
@@ -750,10 +751,35 @@ void fixerLecturesParalleles(int threads)
     lecturesDemandees.store(std::max(0, threads));
 }
 
+namespace {
+
+// Threads other than this one that are running or waiting for a processor
+// now (the fourth field of /proc/loadavg counts them with this one); 0 when
+// it cannot be read.
+int autresThreadsPrets()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> champs = f.readAll().split(' ');
+    if (champs.size() < 4)
+        return 0;
+    bool ok = false;
+    const int prets = champs[3].split('/').value(0).toInt(&ok);
+    return ok ? std::max(0, prets - 1) : 0;
+}
+
+} // namespace
+
 int lecturesParalleles()
 {
     const int demandees = lecturesDemandees.load();
-    return demandees > 0 ? demandees : std::clamp(QThread::idealThreadCount(), 1, 8);
+    if (demandees > 0)
+        return demandees;
+    // The processors nobody else keeps busy: threads beyond them only wait
+    // for a turn and slow the thread that writes.
+    const int processeurs = QThread::idealThreadCount();
+    return std::clamp(processeurs - autresThreadsPrets(), 1, 8);
 }
 
 void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)

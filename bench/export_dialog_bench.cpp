@@ -62,12 +62,6 @@ const QString& smallFilesTree()
     return root;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // A program folder with a configuration whose [XML] section points the
 // dialog at the tree and at a repository of its own; message boxes answered
 // without a window.
@@ -96,15 +90,12 @@ private:
     ScopedInteraction installed_{answers_};
 };
 
-// One Build of a shown dialog, in milliseconds; `stopAfterMs` > 0 clicks
-// STOP that long after the start and gives the time from that click to the
-// end of the run instead.
-double build(const DialogSetting& setting, int stopAfterMs = 0)
+// One Build of the shown dialog; with `stopAfterMs` > 0, STOP is clicked
+// that long after the start, and the time from that click to the end of the
+// run is given (milliseconds).
+double build(frmExportXML& dialog, const DialogSetting& setting, int stopAfterMs = 0)
 {
     QFile::remove(setting.exportFile());
-    frmExportXML dialog;
-    dialog.show();
-    QApplication::processEvents();
     QElapsedTimer clock;
     qint64 stopAt = -1;
     if (stopAfterMs > 0) {
@@ -116,35 +107,26 @@ double build(const DialogSetting& setting, int stopAfterMs = 0)
     clock.start();
     dialog.cmdOK->click();
     const qint64 end = clock.nsecsElapsed();
-    dialog.hide();
-    if (stopAfterMs > 0)
-        return stopAt < 0 ? -1.0 : double(end - stopAt) / 1e6;
-    return double(end) / 1e6;
+    return stopAt < 0 ? -1.0 : double(end - stopAt) / 1e6;
 }
 
 void dialogAgainstBatch(benchmark::State& state, const QString& tree)
 {
     DialogSetting setting(tree);
+    frmExportXML dialog;
+    dialog.show();
+    QApplication::processEvents();
     QTemporaryDir out;
     for (auto _ : state) {
-        std::vector<double> dialogMs;
-        std::vector<double> batchMs;
-        for (int round = 0; round < kRounds; ++round) {
-            dialogMs.push_back(build(setting));
-            QElapsedTimer t;
-            t.start();
-            exportTree(tree, out);
-            batchMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        }
-        const double d = median(dialogMs);
-        const double b = median(batchMs);
+        const auto [d, b] = alternateMedians(
+            kRounds, [&] { build(dialog, setting); }, [&] { exportTree(tree, out); });
         state.SetIterationTime(d / 1e3);
         state.counters["dialog_ms"] = d;
         state.counters["batch_ms"] = b;
         state.counters["dialog_over_batch"] = d / b;
         double stopMax = 0;
         for (int round = 0; round < kRounds; ++round)
-            stopMax = std::max(stopMax, build(setting, int(std::max(20.0, b / 3))));
+            stopMax = std::max(stopMax, build(dialog, setting, int(std::max(20.0, b / 3))));
         state.counters["stop_ms_max"] = stopMax;
     }
 }

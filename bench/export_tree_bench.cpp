@@ -53,19 +53,6 @@ const QString& generatedTree()
 
 
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double millisecondsOf(const std::function<void()>& work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // Export and read-every-byte alternately, medians of the rounds; the
 // argument is the count of threads reading files (0: the analysis chooses).
@@ -77,18 +64,13 @@ void BM_ExportAgainstReadingEveryByte(benchmark::State& state)
     std::int32_t files = 0;
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        std::vector<double> exportMs;
-        std::vector<double> readMs;
-        for (int round = 0; round < kRounds; ++round) {
-            exportMs.push_back(millisecondsOf([&] { files = exportTree(root, out); }));
-            readMs.push_back(millisecondsOf([&] {
+        const auto [e, r] = alternateMedians(
+            kRounds, [&] { files = exportTree(root, out); },
+            [&] {
                 std::int32_t n = 0;
                 bytes = 0;
                 walkAndRead(root, bytes, n);
-            }));
-        }
-        const double e = median(exportMs);
-        const double r = median(readMs);
+            });
         state.SetIterationTime(e / 1e3);
         state.counters["files"] = files;
         state.counters["MB"] = double(bytes) / 1e6;
@@ -135,18 +117,18 @@ void BM_ExportTreeShapes(benchmark::State& state)
     const QString& root = shapedTree(shape);
     QTemporaryDir out;
     for (auto _ : state) {
-        std::vector<double> oneMs;
-        std::vector<double> threadedMs;
         std::vector<double> chosen;
-        for (int round = 0; round < kRounds; ++round) {
-            fixerLecturesParalleles(1);
-            oneMs.push_back(millisecondsOf([&] { exportTree(root, out); }));
-            fixerLecturesParalleles(0);
-            chosen.push_back(lecturesParalleles());
-            threadedMs.push_back(millisecondsOf([&] { exportTree(root, out); }));
-        }
-        const double one = median(oneMs);
-        const double threaded = median(threadedMs);
+        const auto [one, threaded] = alternateMedians(
+            kRounds,
+            [&] {
+                fixerLecturesParalleles(1);
+                exportTree(root, out);
+            },
+            [&] {
+                fixerLecturesParalleles(0);
+                chosen.push_back(lecturesParalleles());
+                exportTree(root, out);
+            });
         state.SetIterationTime(threaded / 1e3);
         state.counters["one_thread_ms"] = one;
         state.counters["threaded_ms"] = threaded;

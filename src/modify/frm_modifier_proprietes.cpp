@@ -53,6 +53,13 @@ QString CheminFichierConditions()
     return cheminFichierConditions(fichiersConfiguration().NomFichierConditions);
 }
 
+// A warning about the current set's conditions file, its path on the next line.
+void avertirConditions(const QString& texte)
+{
+    interaction().messageBox(TitreMessages(), texte + QLatin1Char('\n') + CheminFichierConditions(),
+                             Interaction::Icon::Warning, Interaction::Buttons::Ok);
+}
+
 QString titreSelection()
 {
     return TitreProgramme() + QLatin1Char(' ') + VersionProgramme();
@@ -600,19 +607,14 @@ bool frmModifierProprietes::EcrireConditions()
 {
     const JeuConditions jeu = jeuConditions();
     if (conditionsTropGrandes(jeu)) {
-        interaction().messageBox(TitreMessages(),
-                                 QStringLiteral("The conditions are too large to be saved (over %1 KB); the conditions "
-                                                "file stays as it was:\n")
-                                         .arg(kTailleMaxConditions / 1024)
-                                     + CheminFichierConditions(),
-                                 Interaction::Icon::Warning, Interaction::Buttons::Ok);
+        avertirConditions(QStringLiteral("The conditions are too large to be saved (over %1 KB); the conditions file "
+                                         "stays as it was:")
+                              .arg(kTailleMaxConditions / 1024));
         return false;
     }
     if (ecrireFichierConditions(CheminFichierConditions(), jeu))
         return true;
-    interaction().messageBox(TitreMessages(),
-                             QStringLiteral("The conditions file cannot be written:\n") + CheminFichierConditions(),
-                             Interaction::Icon::Warning, Interaction::Buttons::Ok);
+    avertirConditions(QStringLiteral("The conditions file cannot be written:"));
     return false;
 }
 
@@ -626,12 +628,9 @@ void frmModifierProprietes::LireConditions()
 void frmModifierProprietes::appliquerConditions(const LectureConditions& lecture)
 {
     if (lecture.tropGrand) {
-        interaction().messageBox(TitreMessages(),
-                                 QStringLiteral("The conditions file is too large to be read (over %1 KB); the rows "
-                                                "stay empty:\n")
-                                         .arg(kTailleMaxConditions / 1024)
-                                     + CheminFichierConditions(),
-                                 Interaction::Icon::Warning, Interaction::Buttons::Ok);
+        avertirConditions(QStringLiteral("The conditions file is too large to be read (over %1 KB); the rows stay "
+                                         "empty:")
+                              .arg(kTailleMaxConditions / 1024));
         return;
     }
     for (int i = 0; i < lecture.lignesLues; ++i) {

@@ -100,6 +100,15 @@ protected:
         return true;
     }
 
+    // OK on the condition editor (which saves the set), then Escape on the
+    // modification dialog.
+    static void confirmerPuisFermer(frmCondition& editeur)
+    {
+        QWidget* dialogue = editeur.parentWidget();
+        QTest::mouseClick(editeur.cmdOK, Qt::LeftButton);
+        QTest::keyClick(dialogue, Qt::Key_Escape);
+    }
+
     BoitesModales modales;
 };
 
@@ -159,9 +168,7 @@ TEST_F(ConditionsVolumineuses, TheLargestSetReadOpensWholeAndSavesBackTheSame)
             // The condition editor confirmed writes the set again.
             QTest::mouseClick(d->cmdCondition[0], Qt::LeftButton);
         } else if (auto* e = qobject_cast<frmCondition*>(&w)) {
-            QWidget* dialogue = e->parentWidget();
-            QTest::mouseClick(e->cmdOK, Qt::LeftButton);
-            QTest::keyClick(dialogue, Qt::Key_Escape);
+            confirmerPuisFermer(*e);
         }
     };
     f6();
@@ -188,9 +195,7 @@ TEST_F(ConditionsVolumineuses, RowsTooLargeToReadBackAreNotSaved)
             colle = z->toPlainText();
             QTest::mouseClick(d->cmdCondition[0], Qt::LeftButton);
         } else if (auto* e = qobject_cast<frmCondition*>(&w)) {
-            QWidget* dialogue = e->parentWidget();
-            QTest::mouseClick(e->cmdOK, Qt::LeftButton);
-            QTest::keyClick(dialogue, Qt::Key_Escape);
+            confirmerPuisFermer(*e);
         }
     };
     f6();

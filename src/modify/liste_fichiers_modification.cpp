@@ -3,7 +3,6 @@
 #include "platform/folder_enumeration.h"
 #include "platform/vb_strings.h"
 
-
 bool passeFiltreExtensions(const QString& nom, const QString& extensionsMaj, bool filtreActif)
 {
     if (!filtreActif || extensionsMaj.isEmpty())
@@ -78,8 +77,8 @@ bool listerBranche(const QString& dossier, const QString& relatif, const QString
             progression(liste.nbFichiers);
     }
     for (const folderenum::FolderEntry* s : sousDossiers) {
-        if (!listerBranche(cheminReel(dossier, *s), relatif + s->name + QLatin1Char('/'), extensionsMaj, filtreActif, progression,
-                           limite, liste))
+        if (!listerBranche(cheminReel(dossier, *s), relatif + s->name + QLatin1Char('/'), extensionsMaj, filtreActif,
+                           progression, limite, liste))
             return false;
     }
     return true;

@@ -266,7 +266,8 @@ ResultatPageEnsemble EcrirePageEnsemble(const ExecutionPageEnsemble& x)
         r.CompteurDocuments += std::max(0, s.scan.grille.nbLignes() - 1);
     r.ecrit = EcrirePageHTML(r.chemin, page);
     // Older pages go only once the new one is complete, and never the new one.
-    if (r.ecrit && !d.options.PrefixeTableau.isEmpty() && d.options.EffacerAnciensTableaux)
-        EffacerAnciensRapports(dossierPage, d.options.PrefixeTableau, QStringLiteral(".html"), r.chemin);
+    if (r.ecrit && d.options.EffacerAnciensTableaux)
+        EffacerAnciensRapports(dossierPage, d.options.PrefixeTableau, QStringLiteral(".html"), d.formeDate,
+                               nom + QStringLiteral(".html"));
     return r;
 }

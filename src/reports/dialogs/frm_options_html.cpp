@@ -13,6 +13,7 @@
 #include "reports/dialogs/frm_parcourir.h"
 #include "reports/dialogs/frm_path_liste_tableaux.h"
 #include "reports/mise_en_page_html.h"
+#include "reports/rapport_commun.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -258,11 +259,8 @@ void frmOptionsHTML::txtPrefixeTableauHTML_Change()
         return;
     const QString texte = txtPrefixeTableauHTML->text();
     if (caractereInterdit(texte)) {
-        // Every forbidden character goes, one after the other, first occurrence
-        // first; the shorter text is set once.
-        QString court = texte;
-        while (const std::optional<QChar> c = caractereInterdit(court))
-            court.remove(court.indexOf(*c), 1);
+        // Every forbidden character goes; the shorter text is set once.
+        const QString court = PrefixeRapport(texte);
         verifiant_ = true;
         txtPrefixeTableauHTML->setText(court);
         verifiant_ = false;

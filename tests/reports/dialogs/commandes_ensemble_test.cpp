@@ -3,6 +3,7 @@
 #include "config/configuration_files.h"
 #include "fenetre_ensemble.h"
 #include "reports/captures_page.h"
+#include "reports/corbeille_temporaire.h"
 
 #include <QFile>
 #include <QProcess>
@@ -177,6 +178,24 @@ TEST_F(PageEnsembleFenetre, OnePageOverTheActiveFoldersThatExist)
     EXPECT_TRUE(f->chkMAJAutomatique->isEnabled());
     EXPECT_TRUE(f->lblWait->isHidden());
     EXPECT_TRUE(f->cmdHTMLEnsemble->isEnabled());
+}
+
+TEST_F(PageEnsembleFenetre, OnlyEarlierCombinedPagesGoToTheTrash)
+{
+    testsupport::CorbeilleTemporaire corbeille;
+    preparer();
+    const QString ancienne = QStringLiteral("Set December 31, 2004 - 23 h 59.html");
+    ASSERT_TRUE(testsupport::writeFile(pages + QLatin1Char('/') + ancienne, "earlier page"));
+    ASSERT_TRUE(testsupport::writeFile(pages + QStringLiteral("/Set notes.html"), "the user's notes"));
+    ASSERT_TRUE(testsupport::writeFile(pages + QStringLiteral("/Set.htm"), "the user's page"));
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    EXPECT_EQ(bureau.opened[0], pages + QStringLiteral("/Set.html"));
+    EXPECT_EQ(testsupport::readFile(pages + QStringLiteral("/Set notes.html")), QByteArray("the user's notes"));
+    EXPECT_EQ(testsupport::readFile(pages + QStringLiteral("/Set.htm")), QByteArray("the user's page"));
+    EXPECT_FALSE(QFile::exists(pages + QLatin1Char('/') + ancienne));
+    EXPECT_EQ(corbeille.lire(ancienne.toUtf8()), std::optional<QByteArray>("earlier page"));
+    EXPECT_EQ(corbeille.noms(), QStringList({ancienne}));
 }
 
 TEST_F(PageEnsembleFenetre, EscapeDuringTheRunEndsItWithoutAPage)

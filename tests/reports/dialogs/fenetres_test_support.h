@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace fenetres {
@@ -57,6 +58,42 @@ inline void capturer(QWidget& w, const QString& nom)
     QDir().mkpath(dossier);
     QApplication::processEvents();
     w.grab().save(QDir(dossier).filePath(nom + QStringLiteral(".png")));
+}
+
+// Presses a key on a main window; `conduite` drives the dialog of class D it
+// opens modally. A dialog `conduite` leaves open is closed; one of another
+// class is closed at once. False when no dialog of class D came.
+template <typename D>
+bool presserPourDialogue(QWidget* fenetre, Qt::Key touche, const std::function<void(D&)>& conduite)
+{
+    // The window takes the key only while it is the active one.
+    fenetre->activateWindow();
+    (void)QTest::qWaitForWindowActive(fenetre);
+    bool vu = false;
+    QTimer::singleShot(0, fenetre, [&] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!d) {
+            if (QWidget* autre = QApplication::activeModalWidget())
+                autre->close();
+            return;
+        }
+        vu = true;
+        conduite(*d);
+        if (d->isVisible())
+            d->reject();
+    });
+    // A dialog left open by a failed expectation is closed, so the test ends
+    // instead of waiting.
+    QTimer garde;
+    garde.setSingleShot(true);
+    QObject::connect(&garde, &QTimer::timeout, [] {
+        if (QWidget* ouvert = QApplication::activeModalWidget())
+            ouvert->close();
+    });
+    garde.start(20000);
+    QTest::keyClick(fenetre, touche);
+    QApplication::processEvents();
+    return vu;
 }
 
 // Answers the next modal message box as a user does: once the box is shown

@@ -9,6 +9,7 @@
 #include "reports/dialogs/frm_parcourir.h"
 #include "reports/dialogs/frm_path_liste_tableaux.h"
 #include "reports/mise_en_page_html.h"
+#include "fenetre_ensemble.h"
 #include "fenetres_test_support.h"
 #include "test_support.h"
 
@@ -272,4 +273,40 @@ TEST_F(OptionsHTMLTest, LoadShowsTheStoredSettings)
     EXPECT_EQ(d->windowTitle(), QStringLiteral("HTML layout"));
     fenetres::cliquer(d->chkIndexListes);
     EXPECT_TRUE(d->chkIndexType->isEnabled());
+}
+
+// A footer typed in the dialog opened from the main window comes back as typed
+// after a restart, "&#13;&#10;" typed as text included, and the next report
+// writes it so.
+TEST_F(FenetreEnsemble, FooterTypedInTheDialogReadsBackAsTypedAfterARestart)
+{
+    const QString montre = creerDossier(QStringLiteral("shown"));
+    demarrer(montre);
+    const QString premiere = QStringLiteral("Made by %User, kept as typed: &#13;&#10; <b>&amp;</b>");
+    const QString seconde = QStringLiteral("second line");
+    EXPECT_TRUE(fenetres::presserPourDialogue<frmOptionsHTML>(f.get(), Qt::Key_F11, [&](frmOptionsHTML& d) {
+        d.txtTextePied->setFocus();
+        QTest::keyClicks(d.txtTextePied, premiere);
+        QTest::keyClick(d.txtTextePied, Qt::Key_Return);
+        QTest::keyClicks(d.txtTextePied, seconde);
+        fenetres::cliquer(d.cmdOK);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }));
+
+    // A restart reads the settings file again.
+    f.reset();
+    optionsHTML() = OptionsHTML{};
+    demarrer(montre);
+    EXPECT_EQ(optionsHTML().TextePied, premiere + QStringLiteral("\r\n") + seconde);
+    EXPECT_TRUE(fenetres::presserPourDialogue<frmOptionsHTML>(f.get(), Qt::Key_F11, [&](frmOptionsHTML& d) {
+        EXPECT_EQ(d.txtTextePied->toPlainText(), premiere + QLatin1Char('\n') + seconde);
+        fenetres::cliquer(d.cmdAnnuler);
+    }));
+
+    QTest::mouseClick(f->cmdHTML, Qt::LeftButton);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    const QString page = QString::fromUtf8(testsupport::readFile(bureau.opened[0]));
+    QString attendu = premiere + QStringLiteral("\r\n") + seconde;
+    attendu.replace(QStringLiteral("%User"), etatPrincipal().NomUtilisateur);
+    EXPECT_TRUE(page.contains(attendu)) << page.toStdString();
 }

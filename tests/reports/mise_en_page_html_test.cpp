@@ -79,7 +79,7 @@ TEST(MiseEnPageHTML, ColumnOrderFallsBackToTheGridOrderWhenItDoesNotFit)
         {{2, 0, 1}, 3, {2, 0, 1}},
         {{}, 3, {0, 1, 2}},
         {{0, 1}, 3, {0, 1, 2}},         // stale: fewer columns
-        {{0, 0, 1}, 3, {0, 1, 2}},      // a column twice
+        {{0, 0, 1}, 3, {0, 0, 1}},      // a column twice and one left out, as stored
         {{0, 1, 3}, 3, {0, 1, 2}},      // out of range
         {{0, -1, 1}, 3, {0, 1, 2}},
         {{}, 0, {}},

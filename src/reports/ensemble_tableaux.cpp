@@ -244,12 +244,14 @@ ResultatPageEnsemble EcrirePageEnsemble(const ExecutionPageEnsemble& x)
     QList<SectionPage> sections;
     for (qsizetype i = 0; i < x.entrees.size(); ++i) {
         const EntreeListeTableaux& e = x.entrees[i];
-        if (!e.actif || !dossierLisible(e.dossier))
-            continue;
+        if (x.entreSections)
+            x.entreSections();
         if (x.interrompu()) {
             r.interrompu = true;
             return r;
         }
+        if (!e.actif || !dossierLisible(e.dossier))
+            continue;
         std::optional<SectionScannee> scan = x.scanner ? x.scanner(e.dossier) : std::nullopt;
         if (x.interrompu()) {
             r.interrompu = true;

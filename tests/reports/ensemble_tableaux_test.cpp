@@ -373,3 +373,36 @@ TEST_F(PageEnsemble, OlderPagesGoOnlyAfterTheNewOneIsComplete)
     EXPECT_FALSE(r.ecrit);
     EXPECT_TRUE(QFile::exists(pages + QStringLiteral("/Set January 2, 2006 - 08 h 00.html")));
 }
+
+// Between sections the window may handle its events; a stop asked there ends
+// the run before the next folder is scanned.
+TEST_F(PageEnsemble, EventsGoThroughBeforeEachEntryAndAStopThereEndsTheRun)
+{
+    QStringList dossiers;
+    for (int i = 0; i < 5; ++i) {
+        dossiers << dossier(QStringLiteral("E%1").arg(i), 0);
+        x.entrees.append({dossiers.last(), "", i != 1});
+    }
+    int appels = 0;
+    bool arret = false;
+    x.entreSections = [&] {
+        ++appels;
+        arret = appels == 4; // Escape handled before the fourth entry
+    };
+    x.interrompu = [&] { return arret; };
+    const ResultatPageEnsemble r = EcrirePageEnsemble(x);
+    EXPECT_TRUE(r.interrompu);
+    EXPECT_FALSE(r.ecrit);
+    EXPECT_EQ(appels, 4);
+    EXPECT_EQ(scannes, QStringList({dossiers[0], dossiers[2]}));
+    EXPECT_TRUE(QDir(pages).isEmpty());
+
+    // Left alone, it goes through every entry, the inactive one included.
+    appels = 0;
+    arret = false;
+    x.entreSections = [&] { ++appels; };
+    scannes.clear();
+    EXPECT_TRUE(EcrirePageEnsemble(x).ecrit);
+    EXPECT_EQ(appels, 5);
+    EXPECT_EQ(scannes.size(), 4);
+}

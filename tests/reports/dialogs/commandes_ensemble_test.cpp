@@ -223,6 +223,85 @@ TEST_F(PageEnsembleFenetre, ClosingTheWindowDuringTheRunEndsItThenCloses)
     EXPECT_FALSE(f->isVisible());
 }
 
+// A set of many empty folders gives the scans no file to let events through
+// at: the run lets them through between sections itself.
+class PageDossiersVides : public PageEnsembleFenetre {
+protected:
+    void preparerVides(int nombre)
+    {
+        QList<EntreeListeTableaux> entrees;
+        for (int i = 0; i < nombre; ++i)
+            entrees.append({creerDossier(QStringLiteral("empty%1").arg(i, 3, 10, QLatin1Char('0')), 0),
+                            QStringLiteral("Empty %1").arg(i), true});
+        pages = home.file(QStringLiteral("pages"));
+        QDir().mkpath(pages);
+        ASSERT_TRUE(ecrireListeTableaux(home.file(QStringLiteral("Vardolin.txt")), entrees));
+        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PathListeTableaux"), pages,
+                              home.file(QStringLiteral("Vardolin.ini"))));
+        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PrefixeTableau"), QStringLiteral("Set"),
+                              home.file(QStringLiteral("Vardolin.ini"))));
+        demarrer();
+        depart = f->Chemins->path();
+    }
+};
+
+TEST_F(PageDossiersVides, EscapeStopsTheRunBetweenSections)
+{
+    preparerVides(60);
+    QTimer::singleShot(0, f.get(), [this] { QTest::keyClick(f->gridFiles, Qt::Key_Escape); });
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    EXPECT_TRUE(bureau.opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(pages + QStringLiteral("/Set.html")));
+    EXPECT_EQ(f->Chemins->path(), depart);
+    EXPECT_TRUE(f->lblWait->isHidden());
+    EXPECT_TRUE(f->cmdHTMLEnsemble->isEnabled());
+
+    // The next run, left alone, writes the page.
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    EXPECT_TRUE(page().contains(QStringLiteral("[60/60] : 0 document(s)")));
+}
+
+TEST_F(PageDossiersVides, ClosingTheWindowStopsTheRunThenCloses)
+{
+    preparerVides(60);
+    QTimer::singleShot(0, f.get(), [this] { f->close(); });
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    EXPECT_TRUE(bureau.opened.isEmpty());
+    EXPECT_EQ(f->Chemins->path(), depart);
+    EXPECT_TRUE(f->isVisible());
+    QTest::qWait(50);
+    EXPECT_FALSE(f->isVisible());
+}
+
+// Clicks and menu keys that reach the window during the run start nothing.
+TEST_F(PageDossiersVides, OtherGesturesDuringTheRunAreSetAside)
+{
+    preparerVides(20);
+    // Should a dialog open all the same, it is closed, so that the test fails
+    // instead of waiting.
+    bool dialogue = false;
+    QTimer garde;
+    QObject::connect(&garde, &QTimer::timeout, [&] {
+        if (QWidget* ouvert = QApplication::activeModalWidget()) {
+            dialogue = true;
+            ouvert->close();
+        }
+    });
+    garde.start(100);
+    QTimer::singleShot(0, f.get(), [this] {
+        QTest::mouseClick(f->cmdEditerEnsemble, Qt::LeftButton);
+        QTest::keyClick(f->gridFiles, Qt::Key_F11);
+        QTest::mouseClick(f->cmdDemarrer, Qt::LeftButton);
+    });
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    EXPECT_TRUE(page().contains(QStringLiteral("[20/20] : 0 document(s)")));
+    EXPECT_FALSE(dialogue);
+    EXPECT_TRUE(boites.calls.isEmpty());
+    EXPECT_EQ(f->Chemins->path(), depart);
+}
+
 TEST_F(PageEnsembleFenetre, AnEmptySetSaysSoAndWritesNothing)
 {
     demarrer();

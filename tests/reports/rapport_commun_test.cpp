@@ -3,7 +3,7 @@
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
 #include "platform/native_path.h"
-#include "reports/corbeille_temporaire.h"
+#include "reports/anciens_rapports.h"
 #include "reports/rapport_csv.h"
 #include "reports/rapport_html.h"
 #include "test_support.h"
@@ -119,62 +119,14 @@ namespace {
 // A folder of earlier reports, a user's files that share the prefix, a folder
 // and a link named like reports, as a report finds them.
 struct DossierAnciens : ::testing::Test {
+    using Entree = testsupport::EntreeDossier;
     testsupport::CorbeilleTemporaire corbeille;
     QTemporaryDir dir;
     QTemporaryDir ailleurs;
 
-    enum Sorte { Fichier, Dossier, Lien };
-    struct Entree {
-        const char* nom;
-        Sorte sorte;
-        bool versLaCorbeille;
-    };
-
-    void creer(const QList<Entree>& entrees)
-    {
-        ASSERT_TRUE(testsupport::writeFile(ailleurs.filePath(QStringLiteral("notes.txt")), "the user's notes"));
-        for (const Entree& e : entrees) {
-            const QString chemin = dir.filePath(QString::fromUtf8(e.nom));
-            switch (e.sorte) {
-            case Fichier:
-                ASSERT_TRUE(testsupport::writeFile(chemin, e.nom));
-                break;
-            case Dossier:
-                ASSERT_TRUE(QDir().mkpath(chemin + QStringLiteral("/inside")));
-                break;
-            case Lien:
-                ASSERT_TRUE(QFile::link(ailleurs.filePath(QStringLiteral("notes.txt")), chemin));
-                break;
-            }
-        }
-    }
-
-    // Each entry is where it was, or in the trash with its own content.
-    void verifier(const QList<Entree>& entrees)
-    {
-        for (const Entree& e : entrees) {
-            const QString nom = QString::fromUtf8(e.nom);
-            const QFileInfo ici(dir.filePath(nom));
-            if (e.versLaCorbeille) {
-                EXPECT_FALSE(ici.exists()) << e.nom;
-                EXPECT_EQ(corbeille.lire(e.nom), std::optional<QByteArray>(e.nom)) << e.nom;
-                continue;
-            }
-            EXPECT_FALSE(corbeille.lire(e.nom).has_value()) << e.nom;
-            switch (e.sorte) {
-            case Fichier:
-                EXPECT_EQ(testsupport::readFile(ici.filePath()), QByteArray(e.nom)) << e.nom;
-                break;
-            case Dossier:
-                EXPECT_TRUE(QFileInfo(ici.filePath() + QStringLiteral("/inside")).isDir()) << e.nom;
-                break;
-            case Lien:
-                EXPECT_TRUE(ici.isSymLink()) << e.nom;
-                break;
-            }
-        }
-        EXPECT_EQ(testsupport::readFile(ailleurs.filePath(QStringLiteral("notes.txt"))), QByteArray("the user's notes"));
-    }
+    QString notes() const { return ailleurs.filePath(QStringLiteral("notes.txt")); }
+    void creer(const QList<Entree>& entrees) { testsupport::creerEntrees(dir.path(), entrees, notes()); }
+    void verifier(const QList<Entree>& entrees) { testsupport::verifierEntrees(dir.path(), entrees, notes(), corbeille); }
 
     DonneesRapport donnees() const
     {
@@ -197,17 +149,7 @@ struct DossierAnciens : ::testing::Test {
 
 TEST_F(DossierAnciens, OnlyEarlierReportsGoAndThenToTheTrash)
 {
-    const QList<Entree> entrees = {
-        {"Vardolin.html", Fichier, true},
-        {"Vardolin December 31, 2004 - 23 h 59.html", Fichier, true},
-        {"Vardolin notes.html", Fichier, false},
-        {"Vardolin_budget_final.html", Fichier, false},
-        {"Vardolin.html.bak", Fichier, false},
-        {"vardolin.html", Fichier, false},
-        {"Vardolin.csv", Fichier, false},
-        {"Vardolin January 1, 2005 - 10 h 00.html", Dossier, false},
-        {"Vardolin January 2, 2005 - 10 h 00.html", Lien, false},
-    };
+    const QList<Entree>& entrees = testsupport::dossierRapportsHTML();
     creer(entrees);
     const ResultatRapport r = EcrireRapportHTML(donnees());
     ASSERT_TRUE(r.ecrit);
@@ -220,7 +162,7 @@ TEST_F(DossierAnciens, OnlyEarlierReportsGoAndThenToTheTrash)
 
 TEST_F(DossierAnciens, NothingGoesWhenTheReportCannotBeWritten)
 {
-    const QList<Entree> entrees = {{"Vardolin.html", Fichier, false}};
+    const QList<Entree> entrees = {{"Vardolin.html", Entree::Fichier, false}};
     creer(entrees);
     DonneesRapport d = donnees();
     // A folder holds the new report's name: the page cannot be put there.

@@ -126,22 +126,39 @@ protected:
         b = creerDossier(QStringLiteral("beta"), fichiersParDossier + 1);
         inactif = creerDossier(QStringLiteral("inactive"), 1);
         absent = home.file(QStringLiteral("missing"));
-        pages = home.file(QStringLiteral("pages"));
-        QDir().mkpath(pages);
-        ASSERT_TRUE(ecrireListeTableaux(home.file(QStringLiteral("Vardolin.txt")),
-                                        {{a, "Alpha & co", true}, {absent, "Missing", true},
-                                         {inactif, "Off", false}, {b, "", true}}));
-        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PathListeTableaux"), pages,
-                              home.file(QStringLiteral("Vardolin.ini"))));
-        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PrefixeTableau"), QStringLiteral("Set"),
-                              home.file(QStringLiteral("Vardolin.ini"))));
+        reglerPages({{a, "Alpha & co", true}, {absent, "Missing", true}, {inactif, "Off", false}, {b, "", true}});
         // The window starts on the first section's folder: it is scanned again.
         demarrer(a);
         testsupport::writeFile(a + QStringLiteral("/added later.txt"), "x");
         depart = f->Chemins->path();
     }
 
+    // The report set, and the pages written as "Set" into the folder `pages`.
+    void reglerPages(const QList<EntreeListeTableaux>& entrees)
+    {
+        pages = home.file(QStringLiteral("pages"));
+        QDir().mkpath(pages);
+        ASSERT_TRUE(ecrireListeTableaux(home.file(QStringLiteral("Vardolin.txt")), entrees));
+        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PathListeTableaux"), pages,
+                              home.file(QStringLiteral("Vardolin.ini"))));
+        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PrefixeTableau"), QStringLiteral("Set"),
+                              home.file(QStringLiteral("Vardolin.ini"))));
+    }
+
     QString page() const { return QString::fromUtf8(testsupport::readFile(bureau.opened.value(0))); }
+
+    // The window closed as the run starts: the run ends without a page, the
+    // lists go back, and the window closes afterwards.
+    void fermerPendantExecution()
+    {
+        QTimer::singleShot(0, f.get(), [this] { f->close(); });
+        QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+        EXPECT_TRUE(bureau.opened.isEmpty());
+        EXPECT_EQ(f->Chemins->path(), depart);
+        EXPECT_TRUE(f->isVisible());
+        QTest::qWait(50);
+        EXPECT_FALSE(f->isVisible());
+    }
 
     QString a, b, inactif, absent, pages, depart;
 };
@@ -214,13 +231,7 @@ TEST_F(PageEnsembleFenetre, EscapeDuringTheRunEndsItWithoutAPage)
 TEST_F(PageEnsembleFenetre, ClosingTheWindowDuringTheRunEndsItThenCloses)
 {
     preparer(30);
-    QTimer::singleShot(0, f.get(), [this] { f->close(); });
-    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
-    EXPECT_TRUE(bureau.opened.isEmpty());
-    EXPECT_EQ(f->Chemins->path(), depart);
-    EXPECT_TRUE(f->isVisible());
-    QTest::qWait(50);
-    EXPECT_FALSE(f->isVisible());
+    fermerPendantExecution();
 }
 
 // A set of many empty folders gives the scans no file to let events through
@@ -233,13 +244,7 @@ protected:
         for (int i = 0; i < nombre; ++i)
             entrees.append({creerDossier(QStringLiteral("empty%1").arg(i, 3, 10, QLatin1Char('0')), 0),
                             QStringLiteral("Empty %1").arg(i), true});
-        pages = home.file(QStringLiteral("pages"));
-        QDir().mkpath(pages);
-        ASSERT_TRUE(ecrireListeTableaux(home.file(QStringLiteral("Vardolin.txt")), entrees));
-        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PathListeTableaux"), pages,
-                              home.file(QStringLiteral("Vardolin.ini"))));
-        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PrefixeTableau"), QStringLiteral("Set"),
-                              home.file(QStringLiteral("Vardolin.ini"))));
+        reglerPages(entrees);
         demarrer();
         depart = f->Chemins->path();
     }
@@ -265,13 +270,7 @@ TEST_F(PageDossiersVides, EscapeStopsTheRunBetweenSections)
 TEST_F(PageDossiersVides, ClosingTheWindowStopsTheRunThenCloses)
 {
     preparerVides(60);
-    QTimer::singleShot(0, f.get(), [this] { f->close(); });
-    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
-    EXPECT_TRUE(bureau.opened.isEmpty());
-    EXPECT_EQ(f->Chemins->path(), depart);
-    EXPECT_TRUE(f->isVisible());
-    QTest::qWait(50);
-    EXPECT_FALSE(f->isVisible());
+    fermerPendantExecution();
 }
 
 // Clicks and menu keys that reach the window during the run start nothing.

@@ -2,7 +2,7 @@
 #include "config/shared_helpers.h"
 #include "fenetre_ensemble.h"
 #include "fenetres_test_support.h"
-#include "reports/corbeille_temporaire.h"
+#include "reports/anciens_rapports.h"
 #include "platform/widgets/widget_interaction.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
@@ -159,47 +159,20 @@ namespace {
 // user's own files named alike, a folder and a link named like reports.
 class AnciensRapportsFenetre : public FenetreEnsemble {
 protected:
-    enum Sorte { Fichier, Dossier, Lien };
-    struct Entree {
-        const char* nom;
-        Sorte sorte;
-        bool versLaCorbeille;
-    };
+    using Entree = testsupport::EntreeDossier;
 
     void preparer(const QList<Entree>& entrees)
     {
         ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("AjouterDate"), QStringLiteral("1"),
                               home.file(QStringLiteral("Vardolin.ini"))));
         montre = home.file(QStringLiteral("shown"));
-        ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("notes.txt")), "the user's notes"));
-        for (const Entree& e : entrees) {
-            const QString chemin = montre + QLatin1Char('/') + QString::fromUtf8(e.nom);
-            if (e.sorte == Fichier)
-                ASSERT_TRUE(testsupport::writeFile(chemin, e.nom));
-            else if (e.sorte == Dossier)
-                ASSERT_TRUE(QDir().mkpath(chemin));
-            else
-                ASSERT_TRUE(QFile::link(home.file(QStringLiteral("notes.txt")), chemin));
-        }
+        testsupport::creerEntrees(montre, entrees, notes());
         demarrer(montre);
     }
 
-    void verifier(const QList<Entree>& entrees)
-    {
-        for (const Entree& e : entrees) {
-            const QFileInfo ici(montre + QLatin1Char('/') + QString::fromUtf8(e.nom));
-            EXPECT_EQ(corbeille.lire(e.nom), e.versLaCorbeille ? std::optional<QByteArray>(e.nom) : std::nullopt) << e.nom;
-            if (e.versLaCorbeille)
-                EXPECT_FALSE(ici.exists() || ici.isSymLink()) << e.nom;
-            else if (e.sorte == Fichier)
-                EXPECT_EQ(testsupport::readFile(ici.filePath()), QByteArray(e.nom)) << e.nom;
-            else if (e.sorte == Dossier)
-                EXPECT_TRUE(ici.isDir()) << e.nom;
-            else
-                EXPECT_TRUE(ici.isSymLink()) << e.nom;
-        }
-        EXPECT_EQ(testsupport::readFile(home.file(QStringLiteral("notes.txt"))), QByteArray("the user's notes"));
-    }
+    void verifier(const QList<Entree>& entrees) { testsupport::verifierEntrees(montre, entrees, notes(), corbeille); }
+
+    QString notes() const { return home.file(QStringLiteral("notes.txt")); }
 
     // The reports of one extension dated today in the folder: the one just
     // written, whatever the minute.
@@ -221,16 +194,7 @@ protected:
 
 TEST_F(AnciensRapportsFenetre, HtmlButtonSendsOnlyEarlierReportsToTheTrash)
 {
-    const QList<Entree> entrees = {
-        {"Vardolin.html", Fichier, true},
-        {"Vardolin December 31, 2004 - 23 h 59.html", Fichier, true},
-        {"Vardolin notes.html", Fichier, false},
-        {"Vardolin_budget_final.html", Fichier, false},
-        {"Vardolin.html.bak", Fichier, false},
-        {"Vardolin.csv", Fichier, false},
-        {"Vardolin January 1, 2005 - 10 h 00.html", Dossier, false},
-        {"Vardolin January 2, 2005 - 10 h 00.html", Lien, false},
-    };
+    const QList<Entree>& entrees = testsupport::dossierRapportsHTML();
     preparer(entrees);
     QTest::mouseClick(f->cmdHTML, Qt::LeftButton);
     ASSERT_EQ(bureau.opened.size(), 1);
@@ -242,11 +206,11 @@ TEST_F(AnciensRapportsFenetre, HtmlButtonSendsOnlyEarlierReportsToTheTrash)
 TEST_F(AnciensRapportsFenetre, CsvButtonAsksNamingTheNewFileAndKeepsTheUsersOwn)
 {
     const QList<Entree> entrees = {
-        {"Vardolin.csv", Fichier, true},
-        {"Vardolin March 1, 2004 - 10 h 00.csv", Fichier, true},
-        {"Vardolin_budget_final.csv", Fichier, false},
-        {"Vardolin notes.csv", Fichier, false},
-        {"Vardolin.html", Fichier, false},
+        {"Vardolin.csv", Entree::Fichier, true},
+        {"Vardolin March 1, 2004 - 10 h 00.csv", Entree::Fichier, true},
+        {"Vardolin_budget_final.csv", Entree::Fichier, false},
+        {"Vardolin notes.csv", Entree::Fichier, false},
+        {"Vardolin.html", Entree::Fichier, false},
     };
     preparer(entrees);
     WidgetInteraction boitesReelles;
@@ -268,7 +232,7 @@ TEST_F(AnciensRapportsFenetre, CsvButtonAsksNamingTheNewFileAndKeepsTheUsersOwn)
 // and the images copied beside it stay in the shown folder, and their links hold.
 TEST_F(AnciensRapportsFenetre, StoredPrefixKeepsThePageAndItsImagesInTheFolder)
 {
-    preparer({{"Vardolin.html", Fichier, false}});
+    preparer({{"Vardolin.html", Entree::Fichier, false}});
     ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("pictures/logo.jpg")), "JPEGDATA"));
     ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("escape-header.jpg")), "the user's picture"));
     OptionsHTML& o = optionsHTML();

@@ -181,19 +181,19 @@ TEST(ExecutionModification, RefusedFilesAreReportedAndNothingIsLost)
     const auto r = executerModification(composant, d, cibles, false, [&](int p) { positions << p; });
     EXPECT_EQ(positions, (QList<int>{0, 2, 3, 5}));
     EXPECT_EQ(r.enregistres, 2);
-    EXPECT_EQ(r.sansProprietes, 1);
+    EXPECT_EQ(r.sansProprietes, QStringList{"notes.txt"});
     ASSERT_EQ(r.nonEnregistres.size(), 1);
     EXPECT_EQ(r.nonEnregistres[0].entree, "readonly.doc");
     ASSERT_EQ(r.partiels.size(), 1);
     EXPECT_EQ(r.partiels[0].entree, "summary-only.doc");
     EXPECT_EQ(composant.files["/d/summary-only.doc"].title, "T");
     EXPECT_TRUE(composant.calls.contains(QStringLiteral("OpenFile /d/ok.doc %1").arg(0x10012)));
-    const QString message = messageFinModification(r);
+    const QString message = messageFinModification(r).texte;
     EXPECT_TRUE(message.startsWith("2 files not saved")) << message.toStdString();
     EXPECT_TRUE(message.contains("readonly.doc: ")) << message.toStdString();
     EXPECT_TRUE(message.contains("1: no document properties")) << message.toStdString();
     EXPECT_TRUE(message.contains("summary-only.doc: user-defined")) << message.toStdString();
-    EXPECT_TRUE(messageFinModification(RapportModification{3, 0, {}, {}}).isEmpty());
+    EXPECT_TRUE(messageFinModification(RapportModification{3, {}, {}, {}}).texte.isEmpty());
 
     // A setter that fails leaves the file unsaved.
     FakePropertyComponent echec;

@@ -215,7 +215,7 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
     const auto auteur = [](const QString& v) { return SaisieResume{ProprieteResume::Auteur, v, "", ""}; };
 
     QByteArray sansPageDeCode = document(
-        propertySet({{fmtidSummary(), section({{2, lpwstr("Rapport")}, {4, lpwstr("Ancien")}, {18, lpwstr("Writer")}})}}),
+        propertySet({{fmtidSummary(), section({{2, lpwstr("Rapport")}, {18, lpwstr("Writer")}})}}),
         propertySet({{fmtidDocSummary(), resumeDocument1252()}}));
 
     // The document summary's own section lays its properties end to end
@@ -395,8 +395,8 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
          "Client: the document summary property set is malformed (a section is larger than its stream)",
          {}},
     };
-    for (const CasFichier& k : cas) {
-        SCOPED_TRACE(k.quoi);
+    // Each case in its own call, so that a failed assertion ends that case only.
+    const auto essayer = [](const CasFichier& k) {
         QTemporaryDir dir;
         const QString chemin = dir.filePath("a.doc");
         ASSERT_TRUE(testsupport::writeFile(chemin, k.octets));
@@ -431,5 +431,9 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
         }
         if (k.verifier)
             k.verifier(chemin, k.octets);
+    };
+    for (const CasFichier& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        essayer(k);
     }
 }

@@ -227,7 +227,8 @@ bool CompoundFile::load(QString* error)
     const QByteArray head = readAt(0, 512);
     if (head.size() < 512) {
         const QByteArray start = readAt(0, std::min<std::uint64_t>(fileSize(), 8));
-        return fail(error, hasSignature(start) ? QStringLiteral("truncated header") : QStringLiteral("not a compound file"));
+        return fail(error, hasSignature(start) ? QStringLiteral("truncated header")
+                                               : QStringLiteral("not a compound file"));
     }
     if (!hasSignature(head))
         return fail(error, QStringLiteral("not a compound file"));
@@ -613,7 +614,7 @@ bool CompoundFile::checkConsistency(QString* error)
         }
         return Walk::Ok;
     };
-    const auto failed = [&](Walk w, const QString& chainName, const QString& tableName) {
+    const auto walked = [&](Walk w, const QString& chainName, const QString& tableName) {
         switch (w) {
         case Walk::Ok:
             break;
@@ -639,11 +640,11 @@ bool CompoundFile::checkConsistency(QString* error)
         owner[s] = ++lastOwner;
     }
     std::vector<std::uint32_t> rootChain;
-    if (!failed(walk(fat_, owner, u32(data_, kFirstDirectorySector), nullptr), QStringLiteral("the directory's chain"),
+    if (!walked(walk(fat_, owner, u32(data_, kFirstDirectorySector), nullptr), QStringLiteral("the directory's chain"),
                 fatName)
-        || !failed(walk(fat_, owner, miniFatSectors_.empty() ? ENDOFCHAIN : miniFatSectors_.front(), nullptr),
+        || !walked(walk(fat_, owner, miniFatSectors_.empty() ? ENDOFCHAIN : miniFatSectors_.front(), nullptr),
                    QStringLiteral("the mini allocation table's chain"), fatName)
-        || !failed(walk(fat_, owner, entries_[0].size > 0 ? entries_[0].start : ENDOFCHAIN, &rootChain),
+        || !walked(walk(fat_, owner, entries_[0].size > 0 ? entries_[0].start : ENDOFCHAIN, &rootChain),
                    QStringLiteral("the mini stream's chain"), fatName))
         return false;
     if (rootChain.size() < miniStreamSectors_.size())
@@ -654,7 +655,7 @@ bool CompoundFile::checkConsistency(QString* error)
             continue;
         const bool mini = e.size < cutoff_;
         std::vector<std::uint32_t> sectors;
-        if (!failed(walk(mini ? miniFat_ : fat_, mini ? miniOwner : owner, e.start, &sectors),
+        if (!walked(walk(mini ? miniFat_ : fat_, mini ? miniOwner : owner, e.start, &sectors),
                     QStringLiteral("a stream's chain"), mini ? QStringLiteral("mini allocation table") : fatName))
             return false;
         if (sectors.size() < divideUp(e.size, mini ? miniSectorSize_ : sectorSize_))

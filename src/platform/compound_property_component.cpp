@@ -678,7 +678,8 @@ std::uint32_t CompoundPropertyComponent::ReadSummaryInfo()
     QStringList problems;
     for (const bool docSet : {false, true}) {
         if (const QString problem = d->problemOf(docSet); !problem.isEmpty())
-            problems << QStringLiteral("the %1 property set is malformed (%2)").arg(State::setName(docSet), problem);
+            problems << QStringLiteral("the %1 property set is malformed (%2)")
+                            .arg(State::setName(docSet), problem);
     }
     if (!problems.isEmpty())
         d->error = problems.join(QStringLiteral("; "));

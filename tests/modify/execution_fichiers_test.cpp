@@ -186,7 +186,9 @@ QByteArray fluxPropriete(const QString& chemin, const QString& nom)
 {
     QProcess p;
     p.start("/usr/bin/python3",
-            {"-c", "import olefile,sys; sys.stdout.buffer.write(olefile.OleFileIO(sys.argv[1]).openstream(sys.argv[2]).read())",
+            {"-c",
+             "import olefile, sys\n"
+             "sys.stdout.buffer.write(olefile.OleFileIO(sys.argv[1]).openstream(sys.argv[2]).read())",
              chemin, nom});
     p.waitForFinished(60000);
     return p.readAllStandardOutput();
@@ -249,7 +251,8 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
     // run past that, and a user section 4 bytes longer than its stream.
     QByteArray court = propertySet({{fmtidSummary(), summaire1252()}});
     put32(court, 48, 72);
-    QByteArray tropLong = propertySet({{fmtidDocSummary(), resumeDocument1252()}, {fmtidUser(), sectionUtilisateur1252()}});
+    QByteArray tropLong =
+        propertySet({{fmtidDocSummary(), resumeDocument1252()}, {fmtidUser(), sectionUtilisateur1252()}});
     const std::uint32_t deuxieme = get32(tropLong, 64);
     put32(tropLong, deuxieme, get32(tropLong, deuxieme) + 4);
 

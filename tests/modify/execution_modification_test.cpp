@@ -210,7 +210,8 @@ TEST(ExecutionModification, TheEndReportIsShortAndItsDetailsNameEveryFile)
     const auto echecs = [](const char* prefixe, int n) {
         QList<EchecFichier> l;
         for (int i = 0; i < n; ++i)
-            l << EchecFichier{QStringLiteral("%1%2.doc").arg(QLatin1String(prefixe)).arg(i), QStringLiteral("why %1").arg(i)};
+            l << EchecFichier{QStringLiteral("%1%2.doc").arg(QLatin1String(prefixe)).arg(i),
+                              QStringLiteral("why %1").arg(i)};
         return l;
     };
     struct Cas {

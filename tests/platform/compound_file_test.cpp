@@ -207,9 +207,9 @@ TEST(CompoundFile, RefusalsSayHowAChainIsBroken)
 {
     using namespace olebuilder;
     // "Data" takes sectors 0 to 9, "WordDocument" 10 to 19.
-    const QByteArray sound = compoundFile({{"Data", body(5000, 2)},
-                                           {"WordDocument", body(5000, 1)},
-                                           {kSummaryStream, propertySet({{fmtidSummary(), section({{1, i2(1252)}})}})}});
+    const QByteArray summary = propertySet({{fmtidSummary(), section({{1, i2(1252)}})}});
+    const QByteArray sound =
+        compoundFile({{"Data", body(5000, 2)}, {"WordDocument", body(5000, 1)}, {kSummaryStream, summary}});
     const auto link = [](QByteArray& f, std::uint32_t sector, std::uint32_t next) {
         put32(f, qsizetype(get32(f, 76) + 1) * 512 + 4 * qsizetype(sector), next);
     };

@@ -372,9 +372,20 @@ QString fichiers(qsizetype nombre)
     return nombre == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(nombre);
 }
 
-QString ligne(const EchecFichier& e)
+// The first few files with their reasons into the message, every one into the
+// details; false when the message leaves some out.
+bool nommer(const QList<EchecFichier>& echecs, QStringList& lignes, QStringList& details)
 {
-    return e.entree + QStringLiteral(": ") + e.raison;
+    for (qsizetype i = 0; i < echecs.size(); ++i) {
+        const QString ligne = echecs[i].entree + QStringLiteral(": ") + echecs[i].raison;
+        if (i < kEchecsNommes)
+            lignes << ligne;
+        details << ligne;
+    }
+    if (echecs.size() <= kEchecsNommes)
+        return true;
+    lignes << QStringLiteral("...");
+    return false;
 }
 
 } // namespace
@@ -388,15 +399,7 @@ MessageFinModification messageFinModification(const RapportModification& rapport
     if (nonEnregistres > 0) {
         lignes << fichiers(nonEnregistres) + QStringLiteral(" not saved");
         details << lignes.last() + QLatin1Char(':');
-        for (qsizetype i = 0; i < rapport.nonEnregistres.size(); ++i) {
-            if (i < kEchecsNommes)
-                lignes << ligne(rapport.nonEnregistres[i]);
-            details << ligne(rapport.nonEnregistres[i]);
-        }
-        if (rapport.nonEnregistres.size() > kEchecsNommes) {
-            lignes << QStringLiteral("...");
-            toutNomme = false;
-        }
+        toutNomme = nommer(rapport.nonEnregistres, lignes, details);
         if (!rapport.sansProprietes.isEmpty()) {
             lignes << QStringLiteral("%1: no document properties").arg(rapport.sansProprietes.size());
             toutNomme = false;
@@ -411,15 +414,7 @@ MessageFinModification messageFinModification(const RapportModification& rapport
         }
         lignes << fichiers(rapport.partiels.size()) + QStringLiteral(" saved with some changes refused");
         details << lignes.last() + QLatin1Char(':');
-        for (qsizetype i = 0; i < rapport.partiels.size(); ++i) {
-            if (i < kEchecsNommes)
-                lignes << ligne(rapport.partiels[i]);
-            details << ligne(rapport.partiels[i]);
-        }
-        if (rapport.partiels.size() > kEchecsNommes) {
-            lignes << QStringLiteral("...");
-            toutNomme = false;
-        }
+        toutNomme = nommer(rapport.partiels, lignes, details) && toutNomme;
     }
     MessageFinModification message;
     message.texte = lignes.join(QLatin1Char('\n'));

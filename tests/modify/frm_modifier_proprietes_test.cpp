@@ -1,7 +1,7 @@
 // The batch modification dialog, its condition editor and its condition-set
 // chooser, driven through their widgets on shown windows. Message boxes are
-// answered through the scripted interaction; the property component is the
-// in-memory fake. With VARDOLIN_SCREENSHOT_DIR set, each main state is saved
+// answered through the scripted interaction (the end report's through a real
+// box); the property component is the in-memory fake. With VARDOLIN_SCREENSHOT_DIR set, each main state is saved
 // as a picture there.
 #include "config/fichier_conditions.h"
 #include "config/fichiers_configuration.h"
@@ -13,13 +13,18 @@
 #include "modify/frm_modifier_proprietes.h"
 #include "modify/zone_valeur.h"
 #include "platform/interaction.h"
+#include "platform/widgets/widget_interaction.h"
 #include "test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -447,4 +452,82 @@ TEST_F(ModificationDialogue, TheChooserCreatesASetAndRemovingMakesTheFirstCurren
     QTest::mouseClick(c->cmdAnnuler, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(f->findChild<frmChoixConditions*>(), nullptr);
+}
+
+// The end-of-run report as the person sees it: a real modal message box (the
+// widget layer in place of the scripted one) holding the short summary, with
+// every file and its reason in its details. A timer answers each box the run
+// opens through its buttons.
+TEST_F(ModificationDialogue, TheEndReportNamesEveryFileInItsDetails)
+{
+    WidgetInteraction reelle;
+    ScopedInteraction porteeReelle{reelle};
+    FakePropertyFile enLecture;
+    enLecture.writable = false; // holds properties, may not be written
+    for (int i = 0; i < 7; ++i) {
+        const QString nom = QStringLiteral("locked%1.doc").arg(i);
+        ASSERT_TRUE(testsupport::writeFile(chemin(nom), "x"));
+        composant_.files[chemin(nom)] = enLecture;
+    }
+    ASSERT_TRUE(testsupport::writeFile(chemin("ok.doc"), "x"));
+    composant_.files[chemin("ok.doc")] = FakePropertyFile{};
+    // The fixture's four files are unknown to the component: no property set.
+    auto f = ouvrir();
+    ASSERT_EQ(f->lstFichiers->count(), 12);
+    choisir(f->lstProprietes[0], "Title");
+    f->txtPropriete[0]->setFocus();
+    QTest::keyClicks(f->txtPropriete[0], "New");
+
+    QStringList questions;
+    QString texte, details, detailsOuverts;
+    bool rapport = false;
+    QTimer pilote;
+    QObject::connect(&pilote, &QTimer::timeout, [&] {
+        auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!b || !b->isVisible())
+            return;
+        if (b->standardButtons() & QMessageBox::Yes) {
+            questions << b->text();
+            QTest::mouseClick(b->button(QMessageBox::Yes), Qt::LeftButton);
+            return;
+        }
+        rapport = true;
+        texte = b->text();
+        details = b->detailedText();
+        for (QAbstractButton* x : b->buttons()) {
+            if (b->buttonRole(x) == QMessageBox::ActionRole) // "Show Details..."
+                QTest::mouseClick(x, Qt::LeftButton);
+        }
+        QApplication::processEvents();
+        if (auto* zone = b->findChild<QTextEdit*>(); zone && zone->isVisible())
+            detailsOuverts = zone->toPlainText();
+        photo(b, "rapport-fin-modification");
+        QTest::mouseClick(b->button(QMessageBox::Ok), Qt::LeftButton);
+        pilote.stop();
+    });
+    pilote.start(20);
+    QTimer::singleShot(20000, [] {
+        // Never left waiting: a box still open is closed.
+        if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            b->reject();
+    });
+    QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    pilote.stop();
+
+    EXPECT_EQ(questions, QStringList{"Modify properties for 12 selected files"});
+    ASSERT_TRUE(rapport) << "no report box was shown";
+    const QString refus = QStringLiteral(": cannot be opened for writing\n");
+    QString cinq;
+    for (int i = 0; i < 5; ++i)
+        cinq += QStringLiteral("locked%1.doc").arg(i) + refus;
+    EXPECT_EQ(texte, "11 files not saved\n" + cinq + "...\n4: no document properties");
+    const QString tous = "11 files not saved:\n" + cinq + "locked5.doc" + refus + "locked6.doc" + refus
+                         + "a.xls: no document properties\nb.doc: no document properties\n"
+                           "README: no document properties\nx.oc: no document properties";
+    EXPECT_EQ(details, tous);
+    EXPECT_EQ(detailsOuverts, tous);
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_TRUE(f->ProprietesModifiees);
+    EXPECT_EQ(composant_.saved, QStringList{chemin("ok.doc")});
+    EXPECT_EQ(composant_.files[chemin("ok.doc")].title, "New");
 }

@@ -165,7 +165,7 @@ QString raison(const PropertyComponent& composant, const QString& parDefaut)
 // The work on one open file. False, with the reason, when the file must be
 // left unsaved; the reasons of requests refused on a file that is still saved
 // go into `partiels`. `lecture` is what ReadSummaryInfo said of a property set
-// it could not read.
+// it could not read (with the summary set read, only the document summary).
 bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, std::uint32_t bits,
                       const QString& lecture, QString& echec, QStringList& partiels)
 {

@@ -673,11 +673,12 @@ std::uint32_t CompoundPropertyComponent::ReadSummaryInfo()
     const auto users = d->userEntries();
     if (users && !users->isEmpty())
         bits |= User_Info;
-    // A property stream the file holds but that cannot be read, or that was
-    // read in spite of a defect, is told here.
+    // A property stream the file holds but that cannot be read is told
+    // here (one read in spite of a defect is told when it is written to).
     QStringList problems;
     for (const bool docSet : {false, true}) {
-        if (const QString problem = d->problemOf(docSet); !problem.isEmpty())
+        const QString& problem = docSet ? d->docProblem : d->summaryProblem;
+        if (!problem.isEmpty())
             problems << QStringLiteral("the %1 property set is malformed (%2)")
                             .arg(State::setName(docSet), problem);
     }

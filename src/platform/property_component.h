@@ -185,8 +185,7 @@ public:
 
     // Why the last failing call failed, for logs, tests and the modification
     // run's report ("" when unknown). After ReadSummaryInfo: why a property
-    // set the file holds could not be read, or was read in spite of a defect
-    // ("" when none).
+    // set the file holds could not be read ("" when none).
     virtual QString lastError() const { return {}; }
     // After OpenFile failed, or ReadSummaryInfo found no property set: true
     // when the file simply holds none (a file of another kind, a compound

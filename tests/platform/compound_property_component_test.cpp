@@ -674,9 +674,7 @@ TEST(CompoundPropertyComponent, ReadsSetsWhoseSizesAreSlightlyOff)
         CompoundPropertyComponent c;
         ASSERT_TRUE(c.OpenFile(path, flags)) << c.lastError().toStdString();
         EXPECT_EQ(c.ReadSummaryInfo(), PC::Sum_Info | PC::Doc_Info | PC::User_Info);
-        EXPECT_EQ(c.lastError(), "the summary property set is malformed (a property lies past its section's size); "
-                                 "the document summary property set is malformed (a section is larger than its "
-                                 "stream)");
+        EXPECT_EQ(c.lastError(), ""); // both sets read
         EXPECT_FALSE(c.lastFileHoldsNoPropertySets());
         EXPECT_EQ(c.GetTitle(), QString("Titre"));
         EXPECT_EQ(c.GetAuthor(), QString("Zoé"));
@@ -692,6 +690,8 @@ TEST(CompoundPropertyComponent, ReadsSetsWhoseSizesAreSlightlyOff)
             EXPECT_FALSE(c.SetTitle("Autre"));
             EXPECT_EQ(c.lastError(), "the summary property set is malformed (a property lies past its section's size)");
             EXPECT_FALSE(c.SetCompany("Autre"));
+            EXPECT_EQ(c.lastError(),
+                      "the document summary property set is malformed (a section is larger than its stream)");
             EXPECT_FALSE(c.UserAdd("Nouveau", UserValue::fromText("x")));
             EXPECT_FALSE(c.UserDelete(0));
             EXPECT_TRUE(c.SaveSummaryInfo()); // nothing to write

@@ -1,8 +1,9 @@
 // The batch modification dialog, its condition editor and its condition-set
 // chooser, driven through their widgets on shown windows. Message boxes are
-// answered through the scripted interaction (the end report's through a real
-// box); the property component is the in-memory fake. With VARDOLIN_SCREENSHOT_DIR set, each main state is saved
-// as a picture there.
+// answered through the scripted interaction (the end report's, through real
+// boxes: boites_modales.h); the property component is the in-memory fake.
+// With VARDOLIN_SCREENSHOT_DIR set, each main state is saved as a picture there.
+#include "boites_modales.h"
 #include "config/fichier_conditions.h"
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
@@ -13,17 +14,13 @@
 #include "modify/frm_modifier_proprietes.h"
 #include "modify/zone_valeur.h"
 #include "platform/interaction.h"
-#include "platform/widgets/widget_interaction.h"
 #include "test_support.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -190,6 +187,37 @@ TEST_F(ModificationDialogue, SelectFiltersByWholeExtensionsAndStoresTheList)
     EXPECT_EQ(boites_.calls.last().title, "Vardolin 1.0.0");
     EXPECT_EQ(entrees(*f).size(), 3);
     EXPECT_EQ(optionsConfiguration().ExtensionsSelectedForModification, "doc,xls");
+}
+
+TEST_F(ModificationDialogue, ThePlaceholderListTakesTheListsPlaceWhileTheListIsRebuilt)
+{
+    auto f = ouvrir();
+    const QRect place = f->lstFichiers->geometry();
+    ASSERT_TRUE(f->lstFichiers->isVisible());
+    EXPECT_FALSE(f->lstFichiersDummy->isVisible());
+    QTest::mouseClick(f->chkSousDossiers, Qt::LeftButton, {}, QPoint(6, f->chkSousDossiers->height() / 2));
+    // What the dialog shows the first time it answers during the listing.
+    bool vu = false;
+    bool listeVisible = true;
+    bool remplacanteVisible = false;
+    QRect placeRemplacante;
+    QTimer::singleShot(0, f.get(), [&] {
+        vu = true;
+        listeVisible = f->lstFichiers->isVisible();
+        remplacanteVisible = f->lstFichiersDummy->isVisible();
+        placeRemplacante = f->lstFichiersDummy->geometry();
+    });
+    QTest::mouseClick(f->cmdSelect, Qt::LeftButton);
+    ASSERT_TRUE(vu) << "the dialog did not answer during the listing";
+    EXPECT_FALSE(listeVisible);
+    EXPECT_TRUE(remplacanteVisible);
+    EXPECT_EQ(placeRemplacante, place);
+    EXPECT_EQ(f->lstFichiersDummy->parentWidget(), f->lstFichiers->parentWidget());
+    // Once the list stands, it is back in its place.
+    EXPECT_TRUE(f->lstFichiers->isVisible());
+    EXPECT_FALSE(f->lstFichiersDummy->isVisible());
+    EXPECT_EQ(f->lstFichiers->geometry(), place);
+    EXPECT_EQ(entrees(*f).size(), 5);
 }
 
 TEST_F(ModificationDialogue, TheListsCascadeAndNoneEmptiesTheRowsBelow)
@@ -454,14 +482,11 @@ TEST_F(ModificationDialogue, TheChooserCreatesASetAndRemovingMakesTheFirstCurren
     EXPECT_EQ(f->findChild<frmChoixConditions*>(), nullptr);
 }
 
-// The end-of-run report as the person sees it: a real modal message box (the
-// widget layer in place of the scripted one) holding the short summary, with
-// every file and its reason in its details. A timer answers each box the run
-// opens through its buttons.
+// The end-of-run report as the person sees it: a real modal message box
+// holding the short summary, with every file and its reason in its details.
 TEST_F(ModificationDialogue, TheEndReportNamesEveryFileInItsDetails)
 {
-    WidgetInteraction reelle;
-    ScopedInteraction porteeReelle{reelle};
+    BoitesModales modales;
     FakePropertyFile enLecture;
     enLecture.writable = false; // holds properties, may not be written
     for (int i = 0; i < 7; ++i) {
@@ -478,54 +503,19 @@ TEST_F(ModificationDialogue, TheEndReportNamesEveryFileInItsDetails)
     f->txtPropriete[0]->setFocus();
     QTest::keyClicks(f->txtPropriete[0], "New");
 
-    QStringList questions;
-    QString texte, details, detailsOuverts;
-    bool rapport = false;
-    QTimer pilote;
-    QObject::connect(&pilote, &QTimer::timeout, [&] {
-        auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!b || !b->isVisible())
-            return;
-        if (b->standardButtons() & QMessageBox::Yes) {
-            questions << b->text();
-            QTest::mouseClick(b->button(QMessageBox::Yes), Qt::LeftButton);
-            return;
-        }
-        rapport = true;
-        texte = b->text();
-        details = b->detailedText();
-        for (QAbstractButton* x : b->buttons()) {
-            if (b->buttonRole(x) == QMessageBox::ActionRole) // "Show Details..."
-                QTest::mouseClick(x, Qt::LeftButton);
-        }
-        QApplication::processEvents();
-        if (auto* zone = b->findChild<QTextEdit*>(); zone && zone->isVisible())
-            detailsOuverts = zone->toPlainText();
-        photo(b, "rapport-fin-modification");
-        QTest::mouseClick(b->button(QMessageBox::Ok), Qt::LeftButton);
-        pilote.stop();
-    });
-    pilote.start(20);
-    QTimer::singleShot(20000, [] {
-        // Never left waiting: a box still open is closed.
-        if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            b->reject();
-    });
+    modales.reponses = {QMessageBox::Yes, QMessageBox::Ok};
     QTest::mouseClick(f->cmdOK, Qt::LeftButton);
-    pilote.stop();
-
-    EXPECT_EQ(questions, QStringList{"Modify properties for 12 selected files"});
-    ASSERT_TRUE(rapport) << "no report box was shown";
+    ASSERT_EQ(modales.boites.size(), 2);
+    EXPECT_EQ(modales.boites[0].texte, "Modify properties for 12 selected files");
     const QString refus = QStringLiteral(": cannot be opened for writing\n");
     QString cinq;
     for (int i = 0; i < 5; ++i)
         cinq += QStringLiteral("locked%1.doc").arg(i) + refus;
-    EXPECT_EQ(texte, "11 files not saved\n" + cinq + "...\n4: no document properties");
-    const QString tous = "11 files not saved:\n" + cinq + "locked5.doc" + refus + "locked6.doc" + refus
-                         + "a.xls: no document properties\nb.doc: no document properties\n"
-                           "README: no document properties\nx.oc: no document properties";
-    EXPECT_EQ(details, tous);
-    EXPECT_EQ(detailsOuverts, tous);
+    EXPECT_EQ(modales.boites[1].texte, "11 files not saved\n" + cinq + "...\n4: no document properties");
+    EXPECT_EQ(modales.boites[1].details, "11 files not saved:\n" + cinq + "locked5.doc" + refus + "locked6.doc"
+                                             + refus
+                                             + "a.xls: no document properties\nb.doc: no document properties\n"
+                                               "README: no document properties\nx.oc: no document properties");
     EXPECT_EQ(f->result(), QDialog::Accepted);
     EXPECT_TRUE(f->ProprietesModifiees);
     EXPECT_EQ(composant_.saved, QStringList{chemin("ok.doc")});

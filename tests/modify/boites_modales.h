@@ -1,7 +1,7 @@
 // Real modal windows answered as a user would: the program's message boxes
 // are the widget ones (QMessageBox, each in its own modal loop), and a timer
-// looks for each modal window as it shows, records a message box's title and
-// text and presses the button queued for it (else the Escape key), and
+// looks for each modal window as it shows, records a message box's title,
+// text and details and presses the button queued for it (else the Escape key), and
 // hands any other modal window (a dialog) to a pilot given by the test.
 #pragma once
 
@@ -23,6 +23,7 @@ public:
     struct Boite {
         QString titre;
         QString texte;
+        QString details; // the text under "Show Details..."
     };
 
     BoitesModales()
@@ -64,7 +65,7 @@ private:
                 QTimer::singleShot(0, w, [this, w] { pilote(*w); });
             return;
         }
-        boites.append({boite->windowTitle(), boite->text()});
+        boites.append({boite->windowTitle(), boite->text(), boite->detailedText()});
         if (reponses.empty()) {
             QTimer::singleShot(0, boite, [boite] { QTest::keyClick(boite, Qt::Key_Escape); });
             return;

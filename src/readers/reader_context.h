@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/file_loader.h"
+#include "readers/byte_window.h"
 
 #include <QString>
 #include <array>
@@ -22,4 +23,11 @@ struct ReaderContext {
     std::function<void(const QString& path)> onShortRead;
     // Files larger than this are not read.
     std::int64_t sizeCap = fileloader::kDefaultSizeCap;
+    // Bytes of one read window (at least kFenetreMinimale): a reader holds
+    // at most two windows of a file, and looks at bytes in memory in place
+    // only when one window covers them all.
+    qsizetype fenetre = kFenetreLecture;
+    // The longest text a reader takes out of a file whole: an OpenOffice.org
+    // meta block, an XMP packet, a PDF object.
+    qsizetype plafondTexte = kPlafondTexte;
 };

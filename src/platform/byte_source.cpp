@@ -44,12 +44,7 @@ fileloader::LoadStatus FileByteSource::open(const QString& path, std::int64_t si
     // reader looks at its end: its last byte must be there, else the data
     // end where the file now ends.
     char last = 0;
-    if (readAt(size_ - 1, &last, 1) != 1) {
-        struct stat st {};
-        if (::fstat(fd_, &st) == 0 && st.st_size < size)
-            size_ = std::max<std::int64_t>(0, st.st_size);
-        short_ = true;
-    }
+    readAt(size_ - 1, &last, 1);
     return short_ ? fileloader::LoadStatus::ShortRead : fileloader::LoadStatus::Ok;
 }
 
@@ -68,10 +63,14 @@ std::int64_t FileByteSource::readAt(std::int64_t offset, char* into, std::int64_
         got += r;
     }
     if (got < want) {
-        // The data end where the bytes stopped; a later read past here
+        // The data end where the bytes stopped, or where the file now ends
+        // when it was cut shorter before `offset`; a later read past there
         // returns nothing.
         short_ = true;
         size_ = offset + got;
+        struct stat st {};
+        if (got == 0 && ::fstat(fd_, &st) == 0 && st.st_size < size_)
+            size_ = std::max<std::int64_t>(0, st.st_size);
     }
     return got;
 }

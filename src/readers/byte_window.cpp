@@ -44,7 +44,7 @@ QByteArrayView ByteWindow::viewOf(Slot& s, qsizetype p, qsizetype end)
     s.used = ++clock_;
     cur_ = s.bytes.constData();
     curStart_ = s.start;
-    curEnd_ = s.start + s.length;
+    curEnd_ = std::min(s.start + s.length, size());
     end = std::min(end, curEnd_);
     if (p < s.start || p >= end)
         return {};
@@ -65,15 +65,23 @@ QByteArrayView ByteWindow::from(qsizetype p, qsizetype n)
 
 QByteArrayView ByteWindow::before(qsizetype end, qsizetype n)
 {
-    end = std::min(end, size());
-    if (end <= 0 || n <= 0)
-        return {};
-    const qsizetype p = end - std::min({n, window_, end});
-    if (!inMemory_.isEmpty())
-        return inMemory_.sliced(p, end - p);
-    if (Slot* s = holding(end - 1, end))
-        return viewOf(*s, std::max(p, s->start), end);
-    return viewOf(fill(std::max<qsizetype>(0, end - window_)), p, end);
+    // A read that comes short lowers the end of the data: the window is then
+    // taken again before the new end.
+    for (qsizetype known = -1; known != size();) {
+        known = size();
+        end = std::min(end, known);
+        if (end <= 0 || n <= 0)
+            return {};
+        const qsizetype p = end - std::min({n, window_, end});
+        if (!inMemory_.isEmpty())
+            return inMemory_.sliced(p, end - p);
+        if (Slot* s = holding(end - 1, end))
+            return viewOf(*s, std::max(p, s->start), end);
+        const QByteArrayView v = viewOf(fill(std::max<qsizetype>(0, end - window_)), p, end);
+        if (!v.isEmpty())
+            return v;
+    }
+    return {};
 }
 
 QByteArrayView ByteWindow::span(qsizetype p, qsizetype n)

@@ -130,13 +130,13 @@ enum class Wanted { InfoAndCatalog, PageTree };
 class PdfScan {
 public:
     PdfScan(ByteWindow& w, GroupePDF& pdf, qsizetype textCap)
-        : w_(w), n_(w.size()), pdf_(pdf), textCap_(textCap), nextR_(w), firstNonBlank_(w), firstBlank_(w),
+        : w_(w), pdf_(pdf), textCap_(textCap), nextR_(w), firstNonBlank_(w), firstBlank_(w),
           nonBlankAfterBlank_(w), nonBlankAfterNumber_(w)
     {
         // Forward scans and table walks together may cover the file a few
         // times over (sections that overlap, trailers without "%%EOF"); a
         // crafted chain of sections must not make this quadratic.
-        budget_ = 8 * qint64(n_) + (qint64(1) << 20);
+        budget_ = 8 * qint64(w.size()) + (qint64(1) << 20);
     }
 
     void run();
@@ -144,10 +144,13 @@ public:
 private:
     bool at(qint64 p, QByteArrayView keyword) const
     {
-        return p >= 0 && p <= n_ - keyword.size() && w_.matches(p, keyword);
+        return p >= 0 && p <= dataEnd() - keyword.size() && w_.matches(p, keyword);
     }
     bool endsAt(qsizetype f, QByteArrayView keyword) const { return at(f - keyword.size() + 1, keyword); }
     char byte(qint64 p) const { return w_.at(p); }
+    // The end of the data: the file's size, or where its bytes stopped
+    // once a read came short.
+    qsizetype dataEnd() const { return w_.size(); }
 
     enum class Ref { None, Number, Error };
     Ref readReference(qsizetype v, qint64& number);
@@ -161,7 +164,6 @@ private:
     void readPageCount();
 
     ByteWindow& w_;
-    qsizetype n_;
     GroupePDF& pdf_;
     const qsizetype textCap_;
 
@@ -227,13 +229,13 @@ PdfScan::Ref PdfScan::readReference(qsizetype v, qint64& number)
 std::optional<qint64> PdfScan::readStartOffset(qsizetype v) const
 {
     qsizetype i = v;
-    while (i < n_ && isLineEnd(byte(i)))
+    while (i < dataEnd() && isLineEnd(byte(i)))
         ++i;
     qsizetype e = i;
-    while (e < n_ && !isLineEnd(byte(e))
+    while (e < dataEnd() && !isLineEnd(byte(e))
            && (isDigit(byte(e)) || isBlankOrTab(byte(e)) || byte(e) == '+' || byte(e) == '-'))
         ++e;
-    if (e < n_ && !isLineEnd(byte(e)))
+    if (e < dataEnd() && !isLineEnd(byte(e)))
         return std::nullopt;
     return readInteger(w_, i, e);
 }
@@ -244,11 +246,11 @@ std::optional<qint64> PdfScan::readStartOffset(qsizetype v) const
 std::optional<qint64> PdfScan::readPrev(qsizetype v) const
 {
     qsizetype i = v;
-    while (i < n_ && isPdfWhiteSpace(byte(i)))
+    while (i < dataEnd() && isPdfWhiteSpace(byte(i)))
         ++i;
     const qsizetype digitsFrom = i;
     qint64 value = 0;
-    while (i < n_ && isDigit(byte(i))) {
+    while (i < dataEnd() && isDigit(byte(i))) {
         value = value * 10 + (byte(i) - '0');
         if (value > kIntMax)
             return std::nullopt;
@@ -256,7 +258,7 @@ std::optional<qint64> PdfScan::readPrev(qsizetype v) const
     }
     if (i == digitsFrom)
         return std::nullopt;
-    if (i < n_ && !isPdfWhiteSpace(byte(i)) && !isPdfDelimiter(byte(i)))
+    if (i < dataEnd() && !isPdfWhiteSpace(byte(i)) && !isPdfDelimiter(byte(i)))
         return std::nullopt;
     return value;
 }
@@ -277,9 +279,9 @@ Outcome PdfScan::endScan()
     };
     // A keyword counts when its last byte is at index 8 or later.
     constexpr qsizetype kFirstEnd = 8;
-    qsizetype slash = previous('/', n_);
-    qsizetype f = previous('f', n_);
-    qsizetype r = previous('r', n_);
+    qsizetype slash = previous('/', dataEnd());
+    qsizetype f = previous('f', dataEnd());
+    qsizetype r = previous('r', dataEnd());
     while (true) {
         const qsizetype a = qMax(slash, qMax(f, r));
         if (a < 0)
@@ -331,10 +333,10 @@ Outcome PdfScan::endScan()
 // scan jumps between those bytes.
 Outcome PdfScan::forwardScan(qint64 from, bool full)
 {
-    if (from < 0 || from > n_)
+    if (from < 0 || from > dataEnd())
         return Outcome::Stop;
     // Keywords are looked for at positions up to the end of the data less 8.
-    const qint64 last = qint64(n_) - 8;
+    const qint64 last = qint64(dataEnd()) - 8;
     const qint64 limit = qMin(last, from + budget_);
     if (from > limit) {
         if (from <= last)
@@ -403,7 +405,7 @@ Walk PdfScan::walkSection(qint64 x, Wanted wanted)
     if (x < 0)
         return Walk::Stop;
     qint64 pos = x + 4;
-    const qint64 bound = qMin<qint64>(bound_, n_);
+    const qint64 bound = qMin<qint64>(bound_, dataEnd());
     const auto lineEnd = [](char c) { return isLineEnd(c); };
     const auto notLineEnd = [](char c) { return !isLineEnd(c); };
     const auto notSpace = [](char c) { return c != ' '; };
@@ -474,12 +476,12 @@ Walk PdfScan::walkSection(qint64 x, Wanted wanted)
 // there as if the data ended); empty when the offset lies outside the data.
 QByteArray PdfScan::objectText(qint64 offset) const
 {
-    if (offset < 1 || offset > n_)
+    if (offset < 1 || offset > dataEnd())
         return {};
     const qsizetype from = offset - 1;
-    const qsizetype limit = from + qMin<qint64>(n_ - from, textCap_);
+    const qsizetype limit = from + qMin<qint64>(dataEnd() - from, textCap_);
     // "endobj" counts when it starts before the cut.
-    qsizetype end = w_.find(QByteArrayView("endobj"), from, qMin<qint64>(n_, qint64(limit) + 5));
+    qsizetype end = w_.find(QByteArrayView("endobj"), from, qMin<qint64>(dataEnd(), qint64(limit) + 5));
     if (end < 0)
         end = limit;
     return w_.copy(from, end - from);
@@ -487,7 +489,7 @@ QByteArray PdfScan::objectText(qint64 offset) const
 
 void PdfScan::readPageCount()
 {
-    if (pagesOff_ < 1 || pagesOff_ > n_)
+    if (pagesOff_ < 1 || pagesOff_ > dataEnd())
         return;
     const QByteArray t = objectText(pagesOff_);
     const qsizetype c = t.indexOf(QByteArrayView("/Count"));
@@ -529,9 +531,9 @@ void PdfScan::readPageCount()
 
 void PdfScan::run()
 {
-    if (n_ < 4 || !w_.startsWith(QByteArrayView("%PDF")))
+    if (dataEnd() < 4 || !w_.startsWith(QByteArrayView("%PDF")))
         return;
-    pdf_.VersionPDF = windows1252::decode(w_.copy(qMin<qsizetype>(5, n_), qBound(qsizetype(0), n_ - 5, qsizetype(3))));
+    pdf_.VersionPDF = windows1252::decode(w_.copy(qMin<qsizetype>(5, dataEnd()), qBound(qsizetype(0), dataEnd() - 5, qsizetype(3))));
     pdf_.ChiffrePDF = false;
 
     if (endScan() == Outcome::Stop)
@@ -540,7 +542,7 @@ void PdfScan::run()
     // A linearized file (PDF Reference appendix F) names its objects in the
     // first-page trailer, near the start; its last trailer has only /Size.
     if (infoObj_ == 0 && startOffset_ > 0) {
-        const qsizetype limit = qMin<qint64>(n_, startOffset_ + 10);
+        const qsizetype limit = qMin<qint64>(dataEnd(), startOffset_ + 10);
         const qsizetype lin = w_.find(QByteArrayView("/Linearized"), qMin<qsizetype>(4, limit), limit);
         if (lin >= 0 && lin + 1 <= startOffset_) {
             if (forwardScan(sectionPos_, true) == Outcome::Stop)
@@ -572,7 +574,7 @@ void PdfScan::run()
             pending_ = 0;
             if (walked.contains(x))
                 break; // a /Prev back to a section already walked
-            bound_ = n_;
+            bound_ = dataEnd();
             if (forwardScan(x, true) == Outcome::Stop)
                 return;
             newest = false;
@@ -581,14 +583,14 @@ void PdfScan::run()
 
     const qint64 infoStart = infoOff_ != 0 ? infoOff_ : rootOff_;
     if (infoStart != 0) {
-        if (infoStart < 1 || infoStart > n_)
+        if (infoStart < 1 || infoStart > dataEnd())
             return;
         ExtraireChampsPDF(objectText(infoStart), pdf_);
     }
 
     if (rootOff_ == 0)
         return;
-    if (rootOff_ < 1 || rootOff_ > n_)
+    if (rootOff_ < 1 || rootOff_ > dataEnd())
         return;
     const QByteArray catalog = objectText(rootOff_);
     const qsizetype pages = catalog.indexOf(QByteArrayView("/Pages"));
@@ -623,7 +625,7 @@ void PdfScan::run()
         pending_ = 0;
         if (walked.contains(x))
             return;
-        bound_ = n_;
+        bound_ = dataEnd();
         if (forwardScan(x, false) == Outcome::Stop)
             return;
     }

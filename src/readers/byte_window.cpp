@@ -158,11 +158,12 @@ qsizetype ByteWindow::findByte(char c, qsizetype from, qsizetype end)
     return -1;
 }
 
-qsizetype ByteWindow::findByteBefore(char c, qsizetype below)
+qsizetype ByteWindow::findByteBefore(char c, qsizetype below, qsizetype from)
 {
+    from = std::max<qsizetype>(from, 0);
     qsizetype end = std::min(below, size());
-    while (end > 0) {
-        const QByteArrayView v = before(end, end);
+    while (end > from) {
+        const QByteArrayView v = before(end, end - from);
         if (v.isEmpty())
             return -1;
         if (const void* hit = ::memrchr(v.data(), c, size_t(v.size())))

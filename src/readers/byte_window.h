@@ -19,7 +19,7 @@ inline constexpr qsizetype kFenetreLecture = 256 * 1024;
 // The longest text a reader takes out of a file to work on whole (an
 // OpenOffice.org meta block, an XMP packet, a PDF object's text); a longer
 // one is cut or refused as each reader says.
-inline constexpr qsizetype kPlafondTexte = 16 * 1024 * 1024;
+inline constexpr qsizetype kPlafondTexte = 64 * 1024 * 1024;
 
 // The smallest window (longer than any keyword a reader searches for).
 inline constexpr qsizetype kFenetreMinimale = 64;
@@ -61,8 +61,8 @@ public:
     qsizetype find(QByteArrayView needle, qsizetype from, qsizetype end = -1);
     // First position in [from, end) of byte c, or -1.
     qsizetype findByte(char c, qsizetype from, qsizetype end = -1);
-    // Last position below `below` of byte c, or -1.
-    qsizetype findByteBefore(char c, qsizetype below);
+    // Last position in [from, below) of byte c, or -1.
+    qsizetype findByteBefore(char c, qsizetype below, qsizetype from = 0);
     // First position in [from, end) whose byte passes the test, or `end`
     // (end < 0: the end of the data) when none does.
     template <typename Test>

@@ -274,18 +274,29 @@ std::optional<qint64> PdfScan::readPrev(qsizetype v) const
 // the order of their last bytes.
 Outcome PdfScan::endScan()
 {
+    // Anchors are taken one window's stretch at a time, from the end down,
+    // so that the scan reads no further back than its last "trailer".
+    const qsizetype stretch = w_.window();
+    qsizetype low = dataEnd();
     auto previous = [&](char c, qsizetype below) -> qsizetype {
-        return below <= 0 ? -1 : w_.findByteBefore(c, below);
+        return below <= low ? -1 : w_.findByteBefore(c, below, low);
     };
     // A keyword counts when its last byte is at index 8 or later.
     constexpr qsizetype kFirstEnd = 8;
-    qsizetype slash = previous('/', dataEnd());
-    qsizetype f = previous('f', dataEnd());
-    qsizetype r = previous('r', dataEnd());
+    qsizetype slash = -1;
+    qsizetype f = -1;
+    qsizetype r = -1;
     while (true) {
+        while (slash < 0 && f < 0 && r < 0) {
+            if (low <= 0)
+                return Outcome::Go;
+            const qsizetype high = low;
+            low = qMax<qsizetype>(0, low - stretch);
+            slash = previous('/', high);
+            f = previous('f', high);
+            r = previous('r', high);
+        }
         const qsizetype a = qMax(slash, qMax(f, r));
-        if (a < 0)
-            return Outcome::Go;
         if (a == slash) {
             slash = previous('/', a);
             if (at(a, "/Info") && a + 4 >= kFirstEnd) {
@@ -343,16 +354,29 @@ Outcome PdfScan::forwardScan(qint64 from, bool full)
             return Outcome::Stop; // out of budget
         return Outcome::Go;
     }
+    // Anchors are taken one window's stretch at a time, so that the scan
+    // reads no further than its "%%EOF".
+    const qint64 stretch = w_.window();
+    qint64 high = from;
     auto nextOf = [&](char c, qint64 p) -> qint64 {
-        if (p > limit)
+        if (p >= high)
             return limit + 1;
-        const qsizetype hit = w_.findByte(c, p, limit + 1);
+        const qsizetype hit = w_.findByte(c, p, high);
         return hit >= 0 ? hit : limit + 1;
     };
-    qint64 slash = nextOf('/', from);
-    qint64 t = nextOf('t', from);
-    qint64 percent = nextOf('%', from);
+    qint64 slash = limit + 1;
+    qint64 t = limit + 1;
+    qint64 percent = limit + 1;
     while (true) {
+        while (slash > limit && t > limit && percent > limit) {
+            if (high > limit)
+                break;
+            const qint64 low = high;
+            high = qMin(limit + 1, high + stretch);
+            slash = nextOf('/', low);
+            t = nextOf('t', low);
+            percent = nextOf('%', low);
+        }
         const qint64 p = qMin(slash, qMin(t, percent));
         if (p > limit)
             break;

@@ -216,3 +216,122 @@ INSTANTIATE_TEST_SUITE_P(EveryReader, WindowedReading,
                          });
 
 } // namespace
+
+namespace {
+
+// A file of `size` bytes made on demand: `head` at the start, `tail` at the
+// end, zeros between. Counts the bytes it gives and the largest read.
+class SparseSource final : public ByteSource {
+public:
+    SparseSource(QByteArray head, QByteArray tail, std::int64_t size)
+        : head_(std::move(head)), tail_(std::move(tail)), size_(size) {}
+    std::int64_t size() const override { return size_; }
+    std::int64_t readAt(std::int64_t offset, char* into, std::int64_t n) override
+    {
+        if (offset < 0 || n <= 0 || offset >= size_)
+            return 0;
+        n = std::min(n, size_ - offset);
+        for (std::int64_t i = 0; i < n; ++i) {
+            const std::int64_t at = offset + i;
+            const std::int64_t fromTail = at - (size_ - tail_.size());
+            into[i] = at < head_.size() ? head_[qsizetype(at)] : fromTail >= 0 ? tail_[qsizetype(fromTail)] : char(0);
+        }
+        given += n;
+        largest = std::max(largest, n);
+        return n;
+    }
+    std::int64_t given = 0;
+    std::int64_t largest = 0;
+
+private:
+    QByteArray head_;
+    QByteArray tail_;
+    std::int64_t size_;
+};
+
+} // namespace
+
+// A PDF file's information is near its start and its table at its end: the
+// reader reads those pieces, never the bytes between.
+TEST(WindowedReading, APdfReaderReadsOnlyThePiecesItNeeds)
+{
+    const QByteArray head = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                            "2 0 obj\n<< /Type /Pages /Count 3 >>\nendobj\n"
+                            "3 0 obj\n<< /Title (Far apart) >>\nendobj\n";
+    const std::int64_t size = std::int64_t(900) << 20;
+    QByteArray tail = "xref\n0 4\n0000000000 65535 f \n0000000009 00000 n \n0000000059 00000 n \n"
+                      "0000000103 00000 n \ntrailer\n<< /Size 4 /Root 1 0 R /Info 3 0 R >>\nstartxref\n";
+    // The table starts the tail; the offset after "startxref" takes 9 digits.
+    const std::int64_t xref = size - (tail.size() + 9 + 7);
+    tail += QByteArray::number(xref) + "\n%%EOF\n";
+    ASSERT_EQ(size - tail.size(), xref);
+    SparseSource source(head, tail, size);
+    GroupePDF pdf;
+    LireMetaPDF(source, pdf, ReaderContext{});
+    EXPECT_EQ(pdf.ValeursPDF.Title, QStringLiteral("Far apart"));
+    EXPECT_EQ(pdf.ValeursPDF.Pages, QStringLiteral("3"));
+    EXPECT_LE(source.largest, kFenetreLecture);
+    EXPECT_LT(source.given, 8 * kFenetreLecture);
+}
+
+// A text a reader takes out whole (meta block, packet, PDF object, a page's
+// header) is at most ctx.plafondTexte long: a block or packet longer than
+// that is not read, a PDF object is cut there, a page's header too.
+TEST(WindowedReading, TextsLongerThanTheCapAreCutOrRefused)
+{
+    const QByteArray longText(200, 'x');
+    ReaderContext ctx;
+    ctx.plafondTexte = 150;
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::function<QString(const QByteArray&, const ReaderContext&)> read;
+        QString underCap; // with the cap at 1000
+        QString overCap;  // with the cap at 150
+    };
+    const auto openOffice = [](const QByteArray& b, const ReaderContext& c) {
+        MetadonneesFichier m;
+        LireMetaOpenOffice(b, m, c);
+        return m.OpenOffice.ValeursOpenOffice.Title;
+    };
+    const auto xmp = [](const QByteArray& b, const ReaderContext& c) {
+        MetadonneesFichier m;
+        LireMetaXMP(b, m, c);
+        return m.Xmp.ValeursXMP.Producer;
+    };
+    const auto pdf = [](const QByteArray& b, const ReaderContext& c) {
+        GroupePDF g;
+        LireMetaPDF(QByteArrayView(b), g, c);
+        return g.ValeursPDF.Title + u'|' + g.ValeursPDF.Subject;
+    };
+    const auto html = [](const QByteArray& b, const ReaderContext& c) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("page.html");
+        testsupport::writeFile(path, b);
+        MetadonneesFichier m;
+        QString title;
+        LireMetaHTML(path, title, m, c);
+        return title + u'|' + m.Html.ValeursHTML.Creator;
+    };
+    const QByteArray info = "1 0 obj\n<< /Title (T) /Keywords (" + longText + ") /Subject (S)>>\n";
+    const QByteArray pdfBytes = "%PDF-1.4\n" + info + "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \n"
+                                "trailer\n<< /Size 2 /Info 1 0 R >>\nstartxref\n" + QByteArray::number(9 + info.size())
+                                + "\n%%EOF\n";
+    const Case cases[] = {
+        {"meta block", "PK<office:meta><dc:title>T</dc:title>" + longText + "</office:meta>", openOffice,
+         QStringLiteral("T"), QString()},
+        {"xmp packet", "<?xpacket begin='x'?><x pdf:Producer='P'/>" + longText + "<?xpacket end='w'?>" + QByteArray(20, ' '),
+         xmp, QStringLiteral("P"), QString()},
+        // No "endobj": the object runs to the end of the data, or to the cap.
+        {"pdf object", pdfBytes, pdf, QStringLiteral("T|S"), QStringLiteral("T|")},
+        {"html header", "<html><title>T</title>" + longText + "<meta name=\"author\" content=\"A\">\n", html,
+         QStringLiteral("T|A"), QStringLiteral("T|")},
+    };
+    for (const Case& c : cases) {
+        ReaderContext roomy = ctx;
+        roomy.plafondTexte = 1000;
+        EXPECT_EQ(c.read(c.bytes, roomy), c.underCap) << c.what;
+        EXPECT_EQ(c.read(c.bytes, ctx), c.overCap) << c.what;
+    }
+}

@@ -51,14 +51,14 @@ QByteArrayView ByteWindow::viewOf(Slot& s, qsizetype p, qsizetype end)
     return QByteArrayView(s.bytes).sliced(p - s.start, end - p);
 }
 
-QByteArrayView ByteWindow::from(qsizetype p, qsizetype n)
+QByteArrayView ByteWindow::ahead(qsizetype p, qsizetype n, bool whole)
 {
     if (p < 0 || n <= 0 || p >= size())
         return {};
     const qsizetype end = p + std::min({n, window_, size() - p});
     if (!inMemory_.isEmpty())
         return inMemory_.sliced(p, end - p);
-    if (Slot* s = holding(p, p + 1))
+    if (Slot* s = holding(p, whole ? end : p + 1))
         return viewOf(*s, p, end);
     return viewOf(fill(p), p, end);
 }
@@ -82,18 +82,6 @@ QByteArrayView ByteWindow::before(qsizetype end, qsizetype n)
             return v;
     }
     return {};
-}
-
-QByteArrayView ByteWindow::span(qsizetype p, qsizetype n)
-{
-    if (p < 0 || n <= 0 || p >= size())
-        return {};
-    const qsizetype end = p + std::min({n, window_, size() - p});
-    if (!inMemory_.isEmpty())
-        return inMemory_.sliced(p, end - p);
-    if (Slot* s = holding(p, end))
-        return viewOf(*s, p, end);
-    return viewOf(fill(p), p, end);
 }
 
 char ByteWindow::byteAround(qsizetype p)
@@ -144,18 +132,10 @@ qsizetype ByteWindow::find(QByteArrayView needle, qsizetype from, qsizetype end)
 
 qsizetype ByteWindow::findByte(char c, qsizetype from, qsizetype end)
 {
-    if (end < 0 || end > size())
-        end = size();
-    qsizetype p = from < 0 ? 0 : from;
-    while (p < end) {
-        const QByteArrayView v = this->from(p, end - p);
-        if (v.isEmpty())
-            return -1;
-        if (const void* hit = std::memchr(v.data(), c, size_t(v.size())))
-            return p + (static_cast<const char*>(hit) - v.data());
-        p += v.size();
-    }
-    return -1;
+    return scanForward(from, end, [c](QByteArrayView v) -> qsizetype {
+        const void* hit = std::memchr(v.data(), c, size_t(v.size()));
+        return hit ? static_cast<const char*>(hit) - v.data() : -1;
+    });
 }
 
 qsizetype ByteWindow::findByteBefore(char c, qsizetype below, qsizetype from)

@@ -37,13 +37,13 @@ public:
     // The bytes from p on, at most n of them: as many as the window at hand
     // holds from p (a whole window is read from p when none holds p); none
     // outside the data. Valid until the next call.
-    QByteArrayView from(qsizetype p, qsizetype n);
+    QByteArrayView from(qsizetype p, qsizetype n) { return ahead(p, n, false); }
     // The bytes before `end`, at most n of them, as many as the window at
     // hand holds (a whole window ending at `end` is read when none does).
     QByteArrayView before(qsizetype end, qsizetype n);
     // The n bytes from p whole (n at most one window; fewer only at the end
     // of the data).
-    QByteArrayView span(qsizetype p, qsizetype n);
+    QByteArrayView span(qsizetype p, qsizetype n) { return ahead(p, n, true); }
 
     // The byte at p; 0 outside the data.
     char at(qsizetype p)
@@ -68,20 +68,14 @@ public:
     template <typename Test>
     qsizetype findIf(Test test, qsizetype from, qsizetype end = -1)
     {
-        if (end < 0 || end > size())
-            end = size();
-        qsizetype p = from < 0 ? 0 : from;
-        while (p < end) {
-            const QByteArrayView v = this->from(p, end - p);
-            if (v.isEmpty())
-                return end;
+        const qsizetype hit = scanForward(from, end, [&test](QByteArrayView v) -> qsizetype {
             for (qsizetype i = 0; i < v.size(); ++i) {
                 if (test(v[i]))
-                    return p + i;
+                    return i;
             }
-            p += v.size();
-        }
-        return end;
+            return -1;
+        });
+        return hit >= 0 ? hit : (end < 0 || end > size() ? size() : end);
     }
 
     // Last position in [from, end) whose byte passes the test, or -1.
@@ -115,6 +109,29 @@ private:
         qsizetype length = 0;
         unsigned used = 0;
     };
+    // The bytes from p on, at most n: as many as the window at hand holds
+    // from p, or with `whole` all n when it holds fewer (a window is read
+    // from p when needed).
+    QByteArrayView ahead(qsizetype p, qsizetype n, bool whole);
+    // First position in [from, end) where `search` (the index of what it
+    // looks for in a view, or -1) finds something, window by window; or -1.
+    template <typename Search>
+    qsizetype scanForward(qsizetype from, qsizetype end, Search search)
+    {
+        if (end < 0 || end > size())
+            end = size();
+        qsizetype p = from < 0 ? 0 : from;
+        while (p < end) {
+            const QByteArrayView v = this->from(p, end - p);
+            if (v.isEmpty())
+                return -1;
+            const qsizetype i = search(v);
+            if (i >= 0)
+                return p + i;
+            p += v.size();
+        }
+        return -1;
+    }
     // The window at hand that holds [p, end), or null.
     Slot* holding(qsizetype p, qsizetype end);
     // Reads the window that starts at `start` into the least recently used slot.

@@ -71,18 +71,22 @@ ReaderContext contextFor(qsizetype window, bool emptyElements)
     return ctx;
 }
 
-QString readSource(Reader r, ByteSource& source, const ReaderContext& ctx)
+// The reader over a byte source or a path (both entry points have the same shape).
+template <typename Input>
+QString readWith(Reader r, Input& input, const ReaderContext& ctx)
 {
     MetadonneesFichier m;
     m.clearForScan();
     switch (r) {
-    case Reader::Pdf: LireMetaPDF(source, m.Pdf, ctx); break;
-    case Reader::Iptc: LireMetaIPTC(source, m, ctx); break;
-    case Reader::OpenOffice: LireMetaOpenOffice(source, m, ctx); break;
-    case Reader::Xmp: LireMetaXMP(source, m, ctx); break;
+    case Reader::Pdf: LireMetaPDF(input, m.Pdf, ctx); break;
+    case Reader::Iptc: LireMetaIPTC(input, m, ctx); break;
+    case Reader::OpenOffice: LireMetaOpenOffice(input, m, ctx); break;
+    case Reader::Xmp: LireMetaXMP(input, m, ctx); break;
     }
     return describeRecord(m);
 }
+
+QString readSource(Reader r, ByteSource& source, const ReaderContext& ctx) { return readWith(r, source, ctx); }
 
 QString readBuffer(Reader r, const QByteArray& bytes, const ReaderContext& ctx)
 {
@@ -90,18 +94,7 @@ QString readBuffer(Reader r, const QByteArray& bytes, const ReaderContext& ctx)
     return readSource(r, source, ctx);
 }
 
-QString readPath(Reader r, const QString& path, const ReaderContext& ctx)
-{
-    MetadonneesFichier m;
-    m.clearForScan();
-    switch (r) {
-    case Reader::Pdf: LireMetaPDF(path, m.Pdf, ctx); break;
-    case Reader::Iptc: LireMetaIPTC(path, m, ctx); break;
-    case Reader::OpenOffice: LireMetaOpenOffice(path, m, ctx); break;
-    case Reader::Xmp: LireMetaXMP(path, m, ctx); break;
-    }
-    return describeRecord(m);
-}
+QString readPath(Reader r, const QString& path, const ReaderContext& ctx) { return readWith(r, path, ctx); }
 
 // Bytes in memory that claim a larger size, as a file cut short while it is
 // read: a read past `arrived` comes short, and the data then end there.

@@ -235,7 +235,7 @@ bool LireMetaIPTC(ByteSource& source, MetadonneesFichier& m, const ReaderContext
 bool LireMetaIPTC(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     MemoryByteSource source(bytes);
-    return LireMetaIPTC(source, m, ctx);
+    return LireMetaIPTC(source, m, inPlace(ctx, bytes));
 }
 
 bool LireMetaIPTC(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx)

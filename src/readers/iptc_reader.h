@@ -17,8 +17,8 @@
 // ctx.OptXMLVides is on never count as.
 bool LireMetaIPTC(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx);
 bool LireMetaIPTC(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx);
-// Over any byte source, read through windows of ctx.fenetre bytes; no short
-// read is told.
+// Bytes in memory are looked at in place. Over any byte source, read
+// through windows of ctx.fenetre bytes; no short read is told.
 bool LireMetaIPTC(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx);
 // (A QByteArray would otherwise convert to both a path and a view.)
 inline bool LireMetaIPTC(const QByteArray& bytes, MetadonneesFichier& m, const ReaderContext& ctx)

@@ -185,7 +185,7 @@ void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderC
 void LireMetaOpenOffice(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     MemoryByteSource source(bytes);
-    LireMetaOpenOffice(source, m, ctx);
+    LireMetaOpenOffice(source, m, inPlace(ctx, bytes));
 }
 
 void LireMetaOpenOffice(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx)

@@ -667,7 +667,7 @@ void LireMetaPDF(ByteSource& source, GroupePDF& pdf, const ReaderContext& ctx)
 void LireMetaPDF(QByteArrayView bytes, GroupePDF& pdf, const ReaderContext& ctx)
 {
     MemoryByteSource source(bytes);
-    LireMetaPDF(source, pdf, ctx);
+    LireMetaPDF(source, pdf, inPlace(ctx, bytes));
 }
 
 void LireMetaPDF(const QString& path, GroupePDF& pdf, const ReaderContext& ctx)

@@ -19,8 +19,9 @@
 // the file does not give keeps its preset value.
 void LireMetaPDF(const QString& path, GroupePDF& pdf, const ReaderContext& ctx);
 
-// The same over bytes already in memory, and over any byte source (read
-// through windows of ctx.fenetre bytes). No short read is told.
+// The same over bytes already in memory (looked at in place), and over any
+// byte source (read through windows of ctx.fenetre bytes). No short read is
+// told.
 void LireMetaPDF(QByteArrayView bytes, GroupePDF& pdf, const ReaderContext& ctx);
 void LireMetaPDF(ByteSource& source, GroupePDF& pdf, const ReaderContext& ctx);
 

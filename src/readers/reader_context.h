@@ -5,7 +5,9 @@
 #include "platform/file_loader.h"
 #include "readers/byte_window.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -31,3 +33,12 @@ struct ReaderContext {
     // meta block, an XMP packet, a PDF object.
     qsizetype plafondTexte = kPlafondTexte;
 };
+
+// The context for bytes already in memory: one window covers them all, so a
+// reader looks at them in place.
+inline ReaderContext inPlace(const ReaderContext& ctx, QByteArrayView bytes)
+{
+    ReaderContext c = ctx;
+    c.fenetre = std::max(c.fenetre, bytes.size());
+    return c;
+}

@@ -348,7 +348,7 @@ void LireMetaXMP(ByteSource& source, MetadonneesFichier& m, const ReaderContext&
 void LireMetaXMP(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     MemoryByteSource source(bytes);
-    LireMetaXMP(source, m, ctx);
+    LireMetaXMP(source, m, inPlace(ctx, bytes));
 }
 
 void LireMetaXMP(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx)

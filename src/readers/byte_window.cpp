@@ -7,6 +7,7 @@
 
 ByteWindow::ByteWindow(ByteSource& source, qsizetype window)
     : source_(source)
+    , size_(qsizetype(source.size()))
     , window_(std::max(window, kFenetreMinimale))
     // Bytes in memory are looked at in place when one window covers them all.
     , inMemory_(source.inMemory().size() <= window_ ? source.inMemory() : QByteArrayView())
@@ -36,6 +37,7 @@ ByteWindow::Slot& ByteWindow::fill(qsizetype start)
     s.start = start;
     // A short read ends the data where the bytes stopped.
     s.length = length > 0 ? qsizetype(source_.readAt(start, s.bytes.data(), length)) : 0;
+    size_ = qsizetype(source_.size());
     return s;
 }
 
@@ -96,13 +98,6 @@ char ByteWindow::byteAround(qsizetype p)
     return v.isEmpty() ? '\0' : v[0];
 }
 
-bool ByteWindow::matches(qsizetype p, QByteArrayView keyword)
-{
-    if (p < 0 || keyword.size() > size() - p)
-        return false;
-    return span(p, keyword.size()) == keyword;
-}
-
 qsizetype ByteWindow::find(QByteArrayView needle, qsizetype from, qsizetype end)
 {
     if (end < 0 || end > size())
@@ -142,6 +137,12 @@ qsizetype ByteWindow::findByteBefore(char c, qsizetype below, qsizetype from)
 {
     from = std::max<qsizetype>(from, 0);
     qsizetype end = std::min(below, size());
+    if (!inMemory_.isEmpty()) {
+        if (end <= from)
+            return -1;
+        const void* hit = ::memrchr(inMemory_.data() + from, c, size_t(end - from));
+        return hit ? static_cast<const char*>(hit) - inMemory_.data() : -1;
+    }
     while (end > from) {
         const QByteArrayView v = before(end, end - from);
         if (v.isEmpty())
@@ -167,5 +168,7 @@ QByteArray ByteWindow::copy(qsizetype p, qsizetype n)
     }
     QByteArray out(n, Qt::Uninitialized);
     out.truncate(qsizetype(source_.readAt(p, out.data(), n)));
+    size_ = qsizetype(source_.size());
+    curEnd_ = std::min(curEnd_, size_);
     return out;
 }

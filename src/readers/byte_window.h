@@ -9,7 +9,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 // Bytes of one window, the most a reader reads from a file at once. A
 // reader keeps two windows (one where it scans, one where it looks ahead),
@@ -31,13 +33,19 @@ public:
     ByteWindow& operator=(const ByteWindow&) = delete;
 
     // The end of the data (lowered when a read comes short).
-    qsizetype size() const { return qsizetype(source_.size()); }
+    qsizetype size() const { return size_; }
     qsizetype window() const { return window_; }
 
     // The bytes from p on, at most n of them: as many as the window at hand
     // holds from p (a whole window is read from p when none holds p); none
     // outside the data. Valid until the next call.
-    QByteArrayView from(qsizetype p, qsizetype n) { return ahead(p, n, false); }
+    QByteArrayView from(qsizetype p, qsizetype n)
+    {
+        // The window looked at last holds p: most calls end here.
+        if (p >= curStart_ && p < curEnd_ && n > 0)
+            return QByteArrayView(cur_ + (p - curStart_), std::min(n, curEnd_ - p));
+        return ahead(p, n, false);
+    }
     // The bytes before `end`, at most n of them, as many as the window at
     // hand holds (a whole window ending at `end` is read when none does).
     QByteArrayView before(qsizetype end, qsizetype n);
@@ -53,7 +61,12 @@ public:
         return byteAround(p);
     }
     // Whether the bytes at p are `keyword`.
-    bool matches(qsizetype p, QByteArrayView keyword);
+    bool matches(qsizetype p, QByteArrayView keyword)
+    {
+        if (p >= curStart_ && keyword.size() <= curEnd_ - p)
+            return std::memcmp(cur_ + (p - curStart_), keyword.data(), size_t(keyword.size())) == 0;
+        return p >= 0 && keyword.size() <= size() - p && span(p, keyword.size()) == keyword;
+    }
     bool startsWith(QByteArrayView keyword) { return matches(0, keyword); }
 
     // First position s >= from of needle lying whole before `end`
@@ -140,6 +153,7 @@ private:
     char byteAround(qsizetype p);
 
     ByteSource& source_;
+    qsizetype size_; // the source's size, taken again after each read
     const qsizetype window_;
     const QByteArrayView inMemory_;
     Slot slots_[2];

@@ -3,6 +3,8 @@
 #include "mainwindow/installation_lanceurs.h"
 #include "platform/widgets/vb_units.h"
 
+#include "boites_modales.h"
+#include "dossier_ferme.h"
 #include "fenetre_test.h"
 
 #include <QDir>
@@ -434,6 +436,27 @@ TEST_F(ListeProprietesTest, AFailedWriteSaysSoOnceAndChangesNothing)
     EXPECT_FALSE(etatDialogues().ListeProprietesValidee);
     EXPECT_TRUE(d->isVisible()) << "the choice stays on screen";
     EXPECT_TRUE(QFileInfo(fichier()).isDir());
+}
+
+TEST_F(ListeProprietesTest, AProgramFolderThatRefusesNewFilesStillHasTheChoiceStored)
+{
+    demarrer();
+    ASSERT_TRUE(QFileInfo(fichier()).isFile());
+    const QStringList avant = QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    BoitesModales reelles;
+    {
+        DossierFerme ferme(dossier.path());
+        if (!ferme.ferme())
+            GTEST_SKIP() << "this file system cannot close a folder to the superuser";
+        auto d = ouvrir();
+        cliquerCase(*d, QStringLiteral("chkNomCourt"));
+        cliquer(d->cmdOK);
+        EXPECT_TRUE(reelles.textes().isEmpty()) << reelles.textes().join(u'|').toStdString();
+        EXPECT_FALSE(d->isVisible());
+    }
+    EXPECT_TRUE(entetes().contains(u"Short Name"));
+    EXPECT_EQ(LireINI(QStringLiteral("Proprietes"), QStringLiteral("NomCourt"), fichier()), u"1");
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), avant);
 }
 
 TEST_F(ListeProprietesTest, SameColumnCountKeepsTheStoredWidthsOtherwiseEqualShares)

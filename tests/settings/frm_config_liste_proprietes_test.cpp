@@ -373,6 +373,7 @@ TEST_F(ListeProprietesTest, F3OpensTheDialogAndItsOkListsTheFolderAgain)
 TEST_F(ListeProprietesTest, UnnamedTickedRowsWarnOnceEachInSlotOrder)
 {
     demarrer();
+    BoitesModales reelles;
     auto d = ouvrir();
     allerOnglet(*d, 4);
     cliquer(d->chkPerso[9]);
@@ -381,22 +382,24 @@ TEST_F(ListeProprietesTest, UnnamedTickedRowsWarnOnceEachInSlotOrder)
     QTest::keyClicks(d->txtPerso[4], QStringLiteral("   "));
     cliquer(d->cmdOK);
 
-    const QList<ScriptedInteraction::Call> appels = boites.callsOf(ScriptedInteraction::Kind::MessageBox);
-    ASSERT_EQ(appels.size(), 2);
-    for (const auto& a : appels) {
-        EXPECT_EQ(a.text, u"WARNING: user-defined properties without name");
-        EXPECT_EQ(a.icon, Interaction::Icon::Warning);
-        EXPECT_EQ(a.buttons, Interaction::Buttons::Ok);
-        EXPECT_EQ(a.title, TitreMessages());
+    // Blanks alone name nothing: slot 4 warns like the empty ones.
+    const QList<BoitesModales::Vue>& vues = reelles.vues();
+    ASSERT_EQ(vues.size(), 3);
+    for (const BoitesModales::Vue& v : vues) {
+        EXPECT_EQ(v.texte, u"WARNING: user-defined properties without name");
+        EXPECT_EQ(v.icone, QMessageBox::Warning);
+        EXPECT_EQ(v.boutons, QMessageBox::Ok);
+        EXPECT_EQ(v.titre, TitreMessages());
+        EXPECT_TRUE(v.modale);
     }
     const QString perso = QStringLiteral("Personnelles");
     for (const char* slot : {"2", "9"}) {
         EXPECT_EQ(LireINI(perso, QStringLiteral("chkPerso") + QLatin1String(slot), fichier()), u"1");
         EXPECT_TRUE(LireINI(perso, QStringLiteral("textPerso") + QLatin1String(slot), fichier()).isEmpty());
     }
-    // Blanks count as a name and are kept as typed.
+    // The blanks are kept as typed, and no row gets a column.
     EXPECT_TRUE(testsupport::readFile(fichier()).contains("textPerso4=\"   \"\r\n"));
-    EXPECT_EQ(entetes().size(), 7) << "no column for the unnamed rows";
+    EXPECT_EQ(entetes().size(), 6) << "no column for the unnamed rows";
 }
 
 TEST_F(ListeProprietesTest, LineBreaksInANameNeverBecomeKeys)

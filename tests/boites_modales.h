@@ -61,8 +61,12 @@ private:
         v.texte = boite->text();
         v.icone = boite->icon();
         v.boutons = boite->standardButtons();
-        if (QPushButton* d = boite->defaultButton())
-            v.parDefaut = boite->standardButton(d);
+        // The button Enter presses (the box picks one itself when none was set).
+        for (QAbstractButton* b : boite->buttons()) {
+            auto* p = qobject_cast<QPushButton*>(b);
+            if (p && p->isDefault())
+                v.parDefaut = boite->standardButton(p);
+        }
         v.modale = boite->isModal();
         vues_.append(v);
         if (reponses_.isEmpty()) {

@@ -51,10 +51,11 @@ frmChoixConditions::frmChoixConditions(LignesConditions& frm, QWidget* parent)
     resize(420, 360);
 
     connect(txtNomFichierConditions, &QLineEdit::textChanged, this, &frmChoixConditions::lstNomFichierConditions_Change);
-    connect(lstNomFichierConditions, &QListWidget::currentTextChanged, this, [this](const QString& nom) {
-        if (!nom.isEmpty())
-            txtNomFichierConditions->setText(nom);
-    });
+    // The name field follows what the user picks: a click (also on the entry
+    // already chosen), a double click, a key that moves the choice; never the
+    // focus coming into the list alone.
+    connect(lstNomFichierConditions, &QListWidget::itemSelectionChanged, this, &frmChoixConditions::entreeChoisie);
+    connect(lstNomFichierConditions, &QListWidget::itemClicked, this, &frmChoixConditions::entreeChoisie);
     connect(lstNomFichierConditions, &QListWidget::itemDoubleClicked, this,
             &frmChoixConditions::lstNomFichierConditions_DblClick);
     connect(cmdOK, &QPushButton::clicked, this, &frmChoixConditions::cmdOK_Click);
@@ -99,8 +100,17 @@ void frmChoixConditions::lstNomFichierConditions_Change()
     lblErrNomFichierConditions->setText(TexteConfiguration(6));
 }
 
+void frmChoixConditions::entreeChoisie()
+{
+    const QList<QListWidgetItem*> choisies = lstNomFichierConditions->selectedItems();
+    if (!choisies.isEmpty())
+        txtNomFichierConditions->setText(choisies.first()->text());
+}
+
 void frmChoixConditions::lstNomFichierConditions_DblClick()
 {
+    // The entry double-clicked is the name confirmed, whatever was typed before.
+    entreeChoisie();
     cmdOK_Click();
 }
 
@@ -133,15 +143,23 @@ void frmChoixConditions::cmdOK_Click()
         accept();
         return;
     }
-    if (nom == fichiersConfiguration().NomFichierConditions) {
+    // An existing set is taken under its name on disk, whatever the letter case typed.
+    const QString chemin = cheminFichierConditions(nom);
+    const QFileInfo fichier(chemin);
+    const bool existe = fichier.isFile();
+    const QString surDisque = existe ? fichier.fileName().chopped(4) : nom;
+    const QString courant = fichiersConfiguration().NomFichierConditions;
+    if (surDisque == courant || (existe && chemin == cheminFichierConditions(courant))) {
+        // The current set: its rows are saved as they stand.
+        if (surDisque != courant)
+            rendreCourant(surDisque);
         frm_.EcrireConditions();
         accept();
         return;
     }
-    const QString chemin = cheminFichierConditions(nom);
-    if (QFileInfo(chemin).isFile()) {
+    if (existe) {
         // Written back only when the whole file was read.
-        if (chargerJeu(nom))
+        if (chargerJeu(surDisque))
             frm_.EcrireConditions();
         accept();
         return;

@@ -16,8 +16,29 @@
 #include "platform/widgets/dialog_controls.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The width at which the title bar shows the whole title: the text in bold, as
+// title bars draw it, with room for the window's icon and buttons; never wider
+// than the screen.
+int largeurTitre(const QWidget& fenetre)
+{
+    QFont gras = fenetre.font();
+    gras.setBold(true);
+    const QFontMetrics fm(gras);
+    const int largeur = fm.horizontalAdvance(fenetre.windowTitle()) + 8 * fm.height();
+    const QScreen* ecran = fenetre.screen();
+    return ecran ? std::min(largeur, ecran->availableGeometry().width()) : largeur;
+}
+
+} // namespace
 
 frmChoixConditions::frmChoixConditions(LignesConditions& frm, QWidget* parent)
     : QDialog(parent ? parent : &frm.dialogueLignes())
@@ -48,7 +69,6 @@ frmChoixConditions::frmChoixConditions(LignesConditions& frm, QWidget* parent)
     boutons->addWidget(cmdAnnuler);
     mise->addLayout(boutons);
     chainTabOrder({txtNomFichierConditions, lstNomFichierConditions, cmdOK, cmdSupprimer, cmdAnnuler});
-    resize(420, 360);
 
     connect(txtNomFichierConditions, &QLineEdit::textChanged, this, &frmChoixConditions::lstNomFichierConditions_Change);
     // The name field follows what the user picks: a click (also on the entry
@@ -62,6 +82,7 @@ frmChoixConditions::frmChoixConditions(LignesConditions& frm, QWidget* parent)
     connect(cmdSupprimer, &QPushButton::clicked, this, &frmChoixConditions::cmdSupprimer_Click);
     connect(cmdAnnuler, &QPushButton::clicked, this, &frmChoixConditions::cmdAnnuler_Click);
     Form_Load();
+    resize(std::max(420, largeurTitre(*this)), 360);
 }
 
 void frmChoixConditions::Form_Load()

@@ -251,3 +251,17 @@ TEST_F(ChoixConditionsTest, TheCurrentSetIsSavedInAFolderThatRefusesNewFiles)
     EXPECT_TRUE(boites_.vues().isEmpty()) << boites_.textes().join(u'|').toStdString();
     EXPECT_EQ(nomStocke(QStringLiteral("Essai")), u"Brouillon");
 }
+
+// The title bar shows the whole title: the window leaves room beside the bold
+// title for the window's icon and its three buttons.
+TEST_F(ChoixConditionsTest, TheWindowIsWideEnoughForItsTitle)
+{
+    frmChoixConditions* c = ouvrir();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->windowTitle(), u"Select configuration file for properties modification");
+    QFont gras = c->font();
+    gras.setBold(true);
+    const QFontMetrics fm(gras);
+    EXPECT_GE(c->width(), fm.horizontalAdvance(c->windowTitle()) + 4 * 24) << fm.horizontalAdvance(c->windowTitle());
+    QTest::keyClick(c, Qt::Key_Escape);
+}

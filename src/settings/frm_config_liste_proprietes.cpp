@@ -19,6 +19,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 using namespace listeproprietes;
@@ -256,6 +257,28 @@ void frmConfigListeProprietes::TabStripProps_Click()
             cadre->hide();
         }
     }
+}
+
+void frmConfigListeProprietes::keyPressEvent(QKeyEvent* evenement)
+{
+    int pas = 0;
+    if (evenement->modifiers() & Qt::ControlModifier) {
+        const bool arriere = evenement->modifiers() & Qt::ShiftModifier;
+        switch (evenement->key()) {
+        case Qt::Key_Tab: pas = arriere ? -1 : 1; break;
+        case Qt::Key_Backtab: pas = -1; break;
+        case Qt::Key_PageDown: pas = 1; break;
+        case Qt::Key_PageUp: pas = -1; break;
+        default: break;
+        }
+    }
+    const int n = TabStripProps->count();
+    if (pas == 0 || n == 0) {
+        QDialog::keyPressEvent(evenement);
+        return;
+    }
+    TabStripProps->setCurrentIndex((TabStripProps->currentIndex() + pas + n) % n);
+    evenement->accept();
 }
 
 void frmConfigListeProprietes::equivalent_Click(QCheckBox* membre)

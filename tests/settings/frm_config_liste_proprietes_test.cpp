@@ -522,6 +522,44 @@ TEST_F(ListeProprietesTest, CancelForgetsTheTicksAndTheTabIsRemembered)
         EXPECT_EQ(d->FrameProperties[std::size_t(i)]->isVisible(), i == 7) << i;
 }
 
+TEST_F(ListeProprietesTest, ControlTabAndControlPageKeysGoRoundTheTabs)
+{
+    demarrer();
+    auto d = ouvrir();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    struct Pas {
+        Qt::Key touche;
+        Qt::KeyboardModifiers modifs;
+        int onglet;
+    };
+    const Pas pas[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 2},
+        {Qt::Key_PageDown, Qt::ControlModifier, 3},
+        {Qt::Key_Tab, Qt::ControlModifier, 4},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 3},
+        {Qt::Key_PageUp, Qt::ControlModifier, 2},
+        {Qt::Key_PageUp, Qt::ControlModifier, 1},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 7},
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+    };
+    for (const Pas& p : pas) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, p.touche, p.modifs);
+        EXPECT_EQ(d->TabStripProps->currentIndex(), p.onglet - 1) << p.onglet;
+        EXPECT_EQ(etatDialogues().OngletProprietes, p.onglet);
+        for (int i = 1; i <= 7; ++i)
+            EXPECT_EQ(d->FrameProperties[std::size_t(i)]->isVisible(), i == p.onglet) << p.onglet << " " << i;
+        // From a name box of the user-defined tab too.
+        if (p.onglet == 4) {
+            cliquer(d->chkPerso[0]);
+            QTest::mouseClick(d->txtPerso[0], Qt::LeftButton);
+            ASSERT_TRUE(d->txtPerso[0]->hasFocus());
+        }
+    }
+    EXPECT_TRUE(d->isVisible());
+}
+
 TEST_F(ListeProprietesTest, UntickingARowGreysItsNameAndKeepsIt)
 {
     ecrire(QStringLiteral("Personnelles"), QStringLiteral("textPerso8"), QStringLiteral("Client"));

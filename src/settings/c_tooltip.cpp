@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QToolTip>
 
 // The tooltip window: an object owned by the window given to Create, watching
@@ -244,4 +245,43 @@ void cTooltip::afficher(QWidget* ctrl, const QPoint& position)
                              .arg(vbunits::toQColor(couleurTexte_).name(), vbunits::toQColor(couleurFond_).name(),
                                   lignes.join(QStringLiteral("<br>")));
     QToolTip::showText(position, html, ctrl, QRect(), delais_[2]);
+}
+
+namespace {
+
+// Shows a control's tooltip text as it stands.
+class InfoBulleTexte : public QObject {
+public:
+    explicit InfoBulleTexte(QWidget* controle) : QObject(controle)
+    {
+        setObjectName(QStringLiteral("infoBulleTexte"));
+        controle->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        auto* controle = qobject_cast<QWidget*>(objet);
+        if (evenement->type() != QEvent::ToolTip || controle != parent())
+            return false;
+        const QString texte = controle->toolTip();
+        if (texte.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(evenement)->globalPos(),
+                               Qt::convertFromPlainText(texte, Qt::WhiteSpacePre), controle, QRect(),
+                               controle->toolTipDuration());
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+void setPlainToolTip(QWidget* ctrl, const QString& texte)
+{
+    if (!ctrl)
+        return;
+    ctrl->setToolTip(texte);
+    if (!ctrl->findChild<InfoBulleTexte*>(QStringLiteral("infoBulleTexte"), Qt::FindDirectChildrenOnly))
+        new InfoBulleTexte(ctrl);
 }

@@ -167,7 +167,7 @@ void frmConfigListeProprietes::Form_Load()
         caseNommee(QString::fromLatin1(c.nom))->setText(LegendeCase(c, texteMetadata));
     lblCommentairesMacintosh->setText(TexteMetadata(30));
     lblLegende1->setText(TexteMetadata(103));
-    lblLegende1->setToolTip(TexteMetadata(104));
+    setPlainToolTip(lblLegende1, TexteMetadata(104));
     lblLegende2->setText(TexteMetadata(105));
     cmdOK->setText(TexteConfiguration(3));
     cmdAnnuler->setText(TexteConfiguration(5));
@@ -215,7 +215,7 @@ void frmConfigListeProprietes::Form_Load()
             continue;
         QCheckBox* chk = caseNommee(nom);
         if (lignes.size() == 1) {
-            chk->setToolTip(lignes.first());
+            setPlainToolTip(chk, lignes.first());
         } else {
             infoBulles_->AddTool(chk);
             infoBulles_->setToolText(chk, lignes.join(QStringLiteral("\r\n")));

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QTabBar>
+#include <QTextDocument>
+#include <QToolTip>
 
 namespace {
 
@@ -287,6 +289,48 @@ TEST_F(ListeProprietesTest, CaptionsAndTooltipsFollowTheLanguageTexts)
                     ->ToolText(d->caseNommee(QStringLiteral("chkXMPDCTitle")))
                     .startsWith(u"MS -> Titre\r\nOOo -> Titre\r\n"));
     EXPECT_EQ(d->TabStripProps->tabText(6), u"XMP");
+}
+
+// What a tooltip shows, read as the tip label reads its text.
+QString texteVu(const QString& texte)
+{
+    QTextDocument doc;
+    if (Qt::mightBeRichText(texte))
+        doc.setHtml(texte);
+    else
+        doc.setPlainText(texte);
+    return doc.toPlainText();
+}
+
+// The tooltip the pointer resting on a control brings up; empty when none.
+QString bulleSurvolee(QWidget* w)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000))
+        return QStringLiteral("(an earlier tip stays up)");
+    QTest::mouseMove(w, QPoint(2, 2));
+    QTest::mouseMove(w, QPoint(4, w->height() / 2));
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000))
+        return QString();
+    const QString t = texteVu(QToolTip::text());
+    QToolTip::hideText();
+    return t;
+}
+
+// Language texts in tooltips show as they stand, one-line ones as multi-line ones.
+TEST_F(ListeProprietesTest, TooltipsShowTheLanguageTextsAsPlainText)
+{
+    demarrer();
+    TextesLangue().definir(TableTextes::Metadata, 104, QStringLiteral("<b>Tip</b> & more"));
+    TextesLangue().definir(TableTextes::Metadata, 9, QStringLiteral("<i>Template</i>"));
+    TextesLangue().definir(TableTextes::Metadata, 5, QStringLiteral("<u>Title</u>"));
+    auto d = ouvrir();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    EXPECT_EQ(bulleSurvolee(d->lblLegende1), u"<b>Tip</b> & more");
+    EXPECT_EQ(bulleSurvolee(d->caseNommee(QStringLiteral("chkModele"))), u"OOo -> <i>Template</i>");
+    allerOnglet(*d, 2);
+    const QString titre = bulleSurvolee(d->caseNommee(QStringLiteral("chkOOTitle")));
+    EXPECT_TRUE(titre.startsWith(u"MS -> <u>Title</u>\n")) << titre.toStdString();
 }
 
 TEST_F(ListeProprietesTest, OkOnAFreshConfigurationWritesEveryKeyInOrderAndAgainTheSameBytes)

@@ -11,10 +11,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QHash>
 #include <QSet>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolTip>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -538,6 +542,68 @@ TEST_F(ListeProprietesTest, SameColumnCountKeepsTheStoredWidthsOtherwiseEqualSha
         EXPECT_EQ(LireINI(QStringLiteral("Configuration"), QStringLiteral("Largeur%1").arg(c), fichier()).trimmed(),
                   QString::number(part));
     }
+}
+
+// Counts the times a file of a folder is written whole (replaced, or closed
+// after a write in place) while the object lives.
+class EcrituresObservees {
+public:
+    explicit EcrituresObservees(const QString& dossier)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, QFile::encodeName(dossier).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~EcrituresObservees()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool pret() const { return fd_ >= 0; }
+    int ecritures(const QString& nom)
+    {
+        alignas(inotify_event) char tampon[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd_, tampon, sizeof tampon);
+            if (n <= 0)
+                break;
+            for (ssize_t i = 0; i < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(tampon + i);
+                if (e->len > 0)
+                    ++vus_[QFile::decodeName(e->name)];
+                i += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        return vus_.value(nom);
+    }
+
+private:
+    int fd_;
+    QHash<QString, int> vus_;
+};
+
+TEST_F(ListeProprietesTest, AColumnCountChangeWritesTheWidthsOnce)
+{
+    // Every property shown: 87 columns.
+    QFile::remove(fichier());
+    ASSERT_TRUE(QFile::copy(testsupport::fixturePath(QStringLiteral("config/proprietes/toutes-proprietes.ini")),
+                            fichier()));
+    ASSERT_TRUE(QFile::setPermissions(fichier(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    demarrer();
+    ASSERT_EQ(f->gridFiles->Cols(), 87);
+    auto d = ouvrir();
+    cliquerCase(*d, QStringLiteral("chkNomCourt"));
+    EcrituresObservees observees(dossier.path());
+    ASSERT_TRUE(observees.pret());
+    cliquer(d->cmdOK);
+    ASSERT_EQ(f->gridFiles->Cols(), 86);
+    // The choice, then the widths of the 86 columns.
+    EXPECT_EQ(observees.ecritures(QStringLiteral("Vardolin.ini")), 2);
+    const int part = f->gridFiles->ColWidth(0);
+    for (int c = 0; c < 86; ++c)
+        EXPECT_EQ(LireINI(QStringLiteral("Configuration"), QStringLiteral("Largeur%1").arg(c), fichier()).trimmed(),
+                  QString::number(part))
+            << c;
 }
 
 TEST_F(ListeProprietesTest, CancelForgetsTheTicksAndTheTabIsRemembered)

@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QRegularExpression>
-#include <QTextDocument>
 #include <QToolTip>
 
 // The tooltip window: an object owned by the window given to Create, watching
@@ -267,9 +266,14 @@ public:
         if (texte.isEmpty()) {
             QToolTip::hideText();
         } else {
+            // Escaped, its lines kept, never wrapped.
+            static const QRegularExpression finLigne(QStringLiteral("\r\n|\r|\n"));
+            QStringList lignes;
+            for (const QString& ligne : texte.split(finLigne))
+                lignes << ligne.toHtmlEscaped();
             QToolTip::showText(static_cast<QHelpEvent*>(evenement)->globalPos(),
-                               Qt::convertFromPlainText(texte, Qt::WhiteSpacePre), controle, QRect(),
-                               controle->toolTipDuration());
+                               QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(lignes.join(QStringLiteral("<br>"))),
+                               controle, QRect(), controle->toolTipDuration());
         }
         return true;
     }

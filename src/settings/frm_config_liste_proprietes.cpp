@@ -78,7 +78,8 @@ void frmConfigListeProprietes::construire()
         pile->addWidget(cadre, 0, 0);
         auto* grille = new QGridLayout(cadre);
         grille->setHorizontalSpacing(18);
-        grille->setVerticalSpacing(4);
+        // Tight rows: the tallest page (15 boxes) still fits a 640x480 screen.
+        grille->setVerticalSpacing(2);
         grille->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
         if (onglet == kOngletPerso) {
@@ -127,7 +128,7 @@ void frmConfigListeProprietes::construire()
     }
 
     auto* bas = new QHBoxLayout;
-    bas->setContentsMargins(0, 8, 0, 0);
+    bas->setContentsMargins(0, 4, 0, 0);
     cmdOK = dialogcontrols::defaultButton(this, QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(true);
     cmdAnnuler = dialogcontrols::button(this, QStringLiteral("cmdAnnuler"));

@@ -73,6 +73,14 @@ protected:
             ecrire(QStringLiteral("Proprietes"), propriete, QStringLiteral("1"), f);
     }
 
+    // Two configurations, Alpha and Beta, each with its folder; the window started.
+    void alphaEtBeta()
+    {
+        configuration(QStringLiteral("Alpha"), QStringLiteral("/srv/alpha"), QString());
+        configuration(QStringLiteral("Beta"), QStringLiteral("/srv/beta"), QString());
+        demarrer();
+    }
+
     QString nomEcrit() const { return LireINI(kConfiguration, QStringLiteral("Nom"), fichier("ChoixConfiguration.ini")); }
 
     QTemporaryDir donnees;  // XDG data home: the trash lands here
@@ -340,9 +348,7 @@ TEST_F(ChoixConfigurationTest, DoubleClickConfirmsTheEntry)
 // a new configuration.
 TEST_F(ChoixConfigurationTest, TheChosenEntryClickedAgainPutsItsNameBack)
 {
-    configuration(QStringLiteral("Alpha"), QStringLiteral("/srv/alpha"), QString());
-    configuration(QStringLiteral("Beta"), QStringLiteral("/srv/beta"), QString());
-    demarrer();
+    alphaEtBeta();
     BoitesModales reelles;
     auto d = ouvrir();
     cliquerEntree(*d, QStringLiteral("Alpha"));
@@ -365,9 +371,7 @@ TEST_F(ChoixConfigurationTest, TheChosenEntryClickedAgainPutsItsNameBack)
 // moves the choice puts the chosen entry's name in its place.
 TEST_F(ChoixConfigurationTest, TabbingIntoTheListKeepsTheTypedName)
 {
-    configuration(QStringLiteral("Alpha"), QStringLiteral("/srv/alpha"), QString());
-    configuration(QStringLiteral("Beta"), QStringLiteral("/srv/beta"), QString());
-    demarrer();
+    alphaEtBeta();
     BoitesModales reelles;
     auto d = ouvrir();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));

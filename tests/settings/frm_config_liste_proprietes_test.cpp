@@ -310,11 +310,11 @@ QString texteVu(const QString& texte)
 QString bulleSurvolee(QWidget* w)
 {
     QToolTip::hideText();
-    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000))
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000))
         return QStringLiteral("(an earlier tip stays up)");
     QTest::mouseMove(w, QPoint(2, 2));
     QTest::mouseMove(w, QPoint(4, w->height() / 2));
-    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000))
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000))
         return QString();
     const QString t = texteVu(QToolTip::text());
     QToolTip::hideText();

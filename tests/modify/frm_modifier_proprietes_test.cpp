@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -185,6 +186,37 @@ TEST_F(ModificationDialogue, SelectFiltersByWholeExtensionsAndStoresTheList)
     EXPECT_EQ(boites_.calls.last().title, "Vardolin 1.0.0");
     EXPECT_EQ(entrees(*f).size(), 3);
     EXPECT_EQ(optionsConfiguration().ExtensionsSelectedForModification, "doc,xls");
+}
+
+TEST_F(ModificationDialogue, ThePlaceholderListTakesTheListsPlaceWhileTheListIsRebuilt)
+{
+    auto f = ouvrir();
+    const QRect place = f->lstFichiers->geometry();
+    ASSERT_TRUE(f->lstFichiers->isVisible());
+    EXPECT_FALSE(f->lstFichiersDummy->isVisible());
+    QTest::mouseClick(f->chkSousDossiers, Qt::LeftButton, {}, QPoint(6, f->chkSousDossiers->height() / 2));
+    // What the dialog shows the first time it answers during the listing.
+    bool vu = false;
+    bool listeVisible = true;
+    bool remplacanteVisible = false;
+    QRect placeRemplacante;
+    QTimer::singleShot(0, f.get(), [&] {
+        vu = true;
+        listeVisible = f->lstFichiers->isVisible();
+        remplacanteVisible = f->lstFichiersDummy->isVisible();
+        placeRemplacante = f->lstFichiersDummy->geometry();
+    });
+    QTest::mouseClick(f->cmdSelect, Qt::LeftButton);
+    ASSERT_TRUE(vu) << "the dialog did not answer during the listing";
+    EXPECT_FALSE(listeVisible);
+    EXPECT_TRUE(remplacanteVisible);
+    EXPECT_EQ(placeRemplacante, place);
+    EXPECT_EQ(f->lstFichiersDummy->parentWidget(), f->lstFichiers->parentWidget());
+    // Once the list stands, it is back in its place.
+    EXPECT_TRUE(f->lstFichiers->isVisible());
+    EXPECT_FALSE(f->lstFichiersDummy->isVisible());
+    EXPECT_EQ(f->lstFichiers->geometry(), place);
+    EXPECT_EQ(entrees(*f).size(), 5);
 }
 
 TEST_F(ModificationDialogue, TheListsCascadeAndNoneEmptiesTheRowsBelow)

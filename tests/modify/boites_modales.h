@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -23,6 +24,10 @@ public:
     struct Boite {
         QString titre;
         QString texte;
+        QMessageBox::Icon icone = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons boutons;
+        QMessageBox::StandardButton parDefaut = QMessageBox::NoButton; // the one Enter presses
+        bool modale = false;
     };
 
     BoitesModales()
@@ -64,7 +69,14 @@ private:
                 QTimer::singleShot(0, w, [this, w] { pilote(*w); });
             return;
         }
-        boites.append({boite->windowTitle(), boite->text()});
+        Boite vue{boite->windowTitle(), boite->text(), boite->icon(), boite->standardButtons()};
+        for (QAbstractButton* b : boite->buttons()) {
+            auto* bouton = qobject_cast<QPushButton*>(b);
+            if (bouton && bouton->isDefault())
+                vue.parDefaut = boite->standardButton(bouton);
+        }
+        vue.modale = boite->isModal();
+        boites.append(vue);
         if (reponses.empty()) {
             QTimer::singleShot(0, boite, [boite] { QTest::keyClick(boite, Qt::Key_Escape); });
             return;

@@ -163,7 +163,7 @@ TEST_F(ChoixConditionsTest, TabbingThroughTheListNeverChangesTheName)
     EXPECT_EQ(nomLigne(), u"Brouillon") << "the rows the user entered stay";
     EXPECT_EQ(nomStocke(QStringLiteral("Essai")), u"Brouillon");
     EXPECT_EQ(nomStocke(QStringLiteral("Autre")), u"Client");
-    EXPECT_TRUE(boites_.vues().isEmpty());
+    EXPECT_TRUE(boites_.boites.isEmpty());
 }
 
 // An arrow key that moves the choice, a click, a click on the entry already
@@ -197,7 +197,7 @@ TEST_F(ChoixConditionsTest, ADoubleClickOnTheChosenEntryConfirmsThatEntry)
     taper(c->txtNomFichierConditions, QStringLiteral("xyz"));
     doubleCliquerEntree(*c, QStringLiteral("Autre"));
     EXPECT_FALSE(ouvert());
-    EXPECT_TRUE(boites_.vues().isEmpty()) << boites_.textes().join(u'|').toStdString();
+    EXPECT_TRUE(boites_.boites.isEmpty()) << boites_.textes().join(u'|').toStdString();
     EXPECT_EQ(fichiersConfiguration().NomFichierConditions, u"Autre");
     EXPECT_EQ(modification_->lblChoixConditions->text(), u"Autre");
     EXPECT_EQ(nomLigne(), u"Client");
@@ -232,7 +232,7 @@ TEST_F(ChoixConditionsTest, NamesAreRecordedAsTheyAreOnDisk)
         EXPECT_EQ(nomLigne(), k.ligne);
         EXPECT_EQ(nomStocke(k.courant), k.ligne);
     }
-    EXPECT_TRUE(boites_.vues().isEmpty());
+    EXPECT_TRUE(boites_.boites.isEmpty());
     const QStringList fichiers = QDir(programme_.path()).entryList({QStringLiteral("*.prp")}, QDir::Files);
     EXPECT_EQ(fichiers, (QStringList{"Autre.prp", "Essai.prp", "Zeta.prp"}));
 }
@@ -248,7 +248,7 @@ TEST_F(ChoixConditionsTest, TheCurrentSetIsSavedInAFolderThatRefusesNewFiles)
     ASSERT_NE(c, nullptr);
     QTest::mouseClick(c->cmdOK, Qt::LeftButton);
     EXPECT_FALSE(ouvert());
-    EXPECT_TRUE(boites_.vues().isEmpty()) << boites_.textes().join(u'|').toStdString();
+    EXPECT_TRUE(boites_.boites.isEmpty()) << boites_.textes().join(u'|').toStdString();
     EXPECT_EQ(nomStocke(QStringLiteral("Essai")), u"Brouillon");
 }
 

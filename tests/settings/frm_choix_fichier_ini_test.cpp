@@ -3,7 +3,7 @@
 #include "mainwindow/installation_lanceurs.h"
 #include "platform/widgets/vb_units.h"
 
-#include "boites_modales.h"
+#include "modify/boites_modales.h"
 #include "fenetre_test.h"
 
 #include <QDir>
@@ -361,7 +361,7 @@ TEST_F(ChoixConfigurationTest, TheChosenEntryClickedAgainPutsItsNameBack)
     taper(d->lstNomFichierINI, QStringLiteral("xyz"));
     cliquerEntree(*d, QStringLiteral("Alpha"), true);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_TRUE(reelles.vues().isEmpty()) << reelles.textes().join(u'|').toStdString();
+    EXPECT_TRUE(reelles.boites.isEmpty()) << reelles.textes().join(u'|').toStdString();
     EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Alpha");
     EXPECT_EQ(nomEcrit(), u"Alpha");
     EXPECT_FALSE(QFile::exists(fichier(QStringLiteral("xyz.ini"))));
@@ -383,11 +383,11 @@ TEST_F(ChoixConfigurationTest, TabbingIntoTheListKeepsTheTypedName)
     // Tab to OK, Space: the name typed is the one asked about.
     QTest::keyClick(d->lstNomFichierINIListe, Qt::Key_Tab);
     ASSERT_TRUE(d->cmdOK->hasFocus());
-    reelles.repondre(QMessageBox::No);
+    reelles.reponses.push_back(QMessageBox::No);
     QTest::keyClick(d->cmdOK, Qt::Key_Space);
-    ASSERT_EQ(reelles.vues().size(), 1);
-    EXPECT_EQ(reelles.vues().first().texte, u"Create configuration file\r\nNeuve");
-    EXPECT_EQ(reelles.vues().first().parDefaut, QMessageBox::Yes);
+    ASSERT_EQ(reelles.boites.size(), 1);
+    EXPECT_EQ(reelles.boites.first().texte, u"Create configuration file\r\nNeuve");
+    EXPECT_EQ(reelles.boites.first().parDefaut, QMessageBox::Yes);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Vardolin");
 

@@ -3,7 +3,7 @@
 #include "mainwindow/installation_lanceurs.h"
 #include "platform/widgets/vb_units.h"
 
-#include "boites_modales.h"
+#include "modify/boites_modales.h"
 #include "dossier_ferme.h"
 #include "fenetre_test.h"
 
@@ -431,9 +431,9 @@ TEST_F(ListeProprietesTest, UnnamedTickedRowsWarnOnceEachInSlotOrder)
     cliquer(d->cmdOK);
 
     // Blanks alone name nothing: slot 4 warns like the empty ones.
-    const QList<BoitesModales::Vue>& vues = reelles.vues();
+    const QList<BoitesModales::Boite>& vues = reelles.boites;
     ASSERT_EQ(vues.size(), 3);
-    for (const BoitesModales::Vue& v : vues) {
+    for (const BoitesModales::Boite& v : vues) {
         EXPECT_EQ(v.texte, u"WARNING: user-defined properties without name");
         EXPECT_EQ(v.icone, QMessageBox::Warning);
         EXPECT_EQ(v.boutons, QMessageBox::Ok);

@@ -744,9 +744,11 @@ void frmModifierProprietes::cmdOK_Click()
     ProgressBar1->setValue(ProgressBar1->maximum());
     if (rapport.enregistres > 0)
         ProprietesModifiees = true;
-    const QString message = messageFinModification(rapport);
-    if (!message.isEmpty())
-        interaction().messageBox(TitreMessages(), message, Interaction::Icon::Warning, Interaction::Buttons::Ok);
+    // The short summary; every file with its reason in the box's details.
+    const MessageFinModification message = messageFinModification(rapport);
+    if (!message.texte.isEmpty())
+        interaction().messageBoxWithDetails(TitreMessages(), message.texte, message.details,
+                                            Interaction::Icon::Warning, Interaction::Buttons::Ok);
     enCours_ = false;
     accept();
 }

@@ -20,13 +20,29 @@ bool isPathKey(QStringView cle)
     return false;
 }
 
+bool isWholeValueKey(QStringView cle)
+{
+    // Extension lists: cut inside an extension, a list would accept other files.
+    static constexpr std::array<QStringView, 3> kListKeys = {
+        u"ExtensionsSelected", u"ExtensionsExcluded", u"ExtensionsSelectedForModification",
+    };
+    if (isPathKey(cle))
+        return true;
+    for (QStringView k : kListKeys) {
+        if (k.compare(cle, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // A path is stored so that it reads back as the same bytes, also when a name
 // in it is not UTF-8 (platform/native_path.h).
 QString LireINI(const QString& section, const QString& cle, const QString& fichier)
 {
     if (isPathKey(cle))
         return nativepath::fromStoredText(ini::readValue(fichier, section, cle, ini::kNoLimit));
-    return ini::readValue(fichier, section, cle, ini::kMaxValueLength);
+    return ini::readValue(fichier, section, cle,
+                          isWholeValueKey(cle) ? ini::kNoLimit : ini::kMaxValueLength);
 }
 
 bool EcrireINI(const QString& section, const QString& cle, const QString& texte,

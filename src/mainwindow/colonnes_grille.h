@@ -5,6 +5,7 @@
 #pragma once
 
 #include "config/table_proprietes.h"
+#include "platform/ini_file.h"
 #include "platform/widgets/flex_grid.h"
 #include "reports/donnees_rapport.h"
 
@@ -32,6 +33,8 @@ struct EtatColonnes {
 struct AccesConfiguration {
     LectureCle lire;
     std::function<void(const QString& section, const QString& cle, const QString& valeur)> ecrire;
+    // Several keys in order with one write of the file, when the access can.
+    std::function<void(const QList<ini::Assignment>& cles)> ecrireCles;
 };
 
 // Keys of the configuration file FichierINI through the INI layer.
@@ -51,7 +54,8 @@ void AppliquerColonnes(FlexGrid& grille, const QList<ColonneGrille>& colonnes,
 void LireLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config, EtatColonnes& etat,
                           bool relireTri = true);
 
-// Gives every column the same share of the grid's width and stores it.
+// Gives every column the same share of the grid's width and stores it (with
+// one write of the file when the access can).
 void InitialiserLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config,
                                  EtatColonnes& etat);
 

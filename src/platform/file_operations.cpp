@@ -219,9 +219,4 @@ bool copyFileReplacing(const QString& from, const QString& to, QString* error)
     return copied;
 }
 
-bool removeFile(const QString& path)
-{
-    return !path.isEmpty() && ::unlink(nativepath::toBytes(path).constData()) == 0;
-}
-
 } // namespace fileops

@@ -28,7 +28,4 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error = 
 // a copy onto the file itself does nothing and succeeds.
 bool copyFileReplacing(const QString& from, const QString& to, QString* error = nullptr);
 
-// Removes a file (not a folder) named by the path's bytes.
-bool removeFile(const QString& path);
-
 } // namespace fileops

@@ -1,11 +1,11 @@
 #include "platform/record_file.h"
 
+#include "platform/replacing_file.h"
 #include "platform/vb_strings.h"
 #include "platform/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace recordfile {
 namespace {
@@ -127,7 +127,7 @@ std::optional<QList<ReadField>> nextRecord(QStringView text, qsizetype& i, qsize
 
 } // namespace
 
-QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid)
+QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid, qsizetype maxRecords)
 {
     QList<QList<ReadField>> records;
     const qsizetype n = text.size();
@@ -135,7 +135,10 @@ QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid)
     qsizetype start = 0;
     bool spansLines = false;
     bool dropped = false;
-    while (std::optional<QList<ReadField>> record = nextRecord(text, i, start, spansLines, dropped)) {
+    while (maxRecords < 0 || records.size() < maxRecords) {
+        std::optional<QList<ReadField>> record = nextRecord(text, i, start, spansLines, dropped);
+        if (!record)
+            break;
         // A quote left open runs into the lines below, up to the next quote,
         // and text after that quote is dropped (a record written by this
         // program never has any): such a record, or one the reader cannot use,
@@ -150,6 +153,11 @@ QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid)
         records << std::move(*record);
     }
     return records;
+}
+
+QList<QList<ReadField>> parseRecords(QStringView text, qsizetype maxRecords)
+{
+    return parseRecords(text, RecordCheck{}, maxRecords);
 }
 
 std::optional<bool> toBoolean(const ReadField& field)
@@ -182,15 +190,7 @@ std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path, const
 
 bool writeRecordFile(const QString& path, const QList<Record>& records)
 {
-    const QByteArray bytes = formatRecords(records).toUtf8();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return wholefile::write(path, formatRecords(records).toUtf8());
 }
 
 } // namespace recordfile

@@ -43,11 +43,13 @@ using RecordCheck = std::function<bool(const QList<ReadField>&)>;
 // quoted field runs to its closing quote ("" inside stands for one quote) and what
 // follows it up to the next comma or line end is dropped; any other field runs to the
 // next comma or line end without its trailing blanks. Blank lines hold no record.
-// A quoted field may hold line breaks; but when a check is given, a record that runs
-// past its first line and that the check refuses, or where text after a closing quote
+// With `maxRecords` not negative, the text after that many records is not looked at.
+QList<QList<ReadField>> parseRecords(QStringView text, qsizetype maxRecords = -1);
+// The same, where a quoted field may still hold line breaks, but a record that runs
+// past its first line and that `valid` refuses, or where text after a closing quote
 // had to be dropped (the marks of a quote left open), is dropped with its first line
 // only, and reading goes on at the next line, so it never swallows the records below.
-QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid = {});
+QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid, qsizetype maxRecords = -1);
 
 // A Boolean field: "#TRUE#" or "#FALSE#" (any case), or a number (0 false, other true);
 // no value for anything else.
@@ -57,7 +59,8 @@ std::optional<bool> toBoolean(const ReadField& field);
 // is missing or cannot be read.
 std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path, const RecordCheck& valid = {});
 
-// Writes the records as the whole file, in UTF-8, atomically; false on failure, in
+// Writes the records as the whole file, in UTF-8, atomically (in place when the
+// folder refuses a temporary file, see wholefile::write); false on failure, in
 // which case the file is unchanged.
 bool writeRecordFile(const QString& path, const QList<Record>& records);
 

@@ -8,10 +8,10 @@
 
 #include <sys/stat.h>
 
-// Whole-file writes, copies and removals go by the path's bytes: each of the
+// Whole-file writes and copies go by the path's bytes: each of the
 // difficult names gets its own file, never the one its shown text names, and
 // a folder whose name is not UTF-8 takes files like any other.
-TEST(FileOperations, WritesCopiesAndRemovesByTheNamesBytes)
+TEST(FileOperations, WritesAndCopiesByTheNamesBytes)
 {
     testsupport::ByteTree tree;
     ASSERT_TRUE(testsupport::makeDifficultNamesTree(tree.root()));
@@ -29,11 +29,6 @@ TEST(FileOperations, WritesCopiesAndRemovesByTheNamesBytes)
     for (const QByteArray& name : testsupport::difficultNames())
         EXPECT_EQ(testsupport::readBytePath(folder + '/' + name), name);
     EXPECT_FALSE(nativepath::exists(nativepath::shown(nativepath::fromBytes(folder))));
-
-    ASSERT_TRUE(fileops::removeFile(nativepath::fromBytes(folder + "/caf\xe9.new")));
-    EXPECT_FALSE(testsupport::readBytePath(folder + "/caf\xe9.new"));
-    EXPECT_TRUE(testsupport::readBytePath(folder + "/caf\xef\xbf\xbd.new"));
-    EXPECT_FALSE(fileops::removeFile(nativepath::fromBytes(folder + "/sub")));
 }
 
 // A file replaced keeps its permissions, a failed write leaves the old file

@@ -32,6 +32,7 @@ inline void reinitialiserEtatFenetre()
     etatDialogues() = EtatDialogues{};
     lanceursDialogues() = LanceursDialogues{};
     TextesLangue().chargerAnglais();
+    setOpeningFailureReport({});
 }
 
 class FenetreDemarreeTest : public ::testing::Test {

@@ -7,8 +7,10 @@
 #include "config/ini_access.h"
 #include "config/options_configuration.h"
 #include "config/programme.h"
+#include "config/shared_helpers.h"
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
+#include "platform/shell.h"
 #include "platform/widgets/vb_units.h"
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/frm_about.h"
@@ -61,6 +63,9 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent)
     connect(&TextesLangue(), &TextesInterface::textesCharges, this, &frmVardolinDocsOffice::appliquerTextes);
     qApp->installEventFilter(this);
     relais.modeBatch = runBatchMode;
+    // Whatever document the program asks the desktop to open (a file, a report,
+    // the help page, an XSL view), a failure the desktop finds out later is told.
+    setOpeningFailureReport(SignalerDocumentNonOuvert);
     connect(chkColonnesVides, &QCheckBox::toggled, this,
             [this](bool coche) { chkColonnesVides_Click(*gridFiles, etatColonnes, coche); });
     brancherRapports(*this);

@@ -10,7 +10,7 @@
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
-#include "platform/shell.h"
+#include "config/shared_helpers.h"
 #include "reports/dialogs/commandes_rapport.h"
 #include "reports/dialogs/frm_ensemble_tableaux.h"
 #include "reports/ensemble_tableaux.h"
@@ -144,5 +144,5 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
                              Interaction::Icon::Warning);
         return;
     }
-    desktopShell().openDocument(r.chemin);
+    OuvrirDocument(r.chemin);
 }

@@ -84,6 +84,11 @@ protected:
 
 private:
     void appliquerVue(const VueConfiguration& vue);
+    // Sizes the boxes under the folder list to their captions and gives the
+    // window the least size at which no control covers another.
+    void ajusterAuxLegendes();
+    // The automatic-update box at the grid's right edge.
+    void placerMAJAutomatique();
     void appliquerPlacement(const PlacementAppliquee& p);
     PlacementAppliquee placementActuel() const;
 

@@ -1,4 +1,5 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/colonnes_grille.h"
 #include "mainwindow/menus_principal.h"
 #include "reports/dialogs/commandes_rapport.h"
 #include "mainwindow/souris_grille.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -56,7 +58,13 @@ QLabel* etiquette(QWidget* parent, const char* nom)
 } // namespace
 
 frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent)
+    : frmVardolinDocsOffice(parent, Sources{})
+{
+}
+
+frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent, Sources sources)
     : QMainWindow(parent)
+    , sources_(std::move(sources))
 {
     setObjectName(QStringLiteral("frmVardolinDocsOffice"));
     construireControles();
@@ -123,7 +131,7 @@ void frmVardolinDocsOffice::construireControles()
     lblConfiguration->setFrameShadow(QFrame::Sunken);
     placer(lblConfiguration, {570, 120, 3030, 360});
 
-    Lecteurs = nomme(new DriveList(zone_), "Lecteurs");
+    Lecteurs = nomme(new DriveList(zone_, sources_.volumes), "Lecteurs");
     placer(Lecteurs, {120, 570, 2700, 360});
     lblFSName = etiquette(zone_, "lblFSName");
     lblFSName->setAlignment(Qt::AlignCenter);
@@ -479,6 +487,9 @@ void frmVardolinDocsOffice::brancherParcours()
         interaction().inform(TitreMessages(), QStringLiteral("Error reading file ") + chemin,
                              Interaction::Icon::Warning);
     };
+    b.volumes = sources_.volumes;
+    if (sources_.ajusterParcours)
+        sources_.ajusterParcours(b);
     parcours = new ParcoursFenetre(c, std::move(b), this);
 }
 

@@ -4,10 +4,8 @@
 #include "config/options_html.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "mainwindow/colonnes_grille.h"
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/contexte_fenetre.h"
-#include "mainwindow/parcours_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
 #include "config/shared_helpers.h"
@@ -120,7 +118,7 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
             if (etatPrincipal().Interrompre || !sameFolder(f.lblDossier->text(), dossier))
                 return std::nullopt;
             SectionScannee s;
-            s.grille = InstantaneGrille(*f.gridFiles, p.lstDocuments);
+            s.grille = f.instantaneGrille();
             s.OrdreColonnes = f.proprietes.definition.OrdreColonnes;
             s.ColonneTri = f.etatColonnes.ColonneTri;
             s.TriCroissant = f.etatColonnes.TriCroissant;

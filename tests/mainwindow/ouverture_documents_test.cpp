@@ -188,15 +188,7 @@ protected:
         reinitialiserEtatFenetre();
         optionsHTML() = OptionsHTML{};
         installerLanceursDialogues();
-        f = std::make_unique<frmVardolinDocsOffice>();
-        f->relais.modeBatch = [](const QStringList&) { return 0; };
-        ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
-        f->show();
-        f->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
-        QApplication::processEvents();
-        f->parcours->MAJAutomatique = true;
-        ASSERT_TRUE(f->parcours->ouvrirDossier(dossier));
+        demarrerFenetre(f, dossier);
         ASSERT_GE(f->gridFiles->Rows(), 4);
     }
 
@@ -325,6 +317,7 @@ TEST_F(OuvertureDocuments, TheMessageSaysWhyTheDocumentDidNotOpen)
     }
     // A launcher that succeeds says nothing.
     bureau.xdgOpen(0);
+    bureau.effacerTraces();
     boites.textes.clear();
     doubleCliquerLigne(ligne(QStringLiteral("a.txt")));
     ASSERT_TRUE(bureau.trace(QStringLiteral("xdg-open")).has_value());
@@ -342,7 +335,7 @@ TEST_F(OuvertureDocuments, AFileRenamedElsewhereCannotBeFoundAndTheGridStillTake
     const int r = ligne(QStringLiteral("a.txt"));
     ASSERT_TRUE(QFile::rename(dossier + QStringLiteral("/a.txt"), dossier + QStringLiteral("/renamed.txt")));
     doubleCliquerLigne(r);
-    ASSERT_EQ(boites.textes.size(), 1);
+    ASSERT_EQ(boites.textes.size(), 1) << boites.textes.join(u'|').toStdString();
     EXPECT_EQ(boites.textes.first(), QStringLiteral("This file cannot be found; it may have been renamed, moved or "
                                                     "deleted:\r\n") + dossier + QStringLiteral("/a.txt"));
     EXPECT_FALSE(bureau.trace(QStringLiteral("xdg-open"), false).has_value()) << "the desktop was asked all the same";

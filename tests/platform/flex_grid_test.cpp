@@ -43,6 +43,18 @@ void sizeForColumns(FlexGrid& grid, int pixels)
     grid.resize(pixels, 300);
 }
 
+// A shown grid of two columns and `rows` rows, each numbered in column 0 and
+// in its row data.
+void showNumberedRows(FlexGrid& grid, int rows)
+{
+    grid.setCols(2);
+    for (int i = 0; i < rows; ++i)
+        grid.AddItem({QString::number(i), "x"}, i);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+}
+
 } // namespace
 
 TEST(FlexGrid, ModelKeepsItsContractThroughEveryOperation)
@@ -276,12 +288,7 @@ TEST(FlexGrid, HighLightNeverHidesTheSelectionColour)
 TEST(FlexGrid, RightButtonLeavesTheSelectionAndReportsTheMouseRow)
 {
     FlexGrid grid;
-    grid.setCols(2);
-    for (int i = 0; i < 4; ++i)
-        grid.AddItem({QString::number(i), "x"}, i);
-    grid.resize(400, 300);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    showNumberedRows(grid, 4);
     grid.setRow(1);
     grid.setRowSel(2);
     QSignalSpy downs(&grid, &FlexGrid::gridMouseDown);
@@ -464,12 +471,7 @@ TEST(FlexGrid, OnlyAPressAndReleaseOnOneCaptionIsAHeaderClick)
 TEST(FlexGrid, AModalBoxBetweenPressAndReleaseLeavesTheNextClickAClick)
 {
     FlexGrid grid;
-    grid.setCols(2);
-    for (int i = 0; i < 3; ++i)
-        grid.AddItem({QString::number(i), "x"}, i);
-    grid.resize(400, 300);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    showNumberedRows(grid, 3);
     WidgetInteraction boxes;
     ScopedInteraction installed(boxes);
     int shown = 0;

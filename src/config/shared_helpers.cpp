@@ -109,7 +109,7 @@ QString texteNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pou
     const bool web = isWebAddress(cheminOuAdresse);
     QString texte;
     if (pourquoi == Opening::NotFound)
-        texte = QStringLiteral("This file cannot be found; it may have been renamed, moved or deleted:");
+        texte = QStringLiteral("This file cannot be found:");
     else if (editeur)
         texte = QStringLiteral("No text editor could be started for this file:");
     else if (pourquoi == Opening::NoApplication)

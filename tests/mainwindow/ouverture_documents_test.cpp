@@ -141,7 +141,8 @@ private:
 };
 
 // The program's own message boxes, modal as ever: each one shown is noted
-// and closed with Enter.
+// and closed with Enter; when `relacher` is set, the user first lets go over
+// the box of the mouse button that opened it.
 class BoitesReelles {
 public:
     BoitesReelles()
@@ -149,12 +150,15 @@ public:
         QObject::connect(&veille_, &QTimer::timeout, [this] {
             if (auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 textes << boite->text();
+                if (relacher)
+                    QTest::mouseRelease(boite, Qt::LeftButton, {}, boite->rect().center());
                 QTest::keyClick(boite, Qt::Key_Return);
             }
         });
         veille_.start(20);
     }
     QStringList textes;
+    bool relacher = false;
 
 private:
     WidgetInteraction boites_;
@@ -334,19 +338,16 @@ TEST_F(OuvertureDocuments, AFileRenamedElsewhereCannotBeFoundAndTheGridStillTake
     demarrer();
     const int r = ligne(QStringLiteral("a.txt"));
     ASSERT_TRUE(QFile::rename(dossier + QStringLiteral("/a.txt"), dossier + QStringLiteral("/renamed.txt")));
-    doubleCliquerLigne(r);
+    // The double click's release goes to the box it opens.
+    boites.relacher = true;
+    cliquerLigne(r);
+    QTest::mouseDClick(f->gridFiles->viewport(), Qt::LeftButton, {}, centre(r));
+    boites.relacher = false;
     ASSERT_EQ(boites.textes.size(), 1) << boites.textes.join(u'|').toStdString();
-    EXPECT_EQ(boites.textes.first(), QStringLiteral("This file cannot be found; it may have been renamed, moved or "
-                                                    "deleted:\r\n") + dossier + QStringLiteral("/a.txt"));
+    EXPECT_EQ(boites.textes.first(), QStringLiteral("This file cannot be found:\r\n") + dossier + QStringLiteral("/a.txt"));
     EXPECT_FALSE(bureau.trace(QStringLiteral("xdg-open"), false).has_value()) << "the desktop was asked all the same";
 
-    // Open with Notepad says the same.
-    boites.textes.clear();
-    cliquerLigne(r);
-    outils(Qt::Key_N);
-    ASSERT_EQ(boites.textes.size(), 1);
-    EXPECT_TRUE(boites.textes.first().startsWith(QStringLiteral("This file cannot be found"))) << boites.textes.first().toStdString();
-
+    // The next click, on a caption, sorts.
     const HeaderPicture avant = f->gridFiles->CellPicture(0);
     const QString premiere = f->gridFiles->TextMatrix(1, 0);
     QHeaderView* entete = f->gridFiles->horizontalHeader();
@@ -354,6 +355,13 @@ TEST_F(OuvertureDocuments, AFileRenamedElsewhereCannotBeFoundAndTheGridStillTake
                       QPoint(entete->sectionViewportPosition(0) + 20, entete->height() / 2));
     EXPECT_NE(f->gridFiles->CellPicture(0), avant);
     EXPECT_NE(f->gridFiles->TextMatrix(1, 0), premiere);
+
+    // Open with Notepad says the file cannot be found too.
+    boites.textes.clear();
+    cliquerLigne(ligne(QStringLiteral("a.txt")));
+    outils(Qt::Key_N);
+    ASSERT_EQ(boites.textes.size(), 1);
+    EXPECT_EQ(boites.textes.first(), QStringLiteral("This file cannot be found:\r\n") + dossier + QStringLiteral("/a.txt"));
 }
 
 // "Open with Notepad" reaches a text editor the user can see: the default

@@ -13,7 +13,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 inline std::int32_t exportTree(const QString& root, const QTemporaryDir& out)
 {
@@ -50,4 +56,32 @@ inline void walkAndRead(const QString& folder, std::int64_t& bytes, std::int32_t
             ++files;
         }
     }
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline double millisecondsOf(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Two pieces of work run alternately for a number of rounds (so that a drift
+// of the machine's speed touches both alike): the median milliseconds of each.
+inline std::pair<double, double> alternateMedians(int rounds, const std::function<void()>& a,
+                                                  const std::function<void()>& b)
+{
+    std::vector<double> aMs;
+    std::vector<double> bMs;
+    for (int round = 0; round < rounds; ++round) {
+        aMs.push_back(millisecondsOf(a));
+        bMs.push_back(millisecondsOf(b));
+    }
+    return {median(aMs), median(bMs)};
 }

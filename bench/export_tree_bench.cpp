@@ -17,6 +17,8 @@
 #include "xmlexport/lecteurs_metadonnees.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSaveFile>
@@ -51,19 +53,6 @@ const QString& generatedTree()
 
 
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double millisecondsOf(const std::function<void()>& work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // Export and read-every-byte alternately, medians of the rounds; the
 // argument is the count of threads reading files (0: the analysis chooses).
@@ -75,18 +64,13 @@ void BM_ExportAgainstReadingEveryByte(benchmark::State& state)
     std::int32_t files = 0;
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        std::vector<double> exportMs;
-        std::vector<double> readMs;
-        for (int round = 0; round < kRounds; ++round) {
-            exportMs.push_back(millisecondsOf([&] { files = exportTree(root, out); }));
-            readMs.push_back(millisecondsOf([&] {
+        const auto [e, r] = alternateMedians(
+            kRounds, [&] { files = exportTree(root, out); },
+            [&] {
                 std::int32_t n = 0;
                 bytes = 0;
                 walkAndRead(root, bytes, n);
-            }));
-        }
-        const double e = median(exportMs);
-        const double r = median(readMs);
+            });
         state.SetIterationTime(e / 1e3);
         state.counters["files"] = files;
         state.counters["MB"] = double(bytes) / 1e6;
@@ -99,6 +83,61 @@ void BM_ExportAgainstReadingEveryByte(benchmark::State& state)
     fixerLecturesParalleles(0);
 }
 BENCHMARK(BM_ExportAgainstReadingEveryByte)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Trees of other shapes: 3,000 folders of one file each (argument 0) and
+// one folder of 6,000 files (argument 1), mixed kinds; exported with files
+// read in the calling thread only and with the count the analysis chooses
+// (the median of its choices in "threads"), alternately, medians of the
+// rounds ("threaded_over_one" below 1 when the threads help).
+const QString& shapedTree(int shape)
+{
+    static QTemporaryDir dir;
+    static QString roots[2];
+    QString& root = roots[shape];
+    if (root.isEmpty()) {
+        root = dir.path() + (shape == 0 ? QStringLiteral("/one-file-folders") : QStringLiteral("/one-folder"));
+        const char* const extensions[] = {"txt", "html", "pdf", "doc", "jpg"};
+        const int files = shape == 0 ? 3000 : 6000;
+        for (int i = 0; i < files; ++i) {
+            const QString folder = shape == 0 ? root + QStringLiteral("/%1").arg(i, 4, 10, QLatin1Char('0')) : root;
+            QDir().mkpath(folder);
+            QFile f(folder + QStringLiteral("/file %1.%2").arg(i).arg(QLatin1String(extensions[i % 5])));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QByteArray("<html><head><title>t</title></head></html>\n") + QByteArray(2000 + i % 7 * 1000, 'x'));
+        }
+        root += QLatin1Char('/');
+    }
+    return root;
+}
+
+void BM_ExportTreeShapes(benchmark::State& state)
+{
+    const int shape = int(state.range(0));
+    state.SetLabel(shape == 0 ? "one-file folders" : "one big folder");
+    const QString& root = shapedTree(shape);
+    QTemporaryDir out;
+    for (auto _ : state) {
+        std::vector<double> chosen;
+        const auto [one, threaded] = alternateMedians(
+            kRounds,
+            [&] {
+                fixerLecturesParalleles(1);
+                exportTree(root, out);
+            },
+            [&] {
+                fixerLecturesParalleles(0);
+                chosen.push_back(lecturesParalleles());
+                exportTree(root, out);
+            });
+        state.SetIterationTime(threaded / 1e3);
+        state.counters["one_thread_ms"] = one;
+        state.counters["threaded_ms"] = threaded;
+        state.counters["threaded_over_one"] = threaded / one;
+        state.counters["threads"] = median(chosen);
+    }
+    fixerLecturesParalleles(0);
+}
+BENCHMARK(BM_ExportTreeShapes)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // One family's folder exported alone, in the calling thread only:
 // microseconds per file.

@@ -7,6 +7,8 @@
 // scan. Reports the time to list, files per second, the longest time the
 // window went without handling its events, and the peak resident memory of
 // the process (run one benchmark per process for a clean peak).
+#include "fenetre_mesures.h"
+
 #include "config/fichier_langue.h"
 #include "config/fichiers_configuration.h"
 #include "config/options_configuration.h"
@@ -26,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <ctime>
 #include <functional>
 #include <sys/xattr.h>
@@ -91,13 +92,6 @@ parcours::OptionsParcours options(bool cache)
     o.UtiliserCacheNTFS = cache;
     o.NomFluxCache = ":meta.AP.TI.AU.SU.KW";
     return o;
-}
-
-void memoireMaximale(benchmark::State& state)
-{
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 QList<cachelignes::LigneCache> lignesCache(const parcours::ResultatParcours& r)
@@ -228,26 +222,7 @@ double scanMesure(frmVardolinDocsOffice& f, double* ecartMaxMs, double* processe
                   const std::function<void()>& scan = {})
 {
     const double processeurAvant = tempsProcesseurMs();
-    QElapsedTimer montre;
-    QElapsedTimer depuis;
-    double ecart = 0;
-    QTimer battement;
-    battement.setInterval(1);
-    QObject::connect(&battement, &QTimer::timeout, [&] {
-        ecart = std::max(ecart, double(depuis.nsecsElapsed()) / 1e6);
-        depuis.restart();
-    });
-    battement.start();
-    depuis.start();
-    montre.start();
-    if (scan)
-        scan();
-    else
-        f.parcours->Chemins_Change();
-    const double ms = double(montre.nsecsElapsed()) / 1e6;
-    ecart = std::max(ecart, double(depuis.nsecsElapsed()) / 1e6);
-    battement.stop();
-    *ecartMaxMs = ecart;
+    const double ms = mesurerAvecEcarts(scan ? scan : [&f] { f.parcours->Chemins_Change(); }, ecartMaxMs);
     if (processeurMs)
         *processeurMs = tempsProcesseurMs() - processeurAvant;
     return ms;

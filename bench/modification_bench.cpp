@@ -1,6 +1,8 @@
 // The batch modification run: a title and a user-defined property set in 1,000
-// copies of an office-suite document, against the floor of the safe save,
-// which reads and writes each file whole: copying the files twice.
+// copies of an office-suite document, and in 1,000 copies of a document whose
+// document-summary section lays its properties end to end (as some writers
+// do), against the floor of the safe save, which reads and writes each file
+// whole: copying the files twice.
 #include "modify/execution_modification.h"
 #include "platform/compound_property_component.h"
 
@@ -14,10 +16,10 @@ namespace {
 
 constexpr int kCopies = 1000;
 
-QByteArray fixture()
+QByteArray fixture(const char* name = "writer-long-comment.doc")
 {
     const QString dir = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../tests/fixtures/ole/");
-    QFile f(dir + QStringLiteral("writer-long-comment.doc"));
+    QFile f(dir + QLatin1String(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
@@ -34,9 +36,9 @@ QStringList copier(const QTemporaryDir& dir, const QByteArray& octets)
     return chemins;
 }
 
-void BM_ModificationRun(benchmark::State& state)
+void modifier(benchmark::State& state, const char* document)
 {
-    const QByteArray octets = fixture();
+    const QByteArray octets = fixture(document);
     if (octets.isEmpty()) {
         state.SkipWithError("fixture missing");
         return;
@@ -54,8 +56,10 @@ void BM_ModificationRun(benchmark::State& state)
             cibles << CibleModification{i, chemins[i], chemins[i]};
         state.ResumeTiming();
         const RapportModification r = executerModification(composant, p.demande, cibles, true);
-        if (r.enregistres != kCopies)
+        if (r.enregistres != kCopies) {
             state.SkipWithError("not every file was saved");
+            break;
+        }
         state.PauseTiming();
         dir.remove();
         state.ResumeTiming();
@@ -63,7 +67,18 @@ void BM_ModificationRun(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCopies);
     state.counters["files/s"] = benchmark::Counter(double(state.iterations() * kCopies), benchmark::Counter::kIsRate);
 }
+
+void BM_ModificationRun(benchmark::State& state)
+{
+    modifier(state, "writer-long-comment.doc");
+}
 BENCHMARK(BM_ModificationRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ModificationRunUnpaddedSection(benchmark::State& state)
+{
+    modifier(state, "layout-unpadded-section.doc");
+}
+BENCHMARK(BM_ModificationRunUnpaddedSection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The floor: each file read and written whole twice, as plain copies.
 void BM_CopyTwice(benchmark::State& state)

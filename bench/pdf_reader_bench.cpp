@@ -103,6 +103,36 @@ void runReader(benchmark::State& state, Kind kind)
     state.counters["ratio"] = reader / load;
 }
 
+// A 900 MB file whose stream data is a hole (a sparse file): the reader
+// reads its start and its end, not the bytes between, so its time and
+// memory do not grow with the file.
+void BM_PdfSparseLargeFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QByteArray head = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                            "2 0 obj\n<< /Type /Pages /Count 3 >>\nendobj\n"
+                            "3 0 obj\n<< /Title (Sparse) >>\nendobj\n";
+    const qint64 size = qint64(900) << 20;
+    const QByteArray table = "xref\n0 4\n0000000000 65535 f \n0000000009 00000 n \n0000000059 00000 n \n"
+                             "0000000103 00000 n \ntrailer\n<< /Size 4 /Root 1 0 R /Info 3 0 R >>\nstartxref\n";
+    const QByteArray tail = table + QByteArray::number(size - table.size() - 9 - 7) + "\n%%EOF\n";
+    const QString path = dir.filePath(QStringLiteral("sparse.pdf"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(head) != head.size() || !f.resize(size - tail.size())
+        || !f.seek(size - tail.size()) || f.write(tail) != tail.size()) {
+        state.SkipWithError("cannot write the sparse file");
+        return;
+    }
+    f.close();
+    for (auto _ : state) {
+        GroupePDF pdf;
+        LireMetaPDF(path, pdf, ReaderContext{});
+        if (pdf.ValeursPDF.Title != QStringLiteral("Sparse"))
+            state.SkipWithError("the reader did not find the title");
+        benchmark::DoNotOptimize(pdf);
+    }
+}
+
 void BM_PdfWithInfo(benchmark::State& state) { runReader(state, Kind::WithInfo); }
 void BM_PdfWithoutInfo(benchmark::State& state) { runReader(state, Kind::WithoutInfo); }
 void BM_PdfCrossReferenceStream(benchmark::State& state) { runReader(state, Kind::CrossReferenceStream); }
@@ -165,6 +195,7 @@ BENCHMARK_CAPTURE(BM_PdfFieldsCrafted, closers, QByteArrayView("(x) )/"))->Unit(
 BENCHMARK_CAPTURE(BM_PdfFieldsCrafted, escapes, QByteArrayView("(\\1\\9"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PdfFieldsCrafted, blanks, QByteArrayView(")     "))->Unit(benchmark::kMillisecond);
 
+BENCHMARK(BM_PdfSparseLargeFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfWithInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfWithoutInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfCrossReferenceStream)->Unit(benchmark::kMillisecond);

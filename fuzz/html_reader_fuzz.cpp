@@ -1,19 +1,12 @@
 // Fuzzes the html reader on raw file bytes with both option settings.
 #include "readers/html_reader.h"
 
-#include <cstddef>
-#include <cstdint>
+#include "reader_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    ReaderContext ctx;
-    ctx.OptXMLVides = size % 2 == 1;
-    ctx.OptAccentsMac = size % 3 == 1;
-    ctx.NomPerso[0] = QStringLiteral("client");
-    ctx.AffichePerso[0] = true;
     MetadonneesFichier m;
     QString title;
-    LireMetaHTML(bytes, title, m, ctx);
+    LireMetaHTML(fuzzsupport::bytesOf(data, size), title, m, fuzzsupport::contextFor(size));
     return 0;
 }

@@ -1,18 +1,20 @@
-// Fuzzes the iptc reader on raw file bytes with both option settings.
+// Fuzzes the IPTC reader on raw file bytes with both option settings; through
+// a small window it must give what it gives over the whole buffer.
 #include "readers/iptc_reader.h"
 
-#include <cstddef>
-#include <cstdint>
+#include "reader_fuzz_support.h"
+
+#include <QStringList>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    ReaderContext ctx;
-    ctx.OptXMLVides = size % 2 == 1;
-    ctx.OptAccentsMac = size % 3 == 1;
-    ctx.NomPerso[0] = QStringLiteral("client");
-    ctx.AffichePerso[0] = true;
-    MetadonneesFichier m;
-    LireMetaIPTC(bytes, m, ctx);
+    fuzzsupport::checkWindowed(fuzzsupport::bytesOf(data, size), fuzzsupport::contextFor(size),
+                               [](ByteSource& source, const ReaderContext& ctx) {
+                                   MetadonneesFichier m;
+                                   const bool found = LireMetaIPTC(source, m, ctx);
+                                   const ValeursIPTCType& v = m.Iptc.ValeursIPTC;
+                                   return QStringList{found ? QStringLiteral("1") : QString(), m.Iptc.XmlIPTC,
+                                                      v.Keywords, v.Caption, v.ObjectName};
+                               });
     return 0;
 }

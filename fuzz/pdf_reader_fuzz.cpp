@@ -1,14 +1,23 @@
-// Fuzzes the PDF reader over bytes: trailers, cross-reference tables, offsets.
+// Fuzzes the PDF reader over bytes: trailers, cross-reference tables, offsets;
+// through a small window it must give what it gives over the whole buffer.
 #include "readers/pdf_reader.h"
 
-#include <cstddef>
-#include <cstdint>
+#include "reader_fuzz_support.h"
+
+#include <QStringList>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    GroupePDF pdf;
-    pdf.ValeursPDF.Pages = QStringLiteral("1");
-    LireMetaPDF(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), pdf,
-                ReaderContext{});
+    fuzzsupport::checkWindowed(fuzzsupport::bytesOf(data, size), ReaderContext{},
+                               [](ByteSource& source, const ReaderContext& ctx) {
+                                   GroupePDF pdf;
+                                   pdf.ValeursPDF.Pages = QStringLiteral("1");
+                                   LireMetaPDF(source, pdf, ctx);
+                                   const ValeursPDFType& v = pdf.ValeursPDF;
+                                   return QStringList{pdf.ChiffrePDF ? QStringLiteral("1") : QString(),
+                                                      pdf.VersionPDF, pdf.AuteurPDF, v.CreationDate, v.ModDate,
+                                                      v.Creator, v.Producer, v.Title, v.Subject, v.Keywords,
+                                                      v.Pages};
+                               });
     return 0;
 }

@@ -99,12 +99,6 @@ int fail(const BatchEnvironment& env, BatchLog& log, const QString& title, const
     return 1;
 }
 
-QString parseErrorText(const xsltransform::ParseErrorInfo& e)
-{
-    return e.reason + QStringLiteral(" line: ") + QString::number(e.line) + QStringLiteral(" col: ") +
-           QString::number(e.linepos) + QStringLiteral(" text: ") + e.srcText;
-}
-
 QString withoutTrailingSlashes(QString folder)
 {
     while (folder.size() > 1 && folder.endsWith(u'/'))
@@ -240,16 +234,16 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
                             QStringLiteral("Please install the libxml2 and libxslt libraries of your system"));
         case xsltransform::Stage::Stylesheet:
             return fail(env, log, QStringLiteral("Error loading the Transform"),
-                        QStringLiteral("XSL file: ") + o.xslPath + kCrLf + r.lastErrorText + kCrLf +
-                            parseErrorText(r.stylesheetError));
+                        QStringLiteral("XSL file: ") + o.xslPath + kCrLf +
+                            xsltransform::failureReport(r, r.stylesheetError));
         case xsltransform::Stage::Document:
             return fail(env, log, QStringLiteral("Error loading the XML"),
-                        QStringLiteral("XML file: ") + o.xmlPath + kCrLf + r.lastErrorText + kCrLf +
-                            parseErrorText(r.documentError));
+                        QStringLiteral("XML file: ") + o.xmlPath + kCrLf +
+                            xsltransform::failureReport(r, r.documentError));
         case xsltransform::Stage::Refused: // the output is named on the command line: never refused
         case xsltransform::Stage::Transformation:
             return fail(env, log, QStringLiteral("Error executing the XSL transformation"),
-                        r.lastErrorText + kCrLf + parseErrorText(r.documentError));
+                        xsltransform::failureReport(r, r.documentError));
         }
         log.line(QStringLiteral("end XSL transformation at ") + timeText(env.now()) + QStringLiteral("<br>"));
     }

@@ -15,7 +15,16 @@ const QString kMainWindow = QStringLiteral("MainWindow");
 const QString kHTML = QStringLiteral("HTML");
 const QString kXML = QStringLiteral("XML");
 
+// How the header and footer texts keep their line breaks in a value of one
+// line. Earlier versions stored each line break as "&#13;&#10;" and took every
+// such text for a line break on reading, so a text that itself held those
+// characters came back changed. A text that the earlier form gives back as it
+// is still goes in that form; any other starts with kFormeEchappee, and then
+// "&#38;", "&#13;" and "&#10;" stand for "&", CR and LF, and nothing else is
+// changed. "&#0;" is a character reference HTML refuses, so no header or
+// footer begins with it.
 const QString kLineBreak = QStringLiteral("&#13;&#10;");
+const QString kFormeEchappee = QStringLiteral("&#0;");
 
 std::optional<qint32> placementValue(const QString& file, const QString& key)
 {
@@ -170,13 +179,58 @@ QString extensionImage(const QString& chemin)
     return dot < 0 ? QString() : chemin.mid(dot);
 }
 
+QString lireTexteStocke(const QString& stocke)
+{
+    if (!stocke.startsWith(kFormeEchappee)) {
+        QString texte = stocke;
+        texte.replace(kLineBreak, QLatin1String("\r\n"));
+        return texte;
+    }
+    static const std::pair<QLatin1StringView, QChar> kEchappes[] = {
+        {QLatin1StringView("&#38;"), QLatin1Char('&')},
+        {QLatin1StringView("&#13;"), QLatin1Char('\r')},
+        {QLatin1StringView("&#10;"), QLatin1Char('\n')},
+    };
+    QString texte;
+    texte.reserve(stocke.size());
+    const QStringView reste = QStringView(stocke).sliced(kFormeEchappee.size());
+    for (qsizetype i = 0; i < reste.size();) {
+        bool remplace = false;
+        if (reste[i] == QLatin1Char('&')) {
+            for (const auto& [echappe, caractere] : kEchappes) {
+                if (reste.sliced(i).startsWith(echappe)) {
+                    texte += caractere;
+                    i += echappe.size();
+                    remplace = true;
+                    break;
+                }
+            }
+        }
+        if (!remplace)
+            texte += reste[i++];
+    }
+    return texte;
+}
+
+QString formeStockee(const QString& texte)
+{
+    QString ancienne = texte;
+    ancienne.replace(QLatin1String("\r\n"), kLineBreak);
+    ancienne.replace(QLatin1Char('\r'), kLineBreak);
+    ancienne.replace(QLatin1Char('\n'), kLineBreak);
+    if (lireTexteStocke(ancienne) == texte)
+        return ancienne;
+    QString echappee = texte;
+    echappee.replace(QLatin1Char('&'), QLatin1String("&#38;"));
+    echappee.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    echappee.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    return kFormeEchappee + echappee;
+}
+
 QList<ini::Assignment> clesTexteLong(const QString& section, const QString& cle1,
                                     const QString& cle2, const QString& texte)
 {
-    QString stored = texte;
-    stored.replace(QLatin1String("\r\n"), kLineBreak);
-    stored.replace(QLatin1Char('\r'), kLineBreak);
-    stored.replace(QLatin1Char('\n'), kLineBreak);
+    const QString stored = formeStockee(texte);
     qsizetype cut = std::min<qsizetype>(stored.size(), ini::kMaxValueLength);
     // Never split a surrogate pair between the two keys.
     if (cut < stored.size() && cut > 0 && stored.at(cut - 1).isHighSurrogate())
@@ -194,10 +248,8 @@ QString lireTexteLong(const QString& section, const QString& cle1, const QString
                       const QString& fichier)
 {
     // The second key holds the rest of the text whole, so a long text is never cut.
-    QString texte = LireINI(section, cle1, fichier)
-                    + ini::readValue(fichier, section, cle2, ini::kNoLimit);
-    texte.replace(kLineBreak, QLatin1String("\r\n"));
-    return texte;
+    return lireTexteStocke(LireINI(section, cle1, fichier)
+                           + ini::readValue(fichier, section, cle2, ini::kNoLimit));
 }
 
 OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierProgramme)

@@ -80,14 +80,20 @@ bool ecrireOptionsHTML(const OptionsHTML& options, const QString& fichierINI);
 QString extensionImage(const QString& chemin);
 
 // A long text stored as two keys: up to 254 characters whole in the first key and the
-// second key empty, else characters 1 to 254 and the rest. Line breaks are stored as
-// "&#13;&#10;" so the text reads back whole.
+// second key empty, else characters 1 to 254 and the rest. The value is one line that
+// gives back every text as it was: line breaks are stored as "&#13;&#10;", as earlier
+// versions did, while that form gives the text back; any other text is stored after
+// "&#0;" with "&", CR and LF as "&#38;", "&#13;" and "&#10;" (formeStockee).
 QList<ini::Assignment> clesTexteLong(const QString& section, const QString& cle1,
                                     const QString& cle2, const QString& texte);
 void ecrireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
                      const QString& texte, const QString& fichier);
 QString lireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
                       const QString& fichier);
+// The stored form of such a text, before it is split between the two keys, and the
+// text a stored form gives back (values written by earlier versions included).
+QString formeStockee(const QString& texte);
+QString lireTexteStocke(const QString& stocke);
 
 // Section XML. DirectoryFileXML falls back to dossierProgramme & "/xml", then to
 // dossierProgramme, when the stored folder does not exist.

@@ -1,7 +1,9 @@
 #include "config/fichier_conditions.h"
 
+#include "platform/file_loader.h"
 #include "platform/program_folder.h"
 #include "platform/record_file.h"
+#include "platform/windows1252.h"
 
 #include <optional>
 
@@ -48,15 +50,28 @@ LectureConditions analyserEnregistrements(const QList<QList<recordfile::ReadFiel
 
 LectureConditions analyserConditions(QStringView texte)
 {
-    return analyserEnregistrements(recordfile::parseRecords(texte));
+    return analyserEnregistrements(recordfile::parseRecords(texte, kLignesConditions));
 }
 
 std::optional<LectureConditions> lireFichierConditions(const QString& chemin)
 {
-    const auto enregistrements = recordfile::readRecordFile(chemin);
-    if (!enregistrements)
-        return std::nullopt;
-    return analyserEnregistrements(*enregistrements);
+    const fileloader::LoadResult lu = fileloader::loadWholeFile(chemin, kTailleMaxConditions);
+    switch (lu.status) {
+    case fileloader::LoadStatus::Ok:
+        return analyserConditions(windows1252::decodeUtf8OrWindows1252(lu.bytes));
+    case fileloader::LoadStatus::Empty:
+        return LectureConditions{};
+    case fileloader::LoadStatus::TooLarge: {
+        LectureConditions refus;
+        refus.tropGrand = true;
+        return refus;
+    }
+    case fileloader::LoadStatus::NotRegular:
+    case fileloader::LoadStatus::OpenFailed:
+    case fileloader::LoadStatus::ShortRead:
+        break;
+    }
+    return std::nullopt;
 }
 
 QString cheminFichierConditions(const QString& nom)
@@ -89,7 +104,14 @@ QString formaterConditions(const JeuConditions& jeu)
     return recordfile::formatRecords(enregistrements(jeu));
 }
 
+bool conditionsTropGrandes(const JeuConditions& jeu)
+{
+    return formaterConditions(jeu).toUtf8().size() > kTailleMaxConditions;
+}
+
 bool ecrireFichierConditions(const QString& chemin, const JeuConditions& jeu)
 {
+    if (conditionsTropGrandes(jeu))
+        return false;
     return recordfile::writeRecordFile(chemin, enregistrements(jeu));
 }

@@ -26,11 +26,16 @@ struct JeuConditions {
     std::array<LigneConditions, kLignesConditions> lignes;
 };
 
+// A conditions file larger than this is not read (nor written): eight short
+// rows take a few hundred bytes, and the value boxes lay out what they hold.
+inline constexpr qint64 kTailleMaxConditions = 256 * 1024;
+
 // What a read gives: the rows of the whole records read, in order, up to the
 // first record that is missing or cannot be read whole.
 struct LectureConditions {
     JeuConditions jeu;
     int lignesLues = 0; // 0 to 8; rows from this one on were not read
+    bool tropGrand = false; // the file is over kTailleMaxConditions: nothing was read
     bool complete() const { return lignesLues == kLignesConditions; }
 };
 
@@ -38,16 +43,24 @@ struct LectureConditions {
 // ".prp" (an existing file whose name differs only in case is used as it is).
 QString cheminFichierConditions(const QString& nom);
 
-// The records of a conditions file's text.
+// The records of a conditions file's text; the text after the eighth record
+// is not looked at.
 LectureConditions analyserConditions(QStringView texte);
 
 // Reads a conditions file (UTF-8 when valid, else Windows-1252, as the Windows
-// program wrote it). No value when the file is missing or cannot be read.
+// program wrote it). No value when the file is missing, is not a regular file
+// or cannot be read; a file over kTailleMaxConditions is not read at all and
+// gives no rows, marked tropGrand.
 std::optional<LectureConditions> lireFichierConditions(const QString& chemin);
 
 // The file's text: eight records, each followed by CR LF.
 QString formaterConditions(const JeuConditions& jeu);
 
+// Whether the file of these rows would be over kTailleMaxConditions, so that
+// it could not be read back.
+bool conditionsTropGrandes(const JeuConditions& jeu);
+
 // Writes the eight records as the whole file, atomically (the old file stays
-// whole when the write fails); false on failure.
+// whole when the write fails); false on failure, and for rows whose file would
+// be too large to read back (the old file stays then too).
 bool ecrireFichierConditions(const QString& chemin, const JeuConditions& jeu);

@@ -164,10 +164,15 @@ QString raison(const PropertyComponent& composant, const QString& parDefaut)
 
 // The work on one open file. False, with the reason, when the file must be
 // left unsaved; the reasons of requests refused on a file that is still saved
-// go into `partiels`.
+// go into `partiels`. `lecture` is what ReadSummaryInfo said of a property set
+// it could not read (with the summary set read, only the document summary).
 bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, std::uint32_t bits,
-                      QString& echec, QStringList& partiels)
+                      const QString& lecture, QString& echec, QStringList& partiels)
 {
+    // A refusal names the property it refuses.
+    const auto refus = [&](const QString& nom, const QString& parDefaut) {
+        return nom + QStringLiteral(": ") + raison(c, parDefaut);
+    };
     for (int i = 0; i < kProprietesResume; ++i) {
         const DemandeResume& d = demande.resume[std::size_t(i)];
         if (!d.ecrire)
@@ -203,11 +208,11 @@ bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, 
                 ecrire = courantVide || (courant && *courant == 1.0);
             }
             if (lectureRatee) {
-                echec = raison(c, QStringLiteral("the revision number cannot be read"));
+                echec = refus(nom, QStringLiteral("cannot be read"));
                 return false;
             }
             if (ecrire && !c.SetRevisions(d.revision)) {
-                echec = raison(c, QStringLiteral("the revision number cannot be written"));
+                echec = refus(nom, QStringLiteral("cannot be written"));
                 return false;
             }
             continue;
@@ -226,11 +231,11 @@ bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, 
         const bool ecrire = conditionRemplie(
             d.condition, [&] { return valeur().isEmpty(); }, [&](const QString& t) { return valeur() == t; });
         if (lectureRatee) {
-            echec = raison(c, QStringLiteral("%1 cannot be read").arg(nom));
+            echec = refus(nom, QStringLiteral("cannot be read"));
             return false;
         }
         if (ecrire && !(c.*a.ecrire)(d.valeur)) {
-            echec = raison(c, QStringLiteral("%1 cannot be written").arg(nom));
+            echec = refus(nom, QStringLiteral("cannot be written"));
             return false;
         }
     }
@@ -238,7 +243,9 @@ bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, 
     if (!demande.aUneLigneUtilisateur())
         return true;
     if (!(bits & PropertyComponent::Doc_Info)) {
-        partiels << QStringLiteral("user-defined properties need a document summary property set");
+        partiels << (lecture.isEmpty()
+                         ? QStringLiteral("user-defined properties need a document summary property set")
+                         : QStringLiteral("user-defined properties: ") + lecture);
         return true;
     }
     for (const DemandeUtilisateur& u : demande.utilisateur) {
@@ -246,7 +253,7 @@ bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, 
             continue;
         const auto nombre = c.UserCount();
         if (!nombre) {
-            partiels << QStringLiteral("%1: %2").arg(u.nom, raison(c, QStringLiteral("cannot be read")));
+            partiels << refus(u.nom, QStringLiteral("cannot be read"));
             continue;
         }
         std::optional<std::int32_t> trouve;
@@ -265,7 +272,7 @@ bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, 
             }
         }
         if (nomIllisible) {
-            partiels << QStringLiteral("%1: %2").arg(u.nom, raison(c, QStringLiteral("cannot be read")));
+            partiels << refus(u.nom, QStringLiteral("cannot be read"));
             continue;
         }
         // A missing property counts as empty; a row whose condition the file
@@ -291,7 +298,7 @@ bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, 
         else if (!u.valeur.isEmpty())
             fait = c.UserAdd(u.nom, UserValue::fromText(u.valeur));
         if (!fait)
-            partiels << QStringLiteral("%1: %2").arg(u.nom, raison(c, QStringLiteral("refused")));
+            partiels << refus(u.nom, QStringLiteral("refused"));
     }
     return true;
 }
@@ -305,31 +312,42 @@ RapportModification executerModification(PropertyComponent& c, const DemandeModi
     RapportModification rapport;
     const std::uint32_t drapeaux =
         PropertyComponent::OpenReadWrite | (estNTFS ? 0u : PropertyComponent::STGM_TRANSACTED);
+    constexpr std::uint32_t ensembles = PropertyComponent::Sum_Info | PropertyComponent::Doc_Info;
     for (const CibleModification& cible : cibles) {
         c.ReleaseFile();
         std::uint32_t bits = 0;
         QString refus;
-        if (c.OpenFile(cible.chemin, drapeaux))
+        QString lecture;
+        const bool ouvert = c.OpenFile(cible.chemin, drapeaux);
+        if (ouvert) {
             bits = c.ReadSummaryInfo();
-        else
+            lecture = c.lastError();
+        } else {
             refus = raison(c, QStringLiteral("cannot be opened for writing"));
-        if (!(bits & (PropertyComponent::Sum_Info | PropertyComponent::Doc_Info))) {
-            // Refused for writing: said in the report when the file does hold
-            // properties; a file without any property set is only counted.
-            bool proprietes = false;
-            if (!refus.isEmpty()) {
+        }
+        if (!(bits & ensembles)) {
+            // A file of another kind, or a compound file without property
+            // sets, is only counted; one whose sets cannot be read (damaged,
+            // malformed, unreadable) or that may not be written while it
+            // holds some is named with its reason.
+            bool aucunEnsemble = c.lastFileHoldsNoPropertySets();
+            if (ouvert) {
+                refus = raison(c, QStringLiteral("its property sets cannot be read"));
+            } else {
                 c.ReleaseFile();
-                proprietes = c.OpenFile(cible.chemin, PropertyComponent::OpenRead)
-                             && (c.ReadSummaryInfo() & (PropertyComponent::Sum_Info | PropertyComponent::Doc_Info));
+                if (c.OpenFile(cible.chemin, PropertyComponent::OpenRead))
+                    aucunEnsemble = !(c.ReadSummaryInfo() & ensembles) && c.lastFileHoldsNoPropertySets();
+                else
+                    aucunEnsemble = c.lastFileHoldsNoPropertySets();
             }
-            if (proprietes)
-                rapport.nonEnregistres << EchecFichier{cible.entree, refus};
+            if (aucunEnsemble)
+                rapport.sansProprietes << cible.entree;
             else
-                ++rapport.sansProprietes;
+                rapport.nonEnregistres << EchecFichier{cible.entree, refus};
         } else {
             QString echec;
             QStringList partiels;
-            if (!appliquerDemande(c, demande, bits, echec, partiels))
+            if (!appliquerDemande(c, demande, bits, lecture, echec, partiels))
                 rapport.nonEnregistres << EchecFichier{cible.entree, echec};
             else if (!c.SaveSummaryInfo())
                 rapport.nonEnregistres << EchecFichier{cible.entree, raison(c, QStringLiteral("the save failed"))};
@@ -346,27 +364,61 @@ RapportModification executerModification(PropertyComponent& c, const DemandeModi
     return rapport;
 }
 
-QString messageFinModification(const RapportModification& rapport)
+namespace {
+
+// "1 file", "2 files".
+QString fichiers(qsizetype nombre)
+{
+    return nombre == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(nombre);
+}
+
+// The first few files with their reasons into the message, every one into the
+// details; false when the message leaves some out.
+bool nommer(const QList<EchecFichier>& echecs, QStringList& lignes, QStringList& details)
+{
+    for (qsizetype i = 0; i < echecs.size(); ++i) {
+        const QString ligne = echecs[i].entree + QStringLiteral(": ") + echecs[i].raison;
+        if (i < kEchecsNommes)
+            lignes << ligne;
+        details << ligne;
+    }
+    if (echecs.size() <= kEchecsNommes)
+        return true;
+    lignes << QStringLiteral("...");
+    return false;
+}
+
+} // namespace
+
+MessageFinModification messageFinModification(const RapportModification& rapport)
 {
     QStringList lignes;
-    const qsizetype nonEnregistres = rapport.nonEnregistres.size() + rapport.sansProprietes;
+    QStringList details;
+    bool toutNomme = true;
+    const qsizetype nonEnregistres = rapport.nonEnregistres.size() + rapport.sansProprietes.size();
     if (nonEnregistres > 0) {
-        lignes << QStringLiteral("%1 files not saved").arg(nonEnregistres);
-        for (qsizetype i = 0; i < rapport.nonEnregistres.size() && i < kEchecsNommes; ++i)
-            lignes << rapport.nonEnregistres[i].entree + QStringLiteral(": ") + rapport.nonEnregistres[i].raison;
-        if (rapport.nonEnregistres.size() > kEchecsNommes)
-            lignes << QStringLiteral("...");
-        if (rapport.sansProprietes > 0)
-            lignes << QStringLiteral("%1: no document properties").arg(rapport.sansProprietes);
+        lignes << fichiers(nonEnregistres) + QStringLiteral(" not saved");
+        details << lignes.last() + QLatin1Char(':');
+        toutNomme = nommer(rapport.nonEnregistres, lignes, details);
+        if (!rapport.sansProprietes.isEmpty()) {
+            lignes << QStringLiteral("%1: no document properties").arg(rapport.sansProprietes.size());
+            toutNomme = false;
+            for (const QString& entree : rapport.sansProprietes)
+                details << entree + QStringLiteral(": no document properties");
+        }
     }
     if (!rapport.partiels.isEmpty()) {
-        if (!lignes.isEmpty())
+        if (!lignes.isEmpty()) {
             lignes << QString();
-        lignes << QStringLiteral("%1 files saved with some changes refused").arg(rapport.partiels.size());
-        for (qsizetype i = 0; i < rapport.partiels.size() && i < kEchecsNommes; ++i)
-            lignes << rapport.partiels[i].entree + QStringLiteral(": ") + rapport.partiels[i].raison;
-        if (rapport.partiels.size() > kEchecsNommes)
-            lignes << QStringLiteral("...");
+            details << QString();
+        }
+        lignes << fichiers(rapport.partiels.size()) + QStringLiteral(" saved with some changes refused");
+        details << lignes.last() + QLatin1Char(':');
+        toutNomme = nommer(rapport.partiels, lignes, details) && toutNomme;
     }
-    return lignes.join(QLatin1Char('\n'));
+    MessageFinModification message;
+    message.texte = lignes.join(QLatin1Char('\n'));
+    if (!toutNomme)
+        message.details = details.join(QLatin1Char('\n'));
+    return message;
 }

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -94,9 +95,9 @@ struct EchecFichier {
 };
 
 struct RapportModification {
-    int enregistres = 0;               // files saved (ProprietesModifiees)
-    int sansProprietes = 0;            // files holding no property set at all
-    QList<EchecFichier> nonEnregistres; // refused or failed, left as they were
+    int enregistres = 0;                // files saved (ProprietesModifiees)
+    QStringList sansProprietes;         // entries of the files holding no property set at all
+    QList<EchecFichier> nonEnregistres; // refused, failed, damaged or unreadable, left as they were
     QList<EchecFichier> partiels;       // saved with some of their requests refused
 };
 
@@ -112,8 +113,14 @@ RapportModification executerModification(PropertyComponent& composant, const Dem
 
 // The end-of-run message: how many files were not saved, the names and reasons
 // of the first few, and the files changed in part; empty when every file was
-// saved whole. Fixed English, like the reasons the property component gives.
-QString messageFinModification(const RapportModification& rapport);
+// saved whole. Its details name every file the text leaves out, with its
+// reason (empty when the text names them all). Fixed English, like the
+// reasons the property component gives.
+struct MessageFinModification {
+    QString texte;
+    QString details;
+};
+MessageFinModification messageFinModification(const RapportModification& rapport);
 
 // How many failed files the message names before it only counts.
 inline constexpr int kEchecsNommes = 5;

@@ -14,6 +14,7 @@
 #include "platform/property_component.h"
 #include "platform/vb_strings.h"
 #include "platform/widgets/dialog_controls.h"
+#include "scan/cadence_evenements.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -52,6 +53,13 @@ QString CheminFichierConditions()
     return cheminFichierConditions(fichiersConfiguration().NomFichierConditions);
 }
 
+// A warning about the current set's conditions file, its path on the next line.
+void avertirConditions(const QString& texte)
+{
+    interaction().messageBox(TitreMessages(), texte + QLatin1Char('\n') + CheminFichierConditions(),
+                             Interaction::Icon::Warning, Interaction::Buttons::Ok);
+}
+
 QString titreSelection()
 {
     return TitreProgramme() + QLatin1Char(' ') + VersionProgramme();
@@ -80,10 +88,15 @@ void frmModifierProprietes::construire()
     frameFichiers = named<QGroupBox>(this, QStringLiteral("frameFichiers"));
     lstFichiers = named<QListWidget>(frameFichiers, QStringLiteral("lstFichiers"));
     lstFichiers->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tens of thousands of entries are laid out a batch at a time while the
+    // dialog goes on answering, not all at once when the list is shown.
+    lstFichiers->setLayoutMode(QListView::Batched);
+    lstFichiers->setBatchSize(1000);
     lstFichiersDummy = named<QListWidget>(frameFichiers, QStringLiteral("lstFichiersDummy"));
-    auto* pile = new QStackedLayout;
-    pile->addWidget(lstFichiers);
-    pile->addWidget(lstFichiersDummy);
+    // The dummy list takes the list's place, at its size, while the list is rebuilt.
+    pileFichiers_ = new QStackedLayout;
+    pileFichiers_->addWidget(lstFichiers);
+    pileFichiers_->addWidget(lstFichiersDummy);
     chkSousDossiers = named<QCheckBox>(frameFichiers, QStringLiteral("chkSousDossiers"));
     chkExtensions = named<QCheckBox>(frameFichiers, QStringLiteral("chkExtensions"));
     txtExtensions = named<QLineEdit>(frameFichiers, QStringLiteral("txtExtensions"));
@@ -94,7 +107,7 @@ void frmModifierProprietes::construire()
     lblNbSelectionnes = plainLabel(frameFichiers, QStringLiteral("lblNbSelectionnes"));
     lblNbSelectionnes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* miseFichiers = new QVBoxLayout(frameFichiers);
-    miseFichiers->addLayout(pile, 1);
+    miseFichiers->addLayout(pileFichiers_, 1);
     miseFichiers->addWidget(chkSousDossiers);
     miseFichiers->addWidget(chkExtensions);
     miseFichiers->addWidget(txtExtensions);
@@ -269,7 +282,7 @@ void frmModifierProprietes::Form_Load()
     lblMin->hide();
     lblMax->hide();
     ProgressBar1->hide();
-    lstFichiersDummy->hide();
+    montrerListe(true);
 
     // The shown folder's files, unfiltered, all selected.
     DossierRacine = dossierMain_;
@@ -286,9 +299,12 @@ void frmModifierProprietes::Form_Load()
 
 // ---- File selection ----
 
-void frmModifierProprietes::remplirListe(const QList<FichierAModifier>& fichiers, bool selectionner)
+void frmModifierProprietes::remplirListe(const QList<FichierAModifier>& fichiers, bool selectionner,
+                                         const std::function<void()>& ceder)
 {
     for (const FichierAModifier& f : fichiers) {
+        if (ceder)
+            ceder();
         auto* item = new QListWidgetItem(f.entree);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(selectionner ? Qt::Checked : Qt::Unchecked);
@@ -361,13 +377,18 @@ void frmModifierProprietes::cmdSelect_Click()
     debutTravail();
     NbFichiers = 0;
     lstFichiers->clear();
-    lstFichiersDummy->show();
-    lstFichiers->hide();
+    montrerListe(false);
     lblNbFichiers->clear();
     lblNbSelectionnes->clear();
     DossierRacine = dossierMain_;
 
-    const auto progression = [this](qint64 n) {
+    // The dialog answers, and the count of files examined moves on, at the
+    // first file and then every few hundredths of a second: doing both for
+    // each file cost far more than listing the files.
+    CadenceEvenements cadence;
+    const auto progression = [this, &cadence](qint64 n) {
+        if (!cadence.maintenant())
+            return;
         lblNbFichiers->setText(QString::number(n) + QLatin1Char(' ') + TexteModify(27));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
@@ -381,14 +402,21 @@ void frmModifierProprietes::cmdSelect_Click()
             interaction().messageBox(QStringLiteral("Path is invalid"), DossierRacine, Interaction::Icon::Information,
                                      Interaction::Buttons::Ok);
     }
-    remplirListe(liste.fichiers, true);
+    remplirListe(liste.fichiers, true, [&cadence] {
+        if (cadence.maintenant())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     NbFichiers = liste.nbFichiers;
 
-    lstFichiersDummy->hide();
-    lstFichiers->show();
+    montrerListe(true);
     lstFichiers->setCurrentRow(-1);
     finTravail();
     afficherCompteurs();
+}
+
+void frmModifierProprietes::montrerListe(bool liste)
+{
+    pileFichiers_->setCurrentWidget(liste ? lstFichiers : lstFichiersDummy);
 }
 
 void frmModifierProprietes::chkExtensions_Click()
@@ -402,12 +430,10 @@ void frmModifierProprietes::cmdSelectionnerTout_Click()
     if (enCours_)
         return;
     debutTravail();
-    lstFichiersDummy->show();
-    lstFichiers->hide();
+    montrerListe(false);
     for (int i = 0; i < lstFichiers->count(); ++i)
         lstFichiers->item(i)->setCheckState(Qt::Checked);
-    lstFichiers->show();
-    lstFichiersDummy->hide();
+    montrerListe(true);
     lstFichiers->setCurrentRow(-1);
     finTravail();
     afficherCompteurs();
@@ -579,11 +605,16 @@ JeuConditions frmModifierProprietes::jeuConditions() const
 
 bool frmModifierProprietes::EcrireConditions()
 {
-    if (ecrireFichierConditions(CheminFichierConditions(), jeuConditions()))
+    const JeuConditions jeu = jeuConditions();
+    if (conditionsTropGrandes(jeu)) {
+        avertirConditions(QStringLiteral("The conditions are too large to be saved (over %1 KB); the conditions file "
+                                         "stays as it was:")
+                              .arg(kTailleMaxConditions / 1024));
+        return false;
+    }
+    if (ecrireFichierConditions(CheminFichierConditions(), jeu))
         return true;
-    interaction().messageBox(TitreMessages(),
-                             QStringLiteral("The conditions file cannot be written:\n") + CheminFichierConditions(),
-                             Interaction::Icon::Warning, Interaction::Buttons::Ok);
+    avertirConditions(QStringLiteral("The conditions file cannot be written:"));
     return false;
 }
 
@@ -596,6 +627,12 @@ void frmModifierProprietes::LireConditions()
 
 void frmModifierProprietes::appliquerConditions(const LectureConditions& lecture)
 {
+    if (lecture.tropGrand) {
+        avertirConditions(QStringLiteral("The conditions file is too large to be read (over %1 KB); the rows stay "
+                                         "empty:")
+                              .arg(kTailleMaxConditions / 1024));
+        return;
+    }
     for (int i = 0; i < lecture.lignesLues; ++i) {
         const LigneConditions& l = lecture.jeu.lignes[std::size_t(i)];
         if (i < 4) {
@@ -707,9 +744,11 @@ void frmModifierProprietes::cmdOK_Click()
     ProgressBar1->setValue(ProgressBar1->maximum());
     if (rapport.enregistres > 0)
         ProprietesModifiees = true;
-    const QString message = messageFinModification(rapport);
-    if (!message.isEmpty())
-        interaction().messageBox(TitreMessages(), message, Interaction::Icon::Warning, Interaction::Buttons::Ok);
+    // The short summary; every file with its reason in the box's details.
+    const MessageFinModification message = messageFinModification(rapport);
+    if (!message.texte.isEmpty())
+        interaction().messageBoxWithDetails(TitreMessages(), message.texte, message.details,
+                                            Interaction::Icon::Warning, Interaction::Buttons::Ok);
     enCours_ = false;
     accept();
 }

@@ -20,8 +20,10 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStackedLayout>
 
 #include <array>
+#include <functional>
 
 class ZoneValeur;
 
@@ -120,12 +122,17 @@ protected:
 private:
     void construire();
     void synchroniserListes();
-    void remplirListe(const QList<FichierAModifier>& fichiers, bool selectionner);
+    // Adds the files as entries; `ceder`, when given, is called before each one.
+    void remplirListe(const QList<FichierAModifier>& fichiers, bool selectionner,
+                      const std::function<void()>& ceder = {});
+    // The list in its place (true), or the dummy list while the list is rebuilt.
+    void montrerListe(bool liste);
     void debutTravail();
     void finTravail();
     void afficherCompteurs();
     void rendreActif(bool actif);
 
+    QStackedLayout* pileFichiers_ = nullptr;
     CascadeProprietes cascade_;
     bool estNTFS_ = false;
     bool synchronisation_ = false;

@@ -3,8 +3,6 @@
 #include "platform/folder_enumeration.h"
 #include "platform/vb_strings.h"
 
-#include <QFile>
-
 bool passeFiltreExtensions(const QString& nom, const QString& extensionsMaj, bool filtreActif)
 {
     if (!filtreActif || extensionsMaj.isEmpty())
@@ -23,9 +21,11 @@ bool passeFiltreExtensions(const QString& nom, const QString& extensionsMaj, boo
 
 namespace {
 
+// The entry's path from its name's bytes, never from its shown name: two
+// names may show alike and still be two files.
 QString cheminReel(const QString& dossier, const folderenum::FolderEntry& e)
 {
-    return folderenum::joinPath(dossier, QFile::decodeName(e.nameBytes));
+    return folderenum::joinPath(dossier, e.pathName);
 }
 
 } // namespace
@@ -77,9 +77,8 @@ bool listerBranche(const QString& dossier, const QString& relatif, const QString
             progression(liste.nbFichiers);
     }
     for (const folderenum::FolderEntry* s : sousDossiers) {
-        const QString chemin = folderenum::joinPath(dossier, QFile::decodeName(s->nameBytes));
-        if (!listerBranche(chemin, relatif + s->name + QLatin1Char('/'), extensionsMaj, filtreActif, progression,
-                           limite, liste))
+        if (!listerBranche(cheminReel(dossier, *s), relatif + s->name + QLatin1Char('/'), extensionsMaj, filtreActif,
+                           progression, limite, liste))
             return false;
     }
     return true;

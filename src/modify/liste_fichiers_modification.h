@@ -10,7 +10,7 @@
 
 struct FichierAModifier {
     QString entree; // as shown: the path relative to the root folder
-    QString chemin; // the file's real path, from the names as the file system holds them
+    QString chemin; // the file's real path: the bytes of every name kept (platform/native_path.h)
 };
 
 struct ListeFichiers {

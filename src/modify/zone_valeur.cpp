@@ -1,7 +1,27 @@
 #include "modify/zone_valeur.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStyle>
+
+namespace {
+
+// The longest word laid out at word boundaries. Beyond it, the box's lines
+// would break inside the word anyway.
+constexpr qsizetype kMotLePlusLong = 1000;
+
+bool aUnMotTropLong(QStringView texte)
+{
+    qsizetype mot = 0;
+    for (const QChar c : texte) {
+        mot = c.isSpace() ? 0 : mot + 1;
+        if (mot > kMotLePlusLong)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 ZoneValeur::ZoneValeur(QWidget* parent)
     : QPlainTextEdit(parent)
@@ -23,8 +43,23 @@ void ZoneValeur::setTexte(const QString& texte)
     QString t = texte;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (t != toPlainText())
+    if (t != toPlainText()) {
+        adapterCoupure(t);
         setPlainText(t);
+    }
+}
+
+void ZoneValeur::adapterCoupure(QStringView texte)
+{
+    setWordWrapMode(aUnMotTropLong(texte) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void ZoneValeur::insertFromMimeData(const QMimeData* source)
+{
+    // A pasted word too long keeps the layout in the same bounds as a loaded one.
+    if (source && source->hasText() && aUnMotTropLong(source->text()))
+        setWordWrapMode(QTextOption::WrapAnywhere);
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void ZoneValeur::keyPressEvent(QKeyEvent* evenement)

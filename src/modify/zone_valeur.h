@@ -21,8 +21,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* evenement) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // Breaks lines anywhere when the text holds a word too long for the
+    // word-boundary layout, which measures such a word again for each line it
+    // fills (a cost that grows with the square of the word's length).
+    void adapterCoupure(QStringView texte);
+
     QPointer<QPushButton> boutonParDefaut_;
 };
 

@@ -98,6 +98,11 @@ std::uint64_t divideUp(std::uint64_t a, std::uint64_t b)
 
 } // namespace
 
+bool hasSignature(QByteArrayView firstBytes)
+{
+    return firstBytes.size() >= 8 && std::memcmp(firstBytes.data(), kSignature, 8) == 0;
+}
+
 std::optional<CompoundFile> CompoundFile::parse(const QByteArray& bytes, QString* error)
 {
     CompoundFile f;
@@ -148,16 +153,20 @@ std::uint32_t CompoundFile::sectorCountInFile() const
 }
 
 bool CompoundFile::chain(const std::vector<std::uint32_t>& table, std::uint32_t start,
-                         std::uint64_t limit, std::vector<std::uint32_t>* out, QString* error) const
+                         std::uint64_t limit, std::vector<std::uint32_t>* out, QString* error,
+                         const char* what) const
 {
     out->clear();
     std::vector<bool> seen(table.size(), false);
     std::uint32_t s = start;
     while (s != ENDOFCHAIN && out->size() < limit) {
         if (s >= table.size())
-            return fail(error, QStringLiteral("sector chain leaves the allocation table"));
+            return fail(error, QStringLiteral("%1 leaves the %2")
+                                   .arg(QLatin1String(what),
+                                        &table == &miniFat_ ? QLatin1String("mini allocation table")
+                                                            : QLatin1String("allocation table")));
         if (seen[s])
-            return fail(error, QStringLiteral("sector chain loops"));
+            return fail(error, QStringLiteral("%1 loops").arg(QLatin1String(what)));
         seen[s] = true;
         out->push_back(s);
         s = table[s];
@@ -216,7 +225,12 @@ QByteArray CompoundFile::readChain(const std::vector<std::uint32_t>& sectors, st
 bool CompoundFile::load(QString* error)
 {
     const QByteArray head = readAt(0, 512);
-    if (head.size() < 512 || std::memcmp(head.constData(), kSignature, 8) != 0)
+    if (head.size() < 512) {
+        const QByteArray start = readAt(0, std::min<std::uint64_t>(fileSize(), 8));
+        return fail(error, hasSignature(start) ? QStringLiteral("truncated header")
+                                               : QStringLiteral("not a compound file"));
+    }
+    if (!hasSignature(head))
         return fail(error, QStringLiteral("not a compound file"));
     if (u16(head, kByteOrder) != 0xFFFE)
         return fail(error, QStringLiteral("bad byte order mark"));
@@ -271,7 +285,8 @@ bool CompoundFile::load(QString* error)
         fat_[i] = u32(fatSectors, 4 * qsizetype(i));
 
     // Directory.
-    if (!chain(fat_, u32(head, kFirstDirectorySector), fat_.size(), &directorySectors_, error))
+    if (!chain(fat_, u32(head, kFirstDirectorySector), fat_.size(), &directorySectors_, error,
+               "the directory's chain"))
         return false;
     if (directorySectors_.empty())
         return fail(error, QStringLiteral("no directory"));
@@ -301,7 +316,8 @@ bool CompoundFile::load(QString* error)
 
     // Mini FAT and the mini stream (the root entry's chain).
     std::vector<std::uint32_t> miniFatChain;
-    if (!chain(fat_, u32(head, kFirstMiniFatSector), fat_.size(), &miniFatChain, error))
+    if (!chain(fat_, u32(head, kFirstMiniFatSector), fat_.size(), &miniFatChain, error,
+               "the mini allocation table's chain"))
         return false;
     miniFatSectors_ = miniFatChain;
     const std::uint64_t miniFatBytes = std::uint64_t(miniFatSectors_.size()) * sectorSize_;
@@ -312,7 +328,7 @@ bool CompoundFile::load(QString* error)
     for (std::size_t i = 0; i < miniFat_.size(); ++i)
         miniFat_[i] = u32(miniFatData, 4 * qsizetype(i));
     const std::uint64_t rootSectors = divideUp(entries_[0].size, sectorSize_);
-    if (!chain(fat_, entries_[0].start, rootSectors, &miniStreamSectors_, error))
+    if (!chain(fat_, entries_[0].start, rootSectors, &miniStreamSectors_, error, "the mini stream's chain"))
         return false;
     if (miniStreamSectors_.size() < rootSectors)
         return fail(error, QStringLiteral("mini stream shorter than its size"));
@@ -356,7 +372,7 @@ std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) co
     if (e.type == EntryType::Stream && e.size < cutoff_) {
         const std::uint64_t miniSectors = divideUp(e.size, miniSectorSize_);
         std::vector<std::uint32_t> sectors;
-        if (!chain(miniFat_, e.start, miniSectors, &sectors, error))
+        if (!chain(miniFat_, e.start, miniSectors, &sectors, error, "the stream's chain"))
             return std::nullopt;
         if (sectors.size() < miniSectors) {
             fail(error, QStringLiteral("truncated stream"));
@@ -387,7 +403,7 @@ std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) co
     }
     const std::uint64_t count = divideUp(e.size, sectorSize_);
     std::vector<std::uint32_t> sectors;
-    if (!chain(fat_, e.start, count, &sectors, error))
+    if (!chain(fat_, e.start, count, &sectors, error, "the stream's chain"))
         return std::nullopt;
     if (sectors.size() < count) {
         fail(error, QStringLiteral("truncated stream"));
@@ -469,7 +485,9 @@ std::optional<std::uint32_t> CompoundFile::allocateSector(QString* error)
         }
         s = sectorCountInFile();
     }
-    if (fat_[s] != FREESECT) {
+    // Past the end of the file an entry is free unless a chain reaches it:
+    // some writers leave end-of-chain marks there that nothing points to.
+    if (fat_[s] != FREESECT && s < used_.size() && used_[s]) {
         fail(error, QStringLiteral("allocation table marks sectors past the end of the file as used"));
         return std::nullopt;
     }
@@ -501,9 +519,12 @@ bool CompoundFile::ensureMiniStreamCovers(std::uint64_t bytes, QString* error)
 
 std::optional<std::uint32_t> CompoundFile::allocateMiniSector(QString* error)
 {
-    auto it = std::find(miniFat_.begin() + std::min<std::size_t>(miniFreeSearchFrom_, miniFat_.size()),
-                        miniFat_.end(), FREESECT);
-    if (it == miniFat_.end()) {
+    // A mini sector no chain uses is free, whatever its entry holds: some
+    // writers mark free entries 0 instead of FREESECT.
+    std::size_t m = std::min<std::size_t>(miniFreeSearchFrom_, miniFat_.size());
+    while (m < miniFat_.size() && miniFat_[m] != FREESECT && miniUsed_[m])
+        ++m;
+    if (m == miniFat_.size()) {
         const auto s = allocateSector(error);
         if (!s)
             return std::nullopt;
@@ -512,14 +533,14 @@ std::optional<std::uint32_t> CompoundFile::allocateMiniSector(QString* error)
             fat_[miniFatSectors_.back()] = *s;
         miniFatSectors_.push_back(*s);
         miniFat_.resize(miniFat_.size() + sectorSize_ / 4, FREESECT);
-        it = std::find(miniFat_.begin(), miniFat_.end(), FREESECT);
+        miniUsed_.resize(miniFat_.size(), 0);
     }
-    const auto m = static_cast<std::uint32_t>(it - miniFat_.begin());
-    *it = ENDOFCHAIN;
-    miniFreeSearchFrom_ = m + 1;
+    miniFat_[m] = ENDOFCHAIN;
+    miniUsed_[m] = 1;
+    miniFreeSearchFrom_ = std::uint32_t(m + 1);
     if (!ensureMiniStreamCovers((std::uint64_t(m) + 1) * miniSectorSize_, error))
         return std::nullopt;
-    return m;
+    return std::uint32_t(m);
 }
 
 void CompoundFile::setEntryLocation(int index, std::uint32_t start, std::uint64_t size)
@@ -570,39 +591,62 @@ bool CompoundFile::checkConsistency(QString* error)
 {
     // Every sector in use belongs to exactly one chain or structure, and the
     // allocation tables mark none of them free: only then may free sectors
-    // be handed out without overwriting anything.
-    std::vector<std::uint8_t> used(fat_.size(), 0);
-    std::vector<std::uint8_t> miniUsed(miniFat_.size(), 0);
-    const auto claim = [&](std::vector<std::uint8_t>& marks, std::uint32_t s) {
-        if (s >= marks.size() || marks[s])
-            return false;
-        marks[s] = 1;
-        return true;
-    };
-    const auto walk = [&](const std::vector<std::uint32_t>& table, std::vector<std::uint8_t>& marks,
+    // be handed out without overwriting anything. Each chain is walked under
+    // its own mark, so a chain that comes back on itself is told apart from
+    // two chains sharing a sector.
+    std::vector<std::uint32_t> owner(fat_.size(), 0);
+    std::vector<std::uint32_t> miniOwner(miniFat_.size(), 0);
+    std::uint32_t lastOwner = 0;
+    enum class Walk { Ok, Leaves, Loops, Overlaps };
+    const auto walk = [&](const std::vector<std::uint32_t>& table, std::vector<std::uint32_t>& owners,
                           std::uint32_t start, std::vector<std::uint32_t>* out) {
+        const std::uint32_t me = ++lastOwner;
         for (std::uint32_t s = start; s != ENDOFCHAIN; s = table[s]) {
-            if (!claim(marks, s))
-                return false; // out of the table, a loop, or shared with another chain
+            if (s >= owners.size())
+                return Walk::Leaves;
+            if (owners[s] == me)
+                return Walk::Loops;
+            if (owners[s] != 0)
+                return Walk::Overlaps;
+            owners[s] = me;
             if (out)
                 out->push_back(s);
         }
+        return Walk::Ok;
+    };
+    const auto walked = [&](Walk w, const QString& chainName, const QString& tableName) {
+        switch (w) {
+        case Walk::Ok:
+            break;
+        case Walk::Leaves:
+            return fail(error, QStringLiteral("%1 leaves the %2").arg(chainName, tableName));
+        case Walk::Loops:
+            return fail(error, QStringLiteral("%1 loops").arg(chainName));
+        case Walk::Overlaps:
+            return fail(error, QStringLiteral("%1 overlaps another chain").arg(chainName));
+        }
         return true;
     };
+    const QString fatName = QStringLiteral("allocation table");
     const std::uint32_t inFile = sectorCountInFile();
     for (std::uint32_t s : difat_) {
-        if (!claim(used, s))
+        if (s >= owner.size() || owner[s] != 0)
             return fail(error, QStringLiteral("allocation-table sectors overlap"));
+        owner[s] = ++lastOwner;
     }
     for (std::uint32_t s : difatSectors_) {
-        if (!claim(used, s))
+        if (s >= owner.size() || owner[s] != 0)
             return fail(error, QStringLiteral("DIFAT sectors overlap"));
+        owner[s] = ++lastOwner;
     }
     std::vector<std::uint32_t> rootChain;
-    if (!walk(fat_, used, u32(data_, kFirstDirectorySector), nullptr)
-        || !walk(fat_, used, miniFatSectors_.empty() ? ENDOFCHAIN : miniFatSectors_.front(), nullptr)
-        || !walk(fat_, used, entries_[0].size > 0 ? entries_[0].start : ENDOFCHAIN, &rootChain))
-        return fail(error, QStringLiteral("the directory, mini allocation table or mini stream chains overlap"));
+    if (!walked(walk(fat_, owner, u32(data_, kFirstDirectorySector), nullptr), QStringLiteral("the directory's chain"),
+                fatName)
+        || !walked(walk(fat_, owner, miniFatSectors_.empty() ? ENDOFCHAIN : miniFatSectors_.front(), nullptr),
+                   QStringLiteral("the mini allocation table's chain"), fatName)
+        || !walked(walk(fat_, owner, entries_[0].size > 0 ? entries_[0].start : ENDOFCHAIN, &rootChain),
+                   QStringLiteral("the mini stream's chain"), fatName))
+        return false;
     if (rootChain.size() < miniStreamSectors_.size())
         return fail(error, QStringLiteral("mini stream shorter than its size"));
     for (int i = 1; i < entries_.size(); ++i) {
@@ -611,8 +655,9 @@ bool CompoundFile::checkConsistency(QString* error)
             continue;
         const bool mini = e.size < cutoff_;
         std::vector<std::uint32_t> sectors;
-        if (!walk(mini ? miniFat_ : fat_, mini ? miniUsed : used, e.start, &sectors))
-            return fail(error, QStringLiteral("stream chains overlap or loop"));
+        if (!walked(walk(mini ? miniFat_ : fat_, mini ? miniOwner : owner, e.start, &sectors),
+                    QStringLiteral("a stream's chain"), mini ? QStringLiteral("mini allocation table") : fatName))
+            return false;
         if (sectors.size() < divideUp(e.size, mini ? miniSectorSize_ : sectorSize_))
             return fail(error, QStringLiteral("a stream's chain is shorter than the stream"));
         for (std::uint32_t s : sectors) {
@@ -621,13 +666,23 @@ bool CompoundFile::checkConsistency(QString* error)
                 return fail(error, QStringLiteral("a stream's chain leaves the file"));
         }
     }
-    for (std::size_t s = 0; s < used.size(); ++s) {
-        if (used[s] && (fat_[s] == FREESECT || s >= inFile))
+    used_.assign(fat_.size(), 0);
+    for (std::size_t s = 0; s < owner.size(); ++s) {
+        if (owner[s] == 0)
+            continue;
+        if (s >= inFile)
+            return fail(error, QStringLiteral("a chain runs past the end of the file"));
+        if (fat_[s] == FREESECT)
             return fail(error, QStringLiteral("the allocation table marks a used sector free"));
+        used_[s] = 1;
     }
-    for (std::size_t m = 0; m < miniUsed.size(); ++m) {
-        if (miniUsed[m] && miniFat_[m] == FREESECT)
+    miniUsed_.assign(miniFat_.size(), 0);
+    for (std::size_t m = 0; m < miniOwner.size(); ++m) {
+        if (miniOwner[m] == 0)
+            continue;
+        if (miniFat_[m] == FREESECT)
             return fail(error, QStringLiteral("the mini allocation table marks a used sector free"));
+        miniUsed_[m] = 1;
     }
     // The whole chain of the mini stream may be used as it grows.
     miniStreamSectors_ = rootChain;
@@ -659,9 +714,9 @@ bool CompoundFile::writeStream(int index, const QByteArray& content, QString* er
 
     // The chain the stream has now, whole.
     std::vector<std::uint32_t> oldChain;
-    if (wasMini && !chain(miniFat_, old.start, miniFat_.size(), &oldChain, error))
+    if (wasMini && !chain(miniFat_, old.start, miniFat_.size(), &oldChain, error, "the stream's chain"))
         return false;
-    if (wasRegular && !chain(fat_, old.start, fat_.size(), &oldChain, error))
+    if (wasRegular && !chain(fat_, old.start, fat_.size(), &oldChain, error, "the stream's chain"))
         return false;
     // Only a chain that lies inside the file (the mini stream) and covers
     // the stream is rewritten; anything else is a malformed file.

@@ -36,6 +36,10 @@ inline constexpr std::uint32_t ENDOFCHAIN = 0xFFFFFFFE;
 inline constexpr std::uint32_t FREESECT = 0xFFFFFFFF;
 inline constexpr std::uint32_t NOSTREAM = 0xFFFFFFFF;
 
+// Whether `firstBytes` begin with the compound-file signature: a file that
+// does not is of another kind, one that does but fails parse() is damaged.
+bool hasSignature(QByteArrayView firstBytes);
+
 enum class EntryType : std::uint8_t { Unused = 0, Storage = 1, Stream = 2, Root = 5 };
 
 struct DirectoryEntry {
@@ -90,8 +94,10 @@ private:
     QByteArray readAt(std::uint64_t offset, std::uint64_t length) const; // empty when out of range
     std::uint64_t sectorOffset(std::uint32_t sector) const;
     std::uint32_t sectorCountInFile() const;
+    // The chain from `start` in `table` (at most `limit` sectors); `what` names
+    // it in the error.
     bool chain(const std::vector<std::uint32_t>& table, std::uint32_t start, std::uint64_t limit,
-               std::vector<std::uint32_t>* out, QString* error) const;
+               std::vector<std::uint32_t>* out, QString* error, const char* what) const;
     QByteArray readChain(const std::vector<std::uint32_t>& sectors, std::uint64_t size) const;
     // A piece of the file: `length` bytes at `offset`.
     struct Piece {
@@ -126,6 +132,11 @@ private:
     std::vector<std::uint32_t> directorySectors_;
     std::vector<std::uint32_t> miniStreamSectors_; // the root entry's chain
     QList<DirectoryEntry> entries_;
+    // Set by checkConsistency(): which sectors and mini sectors a chain or a
+    // structure uses (1) and which no chain reaches (0), whatever the tables
+    // say of them; a mini sector taken since is marked used.
+    std::vector<std::uint8_t> used_;
+    std::vector<std::uint8_t> miniUsed_;
     bool consistent_ = false;              // checkConsistency() passed
     std::uint32_t freeSearchFrom_ = 0;     // no free sector before this one
     std::uint32_t miniFreeSearchFrom_ = 0; // nor free mini sector

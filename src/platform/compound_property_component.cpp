@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QStringList>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -233,6 +234,13 @@ struct CompoundPropertyComponent::State {
     int docIndex = -1;
     std::optional<oleps::PropertySet> summary;
     std::optional<oleps::PropertySet> doc;
+    // Why a property stream the file holds could not be read ("" when it was
+    // read or is absent).
+    QString summaryProblem;
+    QString docProblem;
+    // The last file opened, or failed to open, simply holds no property set:
+    // it is not a compound file, or has neither property stream.
+    bool noPropertySets = false;
 
     bool failWith(const QString& message)
     {
@@ -253,6 +261,8 @@ struct CompoundPropertyComponent::State {
         doc.reset();
         readOnlyUsers.reset();
         summaryIndex = docIndex = -1;
+        summaryProblem.clear();
+        docProblem.clear();
     }
 
     // Why this file may not be rewritten, or "" when it may.
@@ -274,46 +284,51 @@ struct CompoundPropertyComponent::State {
         return {};
     }
 
-    bool load(const QByteArray& bytes)
+    // The file's property sets from its bytes; false when the bytes are not
+    // a readable compound file. `signature` tells a file of another kind
+    // (which simply has no property set) from a damaged compound file.
+    template <class Bytes>
+    bool load(Bytes bytes, bool signature)
     {
         QString why;
-        file = cfb::CompoundFile::parse(bytes, &why);
-        if (!file)
-            return failWith(QStringLiteral("not a readable compound file: ") + why);
-        return loadSets();
-    }
-
-    bool load(std::shared_ptr<const cfb::ByteSource> source)
-    {
-        QString why;
-        file = cfb::CompoundFile::parse(std::move(source), &why);
-        if (!file)
-            return failWith(QStringLiteral("not a readable compound file: ") + why);
-        return loadSets();
-    }
-
-    bool loadSets()
-    {
+        file = cfb::CompoundFile::parse(std::move(bytes), &why);
+        if (!file) {
+            noPropertySets = !signature;
+            return failWith(signature ? QStringLiteral("damaged compound file: ") + why
+                                      : QStringLiteral("not a compound file"));
+        }
         summaryIndex = file->findInRoot(kSummaryStream);
         docIndex = file->findInRoot(kDocSummaryStream);
-        summary = readSet(summaryIndex, oleps::fmtidSummaryInformation());
-        doc = readSet(docIndex, oleps::fmtidDocSummaryInformation());
+        summary = readSet(summaryIndex, oleps::fmtidSummaryInformation(), &summaryProblem);
+        doc = readSet(docIndex, oleps::fmtidDocSummaryInformation(), &docProblem);
         return true;
     }
 
-    std::optional<oleps::PropertySet> readSet(int index, const QByteArray& fmtid)
+    std::optional<oleps::PropertySet> readSet(int index, const QByteArray& fmtid, QString* problem)
     {
         // Property sets are small; a stream claiming more is not read whole.
         constexpr std::uint64_t kMaxPropertyStream = std::uint64_t(64) << 20;
-        if (index < 0 || file->entries()[index].type != cfb::EntryType::Stream
-            || file->entries()[index].size > kMaxPropertyStream)
+        if (index < 0 || file->entries()[index].type != cfb::EntryType::Stream)
             return std::nullopt;
-        const auto bytes = file->readStream(index);
-        if (!bytes)
+        if (file->entries()[index].size > kMaxPropertyStream) {
+            *problem = QStringLiteral("the property stream is too large");
             return std::nullopt;
-        auto set = oleps::parse(*bytes);
-        if (!set || set->sections.first().fmtid != fmtid)
+        }
+        QString why;
+        const auto bytes = file->readStream(index, &why);
+        if (!bytes) {
+            *problem = QStringLiteral("the property stream cannot be read: ") + why;
             return std::nullopt;
+        }
+        auto set = oleps::parse(*bytes, &why);
+        if (!set) {
+            *problem = why;
+            return std::nullopt;
+        }
+        if (!oleps::isFormat(set->sections.first().fmtid, fmtid)) {
+            *problem = QStringLiteral("the stream holds a property set of another kind");
+            return std::nullopt;
+        }
         return set;
     }
 
@@ -366,35 +381,78 @@ struct CompoundPropertyComponent::State {
         return oleps::fileTimeToDate(oleps::fileTimeValue(*p).value_or(0));
     }
 
-    oleps::Section* writableSection(std::optional<oleps::PropertySet>& set, const char* what)
+    // Why set `docSet` cannot be read, or "" when it can (or is absent).
+    QString problemOf(bool docSet) const
+    {
+        const std::optional<oleps::PropertySet>& set = docSet ? doc : summary;
+        if (set)
+            return set->problem();
+        return docSet ? docProblem : summaryProblem;
+    }
+
+    static QString setName(bool docSet)
+    {
+        return docSet ? QStringLiteral("document summary") : QStringLiteral("summary");
+    }
+
+    oleps::Section* writableSection(bool docSet)
     {
         if (!open || !writable) {
             failWith(QStringLiteral("no file is open for writing"));
             return nullptr;
         }
+        // A set read in spite of a defect is only read: writing it back
+        // would have to guess what its writer meant.
+        if (const QString problem = problemOf(docSet); !problem.isEmpty()) {
+            failWith(QStringLiteral("the %1 property set is malformed (%2)").arg(setName(docSet), problem));
+            return nullptr;
+        }
+        std::optional<oleps::PropertySet>& set = docSet ? doc : summary;
         if (!set) {
-            failWith(QStringLiteral("the file has no %1 property set").arg(QLatin1String(what)));
+            failWith(QStringLiteral("the file has no %1 property set").arg(setName(docSet)));
             return nullptr;
         }
         return &set->sections.first();
     }
 
+    // Why text in a section's code page fails: the code page is one nothing
+    // here can convert, or the text holds characters it lacks.
+    static QString codePageRefusal(const oleps::Section& s, const QString& what)
+    {
+        if (!oleps::codePageKnown(s.codePage()))
+            return QStringLiteral("code page %1 of the document is unknown").arg(s.codePage());
+        return QStringLiteral("%1 holds characters that code page %2 of the document cannot store")
+            .arg(what)
+            .arg(s.codePage());
+    }
+
+    static bool isAscii(const QString& text)
+    {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    }
+
+    // Text as a section stores it: in the wide form where the property is
+    // already wide, or where the section names no code page and the text is
+    // not plain ASCII (single bytes would be read in whatever code page the
+    // reader guesses); otherwise in the section's code page.
+    static std::optional<QByteArray> textBytes(const oleps::Section& s, const oleps::Property* old,
+                                               const QString& value)
+    {
+        if (old && old->raw.size() >= 2 && qFromLittleEndian<quint16>(old->raw.constData()) == oleps::VT_LPWSTR)
+            return oleps::lpwstrProperty(value);
+        if (!s.declaresCodePage() && !isAscii(value))
+            return oleps::lpwstrProperty(value);
+        return oleps::lpstrProperty(value, s.codePage());
+    }
+
     bool setText(bool docSet, std::uint32_t id, const QString& value)
     {
-        oleps::Section* s = docSet ? writableSection(doc, "document summary")
-                                   : writableSection(summary, "summary");
+        oleps::Section* s = writableSection(docSet);
         if (!s)
             return false;
-        const oleps::Property* old = s->find(id);
-        std::optional<QByteArray> raw;
-        if (old && old->raw.size() >= 2 && qFromLittleEndian<quint16>(old->raw.constData()) == oleps::VT_LPWSTR)
-            raw = oleps::lpwstrProperty(value);
-        else
-            raw = oleps::lpstrProperty(value, s->codePage());
+        const std::optional<QByteArray> raw = textBytes(*s, s->find(id), value);
         if (!raw)
-            return failWith(QStringLiteral("the text holds characters that code page %1 of the document "
-                                           "cannot store")
-                                .arg(s->codePage()));
+            return failWith(codePageRefusal(*s, QStringLiteral("the text")));
         if (raw->size() > kMaxValueBytes)
             return failWith(QStringLiteral("the text is too long for a property"));
         oleps::setProperty(*s, id, *raw);
@@ -470,21 +528,29 @@ struct CompoundPropertyComponent::State {
         if (!dict)
             return failWith(QStringLiteral("malformed dictionary of user-defined properties"));
         change(*dict);
+        // Names are single bytes in the section's code page (there is no wide
+        // form of a name outside code page 1200): a section that names no
+        // code page takes plain ASCII names only.
+        for (const oleps::DictionaryEntry& e : *dict) {
+            if (e.raw.isEmpty() && !s.declaresCodePage() && !isAscii(e.name))
+                return failWith(QStringLiteral("the name holds characters other than plain ASCII, and the "
+                                               "document names no code page for its property names"));
+        }
         const auto bytes = oleps::dictionaryBytes(*dict, s.codePage());
         if (!bytes)
-            return failWith(QStringLiteral("the name cannot be stored in code page %1 of the document")
-                                .arg(s.codePage()));
+            return failWith(codePageRefusal(s, QStringLiteral("the name")));
         oleps::setProperty(s, oleps::PID_DICTIONARY, *bytes);
         return true;
     }
 
     std::optional<QByteArray> userBytes(const oleps::Section& s, std::uint32_t id, const UserValue& value)
     {
-        const oleps::Property* old = s.find(id);
-        if (value.type == UserValue::Type::Text && old && old->raw.size() >= 2
-            && qFromLittleEndian<quint16>(old->raw.constData()) == oleps::VT_LPWSTR)
-            return oleps::lpwstrProperty(value.text);
-        auto raw = oleps::userValueProperty(value, s.codePage());
+        std::optional<QByteArray> raw;
+        if (value.type == UserValue::Type::Text)
+            // A text the code page lacks is stored wide, like Office does.
+            raw = textBytes(s, s.find(id), value.text).value_or(oleps::lpwstrProperty(value.text));
+        else
+            raw = oleps::userValueProperty(value, s.codePage());
         if (!raw) {
             failWith(QStringLiteral("a value without a type cannot be written"));
         } else if (raw->size() > kMaxValueBytes) {
@@ -514,6 +580,7 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
 {
     d->close();
     d->error.clear();
+    d->noPropertySets = false;
     const bool writing = (flags & (STGM_WRITE | STGM_READWRITE)) != 0;
 
     if (!writing) {
@@ -528,7 +595,11 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
         }
         d->path = path;
         const QString keep = d->path;
-        if (!d->load(std::make_shared<FileByteSource>(fd, std::uint64_t(st.st_size)))) {
+        auto source = std::make_shared<FileByteSource>(fd, std::uint64_t(st.st_size));
+        char start[8] = {};
+        const bool signature = source->read(0, start, std::size_t(std::min<off_t>(st.st_size, 8)))
+                               && cfb::hasSignature(QByteArrayView(start, std::min<off_t>(st.st_size, 8)));
+        if (!d->load(std::shared_ptr<const cfb::ByteSource>(std::move(source)), signature)) {
             const QString why = d->error;
             d->close();
             return d->failWith(why);
@@ -562,8 +633,9 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
     }
     // Only a compound file is read whole (it is rewritten from memory).
     char signature[8] = {};
-    if (::pread(d->fd, signature, 8, 0) != 8 || std::memcmp(signature, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0) {
+    if (::pread(d->fd, signature, 8, 0) != 8 || !cfb::hasSignature(QByteArrayView(signature, 8))) {
         d->close();
+        d->noPropertySets = true;
         return d->failWith(QStringLiteral("not a compound file"));
     }
     const auto loaded = fileloader::loadWholeFile(canonical);
@@ -575,7 +647,7 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
         return d->failWith(QStringLiteral("cannot read the file"));
     }
     const QString keep = d->path;
-    if (!d->load(loaded.bytes)) {
+    if (!d->load(loaded.bytes, true)) {
         const QString failure = d->error;
         d->close();
         return d->failWith(failure);
@@ -597,10 +669,28 @@ std::uint32_t CompoundPropertyComponent::ReadSummaryInfo()
         bits |= Sum_Info;
     if (d->doc)
         bits |= Doc_Info;
+    d->error.clear();
     const auto users = d->userEntries();
     if (users && !users->isEmpty())
         bits |= User_Info;
+    // A property stream the file holds but that cannot be read is told
+    // here (one read in spite of a defect is told when it is written to).
+    QStringList problems;
+    for (const bool docSet : {false, true}) {
+        const QString& problem = docSet ? d->docProblem : d->summaryProblem;
+        if (!problem.isEmpty())
+            problems << QStringLiteral("the %1 property set is malformed (%2)")
+                            .arg(State::setName(docSet), problem);
+    }
+    if (!problems.isEmpty())
+        d->error = problems.join(QStringLiteral("; "));
+    d->noPropertySets = bits == 0 && problems.isEmpty();
     return bits;
+}
+
+bool CompoundPropertyComponent::lastFileHoldsNoPropertySets() const
+{
+    return d->noPropertySets;
 }
 
 std::optional<QString> CompoundPropertyComponent::GetApplication() { return d->text(false, PIDSI_APPNAME); }
@@ -690,7 +780,7 @@ std::optional<UserValue> CompoundPropertyComponent::UserGet(std::int32_t id)
 
 bool CompoundPropertyComponent::UserSet(std::int32_t id, const QString& name, const UserValue& value)
 {
-    if (!d->writableSection(d->doc, "document summary"))
+    if (!d->writableSection(true))
         return false;
     const auto e = d->userEntry(id);
     if (!e)
@@ -721,7 +811,7 @@ bool CompoundPropertyComponent::UserSet(std::int32_t id, const QString& name, co
 
 bool CompoundPropertyComponent::UserAdd(const QString& name, const UserValue& value)
 {
-    if (!d->writableSection(d->doc, "document summary"))
+    if (!d->writableSection(true))
         return false;
     if (name.isEmpty())
         return d->failWith(QStringLiteral("a user-defined property needs a name"));
@@ -767,7 +857,7 @@ bool CompoundPropertyComponent::UserAdd(const QString& name, const UserValue& va
 
 bool CompoundPropertyComponent::UserDelete(std::int32_t id)
 {
-    if (!d->writableSection(d->doc, "document summary"))
+    if (!d->writableSection(true))
         return false;
     const auto e = d->userEntry(id);
     if (!e)
@@ -838,11 +928,24 @@ bool CompoundPropertyComponent::State::verify(const QMap<int, QByteArray>& patch
                 return failWith(QStringLiteral("a rewritten property set does not read back"));
             const auto set = oleps::parse(*content);
             const std::optional<oleps::PropertySet>& intended = i == summaryIndex ? summary : doc;
-            if (!set || set->sections.size() != intended->sections.size())
+            if (!set || !set->problem().isEmpty() || set->sections.size() != intended->sections.size())
                 return failWith(QStringLiteral("a rewritten property set does not parse back"));
             for (qsizetype k = 0; k < set->sections.size(); ++k) {
-                const auto& got = set->sections[k].properties;
-                const auto& want = intended->sections[k].properties;
+                const oleps::Section& read = set->sections[k];
+                const oleps::Section& wanted = intended->sections[k];
+                if (read.fmtid != wanted.fmtid)
+                    return failWith(QStringLiteral("a rewritten property set changed its sections"));
+                // A section copied as it was comes back byte for byte, however
+                // its writer laid out its properties.
+                if (!wanted.changed) {
+                    if (read.raw != wanted.raw)
+                        return failWith(QStringLiteral("a copied property section does not read back"));
+                    continue;
+                }
+                // A rewritten one holds the intended properties, each padded
+                // to 4 bytes.
+                const auto& got = read.properties;
+                const auto& want = wanted.properties;
                 if (got.size() != want.size())
                     return failWith(QStringLiteral("a rewritten property set lost properties"));
                 for (qsizetype j = 0; j < got.size(); ++j) {
@@ -950,7 +1053,7 @@ bool CompoundPropertyComponent::State::save()
     path = keepPath;
     failAt = keepFail;
     fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0 || ::fstat(fd, &opened) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !load(bytes)) {
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !load(bytes, true)) {
         close();
         return true; // saved; the handle simply holds no file any more
     }

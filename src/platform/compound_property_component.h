@@ -68,6 +68,7 @@ public:
     bool UserDelete(std::int32_t id) override;
 
     QString lastError() const override;
+    bool lastFileHoldsNoPropertySets() const override;
 
     // Makes the next saves fail at `stage` (tests only).
     void injectSaveFailure(SaveStage stage);

@@ -11,43 +11,37 @@
 
 namespace fileloader {
 
-namespace {
-
-// Opens a regular, non-empty file for reading; -1 with `result.status` set
-// otherwise. `st` receives the file's facts.
-int openRegularFile(const QString& path, LoadResult& result, struct stat& st)
+int openRegularFile(const QString& path, LoadStatus& status, std::int64_t& size)
 {
     const QByteArray native = nativepath::toBytes(path);
     // O_NONBLOCK: opening a FIFO for reading must not wait for a writer.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        result.status = (errno == ENOENT || errno == ENOTDIR || errno == ENXIO)
-                            ? LoadStatus::NotRegular
-                            : LoadStatus::OpenFailed;
+        status = (errno == ENOENT || errno == ENOTDIR || errno == ENXIO) ? LoadStatus::NotRegular
+                                                                          : LoadStatus::OpenFailed;
         return -1;
     }
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        result.status = LoadStatus::NotRegular;
+        status = LoadStatus::NotRegular;
         return -1;
     }
-    result.size = st.st_size;
+    size = st.st_size;
     if (st.st_size <= 0) {
         ::close(fd);
-        result.status = LoadStatus::Empty;
+        status = LoadStatus::Empty;
         return -1;
     }
+    status = LoadStatus::Ok;
     return fd;
 }
-
-} // namespace
 
 LoadResult loadLeadingBytes(const QString& path, const std::function<bool(QByteArrayView bytes)>& enough,
                             std::int64_t holdCap)
 {
     LoadResult result;
-    struct stat st {};
-    const int fd = openRegularFile(path, result, st);
+    const int fd = openRegularFile(path, result.status, result.size);
     if (fd < 0)
         return result;
     constexpr qsizetype kPiece = 64 * 1024;
@@ -74,19 +68,18 @@ LoadResult loadLeadingBytes(const QString& path, const std::function<bool(QByteA
 LoadResult loadWholeFile(const QString& path, std::int64_t sizeCap)
 {
     LoadResult result;
-    struct stat st {};
-    const int fd = openRegularFile(path, result, st);
+    const int fd = openRegularFile(path, result.status, result.size);
     if (fd < 0)
         return result;
-    if (st.st_size > sizeCap) {
+    if (result.size > sizeCap) {
         ::close(fd);
         result.status = LoadStatus::TooLarge;
         return result;
     }
-    result.bytes.resize(static_cast<qsizetype>(st.st_size));
+    result.bytes.resize(static_cast<qsizetype>(result.size));
     std::int64_t got = 0;
-    while (got < st.st_size) {
-        const ssize_t n = ::read(fd, result.bytes.data() + got, static_cast<size_t>(st.st_size - got));
+    while (got < result.size) {
+        const ssize_t n = ::read(fd, result.bytes.data() + got, static_cast<size_t>(result.size - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -94,7 +87,7 @@ LoadResult loadWholeFile(const QString& path, std::int64_t sizeCap)
         got += n;
     }
     ::close(fd);
-    if (got < st.st_size) {
+    if (got < result.size) {
         result.bytes.truncate(static_cast<qsizetype>(got));
         result.status = LoadStatus::ShortRead;
     } else {

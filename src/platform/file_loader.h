@@ -28,6 +28,10 @@ struct LoadResult {
     std::int64_t size = 0; // size the file system reported
 };
 
+// Opens a regular, non-empty file for reading, without blocking: its
+// descriptor (the caller closes it) and its size, or -1 with `status` set.
+int openRegularFile(const QString& path, LoadStatus& status, std::int64_t& size);
+
 LoadResult loadWholeFile(const QString& path, std::int64_t sizeCap = kDefaultSizeCap);
 
 // The leading bytes of a regular file, read piece by piece as they come:

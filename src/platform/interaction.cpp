@@ -110,6 +110,14 @@ Interaction::Answer ScriptedInteraction::messageBox(const QString& title, const 
     return a;
 }
 
+Interaction::Answer ScriptedInteraction::messageBoxWithDetails(const QString& title, const QString& text,
+                                                               const QString& details, Icon icon, Buttons buttons)
+{
+    const Answer a = messageBox(title, text, icon, buttons);
+    calls.last().details = details;
+    return a;
+}
+
 std::optional<QString> ScriptedInteraction::inputBox(const QString& title, const QString& prompt,
                                                      const QString& proposed)
 {

@@ -33,6 +33,15 @@ public:
     // Cancel, or as No for Yes/No, or as Ok for Ok alone). Every text is plain text.
     virtual Answer messageBox(const QString& title, const QString& text, Icon icon,
                               Buttons buttons) = 0;
+    // The same with details: a longer plain text the person can open under the
+    // message, read whole and copy. Where a box cannot hold them apart, they
+    // follow the text.
+    virtual Answer messageBoxWithDetails(const QString& title, const QString& text, const QString& details,
+                                         Icon icon, Buttons buttons)
+    {
+        return messageBox(title, details.isEmpty() ? text : text + QStringLiteral("\n\n") + details, icon,
+                          buttons);
+    }
     // An input box: the answer, or no value when cancelled.
     virtual std::optional<QString> inputBox(const QString& title, const QString& prompt,
                                             const QString& proposed) = 0;
@@ -95,6 +104,7 @@ public:
         qint32 colour = 0;
         QList<MenuItem> items;
         QPoint position;
+        QString details; // a message box's details
     };
 
     std::deque<Answer> answers;
@@ -114,6 +124,8 @@ public:
 
     Answer messageBox(const QString& title, const QString& text, Icon icon,
                       Buttons buttons) override;
+    Answer messageBoxWithDetails(const QString& title, const QString& text, const QString& details, Icon icon,
+                                 Buttons buttons) override;
     std::optional<QString> inputBox(const QString& title, const QString& prompt,
                                     const QString& proposed) override;
     std::optional<qint32> chooseColour(qint32 initial) override;

@@ -183,8 +183,16 @@ public:
     // Removes property id; the IDs after it move down by one.
     virtual bool UserDelete(std::int32_t id) = 0;
 
-    // Why the last failing call failed, for logs and tests ("" when unknown).
+    // Why the last failing call failed, for logs, tests and the modification
+    // run's report ("" when unknown). After ReadSummaryInfo: why a property
+    // set the file holds could not be read ("" when none).
     virtual QString lastError() const { return {}; }
+    // After OpenFile failed, or ReadSummaryInfo found no property set: true
+    // when the file simply holds none (a file of another kind, a compound
+    // file without property streams), false when it may hold some that cannot
+    // be read (a damaged compound file, a malformed property stream, a file
+    // that could not be read at all).
+    virtual bool lastFileHoldsNoPropertySets() const { return true; }
 };
 
 // A new instance of the component over compound files (the real one).

@@ -135,6 +135,20 @@ QByteArray fmtidUserDefinedProperties()
     return guid(b);
 }
 
+bool isFormat(const QByteArray& stored, const QByteArray& fmtid)
+{
+    if (stored == fmtid)
+        return true;
+    if (stored.size() != 16 || fmtid.size() != 16)
+        return false;
+    // The GUID's first three fields (4, 2 and 2 bytes) in big-endian order.
+    QByteArray swapped = fmtid;
+    std::reverse(swapped.begin(), swapped.begin() + 4);
+    std::reverse(swapped.begin() + 4, swapped.begin() + 6);
+    std::reverse(swapped.begin() + 6, swapped.begin() + 8);
+    return stored == swapped;
+}
+
 const Property* Section::find(std::uint32_t id) const
 {
     for (const Property& p : properties) {
@@ -144,18 +158,30 @@ const Property* Section::find(std::uint32_t id) const
     return nullptr;
 }
 
-std::uint16_t Section::codePage() const
+bool Section::declaresCodePage() const
 {
     const Property* p = find(PID_CODEPAGE);
-    if (p && p->raw.size() >= 6 && u16(p->raw, 0) == VT_I2)
-        return u16(p->raw, 4);
-    return CP_WINDOWS_1252;
+    return p && p->raw.size() >= 6 && u16(p->raw, 0) == VT_I2;
+}
+
+std::uint16_t Section::codePage() const
+{
+    return declaresCodePage() ? u16(find(PID_CODEPAGE)->raw, 4) : CP_WINDOWS_1252;
+}
+
+QString PropertySet::problem() const
+{
+    for (const Section& s : sections) {
+        if (!s.problem.isEmpty())
+            return s.problem;
+    }
+    return {};
 }
 
 Section* PropertySet::section(const QByteArray& fmtid)
 {
     for (Section& s : sections) {
-        if (s.fmtid == fmtid)
+        if (isFormat(s.fmtid, fmtid))
             return &s;
     }
     return nullptr;
@@ -195,37 +221,57 @@ std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
             fail(error, "section offset out of range");
             return std::nullopt;
         }
-        const std::uint32_t size = u32(bytes, offset);
+        // MS-OLEPS 2.20: Size, NumProperties, then the (id, offset) table.
+        // The size is taken as far as the stream holds the section; the
+        // table must lie in the stream.
+        const std::uint32_t inStream = std::uint32_t(bytes.size() - offset);
+        const std::uint32_t declared = u32(bytes, offset);
         const std::uint32_t props = u32(bytes, offset + 4);
-        if (size < 8 || size > std::uint32_t(bytes.size() - offset)) {
-            fail(error, "section size out of range");
-            return std::nullopt;
-        }
-        if (props > (size - 8) / 8) {
+        if (props > (inStream - 8) / 8) {
             fail(error, "too many properties for the section size");
             return std::nullopt;
+        }
+        const std::uint32_t tableEnd = 8 + 8 * props;
+        std::uint32_t size = declared;
+        if (declared > inStream) {
+            s.problem = QStringLiteral("a section is larger than its stream");
+            size = inStream;
+        }
+        if (size < tableEnd) {
+            s.problem = QStringLiteral("a section is smaller than its own table");
+            size = inStream;
+        }
+        std::vector<std::uint32_t> offsets;
+        offsets.reserve(props);
+        std::vector<std::uint32_t> ids;
+        ids.reserve(props);
+        for (std::uint32_t k = 0; k < props; ++k) {
+            const qsizetype at = qsizetype(offset) + 8 + 8 * qsizetype(k);
+            const std::uint32_t o = u32(bytes, at + 4);
+            if (o < tableEnd || o > inStream || inStream - o < 4) {
+                // Inside the table or past the stream: nothing to read.
+                s.problem = QStringLiteral("a property lies outside its section");
+                continue;
+            }
+            if (o > size || size - o < 4) {
+                // Past the section's size but in the stream: read to the
+                // stream's end.
+                s.problem = QStringLiteral("a property lies past its section's size");
+                size = inStream;
+            }
+            ids.push_back(u32(bytes, at));
+            offsets.push_back(o);
         }
         s.raw = set.raw.mid(offset, size);
         // Each property runs from its offset to the next property's offset
         // (or the section's end), so its bytes come back exactly as stored.
-        std::vector<std::uint32_t> offsets;
-        offsets.reserve(props);
-        const std::uint32_t tableEnd = 8 + 8 * props;
-        for (std::uint32_t k = 0; k < props; ++k) {
-            const std::uint32_t o = u32(s.raw, 8 + 8 * qsizetype(k) + 4);
-            if (o < tableEnd || o > size || size - o < 4) {
-                fail(error, "property offset out of range");
-                return std::nullopt;
-            }
-            offsets.push_back(o);
-        }
         std::vector<std::uint32_t> sorted = offsets;
         std::sort(sorted.begin(), sorted.end());
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        s.properties.reserve(qsizetype(props));
-        for (std::uint32_t k = 0; k < props; ++k) {
+        s.properties.reserve(qsizetype(offsets.size()));
+        for (std::size_t k = 0; k < offsets.size(); ++k) {
             Property p;
-            p.id = u32(s.raw, 8 + 8 * qsizetype(k));
+            p.id = ids[k];
             const std::uint32_t o = offsets[k];
             const auto next = std::upper_bound(sorted.begin(), sorted.end(), o);
             const std::uint32_t end = next == sorted.end() ? size : *next;
@@ -303,6 +349,13 @@ QString decodeText(QByteArrayView bytes, std::uint16_t codePage)
             return s;
     }
     return windows1252::decode(bytes);
+}
+
+bool codePageKnown(std::uint16_t codePage)
+{
+    if (codePage == CP_WINUNICODE || codePage == CP_UTF8 || codePage == CP_WINDOWS_1252)
+        return true;
+    return QStringEncoder(converterName(codePage).constData()).isValid();
 }
 
 std::optional<QByteArray> encodeText(const QString& text, std::uint16_t codePage)

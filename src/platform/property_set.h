@@ -4,6 +4,11 @@
 // padding), so a property nobody changed is written back byte for byte, even
 // of a type this program does not decode. A section nobody changed is written
 // back whole as it was. Text is decoded by the section's code page.
+//
+// Reading is lenient where writers are known to be careless: a section whose
+// size field is smaller or larger than what it holds is read as far as the
+// stream goes, and every property that lies inside the stream is kept. Such a
+// set notes its problem and must not be written back.
 #pragma once
 
 #include "platform/property_component.h"
@@ -42,6 +47,9 @@ inline constexpr std::uint16_t CP_WINDOWS_1252 = 1252;
 QByteArray fmtidSummaryInformation();
 QByteArray fmtidDocSummaryInformation();
 QByteArray fmtidUserDefinedProperties();
+// Whether a stored format identifier is `fmtid`, as stored or with its first
+// three fields in the wrong byte order (as some writers store it).
+bool isFormat(const QByteArray& stored, const QByteArray& fmtid);
 
 struct Property {
     std::uint32_t id = 0;
@@ -60,10 +68,13 @@ struct Section {
     QList<Property> properties;  // in the order of the section's table
     QByteArray raw;              // the section as stored; written back when `changed` is false
     bool changed = false;
+    QString problem;             // what was wrong with it when read; "" when it is sound
 
     const Property* find(std::uint32_t id) const;
     // The section's code page (property 1); 1252 when it has none.
     std::uint16_t codePage() const;
+    // Whether the section names its code page (property 1, a VT_I2).
+    bool declaresCodePage() const;
 };
 
 struct PropertySet {
@@ -72,11 +83,16 @@ struct PropertySet {
     QByteArray raw;    // the stream as stored
     bool changed = false; // a section was added
 
+    // The first problem of its sections; "" when every one is sound. A set
+    // with a problem is read, never written.
+    QString problem() const;
+    // The section of that format (see isFormat).
     Section* section(const QByteArray& fmtid);
     const Section* section(const QByteArray& fmtid) const;
 };
 
-// Parses a property set stream; std::nullopt (and *error) when malformed.
+// Parses a property set stream; std::nullopt (and *error) when it cannot be
+// read at all (see the top of this file for what is read leniently).
 std::optional<PropertySet> parse(QByteArrayView bytes, QString* error = nullptr);
 
 // The stream bytes of `set`: the stored bytes when nothing changed, else the
@@ -99,6 +115,9 @@ UserValue userValue(const Property& p, std::uint16_t codePage);
 QDateTime fileTimeToDate(std::uint64_t fileTime);
 std::uint64_t dateToFileTime(const QDateTime& date);
 
+// Whether text can be encoded in a code page: 1252, 65001, 1200, or one the
+// platform has a converter for.
+bool codePageKnown(std::uint16_t codePage);
 // Encodes text in a code page (1252, 65001, 1200, or one the platform knows);
 // std::nullopt when the code page cannot represent it.
 std::optional<QByteArray> encodeText(const QString& text, std::uint16_t codePage);

@@ -49,7 +49,7 @@ QString formatRecords(const QList<Record>& records)
     return out;
 }
 
-QList<QList<ReadField>> parseRecords(QStringView text)
+QList<QList<ReadField>> parseRecords(QStringView text, qsizetype maxRecords)
 {
     QList<QList<ReadField>> records;
     QList<ReadField> current;
@@ -64,7 +64,7 @@ QList<QList<ReadField>> parseRecords(QStringView text)
         lineHasField = false;
     };
 
-    while (i < n) {
+    while (i < n && (maxRecords < 0 || records.size() < maxRecords)) {
         // Blanks before a field.
         while (i < n && isBlank(text[i]))
             ++i;

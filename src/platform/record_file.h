@@ -39,7 +39,8 @@ struct ReadField {
 // quoted field runs to its closing quote ("" inside stands for one quote) and what
 // follows it up to the next comma or line end is dropped; any other field runs to the
 // next comma or line end without its trailing blanks. Blank lines hold no record.
-QList<QList<ReadField>> parseRecords(QStringView text);
+// With `maxRecords` not negative, the text after that many records is not looked at.
+QList<QList<ReadField>> parseRecords(QStringView text, qsizetype maxRecords = -1);
 
 // A Boolean field: "#TRUE#" or "#FALSE#" (any case), or a number (0 false, other true);
 // no value for anything else.

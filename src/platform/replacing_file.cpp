@@ -17,6 +17,20 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The temporary file's name in the folder: "." + the name + ".XXXXXX", the
+// name cut short where the whole would pass the 255 bytes a file name may
+// hold (a long but legal name must still be writable).
+QString temporaryName(const QString& fileName)
+{
+    constexpr qsizetype kMaxNameBytes = 255;
+    const QString suffix = QStringLiteral(".XXXXXX");
+    QString base = fileName;
+    while (!base.isEmpty() && QFile::encodeName(u'.' + base + suffix).size() > kMaxNameBytes) {
+        base.chop(base.size() > 1 && base.back().isLowSurrogate() ? 2 : 1);
+    }
+    return u'.' + base + suffix;
+}
+
 mode_t currentUmask()
 {
     const mode_t mask = ::umask(0);
@@ -30,8 +44,7 @@ ReplacingFile::ReplacingFile(const QString& path)
     : path_(QFileInfo(path).absoluteFilePath())
 {
     const QFileInfo info(path_);
-    temp_.setFileTemplate(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                          QStringLiteral(".XXXXXX"));
+    temp_.setFileTemplate(info.absolutePath() + u'/' + temporaryName(info.fileName()));
 }
 
 ReplacingFile::~ReplacingFile()
@@ -50,6 +63,17 @@ bool ReplacingFile::open()
         return false;
     }
     return true;
+}
+
+bool ReplacingFile::write(QByteArrayView bytes)
+{
+    // The device says "Unknown error" for a failed write; errno holds why.
+    errno = 0;
+    if (temp_.write(bytes.data(), bytes.size()) == bytes.size())
+        return true;
+    const int reason = errno;
+    error_ = reason != 0 ? QString::fromLocal8Bit(std::strerror(reason)) : temp_.errorString();
+    return false;
 }
 
 bool ReplacingFile::commit()

@@ -22,6 +22,9 @@ public:
     bool open();
     // Where the new content is written.
     QIODevice& device() { return temp_; }
+    // Writes bytes of the new content; false, with the system's reason in
+    // errorString(), when they could not all be written.
+    bool write(QByteArrayView bytes);
     bool isOpen() const { return temp_.isOpen(); }
     // Puts the new file in place of the old one; false, with the old file
     // left whole and the temporary file removed, when that fails.

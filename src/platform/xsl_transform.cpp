@@ -36,6 +36,8 @@ namespace {
 constexpr int kDocumentOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
 constexpr int kStylesheetOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOENT;
 
+const QString kLineBreak = QStringLiteral("\r\n");
+
 // True while one of the two files is parsed: every external load is refused.
 bool g_parsingTopFile = false;
 
@@ -46,6 +48,7 @@ QString g_allowedFolder;
 // Messages the engine reported during the current call.
 struct ErrorLog {
     QString last;               // last complete message
+    QStringList all;            // every message, in order, a repeat of the one before left out
     QString pending;            // generic messages arrive in pieces
     bool haveFirst = false;     // first error of the current parse
     ParseErrorInfo first;
@@ -95,8 +98,14 @@ QString allowedLocalPath(const char* url)
 
 void noteMessage(const QString& message)
 {
-    if (g_errors != nullptr && !message.trimmed().isEmpty())
-        g_errors->last = message.trimmed();
+    if (g_errors == nullptr)
+        return;
+    const QString text = message.trimmed();
+    if (text.isEmpty())
+        return;
+    g_errors->last = text;
+    if (g_errors->all.isEmpty() || g_errors->all.back() != text)
+        g_errors->all << text;
 }
 
 xmlParserInputPtr guardedEntityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
@@ -246,6 +255,7 @@ xmlDocPtr parseFile(const QString& path, int options, ErrorLog& log, ParseErrorI
         error.errorCode = -1;
         error.reason = loadFailure(loaded.status);
         log.last = error.reason;
+        log.all << error.reason;
         return nullptr;
     }
     log.haveFirst = false;
@@ -300,6 +310,17 @@ private:
 
 } // namespace
 
+QString failureReport(const Outcome& outcome, const ParseErrorInfo& error)
+{
+    QStringList lines = outcome.lastErrorText.isEmpty() ? QStringList() : outcome.lastErrorText.split(kLineBreak);
+    if (error.errorCode != 0 || !error.reason.isEmpty()) {
+        lines.removeOne(error.reason);
+        lines << error.reason + QStringLiteral(" line: ") + QString::number(error.line) + QStringLiteral(" col: ") +
+                     QString::number(error.linepos) + QStringLiteral(" text: ") + error.srcText;
+    }
+    return lines.join(kLineBreak);
+}
+
 Outcome XslTransformer::transformFile(const QString& xmlPath, const QString& xslPath,
                                       const QString& outputPath)
 {
@@ -326,7 +347,7 @@ Outcome LibxsltTransformer::transform(const QString& xmlPath, const QString& xsl
     if (styleDoc == nullptr) {
         flushPending();
         outcome.failedAt = Stage::Stylesheet;
-        outcome.lastErrorText = log.last;
+        outcome.lastErrorText = log.all.join(kLineBreak);
         return outcome;
     }
     outcome.stylesheetComments = topLevelComments(styleDoc);
@@ -335,7 +356,7 @@ Outcome LibxsltTransformer::transform(const QString& xmlPath, const QString& xsl
     if (style == nullptr) {
         xmlFreeDoc(styleDoc);
         outcome.failedAt = Stage::Stylesheet;
-        outcome.lastErrorText = log.last;
+        outcome.lastErrorText = log.all.join(kLineBreak);
         outcome.stylesheetError.errorCode = -1;
         outcome.stylesheetError.reason = log.last.isEmpty() ? QStringLiteral("The stylesheet is not valid") : log.last;
         return outcome;
@@ -354,7 +375,7 @@ Outcome LibxsltTransformer::transform(const QString& xmlPath, const QString& xsl
         xsltFreeStylesheet(style);
         flushPending();
         outcome.failedAt = Stage::Document;
-        outcome.lastErrorText = log.last;
+        outcome.lastErrorText = log.all.join(kLineBreak);
         return outcome;
     }
 
@@ -392,15 +413,17 @@ Outcome LibxsltTransformer::transform(const QString& xmlPath, const QString& xsl
 
     if (!ran) {
         outcome.failedAt = Stage::Transformation;
-        outcome.lastErrorText = log.last.isEmpty() ? QStringLiteral("The transformation failed") : log.last;
+        outcome.lastErrorText =
+            log.all.isEmpty() ? QStringLiteral("The transformation failed") : log.all.join(kLineBreak);
         return outcome;
     }
 
     text += "\r\n";
     ReplacingFile out(outputPath);
-    if (!out.open() || out.device().write(text) != text.size() || !out.commit()) {
+    if (!out.open() || !out.write(text) || !out.commit()) {
         outcome.failedAt = Stage::Transformation;
-        outcome.lastErrorText = out.errorString().isEmpty() ? out.device().errorString() : out.errorString();
+        outcome.lastErrorText = QStringLiteral("Unable to write the result file") + kLineBreak + outputPath +
+                                kLineBreak + out.errorString();
         return outcome;
     }
     return outcome;

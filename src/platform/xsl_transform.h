@@ -35,7 +35,8 @@ enum class Stage {
 
 struct Outcome {
     Stage failedAt = Stage::None;
-    // The last error the engine or a file call reported (empty when none).
+    // What the engine or a file call reported, every message in order (a
+    // repeat of the one before left out), one to a line; empty when none.
     QString lastErrorText;
     ParseErrorInfo stylesheetError;
     ParseErrorInfo documentError;
@@ -46,6 +47,12 @@ struct Outcome {
 
     bool ok() const { return failedAt == Stage::None; }
 };
+
+// The report of a failure as a caller shows it: the messages of the
+// outcome, then the parse error's reason with its place (" line: ",
+// " col: ", " text: ") when there is a parse error; a message that the
+// reason repeats is given once, as the reason.
+QString failureReport(const Outcome& outcome, const ParseErrorInfo& error);
 
 // What a caller follows of one transformation: the stage that starts, and
 // the output file, chosen once the stylesheet has parsed.

@@ -4,6 +4,7 @@
 #include "platform/xml_escape.h"
 #include "readers/byte_cursor.h"
 #include "readers/byte_search.h"
+#include "readers/byte_window.h"
 #include "readers/reader_file.h"
 #include "readers/text_decoders.h"
 
@@ -92,12 +93,12 @@ QString elementName(int number)
 const QByteArrayView kResourceMarker("8BIM\x04\x04", 6);
 
 // Offset of the first IPTC resource block, or -1.
-qsizetype findResourceBlock(QByteArrayView data)
+qsizetype findResourceBlock(ByteWindow& data)
 {
-    const bool jpeg = data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF
-                      && static_cast<unsigned char>(data[1]) == 0xD8;
+    const bool jpeg = data.size() >= 2 && static_cast<unsigned char>(data.at(0)) == 0xFF
+                      && static_cast<unsigned char>(data.at(1)) == 0xD8;
     if (!jpeg)
-        return findBytes(data, kResourceMarker, 4);
+        return data.find(kResourceMarker, 4);
 
     // JPEG: the block must start within an APP13 segment, at offsets i+4 to
     // i+L where L is the segment length. The next marker at or after i+4 is
@@ -105,19 +106,19 @@ qsizetype findResourceBlock(QByteArrayView data)
     // number of times even when segments overlap or repeat.
     const QByteArrayView app13("\xFF\xED", 2);
     qsizetype nextMarker = -2; // not searched yet
-    qsizetype i = findBytes(data, app13, 0);
+    qsizetype i = data.find(app13, 0);
     while (i >= 0) {
-        ByteCursor c(data, i + 2);
-        const auto length = c.takeU16BE();
-        if (!length)
+        if (i + 3 >= data.size())
             return -1;
+        const qsizetype length = qsizetype(static_cast<unsigned char>(data.at(i + 2))) << 8
+                                 | static_cast<unsigned char>(data.at(i + 3));
         if (nextMarker == -2 || (nextMarker >= 0 && nextMarker < i + 4))
-            nextMarker = findBytes(data, kResourceMarker, i + 4);
+            nextMarker = data.find(kResourceMarker, i + 4);
         if (nextMarker < 0)
             return -1;
-        if (nextMarker <= i + qsizetype(*length))
+        if (nextMarker <= i + length)
             return nextMarker;
-        i = findBytes(data, app13, i + 1);
+        i = data.find(app13, i + 1);
     }
     return -1;
 }
@@ -129,18 +130,24 @@ struct RawDataset {
 
 } // namespace
 
-bool LireMetaIPTC(QByteArrayView data, MetadonneesFichier& m, const ReaderContext& ctx)
+bool LireMetaIPTC(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     GroupeIPTC& g = m.Iptc;
     g.datasetsFound = false;
     std::vector<RawDataset> datasets;
     bool utf8 = false;
 
-    const qsizetype block = findResourceBlock(data);
-    if (block >= 0) {
+    ByteWindow window(source, ctx.fenetre);
+    const qsizetype found = findResourceBlock(window);
+    // The block and what its datasets can reach: the resource header and
+    // padded name and size (at most 266 bytes), the walked 64 KiB, and the last
+    // dataset's header and value (at most 5 + 65,535 bytes) past them.
+    const QByteArray blockBytes = found >= 0 ? window.copy(found, (6 + 256 + 4) + 0xFFFF + (5 + 0xFFFF)) : QByteArray();
+    const QByteArrayView data(blockBytes);
+    if (found >= 0) {
         // Photoshop image resource: "8BIM", ID, Pascal name padded to an even
         // length, 4-byte size, data. Only the size's low 16 bits are walked.
-        ByteCursor c(data, block + 6);
+        ByteCursor c(data, 6);
         const auto nameLength = c.peekU8();
         qsizetype start = -1;
         qsizetype length = 0;
@@ -194,6 +201,7 @@ bool LireMetaIPTC(QByteArrayView data, MetadonneesFichier& m, const ReaderContex
         }
     }
 
+
     for (const RawDataset& raw : datasets) {
         QByteArrayView bytes = raw.value;
         const qsizetype nul = bytes.indexOf('\0');
@@ -224,8 +232,21 @@ bool LireMetaIPTC(QByteArrayView data, MetadonneesFichier& m, const ReaderContex
     return g.datasetsFound;
 }
 
+bool LireMetaIPTC(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    MemoryByteSource source(bytes);
+    return LireMetaIPTC(source, m, inPlace(ctx, bytes));
+}
+
 bool LireMetaIPTC(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx)
 {
-    const std::optional<QByteArray> bytes = loadReaderFile(path, ctx);
-    return LireMetaIPTC(bytes ? QByteArrayView(*bytes) : QByteArrayView(), m, ctx);
+    FileByteSource file;
+    if (!openReaderFile(path, ctx, file)) {
+        // A file that yields nothing still gets its empty elements.
+        MemoryByteSource nothing({});
+        return LireMetaIPTC(nothing, m, ctx);
+    }
+    const bool found = LireMetaIPTC(file, m, ctx);
+    tellShortRead(file, path, ctx);
+    return found;
 }

@@ -3,6 +3,7 @@
 // segment (FF ED) of a JPEG file, anywhere among the bytes of another file.
 #pragma once
 
+#include "platform/byte_source.h"
 #include "readers/metadonnees_fichier.h"
 #include "readers/reader_context.h"
 
@@ -16,6 +17,9 @@
 // ctx.OptXMLVides is on never count as.
 bool LireMetaIPTC(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx);
 bool LireMetaIPTC(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx);
+// Bytes in memory are looked at in place. Over any byte source, read
+// through windows of ctx.fenetre bytes; no short read is told.
+bool LireMetaIPTC(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx);
 // (A QByteArray would otherwise convert to both a path and a view.)
 inline bool LireMetaIPTC(const QByteArray& bytes, MetadonneesFichier& m, const ReaderContext& ctx)
 {

@@ -1,11 +1,12 @@
 #include "readers/openoffice_reader.h"
 
 #include "platform/xml_escape.h"
-#include "readers/byte_search.h"
+#include "readers/byte_window.h"
 #include "readers/reader_file.h"
 #include "readers/text_decoders.h"
 #include "readers/text_search.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -72,23 +73,25 @@ void appendEmptyElement(QString& tagged, QLatin1StringView name)
 
 } // namespace
 
-void LireMetaOpenOffice(QByteArrayView data, MetadonneesFichier& m, const ReaderContext& ctx)
+void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     GroupeOpenOffice& g = m.OpenOffice;
     g.XmlOpenOffice.clear();
     g.XmlOpenOfficeDates.clear();
+    ByteWindow data(source, ctx.fenetre);
     // A ZIP archive starts with "PK".
     if (!data.startsWith(QByteArrayView("PK")))
         return;
     const QByteArrayView open("<office:meta>");
     const QByteArrayView close("</office:meta>");
-    const qsizetype start = findBytes(data, open);
+    const qsizetype start = data.find(open, 0);
     if (start < 0)
         return;
-    const qsizetype stop = findBytes(data, close, start + open.size());
+    // A block longer than the text cap counts as one without its closing tag.
+    const qsizetype stop = data.find(close, start + open.size(), start + std::min(data.size() - start, ctx.plafondTexte));
     if (stop < 0)
         return;
-    const QString block = DecoderEntitesXML(DecoderUTF8(data.sliced(start, stop + close.size() - start), QString()));
+    const QString block = DecoderEntitesXML(DecoderUTF8(data.copy(start, stop + close.size() - start), QString()));
 
     // First occurrences of every tag and statistic name, each found in one
     // pass over the block.
@@ -179,10 +182,19 @@ void LireMetaOpenOffice(QByteArrayView data, MetadonneesFichier& m, const Reader
     }
 }
 
+void LireMetaOpenOffice(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    MemoryByteSource source(bytes);
+    LireMetaOpenOffice(source, m, inPlace(ctx, bytes));
+}
+
 void LireMetaOpenOffice(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     m.OpenOffice.XmlOpenOffice.clear();
     m.OpenOffice.XmlOpenOfficeDates.clear();
-    if (const std::optional<QByteArray> bytes = loadReaderFile(path, ctx))
-        LireMetaOpenOffice(QByteArrayView(*bytes), m, ctx);
+    FileByteSource file;
+    if (!openReaderFile(path, ctx, file))
+        return;
+    LireMetaOpenOffice(file, m, ctx);
+    tellShortRead(file, path, ctx);
 }

@@ -5,6 +5,7 @@
 // each property is the first occurrence of its tags in the block.
 #pragma once
 
+#include "platform/byte_source.h"
 #include "readers/metadonnees_fichier.h"
 #include "readers/reader_context.h"
 
@@ -17,6 +18,10 @@
 // caller left.
 void LireMetaOpenOffice(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx);
 void LireMetaOpenOffice(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx);
+// Bytes in memory are looked at in place. Over any byte source, read
+// through windows of ctx.fenetre bytes; no short read is told. A meta block
+// longer than ctx.plafondTexte is not read.
+void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx);
 // (A QByteArray would otherwise convert to both a path and a view.)
 inline void LireMetaOpenOffice(const QByteArray& bytes, MetadonneesFichier& m, const ReaderContext& ctx)
 {

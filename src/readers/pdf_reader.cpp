@@ -3,6 +3,7 @@
 #include "platform/file_loader.h"
 #include "platform/windows1252.h"
 #include "readers/pdf_fields.h"
+#include "readers/reader_file.h"
 
 #include <QSet>
 #include <cstring>
@@ -34,29 +35,29 @@ bool isPdfDelimiter(char c)
 
 // A text that reads as a 32-bit integer: blanks around, an optional sign,
 // decimal digits. Stops at the first character that rules it out, so a long
-// text costs no more than its leading digits.
-std::optional<qint64> readInteger(QByteArrayView s)
+// text costs no more than its leading digits. `at` gives the text's bytes.
+template <typename At>
+std::optional<qint64> readIntegerOf(At at, qsizetype n)
 {
     qsizetype i = 0;
-    const qsizetype n = s.size();
-    while (i < n && isBlankOrTab(s[i]))
+    while (i < n && isBlankOrTab(at(i)))
         ++i;
     bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
+    if (i < n && (at(i) == '+' || at(i) == '-')) {
+        negative = at(i) == '-';
         ++i;
     }
     const qsizetype digitsFrom = i;
     qint64 v = 0;
-    while (i < n && isDigit(s[i])) {
-        v = v * 10 + (s[i] - '0');
+    while (i < n && isDigit(at(i))) {
+        v = v * 10 + (at(i) - '0');
         if (v > kIntMax + 1)
             return std::nullopt;
         ++i;
     }
     if (i == digitsFrom)
         return std::nullopt;
-    while (i < n && isBlankOrTab(s[i]))
+    while (i < n && isBlankOrTab(at(i)))
         ++i;
     if (i != n)
         return std::nullopt;
@@ -66,6 +67,17 @@ std::optional<qint64> readInteger(QByteArrayView s)
     return v;
 }
 
+std::optional<qint64> readInteger(QByteArrayView s)
+{
+    return readIntegerOf([s](qsizetype i) { return s[i]; }, s.size());
+}
+
+// The same over the bytes [from, to) of the file.
+std::optional<qint64> readInteger(ByteWindow& w, qsizetype from, qsizetype to)
+{
+    return readIntegerOf([&w, from](qsizetype i) { return w.at(from + i); }, to - from);
+}
+
 // The first position at or after a query whose byte satisfies a test, or
 // the data size when there is none. It remembers its last answer (no match
 // in [from, found), a match at found), so a series of queries that move the
@@ -73,11 +85,11 @@ std::optional<qint64> readInteger(QByteArrayView s)
 template <bool (*Test)(char)>
 class NextMatch {
 public:
-    explicit NextMatch(QByteArrayView d) : d_(d) {}
+    explicit NextMatch(ByteWindow& w) : w_(w) {}
 
     qsizetype next(qsizetype q)
     {
-        const qsizetype n = d_.size();
+        const qsizetype n = w_.size();
         if (q >= n)
             return n;
         if (q < 0)
@@ -90,16 +102,14 @@ public:
             end = from_;
             fallback = found_;
         }
-        qsizetype i = q;
-        while (i < end && !Test(d_[i]))
-            ++i;
+        const qsizetype i = w_.findIf(Test, q, end);
         from_ = q;
         found_ = i < end ? i : fallback;
         return found_;
     }
 
 private:
-    QByteArrayView d_;
+    ByteWindow& w_;
     qsizetype from_ = -1;
     qsizetype found_ = -1;
 };
@@ -114,17 +124,19 @@ enum class Wanted { InfoAndCatalog, PageTree };
 
 // One reading of one file. Positions are 0-based indexes into the data; the
 // offsets a file gives (after "startxref", in "/Prev", in table entries) are
-// byte offsets from its start (PDF Reference 3.4.3).
+// byte offsets from its start (PDF Reference 3.4.3). The file is looked at
+// through a window: the end scan, the trailers, the table sections and the
+// objects are read where they lie, and nothing else.
 class PdfScan {
 public:
-    PdfScan(QByteArrayView data, GroupePDF& pdf)
-        : d_(data), n_(data.size()), pdf_(pdf), nextR_(data), firstNonBlank_(data), firstBlank_(data),
-          nonBlankAfterBlank_(data), nonBlankAfterNumber_(data)
+    PdfScan(ByteWindow& w, GroupePDF& pdf, qsizetype textCap)
+        : w_(w), pdf_(pdf), textCap_(textCap), nextR_(w), firstNonBlank_(w), firstBlank_(w),
+          nonBlankAfterBlank_(w), nonBlankAfterNumber_(w)
     {
         // Forward scans and table walks together may cover the file a few
         // times over (sections that overlap, trailers without "%%EOF"); a
         // crafted chain of sections must not make this quadratic.
-        budget_ = 8 * qint64(n_) + (qint64(1) << 20);
+        budget_ = 8 * qint64(w.size()) + (qint64(1) << 20);
     }
 
     void run();
@@ -132,9 +144,13 @@ public:
 private:
     bool at(qint64 p, QByteArrayView keyword) const
     {
-        return p >= 0 && p <= n_ - keyword.size() && d_.sliced(p, keyword.size()) == keyword;
+        return p >= 0 && p <= dataEnd() - keyword.size() && w_.matches(p, keyword);
     }
     bool endsAt(qsizetype f, QByteArrayView keyword) const { return at(f - keyword.size() + 1, keyword); }
+    char byte(qint64 p) const { return w_.at(p); }
+    // The end of the data: the file's size, or where its bytes stopped
+    // once a read came short.
+    qsizetype dataEnd() const { return w_.size(); }
 
     enum class Ref { None, Number, Error };
     Ref readReference(qsizetype v, qint64& number);
@@ -144,12 +160,12 @@ private:
     Outcome endScan();
     Outcome forwardScan(qint64 from, bool full);
     Walk walkSection(qint64 x, Wanted wanted);
-    QByteArrayView objectText(qint64 offset) const;
+    QByteArray objectText(qint64 offset) const;
     void readPageCount();
 
-    QByteArrayView d_;
-    qsizetype n_;
+    ByteWindow& w_;
     GroupePDF& pdf_;
+    const qsizetype textCap_;
 
     qint64 startOffset_ = 0;
     qint64 sectionPos_ = 0;
@@ -189,16 +205,16 @@ PdfScan::Ref PdfScan::readReference(qsizetype v, qint64& number)
     const qsizetype b = nonBlankAfterBlank_.next(blank);
     if (b >= r)
         return Ref::None; // only trailing blanks: no blank inside
-    const auto object = readInteger(d_.sliced(a, blank - a));
+    const auto object = readInteger(w_, a, blank);
     if (!object)
         return Ref::Error;
     qsizetype i = b;
-    if (d_[i] == '+' || d_[i] == '-')
+    if (byte(i) == '+' || byte(i) == '-')
         ++i;
     const qsizetype digitsFrom = i;
     qint64 generation = 0;
-    while (i < r && isDigit(d_[i])) {
-        generation = generation * 10 + (d_[i] - '0');
+    while (i < r && isDigit(byte(i))) {
+        generation = generation * 10 + (byte(i) - '0');
         if (generation > kIntMax + 1)
             return Ref::Error;
         ++i;
@@ -213,14 +229,15 @@ PdfScan::Ref PdfScan::readReference(qsizetype v, qint64& number)
 std::optional<qint64> PdfScan::readStartOffset(qsizetype v) const
 {
     qsizetype i = v;
-    while (i < n_ && isLineEnd(d_[i]))
+    while (i < dataEnd() && isLineEnd(byte(i)))
         ++i;
     qsizetype e = i;
-    while (e < n_ && !isLineEnd(d_[e]) && (isDigit(d_[e]) || isBlankOrTab(d_[e]) || d_[e] == '+' || d_[e] == '-'))
+    while (e < dataEnd() && !isLineEnd(byte(e))
+           && (isDigit(byte(e)) || isBlankOrTab(byte(e)) || byte(e) == '+' || byte(e) == '-'))
         ++e;
-    if (e < n_ && !isLineEnd(d_[e]))
+    if (e < dataEnd() && !isLineEnd(byte(e)))
         return std::nullopt;
-    return readInteger(d_.sliced(i, e - i));
+    return readInteger(w_, i, e);
 }
 
 // The offset after "/Prev": white space, digits, then the end of the token
@@ -229,19 +246,19 @@ std::optional<qint64> PdfScan::readStartOffset(qsizetype v) const
 std::optional<qint64> PdfScan::readPrev(qsizetype v) const
 {
     qsizetype i = v;
-    while (i < n_ && isPdfWhiteSpace(d_[i]))
+    while (i < dataEnd() && isPdfWhiteSpace(byte(i)))
         ++i;
     const qsizetype digitsFrom = i;
     qint64 value = 0;
-    while (i < n_ && isDigit(d_[i])) {
-        value = value * 10 + (d_[i] - '0');
+    while (i < dataEnd() && isDigit(byte(i))) {
+        value = value * 10 + (byte(i) - '0');
         if (value > kIntMax)
             return std::nullopt;
         ++i;
     }
     if (i == digitsFrom)
         return std::nullopt;
-    if (i < n_ && !isPdfWhiteSpace(d_[i]) && !isPdfDelimiter(d_[i]))
+    if (i < dataEnd() && !isPdfWhiteSpace(byte(i)) && !isPdfDelimiter(byte(i)))
         return std::nullopt;
     return value;
 }
@@ -252,27 +269,34 @@ std::optional<qint64> PdfScan::readPrev(qsizetype v) const
 //
 // Only three bytes can anchor a keyword: the "/" that starts "/Info",
 // "/Root", "/Encrypt" and "/Prev", the "f" that ends "startxref" and the "r"
-// that ends "trailer". The scan jumps from one anchor to the next with
-// memrchr; no two keywords overlap, so taking anchors from the end visits
-// the keywords in the order of their last bytes.
+// that ends "trailer". The scan jumps from one anchor to the next; no two
+// keywords overlap, so taking anchors from the end visits the keywords in
+// the order of their last bytes.
 Outcome PdfScan::endScan()
 {
-    const char* base = d_.data();
+    // Anchors are taken one window's stretch at a time, from the end down,
+    // so that the scan reads no further back than its last "trailer".
+    const qsizetype stretch = w_.window();
+    qsizetype low = dataEnd();
     auto previous = [&](char c, qsizetype below) -> qsizetype {
-        if (below <= 0)
-            return -1;
-        const void* hit = ::memrchr(base, c, size_t(below));
-        return hit ? static_cast<const char*>(hit) - base : -1;
+        return below <= low ? -1 : w_.findByteBefore(c, below, low);
     };
     // A keyword counts when its last byte is at index 8 or later.
     constexpr qsizetype kFirstEnd = 8;
-    qsizetype slash = previous('/', n_);
-    qsizetype f = previous('f', n_);
-    qsizetype r = previous('r', n_);
+    qsizetype slash = -1;
+    qsizetype f = -1;
+    qsizetype r = -1;
     while (true) {
+        while (slash < 0 && f < 0 && r < 0) {
+            if (low <= 0)
+                return Outcome::Go;
+            const qsizetype high = low;
+            low = qMax<qsizetype>(0, low - stretch);
+            slash = previous('/', high);
+            f = previous('f', high);
+            r = previous('r', high);
+        }
         const qsizetype a = qMax(slash, qMax(f, r));
-        if (a < 0)
-            return Outcome::Go;
         if (a == slash) {
             slash = previous('/', a);
             if (at(a, "/Info") && a + 4 >= kFirstEnd) {
@@ -317,30 +341,42 @@ Outcome PdfScan::endScan()
 // Forwards from a section's table to the next "%%EOF": its trailer's keys,
 // later ones replacing earlier ones. With `full` off only "/Prev",
 // "trailer" and "%%EOF" count. Keywords start with "/", "t" or "%"; the
-// scan jumps between those bytes with memchr.
+// scan jumps between those bytes.
 Outcome PdfScan::forwardScan(qint64 from, bool full)
 {
-    if (from < 0 || from > n_)
+    if (from < 0 || from > dataEnd())
         return Outcome::Stop;
     // Keywords are looked for at positions up to the end of the data less 8.
-    const qint64 last = qint64(n_) - 8;
+    const qint64 last = qint64(dataEnd()) - 8;
     const qint64 limit = qMin(last, from + budget_);
     if (from > limit) {
         if (from <= last)
             return Outcome::Stop; // out of budget
         return Outcome::Go;
     }
-    const char* base = d_.data();
+    // Anchors are taken one window's stretch at a time, so that the scan
+    // reads no further than its "%%EOF".
+    const qint64 stretch = w_.window();
+    qint64 high = from;
     auto nextOf = [&](char c, qint64 p) -> qint64 {
-        if (p > limit)
+        if (p >= high)
             return limit + 1;
-        const void* hit = ::memchr(base + p, c, size_t(limit + 1 - p));
-        return hit ? static_cast<const char*>(hit) - base : limit + 1;
+        const qsizetype hit = w_.findByte(c, p, high);
+        return hit >= 0 ? hit : limit + 1;
     };
-    qint64 slash = nextOf('/', from);
-    qint64 t = nextOf('t', from);
-    qint64 percent = nextOf('%', from);
+    qint64 slash = limit + 1;
+    qint64 t = limit + 1;
+    qint64 percent = limit + 1;
     while (true) {
+        while (slash > limit && t > limit && percent > limit) {
+            if (high > limit)
+                break;
+            const qint64 low = high;
+            high = qMin(limit + 1, high + stretch);
+            slash = nextOf('/', low);
+            t = nextOf('t', low);
+            percent = nextOf('%', low);
+        }
         const qint64 p = qMin(slash, qMin(t, percent));
         if (p > limit)
             break;
@@ -386,48 +422,47 @@ Outcome PdfScan::forwardScan(qint64 from, bool full)
 
 // The lines of one table section from x + 4 (just after "xref") up to the
 // section bound: subsection headers "first count" set the current object
-// number, every other line is the entry of the current object.
+// number, every other line is the entry of the current object. A line is
+// looked at where it lies, never copied, however long it is.
 Walk PdfScan::walkSection(qint64 x, Wanted wanted)
 {
     if (x < 0)
         return Walk::Stop;
     qint64 pos = x + 4;
-    const qint64 bound = qMin<qint64>(bound_, n_);
+    const qint64 bound = qMin<qint64>(bound_, dataEnd());
+    const auto lineEnd = [](char c) { return isLineEnd(c); };
+    const auto notLineEnd = [](char c) { return !isLineEnd(c); };
+    const auto notSpace = [](char c) { return c != ' '; };
     while (true) {
         const qint64 lineFrom = pos;
-        while (pos < bound && isLineEnd(d_[pos]))
-            ++pos;
-        qint64 end = pos;
-        while (end < bound && !isLineEnd(d_[end]))
-            ++end;
+        pos = pos < bound ? w_.findIf(notLineEnd, pos, bound) : pos;
+        const qint64 end = pos < bound ? w_.findIf(lineEnd, pos, bound) : pos;
         budget_ -= end - lineFrom + 1;
         if (budget_ < 0)
             return Walk::Stop;
         if (pos >= bound)
             return Walk::SectionDone;
-        QByteArrayView line = d_.sliced(pos, end - pos);
-        while (!line.isEmpty() && line.front() == ' ')
-            line = line.sliced(1);
-        while (!line.isEmpty() && line.back() == ' ')
-            line.chop(1);
+        // The line without its blanks around: [a, e).
+        const qint64 a = w_.findIf(notSpace, pos, end);
+        const qint64 e = a < end ? w_.findLastIf(notSpace, a, end) + 1 : a;
         pos = end;
 
-        if (!line.isEmpty() && isDigit(line.back())) {
-            const qsizetype blank = line.indexOf(' ');
+        if (e > a && isDigit(byte(e - 1))) {
+            const qsizetype blank = w_.findByte(' ', a, e);
             if (blank < 0)
                 return Walk::Stop;
-            const auto first = readInteger(line.first(blank));
-            if (!first || !readInteger(line.sliced(blank + 1)))
+            const auto first = readInteger(w_, a, blank);
+            if (!first || !readInteger(w_, blank + 1, e))
                 return Walk::Stop;
             currentObj_ = *first;
             continue;
         }
 
         auto entryOffset = [&]() -> std::optional<qint64> {
-            const qsizetype blank = line.indexOf(' ');
+            const qsizetype blank = w_.findByte(' ', a, e);
             if (blank < 0)
                 return std::nullopt;
-            return readInteger(line.first(blank));
+            return readInteger(w_, a, blank);
         };
         // Object 0 heads the free list; its entry holds no offset.
         if (wanted == Wanted::InfoAndCatalog) {
@@ -461,23 +496,26 @@ Walk PdfScan::walkSection(qint64 x, Wanted wanted)
 }
 
 // An object's text, from the byte before its offset up to "endobj" or the
-// end of the data; empty when the offset lies outside the data.
-QByteArrayView PdfScan::objectText(qint64 offset) const
+// end of the data, and at most the text cap long (a longer object is cut
+// there as if the data ended); empty when the offset lies outside the data.
+QByteArray PdfScan::objectText(qint64 offset) const
 {
-    if (offset < 1 || offset > n_)
+    if (offset < 1 || offset > dataEnd())
         return {};
     const qsizetype from = offset - 1;
-    qsizetype end = d_.indexOf(QByteArrayView("endobj"), from);
+    const qsizetype limit = from + qMin<qint64>(dataEnd() - from, textCap_);
+    // "endobj" counts when it starts before the cut.
+    qsizetype end = w_.find(QByteArrayView("endobj"), from, qMin<qint64>(dataEnd(), qint64(limit) + 5));
     if (end < 0)
-        end = n_;
-    return d_.sliced(from, end - from);
+        end = limit;
+    return w_.copy(from, end - from);
 }
 
 void PdfScan::readPageCount()
 {
-    if (pagesOff_ < 1 || pagesOff_ > n_)
+    if (pagesOff_ < 1 || pagesOff_ > dataEnd())
         return;
-    const QByteArrayView t = objectText(pagesOff_);
+    const QByteArray t = objectText(pagesOff_);
     const qsizetype c = t.indexOf(QByteArrayView("/Count"));
     if (c < 0)
         return;
@@ -487,7 +525,7 @@ void PdfScan::readPageCount()
         e = t.indexOf('>', s);
     if (e < 0 || e - s < 2)
         return;
-    QByteArrayView span = t.sliced(s, e - s);
+    QByteArrayView span = QByteArrayView(t).sliced(s, e - s);
     auto trimmable = [](char ch) { return ch == ' ' || ch == '\r' || ch == '\n'; };
     while (!span.isEmpty() && trimmable(span.front()))
         span = span.sliced(1);
@@ -517,9 +555,9 @@ void PdfScan::readPageCount()
 
 void PdfScan::run()
 {
-    if (n_ < 4 || !d_.startsWith(QByteArrayView("%PDF")))
+    if (dataEnd() < 4 || !w_.startsWith(QByteArrayView("%PDF")))
         return;
-    pdf_.VersionPDF = windows1252::decode(d_.sliced(qMin<qsizetype>(5, n_), qBound(qsizetype(0), n_ - 5, qsizetype(3))));
+    pdf_.VersionPDF = windows1252::decode(w_.copy(qMin<qsizetype>(5, dataEnd()), qBound(qsizetype(0), dataEnd() - 5, qsizetype(3))));
     pdf_.ChiffrePDF = false;
 
     if (endScan() == Outcome::Stop)
@@ -528,8 +566,8 @@ void PdfScan::run()
     // A linearized file (PDF Reference appendix F) names its objects in the
     // first-page trailer, near the start; its last trailer has only /Size.
     if (infoObj_ == 0 && startOffset_ > 0) {
-        const qsizetype limit = qMin<qint64>(n_, startOffset_ + 10);
-        const qsizetype lin = d_.first(limit).indexOf(QByteArrayView("/Linearized"), qMin<qsizetype>(4, limit));
+        const qsizetype limit = qMin<qint64>(dataEnd(), startOffset_ + 10);
+        const qsizetype lin = w_.find(QByteArrayView("/Linearized"), qMin<qsizetype>(4, limit), limit);
         if (lin >= 0 && lin + 1 <= startOffset_) {
             if (forwardScan(sectionPos_, true) == Outcome::Stop)
                 return;
@@ -560,7 +598,7 @@ void PdfScan::run()
             pending_ = 0;
             if (walked.contains(x))
                 break; // a /Prev back to a section already walked
-            bound_ = n_;
+            bound_ = dataEnd();
             if (forwardScan(x, true) == Outcome::Stop)
                 return;
             newest = false;
@@ -569,22 +607,22 @@ void PdfScan::run()
 
     const qint64 infoStart = infoOff_ != 0 ? infoOff_ : rootOff_;
     if (infoStart != 0) {
-        if (infoStart < 1 || infoStart > n_)
+        if (infoStart < 1 || infoStart > dataEnd())
             return;
         ExtraireChampsPDF(objectText(infoStart), pdf_);
     }
 
     if (rootOff_ == 0)
         return;
-    if (rootOff_ < 1 || rootOff_ > n_)
+    if (rootOff_ < 1 || rootOff_ > dataEnd())
         return;
-    const QByteArrayView catalog = objectText(rootOff_);
+    const QByteArray catalog = objectText(rootOff_);
     const qsizetype pages = catalog.indexOf(QByteArrayView("/Pages"));
     if (pages >= 0 && pages + 7 < catalog.size()) {
         const qsizetype from = pages + 7;
         const qsizetype blank = catalog.indexOf(' ', from);
         if (blank >= 0) {
-            const auto v = readInteger(catalog.sliced(from, blank - from));
+            const auto v = readInteger(QByteArrayView(catalog).sliced(from, blank - from));
             if (!v)
                 return;
             pagesObj_ = *v;
@@ -611,7 +649,7 @@ void PdfScan::run()
         pending_ = 0;
         if (walked.contains(x))
             return;
-        bound_ = n_;
+        bound_ = dataEnd();
         if (forwardScan(x, false) == Outcome::Stop)
             return;
     }
@@ -620,24 +658,31 @@ void PdfScan::run()
 
 } // namespace
 
-void LireMetaPDF(QByteArrayView bytes, GroupePDF& pdf, const ReaderContext& /*ctx*/)
+void LireMetaPDF(ByteSource& source, GroupePDF& pdf, const ReaderContext& ctx)
 {
-    PdfScan(bytes, pdf).run();
+    ByteWindow window(source, ctx.fenetre);
+    PdfScan(window, pdf, ctx.plafondTexte).run();
+}
+
+void LireMetaPDF(QByteArrayView bytes, GroupePDF& pdf, const ReaderContext& ctx)
+{
+    MemoryByteSource source(bytes);
+    LireMetaPDF(source, pdf, inPlace(ctx, bytes));
 }
 
 void LireMetaPDF(const QString& path, GroupePDF& pdf, const ReaderContext& ctx)
 {
-    LireMetaPDF(fileloader::loadWholeFile(path, ctx.sizeCap), path, pdf, ctx);
+    FileByteSource file;
+    if (openReaderFile(path, ctx, file))
+        LireMetaPDF(file, path, pdf, ctx);
 }
 
-void LireMetaPDF(const fileloader::LoadResult& loaded, const QString& path, GroupePDF& pdf, const ReaderContext& ctx)
+void LireMetaPDF(ByteSource& source, const QString& path, GroupePDF& pdf, const ReaderContext& ctx)
 {
-    if (loaded.status != fileloader::LoadStatus::Ok && loaded.status != fileloader::LoadStatus::ShortRead)
-        return;
     // The header is checked before anything is said about the read.
-    if (!loaded.bytes.startsWith("%PDF"))
+    char header[4] = {};
+    if (source.readAt(0, header, 4) != 4 || QByteArrayView(header, 4) != QByteArrayView("%PDF"))
         return;
-    if (loaded.status == fileloader::LoadStatus::ShortRead && ctx.onShortRead)
-        ctx.onShortRead(path);
-    LireMetaPDF(QByteArrayView(loaded.bytes), pdf, ctx);
+    LireMetaPDF(source, pdf, ctx);
+    tellShortRead(source, path, ctx);
 }

@@ -6,6 +6,7 @@
 // and encryption flag only.
 #pragma once
 
+#include "platform/byte_source.h"
 #include "readers/reader_context.h"
 #include "readers/valeurs_pdf.h"
 
@@ -18,8 +19,12 @@
 // the file does not give keeps its preset value.
 void LireMetaPDF(const QString& path, GroupePDF& pdf, const ReaderContext& ctx);
 
-// The same over bytes already in memory.
+// The same over bytes already in memory (looked at in place), and over any
+// byte source (read through windows of ctx.fenetre bytes). No short read is
+// told.
 void LireMetaPDF(QByteArrayView bytes, GroupePDF& pdf, const ReaderContext& ctx);
+void LireMetaPDF(ByteSource& source, GroupePDF& pdf, const ReaderContext& ctx);
 
-// The same over the file at `path` as fileloader::loadWholeFile read it.
-void LireMetaPDF(const fileloader::LoadResult& loaded, const QString& path, GroupePDF& pdf, const ReaderContext& ctx);
+// The same over the source of the file at `path`: a source that begins with
+// "%PDF" and was read short tells ctx.onShortRead once.
+void LireMetaPDF(ByteSource& source, const QString& path, GroupePDF& pdf, const ReaderContext& ctx);

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "platform/file_loader.h"
+#include "readers/byte_window.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -22,4 +25,20 @@ struct ReaderContext {
     std::function<void(const QString& path)> onShortRead;
     // Files larger than this are not read.
     std::int64_t sizeCap = fileloader::kDefaultSizeCap;
+    // Bytes of one read window (at least kFenetreMinimale): a reader holds
+    // at most two windows of a file, and looks at bytes in memory in place
+    // only when one window covers them all.
+    qsizetype fenetre = kFenetreLecture;
+    // The longest text a reader takes out of a file whole: an OpenOffice.org
+    // meta block, an XMP packet, a PDF object.
+    qsizetype plafondTexte = kPlafondTexte;
 };
+
+// The context for bytes already in memory: one window covers them all, so a
+// reader looks at them in place.
+inline ReaderContext inPlace(const ReaderContext& ctx, QByteArrayView bytes)
+{
+    ReaderContext c = ctx;
+    c.fenetre = std::max(c.fenetre, bytes.size());
+    return c;
+}

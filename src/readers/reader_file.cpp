@@ -1,16 +1,13 @@
 #include "readers/reader_file.h"
 
-std::optional<QByteArray> loadReaderFile(const QString& path, const ReaderContext& ctx)
+bool openReaderFile(const QString& path, const ReaderContext& ctx, FileByteSource& file)
 {
-    fileloader::LoadResult r = fileloader::loadWholeFile(path, ctx.sizeCap);
-    switch (r.status) {
-    case fileloader::LoadStatus::Ok:
-        return std::move(r.bytes);
-    case fileloader::LoadStatus::ShortRead:
-        if (ctx.onShortRead)
-            ctx.onShortRead(path);
-        return std::move(r.bytes);
-    default:
-        return std::nullopt;
-    }
+    const fileloader::LoadStatus status = file.open(path, ctx.sizeCap);
+    return status == fileloader::LoadStatus::Ok || status == fileloader::LoadStatus::ShortRead;
+}
+
+void tellShortRead(const ByteSource& source, const QString& path, const ReaderContext& ctx)
+{
+    if (source.readShort() && ctx.onShortRead)
+        ctx.onShortRead(path);
 }

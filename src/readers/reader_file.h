@@ -1,14 +1,16 @@
-// The whole-file read every metadata reader starts with.
+// How a metadata reader opens the file it reads.
 #pragma once
 
+#include "platform/byte_source.h"
 #include "readers/reader_context.h"
 
-#include <QByteArray>
 #include <QString>
-#include <optional>
 
-// The bytes of a regular file, read without blocking and under ctx.sizeCap.
-// Nothing when the file yields no metadata (missing, not a regular file, a
-// FIFO or a device, empty, too large, unreadable). After a short read
-// ctx.onShortRead is told once and the bytes that arrived are returned.
-std::optional<QByteArray> loadReaderFile(const QString& path, const ReaderContext& ctx);
+// Opens the file at `path` for a reader: a regular file, without blocking,
+// within ctx.sizeCap. False when the file yields no metadata (missing, not a
+// regular file, a FIFO or a device, empty, too large, unreadable).
+bool openReaderFile(const QString& path, const ReaderContext& ctx, FileByteSource& file);
+
+// Tells ctx.onShortRead once when fewer bytes came from the source than
+// its size said ("Error reading file ...").
+void tellShortRead(const ByteSource& source, const QString& path, const ReaderContext& ctx);

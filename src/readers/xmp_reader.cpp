@@ -1,6 +1,6 @@
 #include "readers/xmp_reader.h"
 
-#include "readers/byte_search.h"
+#include "readers/byte_window.h"
 #include "readers/reader_file.h"
 #include "readers/text_decoders.h"
 #include "readers/text_search.h"
@@ -316,21 +316,26 @@ QString NettoyerControles(QStringView text)
     return cleanControls(text.toString());
 }
 
-void LireMetaXMP(QByteArrayView data, MetadonneesFichier& m, const ReaderContext&)
+void LireMetaXMP(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     GroupeXMP& g = m.Xmp;
+    ByteWindow data(source, ctx.fenetre);
     // Packet wrapper: <?xpacket begin='...'?> packet <?xpacket end='...'?>.
-    // Only the apostrophe form of the begin attribute is recognised.
-    const qsizetype begin = findBytes(data, QByteArrayView("<?xpacket begin='"));
-    const qsizetype beginEnd = begin >= 0 ? findBytes(data, QByteArrayView("'?>"), begin + 17) : -1;
-    const qsizetype end = beginEnd >= 0 ? findBytes(data, QByteArrayView("<?xpacket end='"), beginEnd + 3) : -1;
-    const qsizetype endEnd = end >= 0 ? findBytes(data, QByteArrayView("'?>"), end + 15) : -1;
+    // Only the apostrophe form of the begin attribute is recognised. A packet
+    // longer than the text cap counts as one without its end.
+    const QByteArrayView endTag("<?xpacket end='");
+    const qsizetype begin = data.find(QByteArrayView("<?xpacket begin='"), 0);
+    const qsizetype beginEnd = begin >= 0 ? data.find(QByteArrayView("'?>"), begin + 17) : -1;
+    const qsizetype start = beginEnd + 3;
+    const qsizetype end = beginEnd >= 0
+                              ? data.find(endTag, start, start + std::min(data.size() - start, ctx.plafondTexte + endTag.size()))
+                              : -1;
+    const qsizetype endEnd = end >= 0 ? data.find(QByteArrayView("'?>"), end + 15) : -1;
     if (endEnd < 0) {
         g.PaquetXMP.clear();
         return;
     }
-    const qsizetype start = beginEnd + 3;
-    QString text = DecoderUTF8(data.sliced(start, end - start), QString());
+    QString text = DecoderUTF8(data.copy(start, end - start), QString());
     text.truncate(lengthWithoutTrailingBlanks(text)); // SupprimerBlancsFinaux, in place
     g.PaquetXMP = cleanControls(text);
     if (text.isEmpty())
@@ -340,8 +345,17 @@ void LireMetaXMP(QByteArrayView data, MetadonneesFichier& m, const ReaderContext
         takeProperty(text, occ, p, g);
 }
 
+void LireMetaXMP(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    MemoryByteSource source(bytes);
+    LireMetaXMP(source, m, inPlace(ctx, bytes));
+}
+
 void LireMetaXMP(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx)
 {
-    if (const std::optional<QByteArray> bytes = loadReaderFile(path, ctx))
-        LireMetaXMP(QByteArrayView(*bytes), m, ctx);
+    FileByteSource file;
+    if (!openReaderFile(path, ctx, file))
+        return;
+    LireMetaXMP(file, m, ctx);
+    tellShortRead(file, path, ctx);
 }

@@ -5,6 +5,7 @@
 // searches; values stay as written in the packet (entities are not decoded).
 #pragma once
 
+#include "platform/byte_source.h"
 #include "readers/metadonnees_fichier.h"
 #include "readers/reader_context.h"
 
@@ -17,6 +18,10 @@
 // cleared) and TamponXMP. The caller clears the group first.
 void LireMetaXMP(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx);
 void LireMetaXMP(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx);
+// Bytes in memory are looked at in place. Over any byte source, read
+// through windows of ctx.fenetre bytes; no short read is told. A packet
+// longer than ctx.plafondTexte is not read.
+void LireMetaXMP(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx);
 // (A QByteArray would otherwise convert to both a path and a view.)
 inline void LireMetaXMP(const QByteArray& bytes, MetadonneesFichier& m, const ReaderContext& ctx)
 {

@@ -40,6 +40,13 @@ struct ParametresRapport {
     bool DisplayDirectory = false;
 };
 
+// How the long date of report names is written (DateLongue): the month names,
+// January first, and whether the day comes before the month.
+struct FormeDateLongue {
+    QStringList mois;
+    bool jourEnPremier = false;
+};
+
 // Values the header and footer placeholders stand for.
 struct VariablesRapport {
     QString DateTableau;
@@ -61,6 +68,7 @@ struct DonneesRapport {
     ParametresRapport options;
     QString titrePage;       // page title text
     QString dateLongue;      // today's date in words, for the base name
+    FormeDateLongue formeDate; // how such dates are written, to find earlier reports
     QDateTime maintenant;    // moment the report starts
     QString NomUtilisateur, NomOrdinateur, VersionWindows;
     // Progress: called with (value, maximum); may be empty.

@@ -244,12 +244,14 @@ ResultatPageEnsemble EcrirePageEnsemble(const ExecutionPageEnsemble& x)
     QList<SectionPage> sections;
     for (qsizetype i = 0; i < x.entrees.size(); ++i) {
         const EntreeListeTableaux& e = x.entrees[i];
-        if (!e.actif || !dossierLisible(e.dossier))
-            continue;
+        if (x.entreSections)
+            x.entreSections();
         if (x.interrompu()) {
             r.interrompu = true;
             return r;
         }
+        if (!e.actif || !dossierLisible(e.dossier))
+            continue;
         std::optional<SectionScannee> scan = x.scanner ? x.scanner(e.dossier) : std::nullopt;
         if (x.interrompu()) {
             r.interrompu = true;
@@ -266,7 +268,8 @@ ResultatPageEnsemble EcrirePageEnsemble(const ExecutionPageEnsemble& x)
         r.CompteurDocuments += std::max(0, s.scan.grille.nbLignes() - 1);
     r.ecrit = EcrirePageHTML(r.chemin, page);
     // Older pages go only once the new one is complete, and never the new one.
-    if (r.ecrit && !d.options.PrefixeTableau.isEmpty() && d.options.EffacerAnciensTableaux)
-        EffacerAnciensRapports(dossierPage, d.options.PrefixeTableau, QStringLiteral(".html"), r.chemin);
+    if (r.ecrit && d.options.EffacerAnciensTableaux)
+        EffacerAnciensRapports(dossierPage, d.options.PrefixeTableau, QStringLiteral(".html"), d.formeDate,
+                               nom + QStringLiteral(".html"));
     return r;
 }

@@ -94,6 +94,10 @@ struct ExecutionPageEnsemble {
     std::function<std::optional<SectionScannee>(const QString& dossier)> scanner;
     // True once the user stopped the run (Escape, closing the window).
     std::function<bool()> interrompu = [] { return false; };
+    // Called before each entry of the set is looked at, so that the window can
+    // handle its events between sections (a set of empty folders gives the
+    // scan no file to hand them over at); `interrompu` is asked right after.
+    std::function<void()> entreSections;
 };
 
 struct ResultatPageEnsemble {
@@ -112,6 +116,7 @@ QString TextePageEnsemble(const ExecutionPageEnsemble& execution, const QList<Se
 
 // The whole run: scans each active entry whose folder exists and can be read,
 // in list order, keeps those the grid then showed, writes the page atomically
-// into PathListeTableaux and only then removes older pages of the same prefix
-// (never the new one). Nothing is written when the run is stopped.
+// into PathListeTableaux and only then moves earlier pages of the prefix to the
+// trash (never the new one). Before each entry `entreSections` runs; the run
+// stops, writing nothing, as soon as `interrompu` says so.
 ResultatPageEnsemble EcrirePageEnsemble(const ExecutionPageEnsemble& execution);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 QString exempleNomRapport(const QString& prefixe, bool ajouterDate, const QString& dateLongue,
                           const QTime& heure)
@@ -91,11 +90,11 @@ QList<int> ordreColonnesValide(const QList<int>& ordre, int n)
         grille[c] = c;
     if (ordre.size() != n)
         return grille;
-    std::vector<bool> vu(static_cast<size_t>(n), false);
+    // A stored order may print a column twice and another not at all: it is
+    // shown as it is, so that OK stores it back unchanged.
     for (int c : ordre) {
-        if (c < 0 || c >= n || vu[static_cast<size_t>(c)])
+        if (c < 0 || c >= n)
             return grille;
-        vu[static_cast<size_t>(c)] = true;
     }
     return ordre;
 }

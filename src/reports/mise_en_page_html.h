@@ -42,8 +42,10 @@ int indexCheminDefini(const QList<Substitution>& paires, const QString& chemin, 
 
 // ---- Report column order ---------------------------------------------------
 
-// The order the column order dialog starts from: `ordre` when it is an order of
-// the n columns (each of 0 to n - 1 once), else the grid's order.
+// The order the column order dialog starts from: `ordre` when it gives one
+// column of the n (0 to n - 1) for each of the n report positions (a column
+// may come twice and another not at all, as the stored order allows), else
+// the grid's order.
 QList<int> ordreColonnesValide(const QList<int>& ordre, int n);
 
 // Writes [Columns]: NbColumns, then the keys "1" to "n" with the 1-based grid

@@ -1,9 +1,10 @@
 #include "reports/rapport_commun.h"
 
+#include "config/shared_helpers.h"
+#include "platform/file_operations.h"
+#include "platform/folder_enumeration.h"
 #include "platform/native_path.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTime>
 #include <QUrl>
 
@@ -46,10 +47,20 @@ QString HeureRapport(const QTime& heure)
         .arg(heure.minute(), 2, 10, QLatin1Char('0'));
 }
 
+QString PrefixeRapport(const QString& prefixe)
+{
+    // As the options dialog does it: each forbidden character goes, first
+    // occurrence first, until none is left.
+    QString p = prefixe;
+    while (const std::optional<QChar> c = caractereInterdit(p))
+        p.remove(p.indexOf(*c), 1);
+    return p;
+}
+
 QString NomBaseRapport(const QString& prefixe, bool ajouterDate, const QString& dateLongue,
                        const QString& heure)
 {
-    QString nom = prefixe;
+    QString nom = PrefixeRapport(prefixe);
     if (ajouterDate)
         nom += QLatin1Char(' ') + dateLongue + QStringLiteral(" - ") + heure;
     nom.replace(QLatin1Char('/'), QLatin1Char('-'));
@@ -100,22 +111,64 @@ QString RemplacerVariables(QString texte, const VariablesRapport& v)
     return texte;
 }
 
-void EffacerAnciensRapports(const QString& dossier, const QString& prefixe, const QString& extension,
-                            const QString& sauf)
+FormeDateLongue formeDateLongue(const TextesInterface& textes)
 {
-    if (prefixe.isEmpty())
-        return;
-    const QString garde = sauf.isEmpty() ? QString() : QFileInfo(sauf).absoluteFilePath();
-    QDir d(dossier);
-    const QFileInfoList entrees = d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QFileInfo& fi : entrees) {
-        const QString nom = fi.fileName();
-        if (!nom.startsWith(prefixe, Qt::CaseSensitive) || !nom.endsWith(extension, Qt::CaseInsensitive))
+    // The same texts DateLongue takes.
+    FormeDateLongue f;
+    for (int m = 1; m <= 12; ++m)
+        f.mois << textes.TexteHTML(20 + m);
+    f.jourEnPremier = textes.TexteHTML(33) == QLatin1String("DDMMYYYY");
+    return f;
+}
+
+NomsRapport::NomsRapport(const QString& prefixe, const QString& extension, const FormeDateLongue& forme)
+    : prefixe_(PrefixeRapport(prefixe))
+    , extension_(extension)
+{
+    // The date and time part as NomBaseRapport puts it together from DateLongue
+    // and HeureRapport: a month name of the language (with the "/" the base name
+    // turns into "-"), a day without leading zero, a four-digit year, then
+    // two-digit hours and minutes.
+    QStringList mois;
+    for (QString m : forme.mois)
+        mois << QRegularExpression::escape(m.replace(QLatin1Char('/'), QLatin1Char('-')));
+    const QString nomMois = QStringLiteral("(?:") + mois.join(QLatin1Char('|')) + QLatin1Char(')');
+    const QString jour = QStringLiteral("(?:[1-9]|[12][0-9]|3[01])");
+    const QString annee = QStringLiteral("[0-9]{4}");
+    const QString date = forme.jourEnPremier ? jour + u' ' + nomMois + u' ' + annee
+                                             : nomMois + u' ' + jour + QStringLiteral(", ") + annee;
+    const QString heure = QStringLiteral("(?:[01][0-9]|2[0-3]) h [0-5][0-9]");
+    if (!forme.mois.isEmpty())
+        dateHeure_.setPattern(QRegularExpression::anchoredPattern(u' ' + date + QStringLiteral(" - ") + heure));
+}
+
+bool NomsRapport::produit(const QString& nom) const
+{
+    if (prefixe_.isEmpty() || nom.size() < prefixe_.size() + extension_.size())
+        return false;
+    if (!nom.startsWith(prefixe_, Qt::CaseSensitive) || !nom.endsWith(extension_, Qt::CaseSensitive))
+        return false;
+    const QString milieu = nom.sliced(prefixe_.size(), nom.size() - prefixe_.size() - extension_.size());
+    if (milieu.isEmpty())
+        return true;
+    return !dateHeure_.pattern().isEmpty() && dateHeure_.match(milieu).hasMatch();
+}
+
+QStringList EffacerAnciensRapports(const QString& dossier, const QString& prefixe, const QString& extension,
+                                   const FormeDateLongue& forme, const QString& garder)
+{
+    QStringList restes;
+    const NomsRapport noms(prefixe, extension, forme);
+    // Names as their bytes hold them: a folder or a name that is not UTF-8 is
+    // reached by the same bytes, and a name that is not UTF-8 is no report's.
+    const folderenum::FolderListing liste = folderenum::listFolder(dossier);
+    for (const folderenum::FolderEntry& e : liste.entries) {
+        if (!e.isRegularFile || e.isSymlink || e.isDirectory || e.pathName == garder)
             continue;
-        if (!fi.isFile() || fi.isSymLink())
+        if (!noms.produit(e.pathName))
             continue;
-        if (!garde.isEmpty() && fi.absoluteFilePath() == garde)
-            continue;
-        QFile::remove(fi.absoluteFilePath());
+        if (!fileops::moveToTrash(folderenum::joinPath(dossier, e.pathName)))
+            restes << e.pathName;
     }
+    return restes;
 }

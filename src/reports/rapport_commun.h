@@ -3,9 +3,11 @@
 // of older reports.
 #pragma once
 
+#include "config/textes_interface.h"
 #include "platform/program_folder.h"
 #include "reports/donnees_rapport.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -17,11 +19,36 @@ QList<int> ColonnesRapport(const DonneesRapport& donnees);
 // Two-digit hours, " h ", two-digit minutes: 09 h 05.
 QString HeureRapport(const QTime& heure);
 
-// The report base name: the prefix, or, with the date option, the prefix, a
-// blank, the long date, " - " and the time. A "/" that a language text could
-// bring into the name becomes "-", so the name stays one name.
+// The prefix as report names use it: the name rule of the options dialog
+// applied (every character a name given to a file may not hold is taken out),
+// so that a prefix read from a settings file, such as "../x", never takes a
+// report or an image copy out of the report folder.
+QString PrefixeRapport(const QString& prefixe);
+
+// The report base name: the prefix (PrefixeRapport), or, with the date option,
+// the prefix, a blank, the long date, " - " and the time. A "/" that a language
+// text could bring into the name becomes "-", so the name stays one name.
 QString NomBaseRapport(const QString& prefixe, bool ajouterDate, const QString& dateLongue,
                        const QString& heure);
+
+// How DateLongue writes dates with these texts: TexteHTML(21) to (32) name the
+// months; TexteHTML(33) "DDMMYYYY" puts the day first.
+FormeDateLongue formeDateLongue(const TextesInterface& textes = TextesLangue());
+
+// The names the report naming gives with one prefix and one extension: the
+// prefix alone, or the prefix, a blank, a long date as DateLongue writes it in
+// the language of `forme` (any day), " - " and a time as HeureRapport writes it;
+// then the extension, exactly.
+class NomsRapport {
+public:
+    NomsRapport(const QString& prefixe, const QString& extension, const FormeDateLongue& forme);
+    bool produit(const QString& nom) const;
+
+private:
+    QString prefixe_;
+    QString extension_;
+    QRegularExpression dateHeure_; // what stands between the prefix and the extension
+};
 
 // The folder a report is written in: the shown folder without a trailing "/"
 // (the root stays "/").
@@ -43,8 +70,11 @@ QString LienHypertexte(const QString& chemin, const QStringList& lstPaths,
 // %Date/%date, %Time/%time, %User/%user, %Computer/%computer, %Version/%version.
 QString RemplacerVariables(QString texte, const VariablesRapport& variables);
 
-// Removes the regular files of `dossier` whose names start with `prefixe`
-// (literally) and end with `extension` (such as ".html"). Failures are ignored.
-// An empty prefix removes nothing; the file `sauf` (a path) is never removed.
-void EffacerAnciensRapports(const QString& dossier, const QString& prefixe, const QString& extension,
-                            const QString& sauf = {});
+// Moves to the desktop trash the earlier reports of `dossier`: its regular
+// files (not links, not folders) whose names NomsRapport gives for `prefixe`
+// and `extension` (such as ".html"). Every other file stays, whatever its name
+// starts with. An empty prefix removes nothing; the file named `garder` (the
+// report just written) is never removed. A file that cannot be moved stays
+// where it is; the names of those come back.
+QStringList EffacerAnciensRapports(const QString& dossier, const QString& prefixe, const QString& extension,
+                                   const FormeDateLongue& forme, const QString& garder = {});

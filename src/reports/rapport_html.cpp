@@ -67,7 +67,8 @@ QString AdresseImage(const DonneesRapport& d, const QString& dossier, const QStr
                      const QString& suffixe)
 {
     if (d.options.ImagesSuivent) {
-        const QString nom = d.options.PrefixeTableau + suffixe + extensionDe(image);
+        // The copy stays beside the page whatever the stored prefix holds.
+        const QString nom = PrefixeRapport(d.options.PrefixeTableau) + suffixe + extensionDe(image);
         copierImage(image, joinPath(dossier, nom));
         return EchapperHTML(AdresseEncodee(nom));
     }
@@ -209,9 +210,6 @@ ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
     const QString dossier = DossierRapport(d.dossierAffiche);
     r.chemin = joinPath(dossier, r.NomTableau + QStringLiteral(".html"));
 
-    if (!d.options.PrefixeTableau.isEmpty() && d.options.EffacerAnciensTableaux)
-        EffacerAnciensRapports(dossier, d.options.PrefixeTableau, QStringLiteral(".html"));
-
     QString page;
     auto ligne = [&page](const QString& l) { page += l + kFinLigne; };
 
@@ -253,6 +251,10 @@ ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
     ligne(QStringLiteral("</html>"));
 
     r.ecrit = EcrirePageHTML(r.chemin, page);
+    // Earlier reports go once the new one is complete, never the new one.
+    if (r.ecrit && d.options.EffacerAnciensTableaux)
+        EffacerAnciensRapports(dossier, d.options.PrefixeTableau, QStringLiteral(".html"), d.formeDate,
+                               r.NomTableau + QStringLiteral(".html"));
     if (d.progression)
         d.progression(0, maxProgression);
     return r;

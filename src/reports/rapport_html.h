@@ -20,9 +20,10 @@ QString CouleurHTML(std::uint32_t couleurVB);
 // comma, exponent; blanks around allowed).
 bool EstNombre(const QString& texte);
 
-// Writes the page `NomTableau`.html into the report folder (older reports of
-// the same prefix removed first when so configured). The page is written to a
-// temporary file and renamed into place, so a failure leaves no half page.
+// Writes the page `NomTableau`.html into the report folder; once it is there,
+// and when so configured, the earlier HTML reports of the prefix go to the
+// trash (EffacerAnciensRapports). The page is written to a temporary file and
+// renamed into place, so a failure leaves no half page and removes nothing.
 ResultatRapport EcrireRapportHTML(const DonneesRapport& donnees);
 
 // ---- Pieces shared with the combined page of the report set ----

@@ -15,15 +15,16 @@
 #include "platform/compound_property_component.h"
 #include "platform/xml_wellformed.h"
 
-#include <QBuffer>
+#include <QFile>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -296,178 +297,315 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
 
 
 // Reading ahead. While the calling thread writes the document in order,
-// workers prepare the elements of the next regular files of the folder:
+// workers prepare the elements of the regular files that come next in it:
 // everything from "<file>" to the summary, which the calling thread then
-// copies, adding the comments and the end. At most a few files a worker are
-// read ahead; a stop drops what was not written and waits for the workers.
+// copies, adding the comments and the end. The calling thread lists the
+// folders ahead of what it writes, in document order, so the files handed
+// out run on from one folder into the next; each worker takes a few of them
+// at a time and keeps its own readers and property component for the whole
+// run. At most a window of files is prepared ahead of the one being written;
+// the calling thread prepares a file itself rather than wait idle. A stop
+// drops what was not written and waits for the workers.
 std::atomic<int> lecturesDemandees{0};
 
-struct FichierPrepare {
-    std::mutex verrou;
-    std::condition_variable fini;
-    bool pret = false;
-    QByteArray lignes;              // UTF-8, CR LF
-    QStringList lecturesCourtes;    // paths read short, told by the calling thread
+// A regular file to prepare: its folder, its listing entry and its id.
+struct Tache {
+    QString dossier;
+    folderenum::FolderEntry entree;
+    std::int32_t id = 0;
+};
+
+struct Emplacement {
+    std::atomic<bool> pret{false};
+    Tache tache;
+    QByteArray lignes;           // UTF-8, CR LF
+    QStringList lecturesCourtes; // paths read short, told by the calling thread
+};
+
+// A folder listed ahead of the writing, in document order.
+struct DossierPrevu {
+    QString chemin; // with its "/" at the end
+    int profondeur = 0;
+    QList<folderenum::FolderEntry> entrees;
+    qsizetype soumises = 0; // entries looked at for handing out
+    bool idCompte = false;  // its own id is counted
+};
+
+// What one thread needs to prepare files: readers, component, record and a
+// document in memory, kept from file to file.
+class Preparateur {
+public:
+    Preparateur(const LecteursMetadonnees* lecteurs, bool proprietes, const OptionsExportXML& options,
+                bool estNTFS, bool lecturesCourtes)
+        : lecteurs_(lecteurs != nullptr ? lecteurs->copiePourTravailleur() : nullptr),
+          proprietes_(proprietes ? createCompoundPropertyComponent() : nullptr), document_(vide_)
+    {
+        etat_.EstNTFSXML = estNTFS;
+        ctx_.document = &document_;
+        ctx_.etat = &etat_;
+        ctx_.options = options;
+        ctx_.lecteurs = lecteurs_.get();
+        ctx_.proprietes = proprietes_.get();
+        ctx_.progression = &progressionNulle();
+        if (lecturesCourtes)
+            ctx_.onShortRead = [this](const QString& p) { courant_->lecturesCourtes << p; };
+    }
+
+    void preparer(Emplacement& e)
+    {
+        courant_ = &e;
+        document_.redirect(e.lignes);
+        const Tache& t = e.tache;
+        ecrireCorpsFichier(ctx_, t.entree, cheminFichier(t.dossier, t.entree), t.id);
+        if (proprietes_)
+            proprietes_->ReleaseFile();
+        document_.redirect(vide_);
+        courant_ = nullptr;
+    }
+
+private:
+    std::unique_ptr<LecteursMetadonnees> lecteurs_;
+    std::unique_ptr<PropertyComponent> proprietes_;
+    QByteArray vide_;
+    DocumentExportXML document_;
+    EtatExportXML etat_;
+    ContexteAnalyseXML ctx_;
+    Emplacement* courant_ = nullptr;
 };
 
 class LectureAnticipee {
 public:
-    LectureAnticipee(const ContexteAnalyseXML& ctx, int threads)
-        : options_(ctx.options), estNTFS_(ctx.etat->EstNTFSXML), proprietes_(ctx.proprietes != nullptr),
-          lecteurs_(ctx.lecteurs), courtes_(bool(ctx.onShortRead)), fenetre_(4 * threads)
+    // `threads` counts the calling thread: threads - 1 workers are started.
+    LectureAnticipee(const ContexteAnalyseXML& ctx, const QString& racine, int threads)
+        : dossiers_(*ctx.dossiers), fenetre_(std::size_t(64) * std::size_t(threads)),
+          emplacements_(fenetre_), travailleurs_(threads - 1), idSoumis_(ctx.etat->CompteurIdXML)
     {
-        pool_.setMaxThreadCount(threads);
+        const auto nouveau = [&ctx] {
+            return std::make_unique<Preparateur>(ctx.lecteurs, ctx.proprietes != nullptr, ctx.options,
+                                                 ctx.etat->EstNTFSXML, bool(ctx.onShortRead));
+        };
+        pile_.push_back({racine, 0});
+        soi_ = nouveau();
+        threads_.reserve(std::size_t(travailleurs_));
+        for (int i = 0; i < travailleurs_; ++i)
+            threads_.emplace_back([this, p = nouveau()] { travailler(*p); });
     }
-    ~LectureAnticipee() { abandonner(); }
+
+    ~LectureAnticipee()
+    {
+        {
+            const std::lock_guard<std::mutex> l(verrou_);
+            annule_.store(true);
+            fin_ = true;
+            prochain_ = soumis_;
+        }
+        travail_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
     LectureAnticipee(const LectureAnticipee&) = delete;
     LectureAnticipee& operator=(const LectureAnticipee&) = delete;
 
-    // A folder's entries: each regular file gets its slot and its id (the
-    // ids the calling thread gives them, from `dernierId` on).
-    void commencerDossier(const QString& folder, const QList<folderenum::FolderEntry>& entries, std::int32_t dernierId)
+    // The next folder in document order, listed; null after the last. The
+    // folder given before is let go.
+    DossierPrevu* dossierSuivant()
     {
-        abandonner();
-        annule_ = std::make_shared<std::atomic<bool>>(false);
-        folder_ = folder;
-        entries_ = entries;
-        taches_.clear();
-        emplacements_.assign(std::size_t(entries.size()), nullptr);
-        std::int32_t id = dernierId;
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (entries[i].isDirectory)
-                continue;
-            ++id;
-            if (entries[i].isRegularFile) {
-                taches_.push_back({i, id});
-                emplacements_[std::size_t(i)] = std::make_shared<FichierPrepare>();
-            }
+        if (courantPris_) {
+            prevus_.pop_front();
+            if (aSoumettre_ > 0)
+                --aSoumettre_;
+            courantPris_ = false;
         }
-        suivante_ = 0;
-        prises_ = 0;
-        lancerJusqua(0);
+        if (prevus_.empty() && !listerSuivant())
+            return nullptr;
+        courantPris_ = true;
+        remplir();
+        return prevus_.front().get();
     }
 
-    // Whether entry `index` of the folder is prepared by the workers.
-    bool prepare(qsizetype index) const
+    // The prepared element of the next regular file in document order.
+    Emplacement& prendre()
     {
-        return index >= 0 && std::size_t(index) < emplacements_.size() && emplacements_[std::size_t(index)];
+        if (pris_ >= soumis_ || soumis_ - pris_ < std::int64_t(fenetre_ / 2))
+            remplir();
+        const std::int64_t seq = pris_;
+        Emplacement& e = emplacement(seq);
+        while (!e.pret.load(std::memory_order_acquire)) {
+            std::unique_lock<std::mutex> l(verrou_);
+            if (prochain_ < soumis_) {
+                // Rather than wait, prepare the next file nobody has taken.
+                const std::int64_t s = prochain_++;
+                l.unlock();
+                executer(s, *soi_);
+                continue;
+            }
+            attente_.store(seq);
+            ecrivain_.wait(l, [&] { return e.pret.load(); });
+            attente_.store(-1);
+        }
+        return e;
     }
 
-    // The prepared element of entry `index`, once ready.
-    std::shared_ptr<FichierPrepare> prendre(qsizetype index)
+    // The element taken by prendre() was written: its place is free.
+    void rendre(Emplacement& e)
     {
-        lancerJusqua(index);
-        std::shared_ptr<FichierPrepare> f = std::move(emplacements_[std::size_t(index)]);
-        ++prises_;
-        std::unique_lock<std::mutex> attente(f->verrou);
-        f->fini.wait(attente, [&] { return f->pret; });
-        return f;
+        e.lignes.clear();
+        e.lecturesCourtes.clear();
+        e.tache = Tache();
+        e.pret.store(false, std::memory_order_relaxed);
+        ++pris_;
     }
 
     // Drops every file not yet taken and waits for the workers.
     void abandonner()
     {
-        if (annule_)
-            annule_->store(true);
-        // Not the pool's own wait, which would end its threads too.
-        {
-            std::unique_lock<std::mutex> attente(verrouVol_);
-            finVol_.wait(attente, [&] { return enVol_ == 0; });
-        }
-        emplacements_.clear();
-        taches_.clear();
+        std::unique_lock<std::mutex> l(verrou_);
+        annule_.store(true);
+        prochain_ = soumis_;
+        ecrivain_.wait(l, [&] { return actifs_ == 0; });
     }
 
 private:
-    struct Tache {
-        qsizetype index;
-        std::int32_t id;
-    };
+    Emplacement& emplacement(std::int64_t seq) { return emplacements_[std::size_t(seq) % fenetre_]; }
 
-    // Starts the files up to a window beyond entry `index`.
-    void lancerJusqua(qsizetype index)
+    // Lists the next folder of the walk, in document order.
+    bool listerSuivant()
     {
-        while (suivante_ < taches_.size()
-               && (taches_[suivante_].index <= index || suivante_ - prises_ < std::size_t(fenetre_))) {
-            lancer(taches_[suivante_]);
-            ++suivante_;
+        if (pile_.empty())
+            return false;
+        auto d = std::make_unique<DossierPrevu>();
+        d->chemin = std::move(pile_.back().first);
+        d->profondeur = pile_.back().second;
+        pile_.pop_back();
+        d->entrees = dossiers_.list(d->chemin).entries;
+        QStringList sousDossiers;
+        for (const folderenum::FolderEntry& entry : d->entrees) {
+            if (!entry.isDirectory)
+                continue;
+            // Never through a symbolic link: a link to a parent would loop.
+            if (!entry.isSymlink && !entry.name.startsWith(u'.'))
+                sousDossiers << (entry.pathName.isEmpty() ? entry.name : entry.pathName);
         }
+        for (qsizetype i = sousDossiers.size() - 1; i >= 0; --i)
+            pile_.push_back({folderenum::joinPath(d->chemin, sousDossiers[i]) + u'/', d->profondeur + 1});
+        prevus_.push_back(std::move(d));
+        return true;
     }
 
-    void lancer(const Tache& t)
+    // Hands out files up to the window beyond the one being written, listing
+    // folders ahead as far as needed (and not too many of them).
+    void remplir()
     {
-        std::shared_ptr<FichierPrepare> f = emplacements_[std::size_t(t.index)];
-        const folderenum::FolderEntry entry = entries_[t.index];
-        const QString path = cheminFichier(folder_, entry);
-        std::shared_ptr<std::atomic<bool>> annule = annule_;
-        {
-            const std::lock_guard<std::mutex> compte(verrouVol_);
-            ++enVol_;
-        }
-        pool_.start([this, f, entry, path, annule, id = t.id] {
-            if (!annule->load())
-                preparer(*f, entry, path, id);
-            {
-                const std::lock_guard<std::mutex> fait(f->verrou);
-                f->pret = true;
-                f->fini.notify_all();
+        const std::int64_t avant = soumis_;
+        std::int64_t soumis = soumis_;
+        while (soumis - pris_ < std::int64_t(fenetre_)) {
+            if (aSoumettre_ == prevus_.size()) {
+                if (prevus_.size() > 4 * fenetre_ || !listerSuivant())
+                    break;
             }
-            const std::lock_guard<std::mutex> compte(verrouVol_);
-            if (--enVol_ == 0)
-                finVol_.notify_all();
-        });
+            DossierPrevu& d = *prevus_[aSoumettre_];
+            if (!d.idCompte) {
+                d.idCompte = true;
+                ++idSoumis_;
+            }
+            // Every entry up to the next regular file that does not fit is
+            // looked at, so the ids stay counted.
+            while (d.soumises < d.entrees.size()) {
+                const folderenum::FolderEntry& entry = d.entrees[d.soumises];
+                if (!entry.isDirectory && entry.isRegularFile && soumis - pris_ >= std::int64_t(fenetre_))
+                    break;
+                ++d.soumises;
+                if (entry.isDirectory)
+                    continue;
+                ++idSoumis_;
+                if (!entry.isRegularFile)
+                    continue;
+                Tache& t = emplacement(soumis).tache;
+                t.dossier = d.chemin;
+                t.entree = entry;
+                t.id = idSoumis_;
+                ++soumis;
+            }
+            if (d.soumises == d.entrees.size())
+                ++aSoumettre_;
+        }
+        if (soumis == avant)
+            return;
+        {
+            const std::lock_guard<std::mutex> l(verrou_);
+            soumis_ = soumis;
+        }
+        if (soumis - avant >= travailleurs_)
+            travail_.notify_all();
+        else
+            for (std::int64_t i = avant; i < soumis; ++i)
+                travail_.notify_one();
     }
 
-    // One file's element, with readers and a property component of its own.
-    void preparer(FichierPrepare& f, const folderenum::FolderEntry& entry, const QString& path, std::int32_t id) const
+    void executer(std::int64_t seq, Preparateur& p)
     {
-        QBuffer tampon(&f.lignes);
-        tampon.open(QIODevice::WriteOnly);
-        DocumentExportXML doc(tampon);
-        EtatExportXML etat;
-        etat.EstNTFSXML = estNTFS_;
-        std::unique_ptr<LecteursMetadonnees> lecteurs = lecteurs_ != nullptr ? lecteurs_->copiePourTravailleur() : nullptr;
-        std::unique_ptr<PropertyComponent> proprietes = proprietes_ ? createCompoundPropertyComponent() : nullptr;
-        ContexteAnalyseXML ctx;
-        ctx.document = &doc;
-        ctx.etat = &etat;
-        ctx.options = options_;
-        ctx.lecteurs = lecteurs.get();
-        ctx.proprietes = proprietes.get();
-        ctx.progression = &progressionNulle();
-        if (courtes_)
-            ctx.onShortRead = [&f](const QString& p) { f.lecturesCourtes << p; };
-        ecrireCorpsFichier(ctx, entry, path, id);
-        if (proprietes)
-            proprietes->ReleaseFile();
+        Emplacement& e = emplacement(seq);
+        if (!annule_.load(std::memory_order_relaxed))
+            p.preparer(e);
+        e.pret.store(true);
+        if (attente_.load() == seq) {
+            const std::lock_guard<std::mutex> l(verrou_);
+            ecrivain_.notify_all();
+        }
     }
 
-    const OptionsExportXML options_;
-    const bool estNTFS_;
-    const bool proprietes_;
-    const LecteursMetadonnees* const lecteurs_;
-    const bool courtes_;
-    const int fenetre_;
-    // Tasks started and not finished.
-    std::mutex verrouVol_;
-    std::condition_variable finVol_;
-    int enVol_ = 0;
-    QThreadPool pool_;
-    std::shared_ptr<std::atomic<bool>> annule_;
-    QString folder_;
-    QList<folderenum::FolderEntry> entries_;
-    std::vector<Tache> taches_;
-    std::size_t suivante_ = 0; // the next task to start
-    std::size_t prises_ = 0;   // tasks whose element was taken
-    std::vector<std::shared_ptr<FichierPrepare>> emplacements_;
+    void travailler(Preparateur& p)
+    {
+        std::unique_lock<std::mutex> l(verrou_);
+        for (;;) {
+            travail_.wait(l, [&] { return fin_ || prochain_ < soumis_; });
+            if (fin_)
+                return;
+            // A share of what is waiting, so every worker gets some.
+            const std::int64_t libres = soumis_ - prochain_;
+            const std::int64_t n = std::clamp<std::int64_t>(libres / (2 * travailleurs_), 1, 16);
+            const std::int64_t debut = prochain_;
+            prochain_ += n;
+            ++actifs_;
+            l.unlock();
+            for (std::int64_t s = debut; s < debut + n; ++s)
+                executer(s, p);
+            l.lock();
+            if (--actifs_ == 0 && annule_.load())
+                ecrivain_.notify_all();
+        }
+    }
+
+    const folderenum::FolderSource& dossiers_;
+    const std::size_t fenetre_;
+    std::vector<Emplacement> emplacements_;
+    const int travailleurs_;
+
+    // The walk, on the calling thread only.
+    std::vector<std::pair<QString, int>> pile_; // folders still to list, the next at the back
+    std::deque<std::unique_ptr<DossierPrevu>> prevus_; // listed; the front is being written
+    std::size_t aSoumettre_ = 0;  // the listed folder whose files are handed out next
+    bool courantPris_ = false;
+    std::int32_t idSoumis_;       // the last id met while handing out
+    std::int64_t pris_ = 0;       // the next file the calling thread writes
+
+    std::mutex verrou_;
+    std::condition_variable travail_;  // workers wait for files
+    std::condition_variable ecrivain_; // the calling thread waits for a file or the end
+    std::int64_t soumis_ = 0;   // files handed out
+    std::int64_t prochain_ = 0; // the next file no thread has taken
+    int actifs_ = 0;            // workers preparing files
+    bool fin_ = false;
+    std::atomic<bool> annule_{false};
+    std::atomic<std::int64_t> attente_{-1}; // the file the calling thread waits for
+
+    std::unique_ptr<Preparateur> soi_; // the calling thread's own
+    std::vector<std::thread> threads_;
 };
 
-// The reading ahead of the analysis running in this thread, if any.
-thread_local LectureAnticipee* lectureCourante = nullptr;
-
-// Writes a file whose element a worker prepared.
+// Writes a file whose element was prepared.
 void ecrireFichierPrepare(ContexteAnalyseXML& ctx, const QString& folder, const folderenum::FolderEntry& entry,
-                          const FichierPrepare& f)
+                          const Emplacement& f)
 {
     EtatExportXML& etat = *ctx.etat;
     etat.NomFichierCourant = entry.name;
@@ -505,13 +643,24 @@ void EcrireDateHeureXML(const folderenum::FolderEntry& entry, ContexteAnalyseXML
 
 namespace {
 
-void analyserDossier(const QString& folder, ContexteAnalyseXML& ctx)
+// The run goes on: not stopped, and every line so far reached the file (a
+// failed write ends the run at once; the caller reports it).
+bool continuer(const ContexteAnalyseXML& ctx)
+{
+    return ctx.etat->ExportXMLEnCours && !ctx.document->ecritureEchouee();
+}
+
+// The yield before a folder or after an entry; false when the run must end.
+bool cederEtContinuer(ContexteAnalyseXML& ctx)
+{
+    ctx.progression->ceder();
+    return continuer(ctx);
+}
+
+// The opening lines of a folder's element, its count and its comments.
+void commencerDossier(const QString& folder, ContexteAnalyseXML& ctx)
 {
     EtatExportXML& etat = *ctx.etat;
-    ctx.progression->ceder();
-    if (!etat.ExportXMLEnCours)
-        return;
-
     DocumentExportXML& doc = *ctx.document;
     doc.ecrireLigne(QStringLiteral("<dir>"));
     ++etat.CompteurIdXML;
@@ -524,43 +673,75 @@ void analyserDossier(const QString& folder, ContexteAnalyseXML& ctx)
     while (withoutSlash.size() > 1 && withoutSlash.endsWith(u'/'))
         withoutSlash.chop(1);
     ecrireCommentaires(ctx, withoutSlash);
+}
+
+// One folder and, depth first, its sub-folders, every file read in the
+// calling thread.
+void analyserDossier(const QString& folder, ContexteAnalyseXML& ctx)
+{
+    if (!cederEtContinuer(ctx))
+        return;
+    commencerDossier(folder, ctx);
 
     // A folder that cannot be listed keeps its element, without files or
     // sub-folders. The listing is dropped before the sub-folders are walked.
     QStringList subFolders;
     {
         const folderenum::FolderListing listing = ctx.dossiers->list(folder);
-        LectureAnticipee* const anticipee = lectureCourante;
-        if (anticipee != nullptr)
-            anticipee->commencerDossier(folder, listing.entries, etat.CompteurIdXML);
-        for (qsizetype i = 0; i < listing.entries.size(); ++i) {
-            const folderenum::FolderEntry& entry = listing.entries[i];
+        for (const folderenum::FolderEntry& entry : listing.entries) {
             if (entry.isDirectory) {
                 // Never through a symbolic link: a link to a parent would loop.
                 if (!entry.isSymlink && !entry.name.startsWith(u'.'))
                     subFolders << (entry.pathName.isEmpty() ? entry.name : entry.pathName);
-            } else if (anticipee != nullptr && anticipee->prepare(i)) {
-                ecrireFichierPrepare(ctx, folder, entry, *anticipee->prendre(i));
             } else {
                 // Every other entry is a file; only regular files are opened.
                 ecrireFichier(ctx, folder, entry);
             }
-            ctx.progression->ceder();
-            if (!etat.ExportXMLEnCours) {
-                if (anticipee != nullptr)
-                    anticipee->abandonner();
+            if (!cederEtContinuer(ctx))
                 return;
-            }
         }
-        if (anticipee != nullptr)
-            anticipee->abandonner();
     }
 
     for (const QString& name : subFolders)
         analyserDossier(folderenum::joinPath(folder, name) + u'/', ctx);
 
-    if (etat.ExportXMLEnCours)
-        doc.ecrireLigne(QStringLiteral("</dir>"));
+    if (continuer(ctx))
+        ctx.document->ecrireLigne(QStringLiteral("</dir>"));
+}
+
+// The same document, the regular files prepared ahead by the threads of the
+// reading ahead. The folders come in document order with their depth; a
+// folder's element is closed when the next folder is not below it.
+void analyserAvecLectureAnticipee(ContexteAnalyseXML& ctx, LectureAnticipee& anticipee)
+{
+    std::vector<int> ouverts; // depths of the folders whose element is open
+    while (DossierPrevu* d = anticipee.dossierSuivant()) {
+        while (!ouverts.empty() && ouverts.back() >= d->profondeur) {
+            ctx.document->ecrireLigne(QStringLiteral("</dir>"));
+            ouverts.pop_back();
+        }
+        if (!cederEtContinuer(ctx))
+            return anticipee.abandonner();
+        commencerDossier(d->chemin, ctx);
+        ouverts.push_back(d->profondeur);
+        for (const folderenum::FolderEntry& entry : std::as_const(d->entrees)) {
+            if (entry.isDirectory) {
+                // Its element comes later, in its turn.
+            } else if (entry.isRegularFile) {
+                Emplacement& e = anticipee.prendre();
+                ecrireFichierPrepare(ctx, d->chemin, entry, e);
+                anticipee.rendre(e);
+            } else {
+                ecrireFichier(ctx, d->chemin, entry);
+            }
+            if (!cederEtContinuer(ctx))
+                return anticipee.abandonner();
+        }
+    }
+    if (!continuer(ctx))
+        return;
+    for (std::size_t i = 0; i < ouverts.size(); ++i)
+        ctx.document->ecrireLigne(QStringLiteral("</dir>"));
 }
 
 } // namespace
@@ -570,10 +751,35 @@ void fixerLecturesParalleles(int threads)
     lecturesDemandees.store(std::max(0, threads));
 }
 
+namespace {
+
+// Threads other than this one that are running or waiting for a processor
+// now (the fourth field of /proc/loadavg counts them with this one); 0 when
+// it cannot be read.
+int autresThreadsPrets()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> champs = f.readAll().split(' ');
+    if (champs.size() < 4)
+        return 0;
+    bool ok = false;
+    const int prets = champs[3].split('/').value(0).toInt(&ok);
+    return ok ? std::max(0, prets - 1) : 0;
+}
+
+} // namespace
+
 int lecturesParalleles()
 {
     const int demandees = lecturesDemandees.load();
-    return demandees > 0 ? demandees : std::clamp(QThread::idealThreadCount(), 1, 4);
+    if (demandees > 0)
+        return demandees;
+    // The processors nobody else keeps busy: threads beyond them only wait
+    // for a turn and slow the thread that writes.
+    const int processeurs = QThread::idealThreadCount();
+    return std::clamp(processeurs - autresThreadsPrets(), 1, 8);
 }
 
 void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
@@ -589,13 +795,11 @@ void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
     const bool lecteursCopiables = ctx.lecteurs == nullptr || ctx.lecteurs->copiePourTravailleur() != nullptr;
     const bool composantPropre =
         ctx.proprietes == nullptr || dynamic_cast<CompoundPropertyComponent*>(ctx.proprietes) != nullptr;
-    if (threads <= 1 || lectureCourante != nullptr || !lecteursCopiables || !composantPropre) {
+    if (threads <= 1 || !lecteursCopiables || !composantPropre) {
         analyserDossier(folder, ctx);
         return;
     }
     prepareWellFormedChecksForThreads();
-    LectureAnticipee anticipee(ctx, threads);
-    lectureCourante = &anticipee;
-    analyserDossier(folder, ctx);
-    lectureCourante = nullptr;
+    LectureAnticipee anticipee(ctx, folder, threads);
+    analyserAvecLectureAnticipee(ctx, anticipee);
 }

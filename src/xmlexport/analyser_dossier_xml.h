@@ -71,8 +71,9 @@ void initialiserContexteProgramme(ContexteAnalyseXML& ctx);
 // entries other than folders are written; only regular files are opened.
 void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx);
 
-// How many threads read files while an analysis writes: 0, the default,
-// lets the analysis choose from the processors; 1 reads every file in the
+// How many threads read files while an analysis writes, the calling thread
+// among them: 0, the default, lets the analysis choose from the processors
+// that other programs leave idle (up to 8); 1 reads every file in the
 // calling thread. Files are read ahead by other threads only with the
 // program's own readers and property component; the document is the same
 // whatever the count.

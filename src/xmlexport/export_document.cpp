@@ -5,6 +5,9 @@
 #include "platform/xml_escape.h"
 #include "platform/xml_wellformed.h"
 
+#include <cerrno>
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -159,23 +162,39 @@ void DocumentExportXML::ecrireLigne(std::initializer_list<QStringView> parties)
 {
     if (failed_)
         return;
+    if (memory_ != nullptr) {
+        for (QStringView partie : parties)
+            ajouterUtf8(*memory_, partie);
+        memory_->append("\r\n", 2);
+        return;
+    }
     line_.truncate(0); // keeps its storage from line to line
     for (QStringView partie : parties)
         ajouterUtf8(line_, partie);
     line_.append("\r\n", 2);
-    if (out_.write(line_) != line_.size()) {
-        failed_ = true;
-        error_ = out_.errorString();
-    }
+    send(line_);
 }
 
 void DocumentExportXML::ecrireBloc(QByteArrayView utf8Lines)
 {
     if (failed_ || utf8Lines.isEmpty())
         return;
-    if (out_.write(utf8Lines.data(), utf8Lines.size()) != utf8Lines.size()) {
+    if (memory_ != nullptr) {
+        memory_->append(utf8Lines);
+        return;
+    }
+    send(utf8Lines);
+}
+
+void DocumentExportXML::send(QByteArrayView bytes)
+{
+    // A file device says "Unknown error" for a failed write; the system's
+    // reason is what errno holds right after it.
+    errno = 0;
+    if (out_->write(bytes.data(), bytes.size()) != bytes.size()) {
+        const int reason = errno;
         failed_ = true;
-        error_ = out_.errorString();
+        error_ = reason != 0 ? QString::fromLocal8Bit(std::strerror(reason)) : out_->errorString();
     }
 }
 

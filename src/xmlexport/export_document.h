@@ -19,10 +19,15 @@
 #include <optional>
 
 // Writes the document line by line into a device; remembers the first
-// failing write so the caller can report it.
+// failing write and the system's reason for it, so the caller can stop and
+// report it. Or into memory, where no write fails (the pieces of a document
+// prepared by another thread).
 class DocumentExportXML {
 public:
-    explicit DocumentExportXML(QIODevice& out) : out_(out) {}
+    explicit DocumentExportXML(QIODevice& out) : out_(&out) {}
+    explicit DocumentExportXML(QByteArray& memory) : memory_(&memory) {}
+    // The memory the next lines go to (a document made on memory only).
+    void redirect(QByteArray& memory) { memory_ = &memory; }
 
     // One line: the text and CR LF, in UTF-8.
     void ecrireLigne(const QString& text);
@@ -37,7 +42,10 @@ public:
     QString erreur() const { return error_; }
 
 private:
-    QIODevice& out_;
+    void send(QByteArrayView bytes);
+
+    QIODevice* out_ = nullptr;
+    QByteArray* memory_ = nullptr;
     QByteArray line_; // the line being written, its storage kept from line to line
     bool failed_ = false;
     QString error_;

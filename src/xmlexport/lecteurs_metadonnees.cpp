@@ -1,18 +1,18 @@
 #include "xmlexport/lecteurs_metadonnees.h"
 
-#include "platform/file_loader.h"
+#include "platform/byte_source.h"
 #include "readers/html_reader.h"
 #include "readers/iptc_reader.h"
 #include "readers/openoffice_reader.h"
 #include "readers/pdf_reader.h"
+#include "readers/reader_file.h"
 #include "readers/xmp_reader.h"
-
-#include <optional>
 
 namespace {
 
-// Binds the analysis to the readers of src/readers. The whole-file readers
-// of one file (PDF and XMP, IPTC and XMP) share one read of its bytes.
+// Binds the analysis to the readers of src/readers. The readers of one file
+// (PDF and XMP, IPTC and XMP) share one opening of it; each reads through
+// its own windows, so nothing of the file is held between two readers.
 class LecteursDuProgramme final : public LecteursMetadonnees {
 public:
     void LireMetaHTML(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) override
@@ -26,27 +26,31 @@ public:
     }
     void LireMetaPDF(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) override
     {
-        ::LireMetaPDF(charger(path, ctx), path, m.Pdf, ctx);
+        if (ByteSource* source = ouvrir(path, ctx))
+            ::LireMetaPDF(*source, path, m.Pdf, ctx);
     }
     void LireMetaIPTC(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) override
     {
-        ::LireMetaIPTC(octetsLecteur(path, ctx), m, ctx);
+        ByteSource* source = ouvrir(path, ctx);
+        MemoryByteSource rien({});
+        // A file that yields nothing still gets its empty elements.
+        ::LireMetaIPTC(source != nullptr ? *source : rien, m, ctx);
+        if (source != nullptr)
+            tellShortRead(*source, path, ctx);
     }
     void LireMetaXMP(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) override
     {
-        const fileloader::LoadResult& loaded = charger(path, ctx);
-        if (!lisible(loaded))
-            return;
-        if (loaded.status == fileloader::LoadStatus::ShortRead && ctx.onShortRead)
-            ctx.onShortRead(path);
-        ::LireMetaXMP(QByteArrayView(loaded.bytes), m, ctx);
+        if (ByteSource* source = ouvrir(path, ctx)) {
+            ::LireMetaXMP(*source, m, ctx);
+            tellShortRead(*source, path, ctx);
+        }
     }
 
     void commencerFichier(const QString& path) override
     {
         fichier_ = path;
-        lu_.reset();
-        autre_ = {};
+        ouvert_.close();
+        essaye_ = false;
     }
     std::unique_ptr<LecteursMetadonnees> copiePourTravailleur() const override
     {
@@ -56,47 +60,33 @@ public:
     void terminerFichier() override
     {
         fichier_.clear();
-        lu_.reset();
-        autre_ = {};
+        ouvert_.close();
+        essaye_ = false;
     }
 
 private:
-    static bool lisible(const fileloader::LoadResult& r)
-    {
-        return r.status == fileloader::LoadStatus::Ok || r.status == fileloader::LoadStatus::ShortRead;
-    }
-
-    // The whole file, read once while the analysis is on this file (a
-    // reading outside a file begun is not kept).
-    const fileloader::LoadResult& charger(const QString& path, const ReaderContext& ctx)
+    // The file, opened once while the analysis is on it (a reading outside
+    // a file begun opens its own); null when it yields no metadata.
+    ByteSource* ouvrir(const QString& path, const ReaderContext& ctx)
     {
         if (path != fichier_) {
-            autre_ = fileloader::loadWholeFile(path, ctx.sizeCap);
-            return autre_;
+            autre_.close();
+            return openReaderFile(path, ctx, autre_) ? &autre_ : nullptr;
         }
-        if (!lu_ || plafond_ != ctx.sizeCap) {
-            lu_ = fileloader::loadWholeFile(path, ctx.sizeCap);
+        if (!essaye_ || plafond_ != ctx.sizeCap) {
+            essaye_ = true;
             plafond_ = ctx.sizeCap;
+            lisible_ = openReaderFile(path, ctx, ouvert_);
         }
-        return *lu_;
-    }
-
-    // The bytes as a whole-file reader takes them (nothing when the file
-    // yields no metadata); a short read is told once by each reader.
-    QByteArrayView octetsLecteur(const QString& path, const ReaderContext& ctx)
-    {
-        const fileloader::LoadResult& loaded = charger(path, ctx);
-        if (!lisible(loaded))
-            return {};
-        if (loaded.status == fileloader::LoadStatus::ShortRead && ctx.onShortRead)
-            ctx.onShortRead(path);
-        return QByteArrayView(loaded.bytes);
+        return lisible_ ? &ouvert_ : nullptr;
     }
 
     QString fichier_;
-    std::optional<fileloader::LoadResult> lu_;
+    FileByteSource ouvert_;
+    bool essaye_ = false;
+    bool lisible_ = false;
     std::int64_t plafond_ = 0;
-    fileloader::LoadResult autre_;
+    FileByteSource autre_;
 };
 
 } // namespace

@@ -15,12 +15,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString rapportAnalyse(const QString& derniereErreur, const xsltransform::ParseErrorInfo& e)
-{
-    return derniereErreur + kCrLf + e.reason + QStringLiteral(" line: ") + QString::number(e.line) +
-           QStringLiteral(" col: ") + QString::number(e.linepos) + QStringLiteral(" text: ") + e.srcText;
-}
-
 // Follows the stages on the dialog's label and picks the result file once
 // the stylesheet has parsed.
 class SuiviTransformation final : public xsltransform::TransformObserver {
@@ -172,7 +166,7 @@ ResultatVueXSL AfficherVueXSL(const DemandeVueXSL& d, SortieVueXSL& sortie,
                                           QStringLiteral("Please install the libxml2 and libxslt libraries of your system"));
     case xsltransform::Stage::Stylesheet:
         return echec(QStringLiteral("Error loading the Transform"),
-                     QStringLiteral("XSL file: ") + d.nomXSL + kCrLf + rapportAnalyse(o.lastErrorText, o.stylesheetError));
+                     QStringLiteral("XSL file: ") + d.nomXSL + kCrLf + xsltransform::failureReport(o, o.stylesheetError));
     case xsltransform::Stage::Refused:
         echec(TitreMessages(), QStringLiteral("XSL file: ") + d.nomXSL + kCrLf +
                                    QStringLiteral("The stylesheet asks for the result extension \"") + suivi.demandee +
@@ -183,9 +177,9 @@ ResultatVueXSL AfficherVueXSL(const DemandeVueXSL& d, SortieVueXSL& sortie,
         return r;
     case xsltransform::Stage::Document:
         return echec(QStringLiteral("Error loading the XML"),
-                     QStringLiteral("XML file: ") + d.nomXML + kCrLf + rapportAnalyse(o.lastErrorText, o.documentError));
+                     QStringLiteral("XML file: ") + d.nomXML + kCrLf + xsltransform::failureReport(o, o.documentError));
     case xsltransform::Stage::Transformation:
-        return echec(textes.TexteXML(33), rapportAnalyse(o.lastErrorText, o.documentError));
+        return echec(textes.TexteXML(33), xsltransform::failureReport(o, o.documentError));
     }
 
     QString aOuvrir = suivi.chemin;
@@ -193,9 +187,9 @@ ResultatVueXSL AfficherVueXSL(const DemandeVueXSL& d, SortieVueXSL& sortie,
         aOuvrir = cheminResultat(d.RepertoireXML, d.nomXML, d.nomXSL, QStringLiteral("htm"));
         ReplacingFile page(aOuvrir);
         const QByteArray octets = pageEnveloppeSVG(d.nomXML, d.nomXSL).toUtf8();
-        if (!page.open() || page.device().write(octets) != octets.size() || !page.commit()) {
-            const QString raison = page.errorString().isEmpty() ? page.device().errorString() : page.errorString();
-            return echec(textes.TexteXML(33), QStringLiteral("Unable to write the page") + kCrLf + aOuvrir + kCrLf + raison);
+        if (!page.open() || !page.write(octets) || !page.commit()) {
+            return echec(textes.TexteXML(33),
+                         QStringLiteral("Unable to write the page") + kCrLf + aOuvrir + kCrLf + page.errorString());
         }
     }
     sortie.etape(textes.TexteXML(34), true);

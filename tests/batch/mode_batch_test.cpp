@@ -11,6 +11,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
+
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -176,6 +182,100 @@ TEST_F(BatchTest, BrokenStylesheetFailsAndKeepsTheXml)
     EXPECT_TRUE(log().last().startsWith("XSL file: "));
     EXPECT_TRUE(log().last().endsWith("<br>"));
     EXPECT_FALSE(log().contains("</html>"));
+}
+
+// A failing stylesheet is reported with everything the engine said, each
+// line once: not only its last line, and a parse error's reason not twice.
+TEST_F(BatchTest, FailedTransformationGivesTheEngineWholeReportOnce)
+{
+    const char* const kHead = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">";
+    struct Cas {
+        const char* name;
+        QByteArray stylesheet;
+        const char* title;
+        QStringList expected; // lines the report holds, each once
+    };
+    const Cas cases[] = {
+        {"deep recursion",
+         QByteArray(kHead) + "<xsl:template match=\"/\"><xsl:call-template name=\"n\"/></xsl:template>"
+                             "<xsl:template name=\"n\"><xsl:call-template name=\"n\"/></xsl:template></xsl:stylesheet>",
+         "Error executing the XSL transformation",
+         {"xsltApplySequenceConstructor: A potential infinite template recursion was detected."}},
+        {"undeclared variable",
+         QByteArray(kHead) + "<xsl:template match=\"/\"><xsl:value-of select=\"$nope\"/></xsl:template></xsl:stylesheet>",
+         "Error executing the XSL transformation",
+         {"Variable 'nope' has not been declared.", "XPath evaluation returned no result."}},
+        {"parse error", QByteArray(kHead) + "<xsl:template match=\"/\">", "Error loading the Transform",
+         {"XSL file: " + root_ + "/xsl/failing.xsl"}},
+    };
+    for (const Cas& c : cases) {
+        SCOPED_TRACE(c.name);
+        reports_.clear();
+        ASSERT_TRUE(writeFile(root_ + "/xsl/failing.xsl", c.stylesheet));
+        EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml -t %1/xsl/failing.xsl -h %1/out/r.txt"), 1);
+        ASSERT_EQ(reports_.size(), 1);
+        const QString title = reports_[0].section(u'|', 0, 0);
+        const QStringList lines = reports_[0].section(u'|', 1).split(QStringLiteral("\r\n"));
+        EXPECT_EQ(title, QString::fromLatin1(c.title));
+        for (const QString& line : c.expected)
+            EXPECT_EQ(lines.count(line), 1) << reports_[0].toStdString();
+        // No line is the same as the one before, and no reason is repeated at
+        // the head of its place.
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            EXPECT_NE(lines[i], lines[i - 1]) << reports_[0].toStdString();
+            const qsizetype at = lines[i].indexOf(QStringLiteral(" line: "));
+            if (at > 0) {
+                EXPECT_FALSE(lines.mid(0, i).contains(lines[i].left(at))) << reports_[0].toStdString();
+            }
+        }
+        EXPECT_TRUE(log().last().endsWith("<br>"));
+    }
+}
+
+// A result file that cannot be written is reported with its name and the
+// system's reason.
+TEST_F(BatchTest, UnwritableResultNamesTheFileAndTheReason)
+{
+    ASSERT_TRUE(QDir().mkpath(root_ + "/locked"));
+    ASSERT_TRUE(QFile::setPermissions(root_ + "/locked", QFile::ReadOwner | QFile::ExeOwner));
+    if (QFileInfo(root_ + "/locked").isWritable() || ::geteuid() == 0) {
+        // Permissions do not hold for this user: a file-size limit fails the write instead.
+        QFile::setPermissions(root_ + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        struct rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        ASSERT_TRUE(writeFile(root_ + "/xsl/big.xsl",
+                              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                              "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+                              "<xsl:call-template name=\"r\"><xsl:with-param name=\"n\" select=\"700\"/></xsl:call-template>"
+                              "</xsl:template><xsl:template name=\"r\"><xsl:param name=\"n\"/>"
+                              "<xsl:if test=\"$n &gt; 0\">0123456789012345678901234567890123456789"
+                              "0123456789012345678901234567890123456789"
+                              "0123456789012345678901234567890123456789"
+                              "<xsl:call-template name=\"r\"><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
+                              "</xsl:call-template></xsl:if></xsl:template></xsl:stylesheet>"));
+        ASSERT_EQ(run("-d %1/docs -x %1/out/a.xml"), 0);
+        reports_.clear();
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 40 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        // The export itself fits; the result of 84 kB does not.
+        const int status = run("-d %1/docs -x %1/out/a.xml -t %1/xsl/big.xsl -h %1/locked/r.txt");
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(status, 1);
+        ASSERT_EQ(reports_.size(), 1);
+        EXPECT_TRUE(reports_[0].contains(root_ + "/locked/r.txt")) << reports_[0].toStdString();
+        EXPECT_TRUE(reports_[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << reports_[0].toStdString();
+        EXPECT_FALSE(reports_[0].contains("Unknown error")) << reports_[0].toStdString();
+        EXPECT_FALSE(QFile::exists(root_ + "/locked/r.txt"));
+        return;
+    }
+    EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml -t %1/xsl/names.xsl -h %1/locked/r.txt"), 1);
+    QFile::setPermissions(root_ + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(reports_.size(), 1);
+    EXPECT_TRUE(reports_[0].contains(root_ + "/locked/r.txt")) << reports_[0].toStdString();
+    EXPECT_FALSE(reports_[0].contains("Unknown error")) << reports_[0].toStdString();
 }
 
 TEST_F(BatchTest, StylesheetWithoutOutputTransformsNothing)

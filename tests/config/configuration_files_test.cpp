@@ -178,12 +178,11 @@ TEST(ConfigurationFiles, LongHtmlTexts)
         EXPECT_EQ(lireTexteLong(s, QStringLiteral("TexteEnTete"), QStringLiteral("TexteEnTete2"), file), c.text);
     }
 
-    // Line breaks and blanks at the cut read back whole; no line of their own.
+    // Line breaks and blanks at the cut read back as written, a lone line feed
+    // too; no line of their own.
     const QString multi = QString(253, QLatin1Char('x')) + QStringLiteral(" <b>two</b>\r\nlines\nInjected=1 ");
     ecrireTexteLong(s, QStringLiteral("TextePied"), QStringLiteral("TextePied2"), multi, file);
-    QString expected = multi;
-    expected.replace(QStringLiteral("lines\n"), QStringLiteral("lines\r\n"));
-    EXPECT_EQ(lireTexteLong(s, QStringLiteral("TextePied"), QStringLiteral("TextePied2"), file), expected);
+    EXPECT_EQ(lireTexteLong(s, QStringLiteral("TextePied"), QStringLiteral("TextePied2"), file), multi);
     EXPECT_EQ(LireINI(s, QStringLiteral("Injected"), file), QString());
 }
 

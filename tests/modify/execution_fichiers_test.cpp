@@ -2,7 +2,9 @@
 // property component, checked with an independent reader
 // (tests/tools/olefile_check.py).
 #include "modify/execution_modification.h"
+#include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
+#include "ole_builder.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -108,7 +112,7 @@ TEST(ExecutionFichiers, ReadOnlyAndTextFilesAreSkippedAndReported)
     const RapportModification r = executerModification(
         composant, p.demande, {{0, "readonly.doc", lecture}, {1, "notes.txt", texte}}, true);
     EXPECT_EQ(r.enregistres, 0);
-    EXPECT_EQ(r.sansProprietes, 1);
+    EXPECT_EQ(r.sansProprietes, QStringList{"notes.txt"});
     ASSERT_EQ(r.nonEnregistres.size(), 1);
     EXPECT_EQ(r.nonEnregistres[0].raison, "the file is read-only");
     EXPECT_EQ(testsupport::readFile(lecture), octets);
@@ -128,4 +132,325 @@ TEST(ExecutionFichiers, ATextTheCodePageCannotHoldIsReported)
     ASSERT_EQ(r.nonEnregistres.size(), 1);
     EXPECT_TRUE(r.nonEnregistres[0].raison.contains("code page")) << r.nonEnregistres[0].raison.toStdString();
     EXPECT_EQ(testsupport::readFile(chemin), octets);
+}
+
+// ---- Files laid out as other writers lay them out ------------------------------
+
+namespace {
+
+using namespace olebuilder;
+
+const QByteArray kWord = body(5000, 1);
+
+QByteArray summaire1252()
+{
+    return section({{1, i2(1252)}, {2, lpstr("Titre")}, {4, lpstr("Zo\xe9")}, {9, lpstr("3")}});
+}
+
+QByteArray resumeDocument1252()
+{
+    return section({{1, i2(1252)}, {15, lpstr("ACME")}});
+}
+
+QByteArray sectionUtilisateur1252()
+{
+    return section({{0, dictionary({{2, "Client"}})}, {1, i2(1252)}, {2, lpstr("Initech")}});
+}
+
+// A document: its body, then the summary and document-summary streams given.
+QByteArray document(const QByteArray& resume, const QByteArray& resumeDocument, const Layout& disposition = {})
+{
+    QList<Stream> flux{{"WordDocument", kWord}, {"Data", body(300, 2)}};
+    if (!resume.isNull())
+        flux << Stream{kSummaryStream, resume};
+    if (!resumeDocument.isNull())
+        flux << Stream{kDocSummaryStream, resumeDocument};
+    return compoundFile(flux, disposition);
+}
+
+QByteArray documentOrdinaire()
+{
+    return document(propertySet({{fmtidSummary(), summaire1252()}}),
+                    propertySet({{fmtidDocSummary(), resumeDocument1252()}, {fmtidUser(), sectionUtilisateur1252()}}));
+}
+
+// The allocation-table entry of `secteur` in a file whose table is one sector.
+void chainer(QByteArray& fichier, std::uint32_t secteur, std::uint32_t suivant)
+{
+    const std::uint32_t table = get32(fichier, 76);
+    put32(fichier, qsizetype(table + 1) * 512 + 4 * qsizetype(secteur), suivant);
+}
+
+// The property stream `nom` of a file, as olefile reads it: its bytes.
+QByteArray fluxPropriete(const QString& chemin, const QString& nom)
+{
+    QProcess p;
+    p.start("/usr/bin/python3",
+            {"-c",
+             "import olefile, sys\n"
+             "sys.stdout.buffer.write(olefile.OleFileIO(sys.argv[1]).openstream(sys.argv[2]).read())",
+             chemin, nom});
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput();
+}
+
+enum class Issue { Enregistre, Refuse, EnPartie, SansProprietes };
+
+struct CasFichier {
+    const char* quoi;
+    QByteArray octets;
+    std::array<SaisieResume, 4> resume;
+    std::array<SaisieUtilisateur, 4> utilisateur;
+    Issue issue;
+    QString raison; // the report's reason for the file, exactly ("" when saved whole)
+    std::function<void(const QString& chemin, const QByteArray& avant)> verifier;
+};
+
+} // namespace
+
+// One file per careless layout, each saved through the run: the result is
+// right, or the refusal names the true reason; a refused file keeps every
+// byte, a saved one every stream but the two property streams.
+TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
+{
+    const auto titre = [](const QString& v) { return SaisieResume{ProprieteResume::Titre, v, "", ""}; };
+    const auto auteur = [](const QString& v) { return SaisieResume{ProprieteResume::Auteur, v, "", ""}; };
+
+    QByteArray sansPageDeCode = document(
+        propertySet({{fmtidSummary(), section({{2, lpwstr("Rapport")}, {18, lpwstr("Writer")}})}}),
+        propertySet({{fmtidDocSummary(), resumeDocument1252()}}));
+
+    // The document summary's own section lays its properties end to end
+    // (odd offsets); a user-defined property is added to the other section.
+    QByteArray nonAligne = document(
+        propertySet({{fmtidSummary(), summaire1252()}}),
+        propertySet({{fmtidDocSummary(), section({{1, i2(1252)}, {15, lpstr("ACME")}, {2, lpstr("Cat")}}, false)},
+                     {fmtidUser(), sectionUtilisateur1252()}}));
+
+    QByteArray inverse = document(propertySet({{byteSwapped(fmtidSummary()), summaire1252()}}),
+                                  propertySet({{fmtidDocSummary(), resumeDocument1252()}}));
+    QByteArray inverseEtTropLong = propertySet({{byteSwapped(fmtidSummary()), summaire1252()}});
+    put32(inverseEtTropLong, 48, get32(inverseEtTropLong, 48) + 4);
+    inverseEtTropLong = document(inverseEtTropLong, {});
+
+    Layout finsDeChaine;
+    finsDeChaine.endOfChainPastTheEnd = 3;
+    Layout miniZero;
+    miniZero.freeMiniEntriesZero = true;
+
+    QByteArray chaineHorsTable = documentOrdinaire();
+    chainer(chaineHorsTable, 0, 0x00100000); // WordDocument starts in sector 0
+
+    QByteArray pageDeCodeZero = document(
+        propertySet({{fmtidSummary(), section({{1, i2(0)}, {2, lpstr("Titre")}})}}), {});
+
+    QByteArray endommage = documentOrdinaire();
+    chainer(endommage, get32(endommage, 48), get32(endommage, 48)); // the directory's chain loops
+
+    // A summary section that says it is 72 bytes long while its properties
+    // run past that, and a user section 4 bytes longer than its stream.
+    QByteArray court = propertySet({{fmtidSummary(), summaire1252()}});
+    put32(court, 48, 72);
+    QByteArray tropLong =
+        propertySet({{fmtidDocSummary(), resumeDocument1252()}, {fmtidUser(), sectionUtilisateur1252()}});
+    const std::uint32_t deuxieme = get32(tropLong, 64);
+    put32(tropLong, deuxieme, get32(tropLong, deuxieme) + 4);
+
+    const CasFichier cas[] = {
+        {"a section naming no code page takes non-ASCII text wide",
+         sansPageDeCode,
+         {auteur("Équipe"), SaisieResume{ProprieteResume::MotsCles, "plain", "", ""}},
+         {},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             const QJsonObject vue = vueOlefile(chemin);
+             EXPECT_EQ(vue["summary"].toObject()["author"].toString(), "Équipe");
+             const QJsonObject s = vue["sections"].toObject()["SummaryInformation#0"].toObject();
+             EXPECT_TRUE(s["4"].toString().startsWith("1f000000")) << s["4"].toString().toStdString(); // VT_LPWSTR
+             EXPECT_TRUE(s["5"].toString().startsWith("1e000000")) << s["5"].toString().toStdString(); // VT_LPSTR
+             CompoundPropertyComponent c;
+             ASSERT_TRUE(c.OpenFile(chemin, PropertyComponent::OpenRead));
+             EXPECT_EQ(c.GetAuthor(), QString("Équipe"));
+             EXPECT_EQ(c.GetKeywords(), QString("plain"));
+         }},
+        {"a copied section with unpadded properties",
+         nonAligne,
+         {},
+         {SaisieUtilisateur{"Projet", "Mars", "", ""}},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray& avant) {
+             const QJsonObject vue = vueOlefile(chemin);
+             const QJsonArray u = vue["user"].toArray();
+             ASSERT_EQ(u.size(), 2);
+             EXPECT_EQ(u[1].toArray()[1].toString(), "Projet");
+             EXPECT_EQ(u[1].toArray()[3].toString(), "Mars");
+             // The copied section is byte for byte the one stored.
+             const QByteArray flux = fluxPropriete(chemin, kDocSummaryStream);
+             const QByteArray avantFlux = *cfb::CompoundFile::parse(avant)->readStream(
+                 cfb::CompoundFile::parse(avant)->findInRoot(kDocSummaryStream));
+             const std::uint32_t debut = get32(avantFlux, 44);
+             const std::uint32_t taille = get32(avantFlux, debut);
+             ASSERT_EQ(taille % 2, 1u); // laid out end to end
+             EXPECT_EQ(flux.mid(debut, taille), avantFlux.mid(debut, taille));
+         }},
+        {"a summary set whose format identifier is byte-swapped",
+         inverse,
+         {titre("Nouveau")},
+         {},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             EXPECT_EQ(vueOlefile(chemin)["summary"].toObject()["title"].toString(), "Nouveau");
+             // The identifier stays as its writer stored it.
+             EXPECT_EQ(fluxPropriete(chemin, kSummaryStream).mid(28, 16), byteSwapped(fmtidSummary()));
+         }},
+        {"a byte-swapped set whose section runs past its stream",
+         inverseEtTropLong,
+         {titre("Nouveau")},
+         {},
+         Issue::Refuse,
+         "Title: the summary property set is malformed (a section is larger than its stream)",
+         {}},
+        {"end-of-chain marks past the end of the file that no chain uses",
+         document(propertySet({{fmtidSummary(), summaire1252()}}), {}, finsDeChaine),
+         {SaisieResume{ProprieteResume::Commentaires, QString(6000, 'c'), "", ""}},
+         {},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             EXPECT_EQ(vueOlefile(chemin)["summary"].toObject()["comments"].toString(), QString(6000, 'c'));
+         }},
+        {"free mini entries marked 0",
+         document(propertySet({{fmtidSummary(), summaire1252()}}), {}, miniZero),
+         {titre(QString(700, 't'))},
+         {},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray& avant) {
+             EXPECT_EQ(vueOlefile(chemin)["summary"].toObject()["title"].toString(), QString(700, 't'));
+             const QByteArray apres = testsupport::readFile(chemin);
+             EXPECT_EQ(get32(apres, 64), get32(avant, 64)); // no new mini allocation-table sector
+             EXPECT_LE(apres.size(), avant.size() + 1024) << "the mini stream grew past unused entries";
+         }},
+        {"a summary stream that does not parse",
+         document(QByteArray("\xfe\xff junk"), propertySet({{fmtidDocSummary(), resumeDocument1252()}})),
+         {titre("T")},
+         {},
+         Issue::Refuse,
+         "Title: the summary property set is malformed (property set stream too short)",
+         {}},
+        {"the only property stream does not parse",
+         document(QByteArray("\xfe\xff junk"), {}),
+         {titre("T")},
+         {},
+         Issue::Refuse,
+         "the summary property set is malformed (property set stream too short)",
+         {}},
+        {"a stream's chain leaves the allocation table",
+         chaineHorsTable,
+         {titre("T")},
+         {},
+         Issue::Refuse,
+         "cannot rewrite a property set: a stream's chain leaves the allocation table",
+         {}},
+        {"an unknown code page",
+         pageDeCodeZero,
+         {titre("Plain")},
+         {},
+         Issue::Refuse,
+         "Title: code page 0 of the document is unknown",
+         {}},
+        {"a text the code page cannot hold names its property",
+         documentOrdinaire(),
+         {SaisieResume{ProprieteResume::Sujet, "Ωmega", "", ""}},
+         {},
+         Issue::Refuse,
+         "Subject: the text holds characters that code page 1252 of the document cannot store",
+         {}},
+        {"a damaged compound file",
+         endommage,
+         {titre("T")},
+         {},
+         Issue::Refuse,
+         "damaged compound file: the directory's chain loops",
+         {}},
+        {"a compound file without property streams",
+         compoundFile({{"WordDocument", kWord}}),
+         {titre("T")},
+         {},
+         Issue::SansProprietes,
+         "",
+         {}},
+        {"a summary section shorter than its properties is read, not written",
+         document(court, {}),
+         {titre("T")},
+         {},
+         Issue::Refuse,
+         "Title: the summary property set is malformed (a property lies past its section's size)",
+         {}},
+        {"user-defined rows on a document summary stream that does not parse",
+         document(propertySet({{fmtidSummary(), summaire1252()}}), QByteArray("\xfe\xff junk")),
+         {},
+         {SaisieUtilisateur{"Client", "Globex", "", ""}},
+         Issue::EnPartie,
+         "user-defined properties: the document summary property set is malformed (property set stream too short)",
+         {}},
+        {"user-defined rows beside a summary read in spite of its size, without a document summary",
+         document(court, {}),
+         {},
+         {SaisieUtilisateur{"Client", "Globex", "", ""}},
+         Issue::EnPartie,
+         "user-defined properties need a document summary property set",
+         {}},
+        {"a user section longer than its stream is read, not written",
+         document(propertySet({{fmtidSummary(), summaire1252()}}), tropLong),
+         {},
+         {SaisieUtilisateur{"Client", "Globex", "", ""}},
+         Issue::EnPartie,
+         "Client: the document summary property set is malformed (a section is larger than its stream)",
+         {}},
+    };
+    // Each case in its own call, so that a failed assertion ends that case only.
+    const auto essayer = [](const CasFichier& k) {
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath("a.doc");
+        ASSERT_TRUE(testsupport::writeFile(chemin, k.octets));
+        const QJsonObject avant = k.issue == Issue::Enregistre ? vueOlefile(chemin) : QJsonObject();
+        const PreparationDemande p = preparerDemande(k.resume, k.utilisateur);
+        ASSERT_EQ(p.refus, RefusDemande::Aucun);
+        CompoundPropertyComponent composant;
+        const RapportModification r = executerModification(composant, p.demande, {{0, "a.doc", chemin}}, true);
+        switch (k.issue) {
+        case Issue::Enregistre:
+            EXPECT_EQ(r.enregistres, 1);
+            EXPECT_TRUE(r.nonEnregistres.isEmpty()) << r.nonEnregistres.value(0).raison.toStdString();
+            EXPECT_TRUE(r.partiels.isEmpty()) << r.partiels.value(0).raison.toStdString();
+            EXPECT_EQ(autresFlux(vueOlefile(chemin)), autresFlux(avant));
+            break;
+        case Issue::Refuse:
+            EXPECT_EQ(r.enregistres, 0);
+            ASSERT_EQ(r.nonEnregistres.size(), 1);
+            EXPECT_EQ(r.nonEnregistres[0].raison, k.raison);
+            EXPECT_EQ(testsupport::readFile(chemin), k.octets);
+            break;
+        case Issue::EnPartie:
+            ASSERT_EQ(r.partiels.size(), 1);
+            EXPECT_EQ(r.partiels[0].raison, k.raison);
+            EXPECT_EQ(testsupport::readFile(chemin), k.octets);
+            break;
+        case Issue::SansProprietes:
+            EXPECT_EQ(r.sansProprietes, QStringList{"a.doc"});
+            EXPECT_TRUE(r.nonEnregistres.isEmpty());
+            EXPECT_EQ(testsupport::readFile(chemin), k.octets);
+            break;
+        }
+        if (k.verifier)
+            k.verifier(chemin, k.octets);
+    };
+    for (const CasFichier& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        essayer(k);
+    }
 }

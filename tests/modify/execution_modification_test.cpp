@@ -181,19 +181,19 @@ TEST(ExecutionModification, RefusedFilesAreReportedAndNothingIsLost)
     const auto r = executerModification(composant, d, cibles, false, [&](int p) { positions << p; });
     EXPECT_EQ(positions, (QList<int>{0, 2, 3, 5}));
     EXPECT_EQ(r.enregistres, 2);
-    EXPECT_EQ(r.sansProprietes, 1);
+    EXPECT_EQ(r.sansProprietes, QStringList{"notes.txt"});
     ASSERT_EQ(r.nonEnregistres.size(), 1);
     EXPECT_EQ(r.nonEnregistres[0].entree, "readonly.doc");
     ASSERT_EQ(r.partiels.size(), 1);
     EXPECT_EQ(r.partiels[0].entree, "summary-only.doc");
     EXPECT_EQ(composant.files["/d/summary-only.doc"].title, "T");
     EXPECT_TRUE(composant.calls.contains(QStringLiteral("OpenFile /d/ok.doc %1").arg(0x10012)));
-    const QString message = messageFinModification(r);
+    const QString message = messageFinModification(r).texte;
     EXPECT_TRUE(message.startsWith("2 files not saved")) << message.toStdString();
     EXPECT_TRUE(message.contains("readonly.doc: ")) << message.toStdString();
     EXPECT_TRUE(message.contains("1: no document properties")) << message.toStdString();
     EXPECT_TRUE(message.contains("summary-only.doc: user-defined")) << message.toStdString();
-    EXPECT_TRUE(messageFinModification(RapportModification{3, 0, {}, {}}).isEmpty());
+    EXPECT_TRUE(messageFinModification(RapportModification{3, {}, {}, {}}).texte.isEmpty());
 
     // A setter that fails leaves the file unsaved.
     FakePropertyComponent echec;
@@ -204,3 +204,47 @@ TEST(ExecutionModification, RefusedFilesAreReportedAndNothingIsLost)
     EXPECT_EQ(r2.nonEnregistres.size(), 1);
     EXPECT_TRUE(echec.saved.isEmpty());
 }
+
+TEST(ExecutionModification, TheEndReportIsShortAndItsDetailsNameEveryFile)
+{
+    const auto echecs = [](const char* prefixe, int n) {
+        QList<EchecFichier> l;
+        for (int i = 0; i < n; ++i)
+            l << EchecFichier{QStringLiteral("%1%2.doc").arg(QLatin1String(prefixe)).arg(i),
+                              QStringLiteral("why %1").arg(i)};
+        return l;
+    };
+    struct Cas {
+        const char* quoi;
+        RapportModification rapport;
+        QString texte;
+        QString details;
+    };
+    const Cas cas[] = {
+        {"everything saved", RapportModification{4, {}, {}, {}}, "", ""},
+        {"one refused file", RapportModification{0, {}, echecs("f", 1), {}}, "1 file not saved\nf0.doc: why 0", ""},
+        {"one file without properties", RapportModification{0, {"README"}, {}, {}},
+         "1 file not saved\n1: no document properties", "1 file not saved:\nREADME: no document properties"},
+        {"one file saved in part", RapportModification{1, {}, {}, echecs("p", 1)},
+         "1 file saved with some changes refused\np0.doc: why 0", ""},
+        {"five refused files are all named", RapportModification{0, {}, echecs("f", 5), {}},
+         "5 files not saved\nf0.doc: why 0\nf1.doc: why 1\nf2.doc: why 2\nf3.doc: why 3\nf4.doc: why 4", ""},
+        {"more than five",
+         RapportModification{2, {"a.txt", "b.txt"}, echecs("f", 7), echecs("p", 6)},
+         "9 files not saved\nf0.doc: why 0\nf1.doc: why 1\nf2.doc: why 2\nf3.doc: why 3\nf4.doc: why 4\n...\n"
+         "2: no document properties\n\n"
+         "6 files saved with some changes refused\np0.doc: why 0\np1.doc: why 1\np2.doc: why 2\np3.doc: why 3\n"
+         "p4.doc: why 4\n...",
+         "9 files not saved:\nf0.doc: why 0\nf1.doc: why 1\nf2.doc: why 2\nf3.doc: why 3\nf4.doc: why 4\n"
+         "f5.doc: why 5\nf6.doc: why 6\na.txt: no document properties\nb.txt: no document properties\n\n"
+         "6 files saved with some changes refused:\np0.doc: why 0\np1.doc: why 1\np2.doc: why 2\np3.doc: why 3\n"
+         "p4.doc: why 4\np5.doc: why 5"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        const MessageFinModification m = messageFinModification(k.rapport);
+        EXPECT_EQ(m.texte, k.texte);
+        EXPECT_EQ(m.details, k.details);
+    }
+}
+

@@ -1,8 +1,9 @@
 // The batch modification dialog, its condition editor and its condition-set
 // chooser, driven through their widgets on shown windows. Message boxes are
-// answered through the scripted interaction; the property component is the
-// in-memory fake. With VARDOLIN_SCREENSHOT_DIR set, each main state is saved
-// as a picture there.
+// answered through the scripted interaction (the end report's, through real
+// boxes: boites_modales.h); the property component is the in-memory fake.
+// With VARDOLIN_SCREENSHOT_DIR set, each main state is saved as a picture there.
+#include "boites_modales.h"
 #include "config/fichier_conditions.h"
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -185,6 +187,37 @@ TEST_F(ModificationDialogue, SelectFiltersByWholeExtensionsAndStoresTheList)
     EXPECT_EQ(boites_.calls.last().title, "Vardolin 1.0.0");
     EXPECT_EQ(entrees(*f).size(), 3);
     EXPECT_EQ(optionsConfiguration().ExtensionsSelectedForModification, "doc,xls");
+}
+
+TEST_F(ModificationDialogue, ThePlaceholderListTakesTheListsPlaceWhileTheListIsRebuilt)
+{
+    auto f = ouvrir();
+    const QRect place = f->lstFichiers->geometry();
+    ASSERT_TRUE(f->lstFichiers->isVisible());
+    EXPECT_FALSE(f->lstFichiersDummy->isVisible());
+    QTest::mouseClick(f->chkSousDossiers, Qt::LeftButton, {}, QPoint(6, f->chkSousDossiers->height() / 2));
+    // What the dialog shows the first time it answers during the listing.
+    bool vu = false;
+    bool listeVisible = true;
+    bool remplacanteVisible = false;
+    QRect placeRemplacante;
+    QTimer::singleShot(0, f.get(), [&] {
+        vu = true;
+        listeVisible = f->lstFichiers->isVisible();
+        remplacanteVisible = f->lstFichiersDummy->isVisible();
+        placeRemplacante = f->lstFichiersDummy->geometry();
+    });
+    QTest::mouseClick(f->cmdSelect, Qt::LeftButton);
+    ASSERT_TRUE(vu) << "the dialog did not answer during the listing";
+    EXPECT_FALSE(listeVisible);
+    EXPECT_TRUE(remplacanteVisible);
+    EXPECT_EQ(placeRemplacante, place);
+    EXPECT_EQ(f->lstFichiersDummy->parentWidget(), f->lstFichiers->parentWidget());
+    // Once the list stands, it is back in its place.
+    EXPECT_TRUE(f->lstFichiers->isVisible());
+    EXPECT_FALSE(f->lstFichiersDummy->isVisible());
+    EXPECT_EQ(f->lstFichiers->geometry(), place);
+    EXPECT_EQ(entrees(*f).size(), 5);
 }
 
 TEST_F(ModificationDialogue, TheListsCascadeAndNoneEmptiesTheRowsBelow)
@@ -447,4 +480,44 @@ TEST_F(ModificationDialogue, TheChooserCreatesASetAndRemovingMakesTheFirstCurren
     QTest::mouseClick(c->cmdAnnuler, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(f->findChild<frmChoixConditions*>(), nullptr);
+}
+
+// The end-of-run report as the person sees it: a real modal message box
+// holding the short summary, with every file and its reason in its details.
+TEST_F(ModificationDialogue, TheEndReportNamesEveryFileInItsDetails)
+{
+    BoitesModales modales;
+    FakePropertyFile enLecture;
+    enLecture.writable = false; // holds properties, may not be written
+    for (int i = 0; i < 7; ++i) {
+        const QString nom = QStringLiteral("locked%1.doc").arg(i);
+        ASSERT_TRUE(testsupport::writeFile(chemin(nom), "x"));
+        composant_.files[chemin(nom)] = enLecture;
+    }
+    ASSERT_TRUE(testsupport::writeFile(chemin("ok.doc"), "x"));
+    composant_.files[chemin("ok.doc")] = FakePropertyFile{};
+    // The fixture's four files are unknown to the component: no property set.
+    auto f = ouvrir();
+    ASSERT_EQ(f->lstFichiers->count(), 12);
+    choisir(f->lstProprietes[0], "Title");
+    f->txtPropriete[0]->setFocus();
+    QTest::keyClicks(f->txtPropriete[0], "New");
+
+    modales.reponses = {QMessageBox::Yes, QMessageBox::Ok};
+    QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(modales.boites.size(), 2);
+    EXPECT_EQ(modales.boites[0].texte, "Modify properties for 12 selected files");
+    const QString refus = QStringLiteral(": cannot be opened for writing\n");
+    QString cinq;
+    for (int i = 0; i < 5; ++i)
+        cinq += QStringLiteral("locked%1.doc").arg(i) + refus;
+    EXPECT_EQ(modales.boites[1].texte, "11 files not saved\n" + cinq + "...\n4: no document properties");
+    EXPECT_EQ(modales.boites[1].details, "11 files not saved:\n" + cinq + "locked5.doc" + refus + "locked6.doc"
+                                             + refus
+                                             + "a.xls: no document properties\nb.doc: no document properties\n"
+                                               "README: no document properties\nx.oc: no document properties");
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_TRUE(f->ProprietesModifiees);
+    EXPECT_EQ(composant_.saved, QStringList{chemin("ok.doc")});
+    EXPECT_EQ(composant_.files[chemin("ok.doc")].title, "New");
 }

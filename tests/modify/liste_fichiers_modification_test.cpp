@@ -1,10 +1,14 @@
 // Which files the modification dialog lists: the extension test, one folder,
 // and the tree (order, dot folders, links to folders, the limit).
 #include "modify/liste_fichiers_modification.h"
+#include "arbre_noms_difficiles.h"
+#include "platform/folder_enumeration.h"
+#include "platform/native_path.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -103,4 +107,60 @@ TEST(ListeFichiersModification, TheTreeStopsAtTheLimit)
     const ListeFichiers l = listerArbre(dir.path(), QString(), false, {}, 6);
     EXPECT_EQ(l.nbFichiers, 6);
     EXPECT_EQ(entrees(l), (QStringList{"f0.doc", "f1.doc", "f2.doc", "f3.doc", "d0/f.doc", "d1/f.doc"}));
+}
+
+namespace {
+
+QSet<QByteArray> cheminsListes(const ListeFichiers& l)
+{
+    QSet<QByteArray> c;
+    for (const FichierAModifier& f : l.fichiers)
+        c << nativepath::toBytes(f.chemin);
+    return c;
+}
+
+// The tree and the one-folder listings of the tree of difficult names: every
+// file by its own bytes, and the folder whose name is not UTF-8 walked and counted.
+void chaqueFichierParSesOctets(const QByteArray& suffixe)
+{
+    ArbreNomsDifficiles arbre(suffixe);
+    ASSERT_TRUE(arbre.fait());
+    const ListeFichiers tout = listerArbre(arbre.chemin(), QString(), false);
+    EXPECT_EQ(tout.nbFichiers, arbre.fichiers().size());
+    EXPECT_EQ(tout.fichiers.size(), arbre.fichiers().size());
+    EXPECT_EQ(cheminsListes(tout), arbre.fichiers());
+    // The entries show the names, the folder's own included.
+    EXPECT_TRUE(entrees(tout).contains(QStringLiteral("Ann\uFFFDe/sub/in-sub") + QString::fromUtf8(suffixe)));
+
+    const ListeFichiers dossier = listerDossier(arbre.chemin(), QString(), false);
+    EXPECT_EQ(dossier.nbFichiers, arbre.fichiersRacine().size());
+    EXPECT_EQ(cheminsListes(dossier), arbre.fichiersRacine());
+}
+
+// Whether the folder listing keeps a name whose last byte is a stray one.
+bool listageGardeUnOctetFinal()
+{
+    ArbreNomsDifficiles arbre({});
+    const folderenum::FolderListing l = folderenum::listFolder(arbre.chemin());
+    for (const folderenum::FolderEntry& e : l.entries) {
+        if (nativepath::toBytes(e.pathName) == QByteArray("caf\xe9"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Two names that show alike are two files, each listed by its own bytes.
+TEST(ListeFichiersModification, EachFileIsListedByItsOwnBytes)
+{
+    chaqueFichierParSesOctets(".doc");
+}
+
+// The same with a stray byte at the very end of the names.
+TEST(ListeFichiersModification, NamesEndingInAStrayByteAreListedByTheirOwnBytes)
+{
+    if (!listageGardeUnOctetFinal())
+        GTEST_SKIP() << "the folder listing still cuts a name that ends in a stray byte";
+    chaqueFichierParSesOctets({});
 }

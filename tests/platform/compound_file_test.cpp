@@ -1,6 +1,7 @@
 // The compound-file container: reading streams and rewriting one in a copy
 // of the bytes, across the mini-stream cut-off and down to nothing.
 #include "platform/compound_file.h"
+#include "ole_builder.h"
 #include "test_support.h"
 
 #include <QMap>
@@ -198,4 +199,46 @@ TEST(CompoundFile, ReadsThePropertySetsInAFewReadsAndNothingElse)
             EXPECT_NE(g->readStream(i), cfb::CompoundFile::parse(bytes)->readStream(i));
         }
     }
+}
+
+// A rewrite that would have to trust a broken chain is refused, and the
+// refusal says how the chain is broken.
+TEST(CompoundFile, RefusalsSayHowAChainIsBroken)
+{
+    using namespace olebuilder;
+    // "Data" takes sectors 0 to 9, "WordDocument" 10 to 19.
+    const QByteArray summary = propertySet({{fmtidSummary(), section({{1, i2(1252)}})}});
+    const QByteArray sound =
+        compoundFile({{"Data", body(5000, 2)}, {"WordDocument", body(5000, 1)}, {kSummaryStream, summary}});
+    const auto link = [](QByteArray& f, std::uint32_t sector, std::uint32_t next) {
+        put32(f, qsizetype(get32(f, 76) + 1) * 512 + 4 * qsizetype(sector), next);
+    };
+    struct Case {
+        const char* what;
+        std::uint32_t sector;
+        std::uint32_t next;
+        QString error;
+    };
+    const Case cases[] = {
+        {"out of the table", 0, 0x00100000, "a stream's chain leaves the allocation table"},
+        {"back to its start", 9, 0, "a stream's chain loops"},
+        {"into another stream", 9, 10, "a stream's chain overlaps another chain"},
+        {"into free space", 9, cfb::FREESECT, "a stream's chain leaves the allocation table"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QByteArray bytes = sound;
+        link(bytes, k.sector, k.next);
+        auto f = cfb::CompoundFile::parse(bytes);
+        ASSERT_TRUE(f.has_value());
+        QString error;
+        EXPECT_FALSE(f->writeStream(f->findInRoot(kSummaryStream), QByteArray(200, 's'), &error));
+        EXPECT_EQ(error, k.error);
+        EXPECT_EQ(f->bytes(), bytes);
+    }
+    QByteArray looping = sound;
+    link(looping, get32(looping, 48), get32(looping, 48));
+    QString error;
+    EXPECT_FALSE(cfb::CompoundFile::parse(looping, &error).has_value());
+    EXPECT_EQ(error, "the directory's chain loops");
 }

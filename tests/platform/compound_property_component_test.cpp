@@ -2,7 +2,10 @@
 // and hand-made fixtures, editing copies (checked with an independent reader,
 // tests/tools/olefile_check.py), the safe save and its refusals, and
 // malformed files.
+#include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
+#include "platform/property_set.h"
+#include "ole_builder.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -617,4 +620,174 @@ TEST(CompoundPropertyComponent, ReadsThroughLinksAndRefusesWhatIsNoFile)
     EXPECT_EQ(c.lastError(), "no such file");
     EXPECT_FALSE(c.OpenFile(dir.path(), PC::OpenRead));
     EXPECT_FALSE(c.OpenFile(QString(), PC::OpenRead));
+}
+
+namespace {
+
+using namespace olebuilder;
+
+// A file holding these two property streams (either may be null) beside a body.
+QString builtFile(const QTemporaryDir& dir, const QByteArray& summary, const QByteArray& docSummary)
+{
+    QList<Stream> streams{{"WordDocument", body(5000, 1)}};
+    if (!summary.isNull())
+        streams << Stream{kSummaryStream, summary};
+    if (!docSummary.isNull())
+        streams << Stream{kDocSummaryStream, docSummary};
+    const QString path = dir.filePath("built.doc");
+    EXPECT_TRUE(testsupport::writeFile(path, compoundFile(streams)));
+    return path;
+}
+
+} // namespace
+
+// Other writers get a section's size slightly wrong; what lies in the stream
+// is still read, and such a set is never written back.
+TEST(CompoundPropertyComponent, ReadsSetsWhoseSizesAreSlightlyOff)
+{
+    // A summary section that says it is 72 bytes long while its properties run past that.
+    QByteArray summary = propertySet({{fmtidSummary(), section({{1, i2(1252)},
+                                                                 {2, lpstr("Titre")},
+                                                                 {4, lpstr("Zo\xe9")},
+                                                                 {9, lpstr("12")},
+                                                                 {12, fileTime(127147190490000000)},
+                                                                 {13, fileTime(127147190490000000 + 36000000000)}})}});
+    put32(summary, 48, 72);
+    // A user-defined section that says it is 4 bytes longer than its stream.
+    QList<std::pair<std::uint32_t, QByteArray>> names;
+    QList<Property> users{{1, i2(1252)}};
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        names << std::pair<std::uint32_t, QByteArray>{i + 2, "Champ" + QByteArray::number(i)};
+        users << Property{i + 2, i4(std::int32_t(100 + i))};
+    }
+    users.prepend(Property{0, dictionary(names)});
+    QByteArray doc = propertySet({{fmtidDocSummary(), section({{1, i2(1252)}, {15, lpstr("ACME")}})},
+                                  {fmtidUser(), section(users)}});
+    const std::uint32_t second = get32(doc, 64);
+    put32(doc, second, get32(doc, second) + 4);
+
+    QTemporaryDir dir;
+    const QString path = builtFile(dir, summary, doc);
+    const QByteArray original = testsupport::readFile(path);
+    for (const std::uint32_t flags : {PC::OpenRead, PC::OpenReadWrite}) {
+        SCOPED_TRACE(flags);
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(path, flags)) << c.lastError().toStdString();
+        EXPECT_EQ(c.ReadSummaryInfo(), PC::Sum_Info | PC::Doc_Info | PC::User_Info);
+        EXPECT_EQ(c.lastError(), ""); // both sets read
+        EXPECT_FALSE(c.lastFileHoldsNoPropertySets());
+        EXPECT_EQ(c.GetTitle(), QString("Titre"));
+        EXPECT_EQ(c.GetAuthor(), QString("Zoé"));
+        EXPECT_EQ(c.GetRevisions(), QString("12"));
+        EXPECT_EQ(c.GetCreateDate(), utc(2003, 12, 1, 2, 24, 9));
+        EXPECT_EQ(c.GetLastSaveDate(), utc(2003, 12, 1, 3, 24, 9));
+        EXPECT_EQ(c.GetCompany(), QString("ACME"));
+        QList<ExpectedUser> want;
+        for (int i = 0; i < 9; ++i)
+            want << ExpectedUser{QStringLiteral("Champ%1").arg(i), UserValue::fromInteger(100 + i)};
+        expectUsers(c, want);
+        if (flags == PC::OpenReadWrite) {
+            EXPECT_FALSE(c.SetTitle("Autre"));
+            EXPECT_EQ(c.lastError(), "the summary property set is malformed (a property lies past its section's size)");
+            EXPECT_FALSE(c.SetCompany("Autre"));
+            EXPECT_EQ(c.lastError(),
+                      "the document summary property set is malformed (a section is larger than its stream)");
+            EXPECT_FALSE(c.UserAdd("Nouveau", UserValue::fromText("x")));
+            EXPECT_FALSE(c.UserDelete(0));
+            EXPECT_TRUE(c.SaveSummaryInfo()); // nothing to write
+        }
+    }
+    EXPECT_EQ(testsupport::readFile(path), original);
+}
+
+// A property stream that is there but cannot be read is told from a file
+// without property sets, and from a file of another kind.
+TEST(CompoundPropertyComponent, TellsMalformedSetsFromMissingOnes)
+{
+    struct Case {
+        const char* what;
+        QByteArray file; // null: a text file
+        bool opens;
+        std::uint32_t bits;
+        bool holdsNone;
+        QString error;
+    };
+    const QByteArray sound = propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Titre")}})}});
+    QByteArray damaged = compoundFile({{"WordDocument", body(5000, 1)}, {kSummaryStream, sound}});
+    put32(damaged, (get32(damaged, 76) + 1) * 512 + 4 * get32(damaged, 48), get32(damaged, 48));
+    const Case cases[] = {
+        {"no property stream", compoundFile({{"WordDocument", body(5000, 1)}}), true, 0, true, ""},
+        {"a summary stream too short", compoundFile({{kSummaryStream, QByteArray("\xfe\xff junk")}}), true, 0,
+         false, "the summary property set is malformed (property set stream too short)"},
+        {"another set under the summary's name",
+         compoundFile({{kSummaryStream, propertySet({{fmtidUser(), section({{1, i2(1252)}})}})}}), true, 0, false,
+         "the summary property set is malformed (the stream holds a property set of another kind)"},
+        {"a byte-swapped format identifier",
+         compoundFile({{kSummaryStream, propertySet({{byteSwapped(fmtidSummary()), section({{1, i2(1252)}})}})}}),
+         true, PC::Sum_Info, false, ""},
+        {"a damaged container", damaged, false, 0, false, "damaged compound file: the directory's chain loops"},
+        {"a truncated header", QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(100, '\0'), false, 0, false,
+         "damaged compound file: truncated header"},
+        {"a text file", QByteArray("plain text"), false, 0, true, "not a compound file"},
+        {"an empty file", QByteArray(""), false, 0, true, "not a compound file"},
+    };
+    for (const Case& k : cases) {
+        for (const std::uint32_t flags : {PC::OpenRead, PC::OpenReadWrite}) {
+            SCOPED_TRACE(std::string(k.what) + (flags == PC::OpenRead ? " (read)" : " (read-write)"));
+            QTemporaryDir dir;
+            const QString path = dir.filePath("f.doc");
+            ASSERT_TRUE(testsupport::writeFile(path, k.file));
+            CompoundPropertyComponent c;
+            ASSERT_EQ(c.OpenFile(path, flags), k.opens) << c.lastError().toStdString();
+            if (k.opens) {
+                EXPECT_EQ(c.ReadSummaryInfo(), k.bits);
+            }
+            EXPECT_EQ(c.lastError(), k.error);
+            EXPECT_EQ(c.lastFileHoldsNoPropertySets(), k.holdsNone);
+        }
+    }
+}
+
+// A section that names no code page takes text other than ASCII in the wide
+// form, and names of user-defined properties in ASCII only.
+TEST(CompoundPropertyComponent, SectionsWithoutACodePageNeverTakeGuessedBytes)
+{
+    QTemporaryDir dir;
+    const QString path = builtFile(
+        dir, propertySet({{fmtidSummary(), section({{2, lpwstr("Rapport")}})}}),
+        propertySet({{fmtidDocSummary(), section({{15, lpstr("ACME")}})},
+                     {fmtidUser(), section({{0, dictionary({{2, "Client"}})}, {2, lpstr("Initech")}})}}));
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite));
+    ASSERT_EQ(c.ReadSummaryInfo(), PC::Sum_Info | PC::Doc_Info | PC::User_Info);
+    EXPECT_TRUE(c.SetAuthor("Équipe"));
+    EXPECT_TRUE(c.SetCompany("Société"));
+    EXPECT_TRUE(c.SetCategory("plain"));
+    EXPECT_TRUE(c.UserSet(0, "Client", UserValue::fromText("Δελφοί")));
+    EXPECT_FALSE(c.UserAdd("Échéance", UserValue::fromText("x")));
+    EXPECT_EQ(c.lastError(), "the name holds characters other than plain ASCII, and the document names no code "
+                             "page for its property names");
+    EXPECT_TRUE(c.UserAdd("Projet", UserValue::fromText("Été")));
+    ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+    c.ReleaseFile();
+
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+    const QByteArray file = testsupport::readFile(path);
+    const auto cf = cfb::CompoundFile::parse(file);
+    ASSERT_TRUE(cf.has_value());
+    const auto summary = oleps::parse(*cf->readStream(cf->findInRoot(kSummaryStream)));
+    const auto doc = oleps::parse(*cf->readStream(cf->findInRoot(kDocSummaryStream)));
+    ASSERT_TRUE(summary && doc);
+    const auto type = [](const oleps::Section& s, std::uint32_t id) {
+        const oleps::Property* p = s.find(id);
+        return p ? qFromLittleEndian<quint16>(p->raw.constData()) : 0;
+    };
+    EXPECT_EQ(type(summary->sections[0], 4), oleps::VT_LPWSTR);
+    EXPECT_EQ(type(doc->sections[0], 15), oleps::VT_LPWSTR);
+    EXPECT_EQ(type(doc->sections[0], 2), oleps::VT_LPSTR);
+    EXPECT_EQ(type(doc->sections[1], 2), oleps::VT_LPWSTR);
+    EXPECT_EQ(type(doc->sections[1], 3), oleps::VT_LPWSTR);
+    EXPECT_EQ(c.GetAuthor(), QString("Équipe"));
+    EXPECT_EQ(c.GetCompany(), QString("Société"));
+    expectUsers(c, {{"Client", UserValue::fromText("Δελφοί")}, {"Projet", UserValue::fromText("Été")}});
 }

@@ -2,10 +2,12 @@
 // what is written follows the layout rules (4-byte alignment, dictionary
 // forms per code page).
 #include "platform/property_set.h"
+#include "ole_builder.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,4 +136,73 @@ TEST(PropertySet, FileTimesConvertBothWays)
     const QDateTime d(QDate(2003, 11, 28), QTime(16, 4, 9), Qt::UTC);
     EXPECT_EQ(oleps::fileTimeToDate(oleps::dateToFileTime(d)), d);
     EXPECT_EQ(oleps::dateToFileTime(QDateTime(QDate(1601, 1, 1), QTime(0, 0, 1), Qt::UTC)), 10000000u);
+}
+
+// Sections whose sizes other writers got wrong are read as far as the stream
+// holds them; the set says so, and what was sound reads as before.
+TEST(PropertySet, SectionsWithSizesSlightlyOffAreReadAndMarked)
+{
+    using namespace olebuilder;
+    const QList<Property> props{{1, i2(1252)}, {2, lpstr("Titre")}, {4, lpstr("Auteur")}, {9, lpstr("7")}};
+    const QByteArray sound = propertySet({{fmtidSummary(), section(props)}});
+    // Positions in `sound`: the section at 48, its table from 56, values from 88.
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> change;
+        QList<std::uint32_t> ids;
+        QString problem;
+    };
+    const Case cases[] = {
+        {"sound", [](QByteArray&) {}, {1, 2, 4, 9}, ""},
+        {"size larger than the stream", [](QByteArray& b) { put32(b, 48, get32(b, 48) + 4); }, {1, 2, 4, 9},
+         "a section is larger than its stream"},
+        {"size short of the last properties", [](QByteArray& b) { put32(b, 48, 72); }, {1, 2, 4, 9},
+         "a property lies past its section's size"},
+        {"size short of its own table", [](QByteArray& b) { put32(b, 48, 16); }, {1, 2, 4, 9},
+         "a section is smaller than its own table"},
+        {"a property past the stream", [](QByteArray& b) { put32(b, 56 + 8 * 2 + 4, 4000); }, {1, 2, 9},
+         "a property lies outside its section"},
+        {"a property inside the table", [](QByteArray& b) { put32(b, 56 + 4, 12); }, {2, 4, 9},
+         "a property lies outside its section"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QByteArray bytes = sound;
+        k.change(bytes);
+        QString error;
+        const auto set = oleps::parse(bytes, &error);
+        ASSERT_TRUE(set.has_value()) << error.toStdString();
+        EXPECT_EQ(set->problem(), k.problem);
+        QList<std::uint32_t> ids;
+        for (const oleps::Property& p : set->sections[0].properties)
+            ids << p.id;
+        EXPECT_EQ(ids, k.ids);
+        const oleps::Section& s = set->sections[0];
+        if (k.ids.contains(4)) {
+            EXPECT_EQ(oleps::textValue(*s.find(4), s.codePage()), QString("Auteur"));
+        }
+        EXPECT_EQ(oleps::textValue(*s.find(9), s.codePage()), QString("7"));
+        EXPECT_EQ(oleps::serialize(*set), bytes); // unchanged: the stream as it was
+    }
+    // Still refused: a table the stream cannot hold, a section past the stream.
+    QByteArray table = sound;
+    put32(table, 52, 100);
+    EXPECT_FALSE(oleps::parse(table).has_value());
+    QByteArray offset = sound;
+    put32(offset, 44, 4000);
+    EXPECT_FALSE(oleps::parse(offset).has_value());
+}
+
+TEST(PropertySet, FormatIdentifiersMatchInEitherByteOrder)
+{
+    using namespace olebuilder;
+    EXPECT_TRUE(oleps::isFormat(fmtidSummary(), oleps::fmtidSummaryInformation()));
+    EXPECT_TRUE(oleps::isFormat(byteSwapped(fmtidSummary()), oleps::fmtidSummaryInformation()));
+    EXPECT_FALSE(oleps::isFormat(fmtidDocSummary(), oleps::fmtidSummaryInformation()));
+    EXPECT_FALSE(oleps::isFormat(byteSwapped(fmtidDocSummary()), oleps::fmtidUserDefinedProperties()));
+    EXPECT_FALSE(oleps::isFormat(fmtidSummary().left(15), oleps::fmtidSummaryInformation()));
+    oleps::PropertySet set;
+    set.sections << oleps::Section{byteSwapped(fmtidUser()), {}, {}, false, {}};
+    EXPECT_EQ(set.section(oleps::fmtidUserDefinedProperties()), &set.sections[0]);
+    EXPECT_EQ(set.section(oleps::fmtidDocSummaryInformation()), nullptr);
 }

@@ -1,7 +1,10 @@
 #include "reports/ensemble_tableaux.h"
 
+#include "config/textes_interface.h"
 #include "platform/folder_enumeration.h"
 #include "reports/captures_page.h"
+#include "reports/corbeille_temporaire.h"
+#include "reports/rapport_commun.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -346,22 +349,60 @@ TEST_F(PageEnsemble, AStoppedRunWritesNothingAndRemovesNothing)
 
 TEST_F(PageEnsemble, OlderPagesGoOnlyAfterTheNewOneIsComplete)
 {
+    testsupport::CorbeilleTemporaire corbeille;
     const QString a = dossier(QStringLiteral("A"), 1);
     x.entrees = {{a, "", true}};
-    ASSERT_TRUE(testsupport::writeFile(pages + QStringLiteral("/Set 1 January.html"), "old"));
+    x.base.formeDate = formeDateLongue(TextesInterface());
+    ASSERT_TRUE(testsupport::writeFile(pages + QStringLiteral("/Set January 1, 2006 - 08 h 00.html"), "old"));
+    ASSERT_TRUE(testsupport::writeFile(pages + QStringLiteral("/Set 1 January.html"), "keep"));
     ASSERT_TRUE(testsupport::writeFile(pages + QStringLiteral("/Other.html"), "keep"));
     // A page of the same name as the new one is replaced, not removed.
     ASSERT_TRUE(testsupport::writeFile(pages + QStringLiteral("/Set.html"), "previous"));
     ResultatPageEnsemble r = EcrirePageEnsemble(x);
     ASSERT_TRUE(r.ecrit);
     EXPECT_TRUE(page(r).contains(QStringLiteral("[1/1]")));
-    EXPECT_FALSE(QFile::exists(pages + QStringLiteral("/Set 1 January.html")));
+    EXPECT_FALSE(QFile::exists(pages + QStringLiteral("/Set January 1, 2006 - 08 h 00.html")));
+    EXPECT_TRUE(QFile::exists(pages + QStringLiteral("/Set 1 January.html")));
     EXPECT_TRUE(QFile::exists(pages + QStringLiteral("/Other.html")));
+    EXPECT_EQ(corbeille.noms(), QStringList({"Set January 1, 2006 - 08 h 00.html"}));
 
     // The page cannot be written: the older pages stay.
-    ASSERT_TRUE(testsupport::writeFile(pages + QStringLiteral("/Set 2 January.html"), "old"));
+    ASSERT_TRUE(testsupport::writeFile(pages + QStringLiteral("/Set January 2, 2006 - 08 h 00.html"), "old"));
     x.ensemble.PathListeTableaux = pages + QStringLiteral("/Other.html/inside");
     r = EcrirePageEnsemble(x);
     EXPECT_FALSE(r.ecrit);
-    EXPECT_TRUE(QFile::exists(pages + QStringLiteral("/Set 2 January.html")));
+    EXPECT_TRUE(QFile::exists(pages + QStringLiteral("/Set January 2, 2006 - 08 h 00.html")));
+}
+
+// Between sections the window may handle its events; a stop asked there ends
+// the run before the next folder is scanned.
+TEST_F(PageEnsemble, EventsGoThroughBeforeEachEntryAndAStopThereEndsTheRun)
+{
+    QStringList dossiers;
+    for (int i = 0; i < 5; ++i) {
+        dossiers << dossier(QStringLiteral("E%1").arg(i), 0);
+        x.entrees.append({dossiers.last(), "", i != 1});
+    }
+    int appels = 0;
+    bool arret = false;
+    x.entreSections = [&] {
+        ++appels;
+        arret = appels == 4; // Escape handled before the fourth entry
+    };
+    x.interrompu = [&] { return arret; };
+    const ResultatPageEnsemble r = EcrirePageEnsemble(x);
+    EXPECT_TRUE(r.interrompu);
+    EXPECT_FALSE(r.ecrit);
+    EXPECT_EQ(appels, 4);
+    EXPECT_EQ(scannes, QStringList({dossiers[0], dossiers[2]}));
+    EXPECT_TRUE(QDir(pages).isEmpty());
+
+    // Left alone, it goes through every entry, the inactive one included.
+    appels = 0;
+    arret = false;
+    x.entreSections = [&] { ++appels; };
+    scannes.clear();
+    EXPECT_TRUE(EcrirePageEnsemble(x).ecrit);
+    EXPECT_EQ(appels, 5);
+    EXPECT_EQ(scannes.size(), 4);
 }

@@ -79,7 +79,7 @@ TEST(MiseEnPageHTML, ColumnOrderFallsBackToTheGridOrderWhenItDoesNotFit)
         {{2, 0, 1}, 3, {2, 0, 1}},
         {{}, 3, {0, 1, 2}},
         {{0, 1}, 3, {0, 1, 2}},         // stale: fewer columns
-        {{0, 0, 1}, 3, {0, 1, 2}},      // a column twice
+        {{0, 0, 1}, 3, {0, 0, 1}},      // a column twice and one left out, as stored
         {{0, 1, 3}, 3, {0, 1, 2}},      // out of range
         {{0, -1, 1}, 3, {0, 1, 2}},
         {{}, 0, {}},
@@ -221,4 +221,67 @@ TEST(MiseEnPageHTML, LongHeaderWithLineBreaksAndBlanksAtTheSplitReadsBackWhole)
     EXPECT_EQ(lu.TextePied, o.TextePied);
     // No line of the file holds a line break of the text: the section keeps 19 keys.
     EXPECT_EQ(ini::loadFile(ini).keys(QStringLiteral("HTML")).size(), 19);
+}
+
+TEST(MiseEnPageHTML, HeaderAndFooterReadBackAsTyped)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Vardolin.ini"));
+    const QString long254 = QString(250, u'x');
+    const QString textes[] = {
+        QString(),
+        QStringLiteral("plain <b>text</b> &amp; &nbsp;"),
+        QStringLiteral("line one\r\nline two\r\n"),
+        QStringLiteral("typed as text: &#13;&#10;"),
+        QStringLiteral("&#13;&#10;"),
+        QStringLiteral("&#13;&#10;\r\n&#13;&#10;"),
+        QStringLiteral("&#0;starts with the mark"),
+        QStringLiteral("&#0;"),
+        QStringLiteral("&#38; &#13; &#10; &#38;#13;"),
+        QStringLiteral("lone\nline feed and lone\rreturn"),
+        QStringLiteral(" \t\"quoted\" with blanks around\t "),
+        long254 + QStringLiteral("&#13;&#10;") + long254,
+        long254 + QStringLiteral("\r\n&&#13;&#10;\r\n") + QString(300, u'y') + QStringLiteral(" "),
+    };
+    for (const QString& texte : textes) {
+        OptionsHTML o;
+        o.TexteEnTete = texte;
+        o.TextePied = texte + QStringLiteral("&");
+        ASSERT_TRUE(ecrireOptionsHTML(o, ini));
+        const OptionsHTML lu = lireOptionsHTML(ini, dir.path());
+        EXPECT_EQ(lu.TexteEnTete, o.TexteEnTete) << texte.toStdString();
+        EXPECT_EQ(lu.TextePied, o.TextePied) << texte.toStdString();
+        // Each text stays in its two keys.
+        EXPECT_EQ(ini::loadFile(ini).keys(QStringLiteral("HTML")).size(), 19) << texte.toStdString();
+    }
+}
+
+// What earlier versions wrote still loads as it did; texts that form gives
+// back whole are still written in it.
+TEST(MiseEnPageHTML, HeaderAndFooterOfEarlierVersionsLoad)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Vardolin.ini"));
+    struct Cas {
+        QByteArray premiere;
+        QByteArray seconde;
+        QString texte;
+    };
+    const Cas cas[] = {
+        {"<b>one</b>&#13;&#10;two", "", QStringLiteral("<b>one</b>\r\ntwo")},
+        {"&amp; &#38; &nbsp;", "", QStringLiteral("&amp; &#38; &nbsp;")},
+        {"\" padded \"", "", QStringLiteral(" padded ")},
+        // A line break cut between the two keys.
+        {QByteArray(249, 'a') + "&#13;", "&#10;end", QString(249, u'a') + QStringLiteral("\r\nend")},
+    };
+    for (const Cas& c : cas) {
+        ASSERT_TRUE(testsupport::writeFile(ini, "[HTML]\r\nTexteEnTete=" + c.premiere + "\r\nTexteEnTete2=" + c.seconde
+                                                    + "\r\nTextePied=" + c.premiere + "\r\nTextePied2=" + c.seconde + "\r\n"));
+        const OptionsHTML lu = lireOptionsHTML(ini, dir.path());
+        EXPECT_EQ(lu.TexteEnTete, c.texte) << c.premiere.constData();
+        EXPECT_EQ(lu.TextePied, c.texte) << c.premiere.constData();
+    }
+    EXPECT_EQ(formeStockee(QStringLiteral("<b>one</b>\r\ntwo")), QStringLiteral("<b>one</b>&#13;&#10;two"));
+    EXPECT_EQ(formeStockee(QStringLiteral("&amp; &nbsp;")), QStringLiteral("&amp; &nbsp;"));
+    EXPECT_EQ(formeStockee(QStringLiteral("a &#13;&#10;\r\nb")), QStringLiteral("&#0;a &#38;#13;&#38;#10;&#13;&#10;b"));
 }

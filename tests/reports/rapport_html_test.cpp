@@ -3,6 +3,7 @@
 #include "reports/rapport_html.h"
 #include "platform/native_path.h"
 #include "reports/captures_page.h"
+#include "reports/corbeille_temporaire.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -243,34 +244,40 @@ TEST(RapportHTML, TitleFromTheReportSetAndAddressLine)
     EXPECT_TRUE(bytes.contains("<div align=\"right\"><address>file://"));
 }
 
-TEST(RapportHTML, BaseNameWithDateAndOlderReportsRemoved)
+TEST(RapportHTML, BaseNameWithDateKeepsTheFilesThatShareThePrefix)
 {
+    testsupport::CorbeilleTemporaire corbeille;
     DossierRapportTest t;
     DonneesRapport d = t.donnees();
     d.options.AjouterDate = true;
     d.options.EffacerAnciensTableaux = true;
     d.dateLongue = QStringLiteral("1/5/2005"); // a language text holding "/"
-    testsupport::writeFile(t.dir.filePath("Vardolin old.html"), "old");
+    testsupport::writeFile(t.dir.filePath("Vardolin old.html"), "keep");
     testsupport::writeFile(t.dir.filePath("Vardolin old.csv"), "keep");
     testsupport::writeFile(t.dir.filePath("Other.html"), "keep");
     QDir(t.dir.path()).mkdir(QStringLiteral("Vardolin dir.html"));
     const ResultatRapport r = EcrireRapportHTML(d);
     EXPECT_EQ(r.NomTableau, QStringLiteral("Vardolin 1-5-2005 - 09 h 05"));
     EXPECT_TRUE(QFile::exists(r.chemin));
-    EXPECT_FALSE(QFile::exists(t.dir.filePath("Vardolin old.html")));
+    EXPECT_TRUE(QFile::exists(t.dir.filePath("Vardolin old.html")));
     EXPECT_TRUE(QFile::exists(t.dir.filePath("Vardolin old.csv")));
     EXPECT_TRUE(QFile::exists(t.dir.filePath("Other.html")));
     EXPECT_TRUE(QFileInfo(t.dir.filePath("Vardolin dir.html")).isDir());
+    EXPECT_TRUE(corbeille.noms().isEmpty());
 }
 
-TEST(RapportHTML, GlobCharactersInThePrefixAreLiteral)
+TEST(RapportHTML, GlobCharactersInThePrefixAreTakenOut)
 {
+    testsupport::CorbeilleTemporaire corbeille;
     QTemporaryDir dir;
     testsupport::writeFile(dir.filePath("Rx.html"), "x");
     testsupport::writeFile(dir.filePath("R*.html"), "x");
-    EffacerAnciensRapports(dir.path(), QStringLiteral("R*"), QStringLiteral(".html"));
+    testsupport::writeFile(dir.filePath("R.html"), "x");
+    EffacerAnciensRapports(dir.path(), QStringLiteral("R*"), QStringLiteral(".html"), {});
     EXPECT_TRUE(QFile::exists(dir.filePath("Rx.html")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("R*.html")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("R*.html")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("R.html")));
+    EXPECT_EQ(corbeille.noms(), QStringList({"R.html"}));
 }
 
 TEST(RapportHTML, ImageCopiedOntoItselfIsKept)

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 using testsupport::readFile;
@@ -71,6 +73,27 @@ TEST_F(ExecutionExport, StoppedRunLeavesTheCutDocumentInPlace)
     EXPECT_EQ(QDir(repo_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("export.xml")});
 }
 
+// The longest names a file may have are written: the temporary file beside
+// them keeps within the same limit.
+TEST_F(ExecutionExport, LongestLegalNamesAreWritten)
+{
+    const QString names[] = {
+        QString(250, u'n') + QStringLiteral(".xml"),       // 254 bytes
+        QString(251, u'n') + QStringLiteral(".xml"),       // 255 bytes
+        QString(125, QChar(0xE9)) + QStringLiteral(".xml"), // 250 characters of two bytes each, 254 bytes
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        out_ = repo_ + u'/' + name;
+        ASSERT_TRUE(writeFile(out_, "earlier"));
+        const ResultatExportXML r = run();
+        EXPECT_EQ(r.fin, ResultatExportXML::Fin::Complet) << r.erreur.toStdString();
+        EXPECT_TRUE(readFile(out_).endsWith("</involume>\r\n"));
+        EXPECT_EQ(QDir(repo_).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        QFile::remove(out_);
+    }
+}
+
 TEST_F(ExecutionExport, RootFolderIsAnalysedAsItself)
 {
     EXPECT_EQ(dossierPourAnalyse(QStringLiteral("/")), QStringLiteral("/"));
@@ -88,26 +111,36 @@ TEST_F(ExecutionExport, VanishedRepositoryFailsWithAReasonAndWritesNothing)
     EXPECT_EQ(etat_.NbFichiersXML, 0) << "no analysis without a file to write";
 }
 
-// A file-size limit stands in for a full disk: writes past it fail.
-TEST_F(ExecutionExport, WriteFailureKeepsTheEarlierFileWholeAndIsReported)
+// A file-size limit stands in for a full disk: writes past it fail. The run
+// ends at the first failed write, whether one thread or several read the
+// files, and the message names the file and the system's reason.
+TEST_F(ExecutionExport, WriteFailureStopsTheRunKeepsTheEarlierFileWholeAndIsReported)
 {
     for (int i = 0; i < 400; ++i)
         ASSERT_TRUE(writeFile(tree_ + QStringLiteral("/many/f%1.txt").arg(i), "y"));
-    ASSERT_TRUE(writeFile(out_, "earlier"));
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 16 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const ResultatExportXML r = run();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_EQ(r.fin, ResultatExportXML::Fin::Echec);
-    EXPECT_FALSE(r.erreur.isEmpty());
-    EXPECT_EQ(readFile(out_), QByteArray("earlier"));
-    EXPECT_EQ(QDir(repo_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("export.xml")});
-    EXPECT_TRUE(messageEcritureImpossible(out_, r.erreur).contains(out_));
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        fixerLecturesParalleles(threads);
+        ASSERT_TRUE(writeFile(out_, "earlier"));
+        struct rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 16 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const ResultatExportXML r = run();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        fixerLecturesParalleles(0);
+        EXPECT_EQ(r.fin, ResultatExportXML::Fin::Echec);
+        EXPECT_EQ(r.erreur, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        EXPECT_LT(etat_.NbFichiersXML, 200) << "the analysis went on after the failed write";
+        EXPECT_EQ(readFile(out_), QByteArray("earlier"));
+        EXPECT_EQ(QDir(repo_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("export.xml")});
+        const QString message = messageEcritureImpossible(out_, r.erreur);
+        EXPECT_TRUE(message.contains(out_));
+        EXPECT_TRUE(message.contains(r.erreur));
+    }
 }
 
 } // namespace

@@ -128,6 +128,40 @@ TEST(LectureAnticipee, WorkersWriteTheDocumentOneThreadWrites)
     }
 }
 
+// Files are handed out across folders: a deep tree of small folders, empty
+// ones, a folder left out for its dot, a link to a parent and more files
+// than the threads look ahead give the document one thread gives, with its
+// folder elements closed at the right depths.
+TEST(LectureAnticipee, SmallAndNestedFoldersGiveTheDocumentOneThreadGives)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    for (int i = 0; i < 300; ++i) {
+        const QString folder = root + QStringLiteral("/a%1/b%2/c%3").arg(i % 4).arg(i % 7).arg(i);
+        writeFile(folder + QStringLiteral("/page %1.html").arg(i), "<html><head><title>t</title></head></html>");
+        if (i % 5 == 0)
+            copyFixture("readers/pdf/info-all-fields.pdf", folder + QStringLiteral("/../report %1.pdf").arg(i));
+    }
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/empty/e%1/deeper").arg(i)));
+    writeFile(root + "/.hidden/left out.txt", "x");
+    writeFile(root + "/a1/.git/config", "x");
+    ASSERT_TRUE(QFile::link(root + "/a1", root + "/a1/b1/up"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "/a2/pipe.doc").constData(), 0600), 0);
+    exportTree(root, 1); // every file read once
+    const Sortie alone = exportTree(root, 1);
+    ASSERT_GT(alone.etat.NbDossiersXML, 300);
+    EXPECT_FALSE(alone.document.contains("left out"));
+    EXPECT_EQ(alone.document.count("<dir>"), alone.document.count("</dir>"));
+    for (const int threads : {2, 5}) {
+        SCOPED_TRACE(threads);
+        const Sortie parallel = exportTree(root, threads);
+        EXPECT_EQ(parallel.document, alone.document);
+        EXPECT_EQ(parallel.etat.CompteurIdXML, alone.etat.CompteurIdXML);
+        EXPECT_EQ(parallel.etat.NbDossiersXML, alone.etat.NbDossiersXML);
+    }
+}
+
 // A stop after any number of entries leaves the document the calling
 // thread alone leaves, with nothing of the files read ahead.
 TEST(LectureAnticipee, AStopLeavesWhatOneThreadLeaves)

@@ -62,8 +62,16 @@ QMessageBox::StandardButtons boxButtons(Interaction::Buttons buttons)
 Interaction::Answer WidgetInteraction::messageBox(const QString& title, const QString& text,
                                                   Icon icon, Buttons buttons)
 {
+    return messageBoxWithDetails(title, text, {}, icon, buttons);
+}
+
+Interaction::Answer WidgetInteraction::messageBoxWithDetails(const QString& title, const QString& text,
+                                                             const QString& details, Icon icon, Buttons buttons)
+{
     QMessageBox box(boxIcon(icon), title, text, boxButtons(buttons), owner());
     box.setTextFormat(Qt::PlainText);
+    if (!details.isEmpty())
+        box.setDetailedText(details); // shown as plain text, selectable
     // A short message would make the box narrower than its title: the title
     // bar would cut it ("Vardol... 1.0.0").
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))

@@ -11,6 +11,8 @@ class WidgetInteraction : public Interaction {
 public:
     Answer messageBox(const QString& title, const QString& text, Icon icon,
                       Buttons buttons) override;
+    Answer messageBoxWithDetails(const QString& title, const QString& text, const QString& details, Icon icon,
+                                 Buttons buttons) override;
     std::optional<QString> inputBox(const QString& title, const QString& prompt,
                                     const QString& proposed) override;
     std::optional<qint32> chooseColour(qint32 initial) override;

@@ -12,8 +12,77 @@
 #include "reports/dialogs/commandes_rapport.h"
 #include "reports/dialogs/frm_ensemble_tableaux.h"
 #include "reports/ensemble_tableaux.h"
+#include "scan/cadence_evenements.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 
 namespace {
+
+// While the combined page is made, the window handles its events between
+// sections (and the scans between files). What the user does in the window
+// meanwhile starts nothing else: Escape stops the run, closing the window
+// stops it and closes the window afterwards, and every other click or key
+// in the window is set aside. Other windows (a message box) are left alone.
+class GardeExecution : public QObject {
+public:
+    explicit GardeExecution(QWidget& fenetre)
+        : fenetre_(fenetre)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~GardeExecution() override { qApp->removeEventFilter(this); }
+    GardeExecution(const GardeExecution&) = delete;
+    GardeExecution& operator=(const GardeExecution&) = delete;
+
+    bool arret = false;     // Escape or a close was asked
+    bool fermer = false;    // the window is to close once the run has ended
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        const auto* widget = qobject_cast<QWidget*>(objet);
+        if (!widget || widget->window() != &fenetre_)
+            return false;
+        switch (evenement->type()) {
+        case QEvent::Close:
+            if (widget != &fenetre_)
+                return false;
+            evenement->ignore();
+            fermer = true;
+            arreter();
+            return true;
+        case QEvent::ShortcutOverride:
+            // Taken as a key press, so that no menu key runs its command.
+            evenement->accept();
+            return true;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(evenement)->key() == Qt::Key_Escape)
+                arreter();
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The scan running stops at its next file; the run at its next step, also
+    // when the next scan starts by clearing the scan's own stop request.
+    void arreter()
+    {
+        arret = true;
+        etatPrincipal().Interrompre = true;
+    }
+
+    QWidget& fenetre_;
+};
 
 // Writes the set, then (only when the file took it) puts it into the lists, so
 // that the lists and the file always agree. False, after a message, on failure.
@@ -93,8 +162,11 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
     etatPrincipal().Interrompre = false;
 
     ResultatPageEnsemble r;
+    bool fermer = false;
     {
         EtatOccupe occupe(f);
+        GardeExecution garde(f.fenetre());
+        CadenceEvenements cadence;
         const OptionsHTML& o = optionsHTML();
         ExecutionPageEnsemble x;
         x.base = DonneesRapportFenetre(f, maintenant);
@@ -105,8 +177,12 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
         x.entrees = EntreesEnsemble(f.lstTableaux, f.lstLibelles);
         x.texteTotal = TexteMain(84);
         x.texteAucunFichier = TexteHTML(63);
-        x.interrompu = [] { return etatPrincipal().Interrompre; };
-        x.scanner = [&f, &p](const QString& dossier) -> std::optional<SectionScannee> {
+        x.interrompu = [&garde] { return garde.arret || etatPrincipal().Interrompre; };
+        x.entreSections = [&cadence] {
+            if (cadence.maintenant())
+                QCoreApplication::processEvents();
+        };
+        x.scanner = [&f, &p, &garde](const QString& dossier) -> std::optional<SectionScannee> {
             // The lists move without a scan, then the folder is scanned
             // explicitly: also when the folder list already showed it.
             p.MAJAutomatique = false;
@@ -115,7 +191,7 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
             if (!sameFolder(f.Chemins->path(), dossier))
                 return std::nullopt;
             p.Chemins_Change();
-            if (etatPrincipal().Interrompre || !sameFolder(f.lblDossier->text(), dossier))
+            if (garde.arret || etatPrincipal().Interrompre || !sameFolder(f.lblDossier->text(), dossier))
                 return std::nullopt;
             SectionScannee s;
             s.grille = f.instantaneGrille();
@@ -131,10 +207,15 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
         p.MAJAutomatique = false;
         p.ouvrirDossier(depart);
         p.MAJAutomatique = majAvant;
+        fermer = garde.fermer;
     }
     f.chkMAJAutomatique->setEnabled(caseActive);
     enCours = false;
 
+    if (fermer) {
+        QWidget* fenetre = &f.fenetre();
+        QTimer::singleShot(0, fenetre, [fenetre] { fenetre->close(); });
+    }
     if (r.interrompu)
         return;
     if (!r.ecrit) {

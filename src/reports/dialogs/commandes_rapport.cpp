@@ -48,6 +48,7 @@ DonneesRapport DonneesRapportFenetre(const ContexteFenetre& f, const QDateTime& 
     d.titrePage = TexteMain(83);
     d.maintenant = maintenant;
     d.dateLongue = DateLongue(maintenant.date());
+    d.formeDate = formeDateLongue();
     QProgressBar* barre = f.ProgressBar1;
     d.progression = [barre](int valeur, int maximum) {
         barre->setMaximum(std::max(1, maximum));
@@ -144,9 +145,11 @@ void cmdCSV_Click(ContexteFenetre& f, const QDateTime& maintenant)
     {
         EtatOccupe occupe(f);
         if (oui) {
-            if (!o.PrefixeTableau.isEmpty() && o.EffacerAnciensTableaux)
-                EffacerAnciensRapports(DossierRapport(d.dossierAffiche), o.PrefixeTableau, QStringLiteral(".csv"));
             echec = !EcrireRapportCSV(d, nom).ecrit;
+            // Earlier CSV reports go once the new one is complete, never the new one.
+            if (!echec && o.EffacerAnciensTableaux)
+                EffacerAnciensRapports(DossierRapport(d.dossierAffiche), o.PrefixeTableau, QStringLiteral(".csv"),
+                                       d.formeDate, nom + QStringLiteral(".csv"));
         }
     }
     if (echec)

@@ -1,6 +1,8 @@
-// The column order of reports: one entry per grid column, in report order, moved
-// up and down or put back in the grid's order. OK stores section Columns and,
-// once it is written, the report order in memory; the grid keeps its own order.
+// The column order of reports: one entry per report position, showing the
+// grid column printed there (as stored: a column may come twice and another
+// not at all), moved up and down or put back in the grid's order. OK stores
+// section Columns and, once it is written, the report order in memory; the
+// grid keeps its own order.
 #pragma once
 
 #include <QDialog>

@@ -13,14 +13,86 @@
 #include "reports/dialogs/frm_parcourir.h"
 #include "reports/dialogs/frm_path_liste_tableaux.h"
 #include "reports/mise_en_page_html.h"
+#include "reports/rapport_commun.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
+
+// Room a window manager's frame and title bar take around a dialog.
+const QSize kCadreFenetre(16, 48);
+
+// A label of plain text that never widens its window: the text goes on to
+// further lines at word boundaries, or anywhere within a word too long for
+// the room (a long report prefix), so the whole name stays in sight.
+class LibelleRenvoye : public QLabel {
+public:
+    explicit LibelleRenvoye(QWidget* parent)
+        : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        politique.setHeightForWidth(true);
+        setSizePolicy(politique);
+    }
+
+    QSize sizeHint() const override { return {largeurMinimale(), heightForWidth(largeurMinimale())}; }
+    QSize minimumSizeHint() const override { return {largeurMinimale(), hauteurLigne()}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override
+    {
+        const QMargins m = contentsMargins();
+        return disposer(largeur - m.left() - m.right(), nullptr) + m.top() + m.bottom();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter peintre(this);
+        peintre.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        disposer(contentsRect().width(), &peintre);
+    }
+
+private:
+    int largeurMinimale() const { return fontMetrics().averageCharWidth() * 20; }
+    int hauteurLigne() const { return fontMetrics().lineSpacing(); }
+
+    // Lays the text out at a width; draws it when a painter is given. The
+    // height it takes.
+    int disposer(int largeur, QPainter* peintre) const
+    {
+        QTextLayout mise(text(), font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        mise.setTextOption(option);
+        const qreal interligne = fontMetrics().leading();
+        qreal hauteur = 0;
+        mise.beginLayout();
+        for (QTextLine ligne = mise.createLine(); ligne.isValid(); ligne = mise.createLine()) {
+            ligne.setLineWidth(std::max(1, largeur));
+            hauteur += interligne;
+            ligne.setPosition(QPointF(0, hauteur));
+            hauteur += ligne.height();
+        }
+        mise.endLayout();
+        if (peintre)
+            mise.draw(peintre, contentsRect().topLeft());
+        return std::max(hauteurLigne(), static_cast<int>(std::ceil(hauteur)));
+    }
+};
 
 // A label that acts on a click, drawn as a link.
 void rendreCliquable(QLabel* l, QObject* filtre)
@@ -60,7 +132,8 @@ frmOptionsHTML::frmOptionsHTML(OptionsHTML& options, QString fichierINI, QWidget
     // Created in tab order: top to bottom, left to right.
     lblPrefixeTableauHTML = dialogcontrols::plainLabel(this, QStringLiteral("lblPrefixeTableauHTML"));
     txtPrefixeTableauHTML = dialogcontrols::named<QLineEdit>(this, QStringLiteral("txtPrefixeTableauHTML"));
-    lblErrPrefixeTableauHTML = dialogcontrols::plainLabel(this, QStringLiteral("lblErrPrefixeTableauHTML"));
+    lblErrPrefixeTableauHTML = new LibelleRenvoye(this);
+    lblErrPrefixeTableauHTML->setObjectName(QStringLiteral("lblErrPrefixeTableauHTML"));
     chkAjouterDate = dialogcontrols::named<QCheckBox>(this, QStringLiteral("chkAjouterDate"));
     chkEffacerAnciensTableaux = dialogcontrols::named<QCheckBox>(this, QStringLiteral("chkEffacerAnciensTableaux"));
     chkImagesSuivent = dialogcontrols::named<QCheckBox>(this, QStringLiteral("chkImagesSuivent"));
@@ -111,7 +184,6 @@ frmOptionsHTML::frmOptionsHTML(OptionsHTML& options, QString fichierINI, QWidget
     }
     rendreCliquable(lblExempleEnTete, this);
     rendreCliquable(lblExemplePied, this);
-    lblErrPrefixeTableauHTML->setWordWrap(true);
 
     // Layout.
     auto* haut = new QGridLayout;
@@ -164,16 +236,28 @@ frmOptionsHTML::frmOptionsHTML(OptionsHTML& options, QString fichierINI, QWidget
     pied->setRowStretch(4, 1);
     pied->setColumnStretch(1, 1);
 
-    auto* cadres = new QHBoxLayout;
+    auto* cadres = new QBoxLayout(QBoxLayout::LeftToRight);
     cadres->addWidget(frameEnTete, 1);
     cadres->addWidget(framePied, 1);
 
+    // The settings scroll when the screen is too small for them; OK and
+    // Cancel stay in sight below.
+    auto* corps = new QWidget;
+    corps->setObjectName(QStringLiteral("corps"));
+    auto* miseCorps = new QVBoxLayout(corps);
+    miseCorps->setContentsMargins(0, 0, 0, 0);
+    miseCorps->addLayout(haut);
+    miseCorps->addLayout(cadres, 1);
+    defilement = new QScrollArea(this);
+    defilement->setObjectName(QStringLiteral("defilement"));
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setWidgetResizable(true);
+    defilement->setWidget(corps);
 
     auto* mise = new QVBoxLayout(this);
-    mise->addLayout(haut);
-    mise->addLayout(cadres, 1);
+    mise->addWidget(defilement, 1);
     mise->addLayout(boutons);
-    resize(900, 560);
+
 
     connect(txtPrefixeTableauHTML, &QLineEdit::textChanged, this, &frmOptionsHTML::txtPrefixeTableauHTML_Change);
     connect(chkAjouterDate, &QCheckBox::toggled, this, &frmOptionsHTML::chkAjouterDate_Click);
@@ -188,7 +272,38 @@ frmOptionsHTML::frmOptionsHTML(OptionsHTML& options, QString fichierINI, QWidget
     connect(cmdOK, &QPushButton::clicked, this, &frmOptionsHTML::cmdOK_Click);
     connect(cmdAnnuler, &QPushButton::clicked, this, &frmOptionsHTML::cmdAnnuler_Click);
 
+    resize(900, 560);
     Form_Load();
+}
+
+void frmOptionsHTML::showEvent(QShowEvent* evenement)
+{
+    QDialog::showEvent(evenement);
+    if (evenement->spontaneous() || place_)
+        return;
+    // Sized once its texts are in and its style applied, before it is on screen.
+    place_ = true;
+    placerSurEcran(placeEcran());
+    if (!testAttribute(Qt::WA_Moved))
+        adjustPosition(parentWidget());
+}
+
+void frmOptionsHTML::placerSurEcran(const QSize& placeEcran)
+{
+    // Its usual size or the size its texts need, within the screen it opens
+    // on; the header and footer go one above the other when the screen is too
+    // narrow for them side by side.
+    QWidget* corps = defilement->widget();
+    auto* cadres = static_cast<QBoxLayout*>(corps->layout()->itemAt(1)->layout());
+    const QSize place = placeEcran - kCadreFenetre;
+    const QMargins marges = layout()->contentsMargins();
+    const int bordures = marges.left() + marges.right() + defilement->verticalScrollBar()->sizeHint().width();
+    if (corps->minimumSizeHint().width() > place.width() - bordures)
+        cadres->setDirection(QBoxLayout::TopToBottom);
+    const int largeur = std::min(std::max(900, corps->minimumSizeHint().width() + bordures), place.width());
+    const int hauteur = corps->heightForWidth(largeur - bordures) + marges.top() + marges.bottom()
+                        + layout()->spacing() + cmdOK->sizeHint().height();
+    resize(largeur, std::min(std::max(560, hauteur), place.height()));
 }
 
 void frmOptionsHTML::Form_Load()
@@ -258,11 +373,8 @@ void frmOptionsHTML::txtPrefixeTableauHTML_Change()
         return;
     const QString texte = txtPrefixeTableauHTML->text();
     if (caractereInterdit(texte)) {
-        // Every forbidden character goes, one after the other, first occurrence
-        // first; the shorter text is set once.
-        QString court = texte;
-        while (const std::optional<QChar> c = caractereInterdit(court))
-            court.remove(court.indexOf(*c), 1);
+        // Every forbidden character goes; the shorter text is set once.
+        const QString court = PrefixeRapport(texte);
         verifiant_ = true;
         txtPrefixeTableauHTML->setText(court);
         verifiant_ = false;

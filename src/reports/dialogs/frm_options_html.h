@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 
 #include <functional>
 
@@ -64,12 +66,18 @@ public:
     QLineEdit* txtImagePied = nullptr;
     QPushButton* cmdParcourirPied = nullptr;
 
+    // The settings above the buttons, scrolled when the screen is too small.
+    QScrollArea* defilement = nullptr;
+
     QPushButton* cmdAide = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdAnnuler = nullptr;
 
     // The moment the name example shows (the clock; tests set a fixed one).
     std::function<QDateTime()> horloge = [] { return QDateTime::currentDateTime(); };
+    // The room the screen gives the dialog, taken when it is first shown
+    // (tests set a small screen).
+    std::function<QSize()> placeEcran = [this] { return screen()->availableGeometry().size(); };
 
     // The title colour chosen in this dialog, stored by OK.
     qint32 couleurChoisie() const { return couleurTitre_; }
@@ -95,9 +103,11 @@ public:
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
+    void showEvent(QShowEvent* evenement) override;
 
 private:
     QLineEdit* texteImage(int type) const;
+    void placerSurEcran(const QSize& placeEcran);
     void montrerCouleur();
     void placerExemple(QPlainTextEdit* boite, const QString& exemple);
 
@@ -105,4 +115,5 @@ private:
     QString fichierINI_;
     qint32 couleurTitre_ = 65535;
     bool verifiant_ = false;
+    bool place_ = false; // sized for its screen
 };

@@ -29,8 +29,14 @@ public:
 
     void boutonsActifs(bool actifs) override
     {
+        // A disabled button hands the focus on; the Display button gets it
+        // back when it had it, so the keys go on where the user left them.
+        if (!actifs)
+            focusAffichage_ = f_.cmdVoirXML->hasFocus();
         f_.cmdOK->setEnabled(actifs);
         f_.cmdVoirXML->setEnabled(actifs);
+        if (actifs && focusAffichage_)
+            f_.cmdVoirXML->setFocus(Qt::OtherFocusReason);
     }
 
     void memoriserXSL(const QString& nomXSL) override
@@ -40,6 +46,7 @@ public:
 
 private:
     frmExportXML& f_;
+    bool focusAffichage_ = false;
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/folder_list.h"
 #include "platform/xsl_transform.h"
+#include "scan/cadence_evenements.h"
 #include "xmlexport/dialogs/lien_label.h"
 #include "xmlexport/execution_export_xml.h"
 #include "xmlexport/nom_export_xml.h"
@@ -220,9 +221,11 @@ void frmExportXML::construire()
     g3->addWidget(lblSelectXSL, 1, 0);
     g3->addWidget(lstXSL, 1, 1);
     g3->addWidget(lblEditerXSL, 1, 2);
+    // The stage caption has the row's width beside the button; the removal
+    // link goes below it.
     g3->addWidget(cmdVoirXML, 2, 0);
-    g3->addWidget(lblMessageAfficher, 2, 1);
-    g3->addWidget(lblSupprimerXML, 2, 2);
+    g3->addWidget(lblMessageAfficher, 2, 1, 1, 2);
+    g3->addWidget(lblSupprimerXML, 3, 2);
     g3->setColumnStretch(1, 1);
 
     cmdAnnuler = button(this, QStringLiteral("cmdAnnuler"));
@@ -239,7 +242,7 @@ void frmExportXML::construire()
     // Top to bottom, left to right.
     chainTabOrder({txtPrefixeXML, chkAjouterDate, cmdParcourir, Lecteurs, Chemins, chkOffice, chkOO,
                    chkPDF, chkXMP, chkIPTC, chkIPTCMac, chkEmptyElements, cmdOK, lstXML, lstXSL,
-                   lblEditerXSL, cmdVoirXML, lblSupprimerXML, cmdAnnuler});
+                   cmdVoirXML, cmdAnnuler});
 
     connect(txtPrefixeXML, &QLineEdit::textChanged, this, [this] { txtPrefixeXML_Change(); });
     connect(chkAjouterDate, &QCheckBox::toggled, this, [this] { chkAjouterDate_Click(); });
@@ -277,6 +280,11 @@ void frmExportXML::legendes()
     lblSupprimerXML->setText(TexteXML(14));
     lblEditerXSL->setText(TexteXML(15));
     cmdAnnuler->setText(TexteXML(16));
+    // Wide enough for the longest stage caption of the display.
+    int large = 0;
+    for (int n = 30; n <= 34; ++n)
+        large = std::max(large, lblMessageAfficher->fontMetrics().horizontalAdvance(TexteXML(n)));
+    lblMessageAfficher->setMinimumWidth(large + 2 * lblMessageAfficher->margin() + 4);
 }
 
 QDateTime frmExportXML::maintenant() const
@@ -350,14 +358,21 @@ void frmExportXML::Form_Load()
     v.options.OptXMLXMP = o.XMPXML;
     v.options.OptXMLVides = o.GenerateEmptyElements;
 
-    // 11 to 13. The folder to analyse. When the remembered one cannot be
-    // opened, the list opens the home folder, which becomes the folder to
-    // analyse: the folder shown is always the one a Build analyses.
+    // 11 to 13. The folder to analyse; the home folder when there is none
+    // yet. When the remembered one cannot be opened, the list shows the home
+    // folder, but the folder to analyse and the stored DirectoryXML keep
+    // their text until the user moves the list.
     const QString dossier = LireINI(kXML, QStringLiteral("DirectoryXML"), ini);
     if (!dossier.isEmpty())
         v.DossierAnalyseXML = dossier;
-    if (v.DossierAnalyseXML.isEmpty() || !navigateur->setPath(v.DossierAnalyseXML))
+    if (v.DossierAnalyseXML.isEmpty()) {
         navigateur->setPath(QDir::homePath());
+    } else if (!navigateur->setPath(v.DossierAnalyseXML)) {
+        const bool avant = listeSansMemoire_;
+        listeSansMemoire_ = true;
+        navigateur->setPath(QDir::homePath());
+        listeSansMemoire_ = avant;
+    }
     volumeChange();
 
     // 14. The export file name.
@@ -455,6 +470,8 @@ void frmExportXML::cmdParcourir_Click()
 
 void frmExportXML::Chemins_Change()
 {
+    if (listeSansMemoire_)
+        return;
     VariablesExportXML& v = variablesExportXML();
     const QString chemin = navigateur->path();
     v.DossierAnalyseXML = chemin;
@@ -575,6 +592,14 @@ void frmExportXML::cmdOK_Click()
     }
     const QString repertoire = lblDirectoryFile->text();
     const QString chemin = joinPath(repertoire, v.NomFichierXML);
+    // The remembered folder may be gone (the list then shows another one
+    // until the user picks a folder): nothing to export.
+    if (!QFileInfo(v.DossierAnalyseXML).isDir()) {
+        interaction().messageBox(TitreMessages(),
+                                 QStringLiteral("Unknown directory to analyze:") + kCrLf + v.DossierAnalyseXML,
+                                 Interaction::Icon::Warning, Interaction::Buttons::Ok);
+        return;
+    }
 
     // 5.
     if (QFileInfo(chemin).exists() || QFileInfo(chemin).isSymLink()) {
@@ -607,7 +632,12 @@ void frmExportXML::cmdOK_Click()
         interaction().inform(TitreMessages(), QStringLiteral("Error reading file ...") + kCrLf + path,
                              Interaction::Icon::Warning);
     };
+    progression_ = {};
+    CadenceEvenements cadence;
+    cadence_ = &cadence;
     const ResultatExportXML r = ExecuterExportXML(chemin, entete, v.DossierAnalyseXML, ctx);
+    cadence_ = nullptr;
+    montrerProgression();
 
     // 11.
     etatRepos(r.fin != ResultatExportXML::Fin::Echec);
@@ -664,19 +694,41 @@ void frmExportXML::etatRepos(bool afficherFin)
 
 void frmExportXML::ceder()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // The labels and the events at the scan's cadence: at every entry they
+    // would cost more than the export itself.
+    if (cadence_ == nullptr || cadence_->maintenant()) {
+        montrerProgression();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     if (env_.apresCession)
         env_.apresCession();
 }
 
 void frmExportXML::dossierCommence(const QString& folder, std::int32_t count)
 {
-    lblNbRepertoire->setText(QString::number(count));
-    lblRepertoire->setText(folder);
+    progression_.dossier = folder;
+    progression_.nbDossiers = count;
+    progression_.aMontrer = true;
 }
 
 void frmExportXML::fichierEcrit(const QString& name, std::int32_t count)
 {
-    lblNbFichier->setText(QString::number(count));
-    lblFichier->setText(name);
+    progression_.fichier = name;
+    progression_.nbFichiers = count;
+    progression_.aMontrer = true;
+}
+
+void frmExportXML::montrerProgression()
+{
+    if (!progression_.aMontrer)
+        return;
+    progression_.aMontrer = false;
+    if (progression_.nbDossiers > 0) {
+        lblNbRepertoire->setText(QString::number(progression_.nbDossiers));
+        lblRepertoire->setText(progression_.dossier);
+    }
+    if (progression_.nbFichiers > 0) {
+        lblNbFichier->setText(QString::number(progression_.nbFichiers));
+        lblFichier->setText(progression_.fichier);
+    }
 }

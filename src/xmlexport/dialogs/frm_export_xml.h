@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <functional>
 
+class CadenceEvenements;
 class DriveList;
 class FolderBrowser;
 class FolderList;
@@ -124,6 +125,8 @@ private:
     void ceder() override;
     void dossierCommence(const QString& folder, std::int32_t count) override;
     void fichierEcrit(const QString& name, std::int32_t count) override;
+    // The progress noted since the labels were last set, onto the labels.
+    void montrerProgression();
 
     void construire();
     void legendes();
@@ -140,4 +143,14 @@ private:
     EnvironnementExportXML env_;
     EtatExportXML etat_;
     bool enCours_ = false;
+    // While a run goes on: when the labels and the events get their turn.
+    CadenceEvenements* cadence_ = nullptr;
+    struct Progression {
+        QString dossier, fichier;
+        std::int32_t nbDossiers = 0, nbFichiers = 0;
+        bool aMontrer = false;
+    } progression_;
+    // The list is moved by the dialog itself to a folder that is not the
+    // folder to analyse: the folder change stores nothing.
+    bool listeSansMemoire_ = false;
 };

@@ -1,13 +1,12 @@
 #include "xmlexport/dialogs/lien_label.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 LienLabel::LienLabel(QWidget* parent)
     : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::NoFocus);
     // Blue and underlined while usable; grey and plain otherwise.
     setStyleSheet(QStringLiteral("LienLabel { color: #0000ff; text-decoration: underline; }"
                                  " LienLabel:disabled { color: #a0a0a0; text-decoration: none; }"));
@@ -27,16 +26,6 @@ void LienLabel::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QLabel::mouseReleaseEvent(event);
-}
-
-void LienLabel::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        Q_EMIT clicked();
-        return;
-    }
-    QLabel::keyPressEvent(event);
 }
 
 void LienLabel::changeEvent(QEvent* event)

@@ -1,5 +1,6 @@
 // A label drawn as a link (blue, with the hand pointer) that reacts to a
-// click, and to Space or Enter when it has the keyboard focus.
+// click. It never takes the keyboard focus, so Enter and Space always go to
+// the dialog (Enter presses its default button).
 #pragma once
 
 #include <QLabel>
@@ -14,7 +15,6 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "config/configuration_files.h"
 #include "fenetre_ensemble.h"
 #include "reports/captures_page.h"
+#include "reports/corbeille_temporaire.h"
 
 #include <QFile>
 #include <QProcess>
@@ -125,22 +126,39 @@ protected:
         b = creerDossier(QStringLiteral("beta"), fichiersParDossier + 1);
         inactif = creerDossier(QStringLiteral("inactive"), 1);
         absent = home.file(QStringLiteral("missing"));
-        pages = home.file(QStringLiteral("pages"));
-        QDir().mkpath(pages);
-        ASSERT_TRUE(ecrireListeTableaux(home.file(QStringLiteral("Vardolin.txt")),
-                                        {{a, "Alpha & co", true}, {absent, "Missing", true},
-                                         {inactif, "Off", false}, {b, "", true}}));
-        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PathListeTableaux"), pages,
-                              home.file(QStringLiteral("Vardolin.ini"))));
-        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PrefixeTableau"), QStringLiteral("Set"),
-                              home.file(QStringLiteral("Vardolin.ini"))));
+        reglerPages({{a, "Alpha & co", true}, {absent, "Missing", true}, {inactif, "Off", false}, {b, "", true}});
         // The window starts on the first section's folder: it is scanned again.
         demarrer(a);
         testsupport::writeFile(a + QStringLiteral("/added later.txt"), "x");
         depart = f->Chemins->path();
     }
 
+    // The report set, and the pages written as "Set" into the folder `pages`.
+    void reglerPages(const QList<EntreeListeTableaux>& entrees)
+    {
+        pages = home.file(QStringLiteral("pages"));
+        QDir().mkpath(pages);
+        ASSERT_TRUE(ecrireListeTableaux(home.file(QStringLiteral("Vardolin.txt")), entrees));
+        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PathListeTableaux"), pages,
+                              home.file(QStringLiteral("Vardolin.ini"))));
+        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("PrefixeTableau"), QStringLiteral("Set"),
+                              home.file(QStringLiteral("Vardolin.ini"))));
+    }
+
     QString page() const { return QString::fromUtf8(testsupport::readFile(bureau.opened.value(0))); }
+
+    // The window closed as the run starts: the run ends without a page, the
+    // lists go back, and the window closes afterwards.
+    void fermerPendantExecution()
+    {
+        QTimer::singleShot(0, f.get(), [this] { f->close(); });
+        QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+        EXPECT_TRUE(bureau.opened.isEmpty());
+        EXPECT_EQ(f->Chemins->path(), depart);
+        EXPECT_TRUE(f->isVisible());
+        QTest::qWait(50);
+        EXPECT_FALSE(f->isVisible());
+    }
 
     QString a, b, inactif, absent, pages, depart;
 };
@@ -179,6 +197,24 @@ TEST_F(PageEnsembleFenetre, OnePageOverTheActiveFoldersThatExist)
     EXPECT_TRUE(f->cmdHTMLEnsemble->isEnabled());
 }
 
+TEST_F(PageEnsembleFenetre, OnlyEarlierCombinedPagesGoToTheTrash)
+{
+    testsupport::CorbeilleTemporaire corbeille;
+    preparer();
+    const QString ancienne = QStringLiteral("Set December 31, 2004 - 23 h 59.html");
+    ASSERT_TRUE(testsupport::writeFile(pages + QLatin1Char('/') + ancienne, "earlier page"));
+    ASSERT_TRUE(testsupport::writeFile(pages + QStringLiteral("/Set notes.html"), "the user's notes"));
+    ASSERT_TRUE(testsupport::writeFile(pages + QStringLiteral("/Set.htm"), "the user's page"));
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    EXPECT_EQ(bureau.opened[0], pages + QStringLiteral("/Set.html"));
+    EXPECT_EQ(testsupport::readFile(pages + QStringLiteral("/Set notes.html")), QByteArray("the user's notes"));
+    EXPECT_EQ(testsupport::readFile(pages + QStringLiteral("/Set.htm")), QByteArray("the user's page"));
+    EXPECT_FALSE(QFile::exists(pages + QLatin1Char('/') + ancienne));
+    EXPECT_EQ(corbeille.lire(ancienne.toUtf8()), std::optional<QByteArray>("earlier page"));
+    EXPECT_EQ(corbeille.noms(), QStringList({ancienne}));
+}
+
 TEST_F(PageEnsembleFenetre, EscapeDuringTheRunEndsItWithoutAPage)
 {
     preparer(30);
@@ -195,13 +231,74 @@ TEST_F(PageEnsembleFenetre, EscapeDuringTheRunEndsItWithoutAPage)
 TEST_F(PageEnsembleFenetre, ClosingTheWindowDuringTheRunEndsItThenCloses)
 {
     preparer(30);
-    QTimer::singleShot(0, f.get(), [this] { f->close(); });
+    fermerPendantExecution();
+}
+
+// A set of many empty folders gives the scans no file to let events through
+// at: the run lets them through between sections itself.
+class PageDossiersVides : public PageEnsembleFenetre {
+protected:
+    void preparerVides(int nombre)
+    {
+        QList<EntreeListeTableaux> entrees;
+        for (int i = 0; i < nombre; ++i)
+            entrees.append({creerDossier(QStringLiteral("empty%1").arg(i, 3, 10, QLatin1Char('0')), 0),
+                            QStringLiteral("Empty %1").arg(i), true});
+        reglerPages(entrees);
+        demarrer();
+        depart = f->Chemins->path();
+    }
+};
+
+TEST_F(PageDossiersVides, EscapeStopsTheRunBetweenSections)
+{
+    preparerVides(60);
+    QTimer::singleShot(0, f.get(), [this] { QTest::keyClick(f->gridFiles, Qt::Key_Escape); });
     QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
     EXPECT_TRUE(bureau.opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(pages + QStringLiteral("/Set.html")));
     EXPECT_EQ(f->Chemins->path(), depart);
-    EXPECT_TRUE(f->isVisible());
-    QTest::qWait(50);
-    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(f->lblWait->isHidden());
+    EXPECT_TRUE(f->cmdHTMLEnsemble->isEnabled());
+
+    // The next run, left alone, writes the page.
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    EXPECT_TRUE(page().contains(QStringLiteral("[60/60] : 0 document(s)")));
+}
+
+TEST_F(PageDossiersVides, ClosingTheWindowStopsTheRunThenCloses)
+{
+    preparerVides(60);
+    fermerPendantExecution();
+}
+
+// Clicks and menu keys that reach the window during the run start nothing.
+TEST_F(PageDossiersVides, OtherGesturesDuringTheRunAreSetAside)
+{
+    preparerVides(20);
+    // Should a dialog open all the same, it is closed, so that the test fails
+    // instead of waiting.
+    bool dialogue = false;
+    QTimer garde;
+    QObject::connect(&garde, &QTimer::timeout, [&] {
+        if (QWidget* ouvert = QApplication::activeModalWidget()) {
+            dialogue = true;
+            ouvert->close();
+        }
+    });
+    garde.start(100);
+    QTimer::singleShot(0, f.get(), [this] {
+        QTest::mouseClick(f->cmdEditerEnsemble, Qt::LeftButton);
+        QTest::keyClick(f->gridFiles, Qt::Key_F11);
+        QTest::mouseClick(f->cmdDemarrer, Qt::LeftButton);
+    });
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    EXPECT_TRUE(page().contains(QStringLiteral("[20/20] : 0 document(s)")));
+    EXPECT_FALSE(dialogue);
+    EXPECT_TRUE(boites.calls.isEmpty());
+    EXPECT_EQ(f->Chemins->path(), depart);
 }
 
 TEST_F(PageEnsembleFenetre, AnEmptySetSaysSoAndWritesNothing)

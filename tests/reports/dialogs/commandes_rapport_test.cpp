@@ -1,4 +1,9 @@
 #include "config/options_html.h"
+#include "config/shared_helpers.h"
+#include "fenetre_ensemble.h"
+#include "fenetres_test_support.h"
+#include "reports/anciens_rapports.h"
+#include "platform/widgets/widget_interaction.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
@@ -144,4 +149,107 @@ TEST_F(FenetreRapport, ReportThatCannotBeOpenedAtAllGivesOneMessage)
     ASSERT_EQ(bureau.opened.size(), 1);
     ASSERT_EQ(boites.messages().size(), 1);
     EXPECT_TRUE(boites.messages().first().contains(bureau.opened.first()));
+}
+
+// ---- Earlier reports ----
+
+namespace {
+
+// A started window showing a folder that holds earlier reports beside the
+// user's own files named alike, a folder and a link named like reports.
+class AnciensRapportsFenetre : public FenetreEnsemble {
+protected:
+    using Entree = testsupport::EntreeDossier;
+
+    void preparer(const QList<Entree>& entrees)
+    {
+        ASSERT_TRUE(EcrireINI(QStringLiteral("HTML"), QStringLiteral("AjouterDate"), QStringLiteral("1"),
+                              home.file(QStringLiteral("Vardolin.ini"))));
+        montre = home.file(QStringLiteral("shown"));
+        testsupport::creerEntrees(montre, entrees, notes());
+        demarrer(montre);
+    }
+
+    void verifier(const QList<Entree>& entrees) { testsupport::verifierEntrees(montre, entrees, notes(), corbeille); }
+
+    QString notes() const { return home.file(QStringLiteral("notes.txt")); }
+
+    // The reports of one extension dated today in the folder: the one just
+    // written, whatever the minute.
+    QStringList nouveaux(const QString& extension) const
+    {
+        const QString debut = QStringLiteral("Vardolin ") + DateLongue() + QStringLiteral(" - ");
+        QStringList noms;
+        for (const QString& nom : QDir(montre).entryList(QDir::Files))
+            if (nom.startsWith(debut) && nom.endsWith(extension))
+                noms << nom;
+        return noms;
+    }
+
+    testsupport::CorbeilleTemporaire corbeille;
+    QString montre;
+};
+
+} // namespace
+
+TEST_F(AnciensRapportsFenetre, HtmlButtonSendsOnlyEarlierReportsToTheTrash)
+{
+    const QList<Entree>& entrees = testsupport::dossierRapportsHTML();
+    preparer(entrees);
+    QTest::mouseClick(f->cmdHTML, Qt::LeftButton);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    EXPECT_EQ(QStringList({QFileInfo(bureau.opened[0]).fileName()}), nouveaux(QStringLiteral(".html")));
+    verifier(entrees);
+    EXPECT_EQ(corbeille.noms().size(), 2);
+}
+
+TEST_F(AnciensRapportsFenetre, CsvButtonAsksNamingTheNewFileAndKeepsTheUsersOwn)
+{
+    const QList<Entree> entrees = {
+        {"Vardolin.csv", Entree::Fichier, true},
+        {"Vardolin March 1, 2004 - 10 h 00.csv", Entree::Fichier, true},
+        {"Vardolin_budget_final.csv", Entree::Fichier, false},
+        {"Vardolin notes.csv", Entree::Fichier, false},
+        {"Vardolin.html", Entree::Fichier, false},
+    };
+    preparer(entrees);
+    WidgetInteraction boitesReelles;
+    ScopedInteraction reelles{boitesReelles};
+    fenetres::ReponseBoite question(QMessageBox::Yes);
+    QTest::mouseClick(f->cmdCSV, Qt::LeftButton);
+    ASSERT_TRUE(question.vue);
+    EXPECT_EQ(question.icone, QMessageBox::Question);
+    const QStringList csv = nouveaux(QStringLiteral(".csv"));
+    ASSERT_EQ(csv.size(), 1);
+    EXPECT_TRUE(question.texte.startsWith(QStringLiteral("Build CSV report '") + csv[0] + QStringLiteral("'\r\n")))
+        << question.texte.toStdString();
+    verifier(entrees);
+    EXPECT_EQ(corbeille.noms().size(), 2);
+    EXPECT_TRUE(f->cmdCSV->isEnabled());
+}
+
+// A prefix read from the settings file that climbs out of the folder: the page
+// and the images copied beside it stay in the shown folder, and their links hold.
+TEST_F(AnciensRapportsFenetre, StoredPrefixKeepsThePageAndItsImagesInTheFolder)
+{
+    preparer({{"Vardolin.html", Entree::Fichier, false}});
+    ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("pictures/logo.jpg")), "JPEGDATA"));
+    ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("escape-header.jpg")), "the user's picture"));
+    OptionsHTML& o = optionsHTML();
+    o.PrefixeTableau = QStringLiteral("../escape");
+    o.AjouterDate = false;
+    o.ImagesSuivent = true;
+    o.ImageEnTete = home.file(QStringLiteral("pictures/logo.jpg"));
+    o.ImagePied = o.ImageEnTete;
+    QTest::mouseClick(f->cmdHTML, Qt::LeftButton);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    EXPECT_EQ(bureau.opened[0], montre + QStringLiteral("/..escape.html"));
+    EXPECT_EQ(testsupport::readFile(home.file(QStringLiteral("escape-header.jpg"))), QByteArray("the user's picture"));
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("escape-footer.jpg"))));
+    const QByteArray page = testsupport::readFile(bureau.opened[0]);
+    for (const char* copie : {"..escape-header.jpg", "..escape-footer.jpg"}) {
+        EXPECT_EQ(testsupport::readFile(montre + QLatin1Char('/') + QLatin1String(copie)), QByteArray("JPEGDATA")) << copie;
+        EXPECT_TRUE(page.contains(QByteArray("<img src=\"") + copie + "\">")) << copie;
+    }
+    EXPECT_TRUE(corbeille.noms().isEmpty());
 }

@@ -7,8 +7,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 namespace fenetres {
 
@@ -53,5 +59,81 @@ inline void capturer(QWidget& w, const QString& nom)
     QApplication::processEvents();
     w.grab().save(QDir(dossier).filePath(nom + QStringLiteral(".png")));
 }
+
+// Presses a key on a main window; `conduite` drives the dialog of class D it
+// opens modally. A dialog `conduite` leaves open is closed; one of another
+// class is closed at once. False when no dialog of class D came.
+template <typename D>
+bool presserPourDialogue(QWidget* fenetre, Qt::Key touche, const std::function<void(D&)>& conduite)
+{
+    // The window takes the key only while it is the active one.
+    fenetre->activateWindow();
+    (void)QTest::qWaitForWindowActive(fenetre);
+    bool vu = false;
+    QTimer::singleShot(0, fenetre, [&] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!d) {
+            if (QWidget* autre = QApplication::activeModalWidget())
+                autre->close();
+            return;
+        }
+        vu = true;
+        conduite(*d);
+        if (d->isVisible())
+            d->reject();
+    });
+    // A dialog left open by a failed expectation is closed, so the test ends
+    // instead of waiting.
+    QTimer garde;
+    garde.setSingleShot(true);
+    QObject::connect(&garde, &QTimer::timeout, [] {
+        if (QWidget* ouvert = QApplication::activeModalWidget())
+            ouvert->close();
+    });
+    garde.start(20000);
+    QTest::keyClick(fenetre, touche);
+    QApplication::processEvents();
+    return vu;
+}
+
+// Answers the next modal message box as a user does: once the box is shown
+// (its own event loop running), its text is kept and `bouton` is clicked.
+// A box that never comes leaves `vue` false; the watch ends after 20 s.
+class ReponseBoite {
+public:
+    explicit ReponseBoite(QMessageBox::StandardButton bouton)
+    {
+        minuteur_->setInterval(5);
+        QObject::connect(minuteur_.get(), &QTimer::timeout, [this, bouton] {
+            auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (++essais_ > 4000) {
+                minuteur_->stop();
+                return;
+            }
+            if (!boite || !boite->isVisible())
+                return;
+            minuteur_->stop();
+            vue = true;
+            texte = boite->text();
+            titre = boite->windowTitle();
+            icone = boite->icon();
+            QAbstractButton* b = boite->button(bouton);
+            if (b)
+                QTest::mouseClick(b, Qt::LeftButton);
+            else
+                QTest::keyClick(boite, Qt::Key_Escape);
+        });
+        minuteur_->start();
+    }
+
+    bool vue = false;
+    QString texte;
+    QString titre;
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
+
+private:
+    std::unique_ptr<QTimer> minuteur_ = std::make_unique<QTimer>();
+    int essais_ = 0;
+};
 
 } // namespace fenetres

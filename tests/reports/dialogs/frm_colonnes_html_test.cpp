@@ -3,6 +3,7 @@
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
 #include "reports/dialogs/frm_colonnes_html.h"
+#include "fenetre_ensemble.h"
 #include "fenetres_test_support.h"
 #include "test_support.h"
 
@@ -133,4 +134,48 @@ TEST_F(ColonnesTest, FailedWriteSaysSoAndKeepsTheOrder)
     EXPECT_TRUE(boites.messages().first().contains(ini));
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(ordre, QList<int>({0, 1, 2, 3}));
+}
+
+// A stored order that prints a column twice and leaves others out is shown as
+// stored; OK keeps it, and a move changes only the entries moved.
+TEST_F(FenetreEnsemble, StoredOrderWithRepeatsIsShownAndKeptAsStored)
+{
+    const QString ini = home.file(QStringLiteral("Vardolin.ini"));
+    const QString s = QStringLiteral("Columns");
+    const QStringList stocke = {"1", "3", "3", "2", "6", "1"};
+    ASSERT_TRUE(EcrireINI(s, QStringLiteral("NbColumns"), QStringLiteral("6"), ini));
+    for (int i = 0; i < stocke.size(); ++i)
+        ASSERT_TRUE(EcrireINI(s, QString::number(i + 1), stocke[i], ini));
+    demarrer();
+    ASSERT_EQ(f->gridFiles->Cols(), 6);
+    ASSERT_EQ(f->proprietes.definition.OrdreColonnes, QList<int>({0, 2, 2, 1, 5, 0}));
+    auto legende = [this](int c) { return f->gridFiles->TextMatrix(0, c); };
+    auto cles = [&] {
+        QStringList v;
+        for (int i = 1; i <= 6; ++i)
+            v << LireINI(s, QString::number(i), ini);
+        return v;
+    };
+
+    EXPECT_TRUE(fenetres::presserPourDialogue<frmColonnesHTML>(f.get(), Qt::Key_F9, [&](frmColonnesHTML& d) {
+        QStringList vus;
+        for (int k = 0; k < d.lstColonnes->count(); ++k)
+            vus << d.lstColonnes->item(k)->text();
+        EXPECT_EQ(vus, QStringList({legende(0), legende(2), legende(2), legende(1), legende(5), legende(0)}));
+        fenetres::cliquerEntree(d.lstColonnes, 2);
+        EXPECT_EQ(d.lblColonneEnCours->text(), legende(2) + QStringLiteral(" #3/6"));
+        fenetres::capturer(d, QStringLiteral("frmColonnesHTML-stored-order"));
+        fenetres::cliquer(d.cmdOK);
+    }));
+    EXPECT_EQ(cles(), stocke);
+    EXPECT_EQ(f->proprietes.definition.OrdreColonnes, QList<int>({0, 2, 2, 1, 5, 0}));
+
+    EXPECT_TRUE(fenetres::presserPourDialogue<frmColonnesHTML>(f.get(), Qt::Key_F9, [&](frmColonnesHTML& d) {
+        fenetres::cliquerEntree(d.lstColonnes, 4);
+        fenetres::cliquer(d.cmdMonter);
+        fenetres::cliquer(d.cmdOK);
+    }));
+    EXPECT_EQ(cles(), QStringList({"1", "3", "3", "6", "2", "1"}));
+    EXPECT_EQ(LireINI(s, QStringLiteral("NbColumns"), ini), QStringLiteral("6"));
+    EXPECT_EQ(f->proprietes.definition.OrdreColonnes, QList<int>({0, 2, 2, 5, 1, 0}));
 }

@@ -9,10 +9,12 @@
 #include "reports/dialogs/frm_parcourir.h"
 #include "reports/dialogs/frm_path_liste_tableaux.h"
 #include "reports/mise_en_page_html.h"
+#include "fenetre_ensemble.h"
 #include "fenetres_test_support.h"
 #include "test_support.h"
 
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -272,4 +274,91 @@ TEST_F(OptionsHTMLTest, LoadShowsTheStoredSettings)
     EXPECT_EQ(d->windowTitle(), QStringLiteral("HTML layout"));
     fenetres::cliquer(d->chkIndexListes);
     EXPECT_TRUE(d->chkIndexType->isEnabled());
+}
+
+// A footer typed in the dialog opened from the main window comes back as typed
+// after a restart, "&#13;&#10;" typed as text included, and the next report
+// writes it so.
+TEST_F(FenetreEnsemble, FooterTypedInTheDialogReadsBackAsTypedAfterARestart)
+{
+    const QString montre = creerDossier(QStringLiteral("shown"));
+    demarrer(montre);
+    const QString premiere = QStringLiteral("Made by %User, kept as typed: &#13;&#10; <b>&amp;</b>");
+    const QString seconde = QStringLiteral("second line");
+    EXPECT_TRUE(fenetres::presserPourDialogue<frmOptionsHTML>(f.get(), Qt::Key_F11, [&](frmOptionsHTML& d) {
+        d.txtTextePied->setFocus();
+        QTest::keyClicks(d.txtTextePied, premiere);
+        QTest::keyClick(d.txtTextePied, Qt::Key_Return);
+        QTest::keyClicks(d.txtTextePied, seconde);
+        fenetres::cliquer(d.cmdOK);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }));
+
+    // A restart reads the settings file again.
+    f.reset();
+    optionsHTML() = OptionsHTML{};
+    demarrer(montre);
+    EXPECT_EQ(optionsHTML().TextePied, premiere + QStringLiteral("\r\n") + seconde);
+    EXPECT_TRUE(fenetres::presserPourDialogue<frmOptionsHTML>(f.get(), Qt::Key_F11, [&](frmOptionsHTML& d) {
+        EXPECT_EQ(d.txtTextePied->toPlainText(), premiere + QLatin1Char('\n') + seconde);
+        fenetres::cliquer(d.cmdAnnuler);
+    }));
+
+    QTest::mouseClick(f->cmdHTML, Qt::LeftButton);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    const QString page = QString::fromUtf8(testsupport::readFile(bureau.opened[0]));
+    QString attendu = premiere + QStringLiteral("\r\n") + seconde;
+    attendu.replace(QStringLiteral("%User"), etatPrincipal().NomUtilisateur);
+    EXPECT_TRUE(page.contains(attendu)) << page.toStdString();
+}
+
+TEST_F(OptionsHTMLTest, LongPrefixLeavesTheDialogItsSizeAndShowsTheWholeName)
+{
+    auto d = ouvrir();
+    const QSize avant = d->size();
+    const QRect ecran = d->screen()->availableGeometry();
+    EXPECT_TRUE(ecran.contains(d->geometry())) << d->width() << "x" << d->height();
+    const int uneLigne = d->lblErrPrefixeTableauHTML->height();
+
+    // A prefix of 300 characters without a blank, typed.
+    const QString long_ = QString(300, u'x').replace(50, 1, QStringLiteral("_"));
+    d->txtPrefixeTableauHTML->setFocus();
+    QTest::keyClick(d->txtPrefixeTableauHTML, Qt::Key_End);
+    QTest::keyClicks(d->txtPrefixeTableauHTML, long_);
+    QApplication::processEvents();
+    EXPECT_EQ(d->size(), avant);
+    EXPECT_EQ(d->lblErrPrefixeTableauHTML->text(), exemple(QStringLiteral("Vardolin") + long_));
+    // The example goes on over further lines, inside the dialog.
+    EXPECT_GT(d->lblErrPrefixeTableauHTML->height(), 3 * uneLigne);
+    EXPECT_LE(d->lblErrPrefixeTableauHTML->width(), d->width());
+    for (QWidget* bouton : {static_cast<QWidget*>(d->cmdOK), static_cast<QWidget*>(d->cmdAnnuler)}) {
+        const QRect ici(bouton->mapTo(d.get(), QPoint(0, 0)), bouton->size());
+        EXPECT_TRUE(d->rect().contains(ici)) << bouton->objectName().toStdString();
+        EXPECT_TRUE(bouton->isVisible());
+    }
+    fenetres::capturer(*d, QStringLiteral("frmOptionsHTML-long-prefix"));
+
+    // Back to a short prefix: still the same size.
+    d->txtPrefixeTableauHTML->selectAll();
+    QTest::keyClicks(d->txtPrefixeTableauHTML, QStringLiteral("Docs"));
+    QApplication::processEvents();
+    EXPECT_EQ(d->size(), avant);
+    EXPECT_EQ(d->lblErrPrefixeTableauHTML->height(), uneLigne);
+}
+
+// On a screen of 640 by 480 the dialog, frame included, fits; its settings
+// scroll and OK and Cancel stay in sight.
+TEST_F(OptionsHTMLTest, FitsASmallScreen)
+{
+    auto d = std::make_unique<frmOptionsHTML>(options, ini);
+    d->placeEcran = [] { return QSize(640, 480); };
+    fenetres::montrer(*d);
+    EXPECT_LE(d->width() + 16, 640);
+    EXPECT_LE(d->height() + 48, 480);
+    const QRect ok(d->cmdOK->mapTo(d.get(), QPoint(0, 0)), d->cmdOK->size());
+    EXPECT_TRUE(d->rect().contains(ok));
+    // The header and footer stand one above the other: nothing is cut at the right.
+    EXPECT_EQ(d->defilement->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(d->defilement->verticalScrollBar()->maximum(), 0);
+    fenetres::capturer(*d, QStringLiteral("frmOptionsHTML-640x480"));
 }

@@ -74,35 +74,7 @@ protected:
     template <typename D>
     void presser(Qt::Key touche, const std::function<void(D&)>& conduite)
     {
-        // The window takes the key only while it is the active one.
-        fenetre->activateWindow();
-        (void)QTest::qWaitForWindowActive(fenetre.get());
-        bool vu = false;
-        QTimer::singleShot(0, fenetre.get(), [&] {
-            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-            if (!d) {
-                // Close whatever opened so the test does not hang.
-                if (QWidget* autre = QApplication::activeModalWidget())
-                    autre->close();
-                return;
-            }
-            vu = true;
-            conduite(*d);
-            if (d->isVisible())
-                d->reject();
-        });
-        // A dialog left open by a failed expectation is closed, so the test
-        // ends instead of waiting.
-        QTimer garde;
-        garde.setSingleShot(true);
-        QObject::connect(&garde, &QTimer::timeout, [] {
-            if (QWidget* ouvert = QApplication::activeModalWidget())
-                ouvert->close();
-        });
-        garde.start(20000);
-        QTest::keyClick(fenetre.get(), touche);
-        QApplication::processEvents();
-        EXPECT_TRUE(vu) << "no dialog for key " << touche;
+        EXPECT_TRUE(fenetres::presserPourDialogue<D>(fenetre.get(), touche, conduite)) << "no dialog for key " << touche;
     }
 
     QByteArray rapportHTML()

@@ -10,6 +10,7 @@
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "platform/widgets/folder_list.h"
+#include "platform/widgets/widget_interaction.h"
 #include "xmlexport/dialogs/lien_label.h"
 #include "xmlexport/variables_export_xml.h"
 #include "xmlexport/vue_xsl.h"
@@ -24,8 +25,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,28 @@ protected:
     }
 
     QList<ScriptedInteraction::Call> boites() const { return interactions.callsOf(Kind::MessageBox); }
+
+    // Runs a gesture with the program's real, modal message boxes: each box
+    // that opens is noted (its text) and closed with Escape.
+    static QStringList avecVraiesBoites(const std::function<void()>& geste)
+    {
+        WidgetInteraction vraies;
+        ScopedInteraction installee(vraies);
+        QStringList vues;
+        QTimer garde;
+        garde.setInterval(20);
+        QObject::connect(&garde, &QTimer::timeout, [&vues] {
+            auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (boite == nullptr || !boite->isVisible())
+                return;
+            vues << boite->text();
+            QTest::keyClick(boite, Qt::Key_Escape);
+        });
+        garde.start();
+        geste();
+        garde.stop();
+        return vues;
+    }
 
     testsupport::ScopedProgramFolder programme;
     QTemporaryDir donnees;
@@ -470,6 +495,9 @@ TEST_F(ExportDialog, EachFailingStageHasItsTitleAndKeepsItsCaption)
         EXPECT_EQ(boites()[0].icon, Interaction::Icon::Critical);
         EXPECT_TRUE(boites()[0].text.startsWith(c.debut)) << boites()[0].text.toStdString();
         EXPECT_EQ(f->lblMessageAfficher->text(), c.etape);
+        // The whole caption shows, at the dialog's own size.
+        EXPECT_GE(f->lblMessageAfficher->contentsRect().width(),
+                  f->lblMessageAfficher->fontMetrics().horizontalAdvance(c.etape));
         EXPECT_EQ(f->lblMessageAfficher->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         EXPECT_EQ(filesUnder(repo), avant) << "no result file";
         EXPECT_TRUE(f->cmdVoirXML->isEnabled());
@@ -593,6 +621,65 @@ TEST_F(ExportDialog, FolderListChangeStoresTheFolderToAnalyse)
     EXPECT_EQ(cle(QStringLiteral("DirectoryXML")), sous);
     cliquer(f->cmdOK);
     EXPECT_EQ(readFile(repo + "/Vardolin.xml").count("<file>"), 4);
+}
+
+// A remembered folder that is gone stays remembered: the list shows the home
+// folder meanwhile, and Build says the folder is unknown instead of
+// exporting another one.
+TEST_F(ExportDialog, MissingRememberedFolderStaysStoredAndBuildSaysItIsUnknown)
+{
+    const QString absent = programme.file(QStringLiteral("gone/away"));
+    ecrire(QStringLiteral("DirectoryXML"), absent);
+    ouvrir();
+    EXPECT_EQ(cle(QStringLiteral("DirectoryXML")), absent);
+    EXPECT_EQ(variablesExportXML().DossierAnalyseXML, absent);
+    EXPECT_EQ(f->Chemins->path(), QDir::homePath());
+    const QStringList vues = avecVraiesBoites([&] { cliquer(f->cmdOK); });
+    ASSERT_EQ(vues.size(), 1);
+    EXPECT_EQ(vues[0], QStringLiteral("Unknown directory to analyze:\r\n") + absent);
+    EXPECT_FALSE(QFileInfo::exists(repo + "/Vardolin.xml"));
+    EXPECT_EQ(cle(QStringLiteral("DirectoryXML")), absent);
+    EXPECT_EQ(f->cmdOK->text(), QStringLiteral("Build XML"));
+    EXPECT_TRUE(f->cmdAnnuler->isEnabled());
+}
+
+// After a display the keys go on where they were: Enter presses the
+// dialog's default button (Build), never the removal link, which takes no
+// keyboard focus at all.
+TEST_F(ExportDialog, EnterAfterDisplayPressesBuildNeverTheRemovalLink)
+{
+    ASSERT_TRUE(writeFile(repo + "/report.xml", kDocument));
+    ASSERT_TRUE(writeFile(repo + "/list.xsl", feuille({})));
+    ouvrir();
+    choisir(f->lstXSL, QStringLiteral("list.xsl"));
+    cliquer(f->cmdVoirXML);
+    ASSERT_TRUE(QFileInfo::exists(repo + "/report {list}.htm"));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), f->cmdVoirXML);
+
+    // A key goes to the focused control, else to the dialog itself.
+    const auto touche = [&](Qt::Key key) {
+        QWidget* w = QApplication::focusWidget();
+        QTest::keyClick(w != nullptr ? w : f.get(), key);
+        QApplication::processEvents();
+    };
+    const QStringList vues = avecVraiesBoites([&] {
+        touche(Qt::Key_Return);
+        touche(Qt::Key_Return);
+    });
+    // The first Enter built the export, the second asked before replacing it.
+    EXPECT_TRUE(QFileInfo::exists(repo + "/report.xml"));
+    EXPECT_TRUE(QFileInfo::exists(repo + "/report {list}.htm"));
+    EXPECT_TRUE(readFile(repo + "/Vardolin.xml").endsWith("</involume>\r\n"));
+    ASSERT_EQ(vues.size(), 1) << vues.join(" | ").toStdString();
+    EXPECT_TRUE(vues[0].startsWith(QStringLiteral("Export file 'Vardolin.xml' already exists"))) << vues[0].toStdString();
+
+    // Tab goes round the dialog without resting on a link.
+    f->cmdVoirXML->setFocus();
+    for (int tab = 0; tab < 40; ++tab) {
+        touche(Qt::Key_Tab);
+        EXPECT_EQ(qobject_cast<LienLabel*>(QApplication::focusWidget()), nullptr);
+    }
 }
 
 } // namespace

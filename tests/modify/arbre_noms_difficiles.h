@@ -1,0 +1,59 @@
+// The shared tree of difficult names (tests/test_support.h) in a temporary
+// folder that is removed by its bytes: QTemporaryDir cannot remove names that
+// are not UTF-8.
+#pragma once
+
+#include "test_support.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+class ArbreNomsDifficiles {
+public:
+    // The tree under a new temporary folder, each file named with `suffixe`.
+    explicit ArbreNomsDifficiles(const QByteArray& suffixe,
+                                 const std::function<QByteArray(const QByteArray& nom)>& contenu = {})
+        : suffixe_(suffixe)
+    {
+        fait_ = dir_.isValid() && testsupport::makeDifficultNamesTree(racine(), suffixe, contenu);
+    }
+    ~ArbreNomsDifficiles()
+    {
+        std::error_code erreur;
+        std::filesystem::remove_all(std::filesystem::path(racine().toStdString()), erreur);
+    }
+    ArbreNomsDifficiles(const ArbreNomsDifficiles&) = delete;
+    ArbreNomsDifficiles& operator=(const ArbreNomsDifficiles&) = delete;
+
+    bool fait() const { return fait_; }
+    QByteArray racine() const { return dir_.path().toUtf8(); }
+    QString chemin() const { return dir_.path(); }
+
+    // The bytes of the files right in the folder, or of every file of the tree.
+    QSet<QByteArray> fichiersRacine() const
+    {
+        QSet<QByteArray> f;
+        for (const QByteArray& nom : testsupport::difficultNames())
+            f << racine() + '/' + nom + suffixe_;
+        return f;
+    }
+    QSet<QByteArray> fichiers() const
+    {
+        QSet<QByteArray> f = fichiersRacine();
+        const QByteArray dossier = racine() + '/' + testsupport::kNonUtf8Folder;
+        for (const QByteArray& nom : testsupport::difficultNames())
+            f << dossier + '/' + nom + suffixe_;
+        f << dossier + "/sub/in-sub" + suffixe_;
+        return f;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray suffixe_;
+    bool fait_ = false;
+};

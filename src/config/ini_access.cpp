@@ -5,14 +5,16 @@
 
 #include <array>
 
-bool isPathKey(QStringView cle)
+bool isWholeValueKey(QStringView cle)
 {
-    static constexpr std::array<QStringView, 9> kPathKeys = {
+    static constexpr std::array<QStringView, 12> kWholeKeys = {
         u"Repertoire",  u"PathListeTableaux", u"ImageEnTete",
         u"ImageFond",   u"ImageDebutTableau", u"ImagePied",
         u"DirectoryXML", u"DirectoryFileXML", u"FileXSL",
+        // Extension lists: cut inside an extension, a list would accept other files.
+        u"ExtensionsSelected", u"ExtensionsExcluded", u"ExtensionsSelectedForModification",
     };
-    for (QStringView k : kPathKeys) {
+    for (QStringView k : kWholeKeys) {
         if (k.compare(cle, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -22,7 +24,7 @@ bool isPathKey(QStringView cle)
 QString LireINI(const QString& section, const QString& cle, const QString& fichier)
 {
     return ini::readValue(fichier, section, cle,
-                          isPathKey(cle) ? ini::kNoLimit : ini::kMaxValueLength);
+                          isWholeValueKey(cle) ? ini::kNoLimit : ini::kMaxValueLength);
 }
 
 bool EcrireINI(const QString& section, const QString& cle, const QString& texte,

@@ -10,8 +10,8 @@
 
 // The value of a key, or an empty text when the file, the section or the key is
 // missing or the value is empty (an empty value counts as missing). At most 254
-// characters come back, except for the keys that hold a path (isPathKey), which come
-// back whole.
+// characters come back, except for the keys that hold a path or an extension list
+// (isWholeValueKey), which come back whole.
 QString LireINI(const QString& section, const QString& cle, const QString& fichier);
 
 // Writes a key, creating the file, the section and the key when missing; false when the
@@ -23,8 +23,9 @@ bool EcrireINI(const QString& section, const QString& cle, const QString& texte,
 // that stores every column width need not rewrite the file once a key).
 bool writeIniKeys(const QList<ini::Assignment>& cles, const QString& fichier);
 
-// Keys holding a folder or file path, read whole whatever their length.
-bool isPathKey(QStringView cle);
+// Keys holding a folder or file path or an extension list, read whole whatever
+// their length.
+bool isWholeValueKey(QStringView cle);
 
 namespace iniform {
 

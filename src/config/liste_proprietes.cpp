@@ -507,7 +507,7 @@ QList<int> LignesPersoSansNom(const EtatListe& etat)
 {
     QList<int> lignes;
     for (int i = 0; i < kNombrePerso; ++i)
-        if (etat.chkPerso[std::size_t(i)] && etat.txtPerso[std::size_t(i)].isEmpty())
+        if (etat.chkPerso[std::size_t(i)] && NomPersoVide(etat.txtPerso[std::size_t(i)]))
             lignes << i;
     return lignes;
 }

@@ -89,7 +89,8 @@ struct EtatListe {
 // (the INI layer turns a line break into a blank).
 QList<ini::Assignment> ClesListeProprietes(const EtatListe& etat);
 
-// The user-defined rows ticked with an exactly empty name, in slot order.
+// The user-defined rows ticked without a name (empty or white space alone: no
+// column is made for them), in slot order.
 QList<int> LignesPersoSansNom(const EtatListe& etat);
 
 // Whether a box opens ticked from the stored choice (for the boxes that are

@@ -140,7 +140,12 @@ bool ChoixProprietes::persoAffiche(int slot) const
 {
     if (slot < 0 || slot >= kNombrePerso)
         return false;
-    return AfficherPerso[static_cast<size_t>(slot)] && !NomPerso[static_cast<size_t>(slot)].isEmpty();
+    return AfficherPerso[static_cast<size_t>(slot)] && !NomPersoVide(NomPerso[static_cast<size_t>(slot)]);
+}
+
+bool NomPersoVide(const QString& nom)
+{
+    return std::all_of(nom.cbegin(), nom.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 QList<int> LireOrdreColonnes(const LectureCle& lire, int n, bool* valide)

@@ -97,6 +97,10 @@ struct ChoixProprietes {
     bool persoAffiche(int slot) const;
 };
 
+// A user-defined name that names nothing: empty or white space alone (its
+// column would have a header showing nothing).
+bool NomPersoVide(const QString& nom);
+
 // The derived column state.
 struct DefinitionColonnes {
     QString NomFluxCache = QStringLiteral(":meta");

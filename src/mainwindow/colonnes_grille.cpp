@@ -128,12 +128,20 @@ void InitialiserLargeursColonnes(FlexGrid& grille, const AccesConfiguration& con
     const int n = grille.Cols();
     etat.LargeurColonnes.resize(n);
     const int largeur = grille.Width() / n;
+    QList<ini::Assignment> cles;
     for (int i = 0; i < n; ++i) {
         grille.setColWidth(i, largeur);
         etat.LargeurColonnes[i] = largeur;
         grille.setHeaderAlignment(i, kAlignementEntete);
-        config.ecrire(kSection, cleLargeur(i), texteNombre(grille.ColWidth(i)));
+        cles.append({kSection, cleLargeur(i), texteNombre(grille.ColWidth(i))});
     }
+    // A column-count change rewrites the file once, not once a column.
+    if (config.ecrireCles) {
+        config.ecrireCles(cles);
+        return;
+    }
+    for (const ini::Assignment& c : cles)
+        config.ecrire(c.section, c.key, c.value);
 }
 
 void RedimensionnerColonnes(FlexGrid& grille, const AccesConfiguration& config, EtatColonnes& etat)
@@ -230,7 +238,8 @@ AccesConfiguration AccesFichierINI(const QString& fichierINI)
     return {LectureFichierINI(fichierINI),
             [fichierINI](const QString& section, const QString& cle, const QString& valeur) {
                 EcrireINI(section, cle, valeur, fichierINI);
-            }};
+            },
+            [fichierINI](const QList<ini::Assignment>& cles) { writeIniKeys(cles, fichierINI); }};
 }
 
 GrilleRapport InstantaneGrille(const FlexGrid& grille, const QStringList& lstDocuments)

@@ -31,7 +31,8 @@ void AppliquerColonnes(FlexGrid& grille, const QList<ColonneGrille>& colonnes,
 void LireLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config, EtatColonnes& etat,
                           bool relireTri = true);
 
-// Gives every column the same share of the grid's width and stores it.
+// Gives every column the same share of the grid's width and stores it (with
+// one write of the file when the access can).
 void InitialiserLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config,
                                  EtatColonnes& etat);
 

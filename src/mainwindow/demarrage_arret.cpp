@@ -182,6 +182,9 @@ AccesConfiguration frmVardolinDocsOffice::accesConfiguration() const
     acces.ecrire = [](const QString& section, const QString& cle, const QString& valeur) {
         EcrireINI(section, cle, valeur, fichiersConfiguration().FichierINI);
     };
+    acces.ecrireCles = [](const QList<ini::Assignment>& cles) {
+        writeIniKeys(cles, fichiersConfiguration().FichierINI);
+    };
     return acces;
 }
 

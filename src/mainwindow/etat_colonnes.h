@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config/table_proprietes.h"
+#include "platform/ini_file.h"
 #include "platform/widgets/flex_grid.h"
 
 #include <QList>
@@ -29,4 +30,6 @@ struct EtatColonnes {
 struct AccesConfiguration {
     LectureCle lire;
     std::function<void(const QString& section, const QString& cle, const QString& valeur)> ecrire;
+    // Several keys in order with one write of the file, when the access can.
+    std::function<void(const QList<ini::Assignment>& cles)> ecrireCles;
 };

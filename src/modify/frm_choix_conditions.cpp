@@ -16,8 +16,29 @@
 #include "platform/widgets/dialog_controls.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The width at which the title bar shows the whole title: the text in bold, as
+// title bars draw it, with room for the window's icon and buttons; never wider
+// than the screen.
+int largeurTitre(const QWidget& fenetre)
+{
+    QFont gras = fenetre.font();
+    gras.setBold(true);
+    const QFontMetrics fm(gras);
+    const int largeur = fm.horizontalAdvance(fenetre.windowTitle()) + 8 * fm.height();
+    const QScreen* ecran = fenetre.screen();
+    return ecran ? std::min(largeur, ecran->availableGeometry().width()) : largeur;
+}
+
+} // namespace
 
 frmChoixConditions::frmChoixConditions(LignesConditions& frm, QWidget* parent)
     : QDialog(parent ? parent : &frm.dialogueLignes())
@@ -48,19 +69,20 @@ frmChoixConditions::frmChoixConditions(LignesConditions& frm, QWidget* parent)
     boutons->addWidget(cmdAnnuler);
     mise->addLayout(boutons);
     chainTabOrder({txtNomFichierConditions, lstNomFichierConditions, cmdOK, cmdSupprimer, cmdAnnuler});
-    resize(420, 360);
 
     connect(txtNomFichierConditions, &QLineEdit::textChanged, this, &frmChoixConditions::lstNomFichierConditions_Change);
-    connect(lstNomFichierConditions, &QListWidget::currentTextChanged, this, [this](const QString& nom) {
-        if (!nom.isEmpty())
-            txtNomFichierConditions->setText(nom);
-    });
+    // The name field follows what the user picks: a click (also on the entry
+    // already chosen), a double click, a key that moves the choice; never the
+    // focus coming into the list alone.
+    connect(lstNomFichierConditions, &QListWidget::itemSelectionChanged, this, &frmChoixConditions::entreeChoisie);
+    connect(lstNomFichierConditions, &QListWidget::itemClicked, this, &frmChoixConditions::entreeChoisie);
     connect(lstNomFichierConditions, &QListWidget::itemDoubleClicked, this,
             &frmChoixConditions::lstNomFichierConditions_DblClick);
     connect(cmdOK, &QPushButton::clicked, this, &frmChoixConditions::cmdOK_Click);
     connect(cmdSupprimer, &QPushButton::clicked, this, &frmChoixConditions::cmdSupprimer_Click);
     connect(cmdAnnuler, &QPushButton::clicked, this, &frmChoixConditions::cmdAnnuler_Click);
     Form_Load();
+    resize(std::max(420, largeurTitre(*this)), 360);
 }
 
 void frmChoixConditions::Form_Load()
@@ -99,8 +121,17 @@ void frmChoixConditions::lstNomFichierConditions_Change()
     lblErrNomFichierConditions->setText(TexteConfiguration(6));
 }
 
+void frmChoixConditions::entreeChoisie()
+{
+    const QList<QListWidgetItem*> choisies = lstNomFichierConditions->selectedItems();
+    if (!choisies.isEmpty())
+        txtNomFichierConditions->setText(choisies.first()->text());
+}
+
 void frmChoixConditions::lstNomFichierConditions_DblClick()
 {
+    // The entry double-clicked is the name confirmed, whatever was typed before.
+    entreeChoisie();
     cmdOK_Click();
 }
 
@@ -133,15 +164,23 @@ void frmChoixConditions::cmdOK_Click()
         accept();
         return;
     }
-    if (nom == fichiersConfiguration().NomFichierConditions) {
+    // An existing set is taken under its name on disk, whatever the letter case typed.
+    const QString chemin = cheminFichierConditions(nom);
+    const QFileInfo fichier(chemin);
+    const bool existe = fichier.isFile();
+    const QString surDisque = existe ? fichier.fileName().chopped(4) : nom;
+    const QString courant = fichiersConfiguration().NomFichierConditions;
+    if (surDisque == courant || (existe && chemin == cheminFichierConditions(courant))) {
+        // The current set: its rows are saved as they stand.
+        if (surDisque != courant)
+            rendreCourant(surDisque);
         frm_.EcrireConditions();
         accept();
         return;
     }
-    const QString chemin = cheminFichierConditions(nom);
-    if (QFileInfo(chemin).isFile()) {
+    if (existe) {
         // Written back only when the whole file was read.
-        if (chargerJeu(nom))
+        if (chargerJeu(surDisque))
             frm_.EcrireConditions();
         accept();
         return;

@@ -33,6 +33,8 @@ public:
     void cmdAnnuler_Click();
 
 private:
+    // An entry picked in the list: its name goes into the name field.
+    void entreeChoisie();
     // Makes `nom` the current set and puts its file into the rows: the rows are
     // emptied first and filled from what was read; true when the whole file was read.
     bool chargerJeu(const QString& nom);

@@ -5,9 +5,6 @@
 #include "platform/file_loader.h"
 #include "platform/property_set.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMap>
 #include <QStringList>
 #include <QtEndian>
@@ -149,8 +146,18 @@ bool lockedByAnotherProgram(int fd, const QString& path, bool checkFlock)
     probe.l_len = 0;
     if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
         return true;
-    const QFileInfo info(path);
-    return QFileInfo::exists(info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#')));
+    const QByteArray native = nativepath::toBytes(path);
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray lockFile = native.left(slash + 1) + ".~lock." + native.mid(slash + 1) + '#';
+    struct stat st {};
+    return ::stat(lockFile.constData(), &st) == 0;
+}
+
+// The folder part of a file's name bytes ("/" for a file at the root).
+QByteArray folderBytes(const QByteArray& native)
+{
+    const qsizetype slash = native.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : native.left(slash);
 }
 
 // A file read on demand through its descriptor (pread: a file truncated
@@ -276,9 +283,10 @@ struct CompoundPropertyComponent::State {
             return QStringLiteral("the file is read-only");
         if (st.st_nlink > 1)
             return QStringLiteral("the file has other hard links; replacing it would separate them");
-        if (::geteuid() != 0 && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        const QByteArray native = nativepath::toBytes(path);
+        if (::geteuid() != 0 && ::access(native.constData(), W_OK) != 0)
             return QStringLiteral("no permission to write the file");
-        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        const QByteArray folder = folderBytes(native);
         if (::access(folder.constData(), W_OK | X_OK) != 0)
             return QStringLiteral("no permission to write in the file's folder");
         return {};
@@ -613,9 +621,6 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
     const QString canonical = nativepath::canonical(path);
     if (canonical.isEmpty())
         return d->failWith(QStringLiteral("no such file"));
-    // Rewriting goes through names Qt builds: a name that is not UTF-8 is only read.
-    if (nativepath::hasEscapedBytes(canonical))
-        return d->failWith(QStringLiteral("the file's name is not valid UTF-8"));
     d->path = canonical;
 
     d->fd = openRegular(canonical, &d->opened);
@@ -641,7 +646,7 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
     const auto loaded = fileloader::loadWholeFile(canonical);
     struct stat now {};
     if (loaded.status != fileloader::LoadStatus::Ok
-        || ::stat(QFile::encodeName(canonical).constData(), &now) != 0 || now.st_ino != d->opened.st_ino
+        || ::stat(nativepath::toBytes(canonical).constData(), &now) != 0 || now.st_ino != d->opened.st_ino
         || now.st_dev != d->opened.st_dev || loaded.bytes.size() != d->opened.st_size) {
         d->close();
         return d->failWith(QStringLiteral("cannot read the file"));
@@ -981,7 +986,7 @@ bool CompoundPropertyComponent::State::save()
         return true;
 
     // The file must still be the one read, and still be ours to change.
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativepath::toBytes(path);
     struct stat now {};
     if (::stat(native.constData(), &now) != 0)
         return failWith(errnoText("the file is gone"));
@@ -1004,11 +1009,11 @@ bool CompoundPropertyComponent::State::save()
         return false;
 
     // A temporary file beside the original, so the rename stays on one file system.
-    const QFileInfo info(path);
-    QString stem = QStringLiteral(".") + info.fileName();
-    if (QFile::encodeName(stem).size() > 200)
-        stem = QStringLiteral(".vardolin");
-    QByteArray temp = QFile::encodeName(info.dir().filePath(stem + QStringLiteral(".vardolin-XXXXXX")));
+    const QByteArray folderName = folderBytes(native);
+    QByteArray stem = '.' + native.mid(native.lastIndexOf('/') + 1);
+    if (stem.size() > 200)
+        stem = ".vardolin";
+    QByteArray temp = (folderName == "/" ? QByteArray() : folderName) + '/' + stem + ".vardolin-XXXXXX";
     const int out = ::mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0)
         return failWith(errnoText("cannot create a temporary file"));
@@ -1040,7 +1045,7 @@ bool CompoundPropertyComponent::State::save()
         return abandon(failAt == SaveStage::Rename ? QStringLiteral("rename failed (injected)")
                                                    : errnoText("cannot replace the file"));
     ::close(out);
-    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

@@ -1,10 +1,10 @@
 #include "platform/ini_file.h"
 
+#include "platform/replacing_file.h"
 #include "platform/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace ini {
@@ -309,15 +309,7 @@ bool writeValues(const QString& file, const QList<Assignment>& assignments)
     }
     if (exists && bytes == original)
         return true;
-
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return wholefile::write(file, bytes);
 }
 
 } // namespace ini

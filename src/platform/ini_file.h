@@ -6,7 +6,8 @@
 // - an empty value counts as missing;
 // - a read returns at most kMaxValueLength characters unless the caller lifts the cap;
 // - a write creates the file, the section and the key when missing, replaces the
-//   key's line in place and keeps every other byte of the file; it is atomic.
+//   key's line in place and keeps every other byte of the file; it is atomic, or,
+//   when the folder refuses a temporary file, made in place (wholefile::write).
 // Files are read as UTF-8 when they are valid UTF-8, otherwise as Windows-1252.
 #pragma once
 

@@ -1,11 +1,11 @@
 #include "platform/record_file.h"
 
+#include "platform/replacing_file.h"
 #include "platform/vb_strings.h"
 #include "platform/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace recordfile {
 namespace {
@@ -157,15 +157,7 @@ std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path)
 
 bool writeRecordFile(const QString& path, const QList<Record>& records)
 {
-    const QByteArray bytes = formatRecords(records).toUtf8();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return wholefile::write(path, formatRecords(records).toUtf8());
 }
 
 } // namespace recordfile

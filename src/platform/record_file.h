@@ -50,7 +50,8 @@ std::optional<bool> toBoolean(const ReadField& field);
 // is missing or cannot be read.
 std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path);
 
-// Writes the records as the whole file, in UTF-8, atomically; false on failure, in
+// Writes the records as the whole file, in UTF-8, atomically (in place when the
+// folder refuses a temporary file, see wholefile::write); false on failure, in
 // which case the file is unchanged.
 bool writeRecordFile(const QString& path, const QList<Record>& records);
 

@@ -1,12 +1,19 @@
 #include "platform/replacing_file.h"
 
+#include "platform/native_path.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,3 +123,94 @@ void ReplacingFile::cancel()
             temp_.remove();
     }
 }
+
+namespace wholefile {
+
+namespace {
+
+// Writes all of `size` bytes at `offset`; false on any failure.
+bool writeAt(int fd, const char* data, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, std::size_t(size), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
+// The whole content of an open regular file; no value when it cannot be read.
+std::optional<QByteArray> readAll(int fd, qint64 sizeHint)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(sizeHint));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, off_t(bytes.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, qsizetype(n));
+    }
+}
+
+// Puts the earlier bytes back after a failed rewrite, as far as the file lets it.
+void restore(int fd, const QByteArray& earlier)
+{
+    writeAt(fd, earlier.constData(), earlier.size(), 0);
+    (void)::ftruncate(fd, off_t(earlier.size()));
+    (void)::fsync(fd);
+}
+
+} // namespace
+
+bool write(const QString& path, const QByteArray& bytes)
+{
+    {
+        QSaveFile out(path);
+        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+            return true;
+    }
+    // The folder refused the temporary file or its renaming over the name; the
+    // earlier file is untouched.
+    return rewriteInPlace(path, bytes);
+}
+
+bool rewriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(nativepath::toBytes(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const std::optional<QByteArray> earlier = readAll(fd, info.st_size);
+    if (!earlier)
+        return false;
+    const qint64 oldSize = earlier->size();
+    const qint64 newSize = bytes.size();
+    // The room a longer text needs is taken past the old end first, so a full
+    // disk fails before any earlier byte has changed.
+    if (newSize > oldSize
+        && !writeAt(fd, bytes.constData() + oldSize, newSize - oldSize, oldSize)) {
+        (void)::ftruncate(fd, off_t(oldSize));
+        return false;
+    }
+    if (!writeAt(fd, bytes.constData(), std::min(oldSize, newSize), 0)
+        || (newSize < oldSize && ::ftruncate(fd, off_t(newSize)) != 0) || ::fsync(fd) != 0) {
+        restore(fd, *earlier);
+        return false;
+    }
+    return true;
+}
+
+} // namespace wholefile

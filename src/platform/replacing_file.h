@@ -5,6 +5,7 @@
 // the file it points to is never written through.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryFile>
 
@@ -40,3 +41,24 @@ private:
     QTemporaryFile temp_;
     QString error_;
 };
+
+// Small files that must never be left half-written (settings, lists, condition
+// sets) whose folder may refuse new files while the files themselves can be
+// written (a read-only program folder holding writable settings files, a name
+// too long for a temporary name beside it).
+namespace wholefile {
+
+// Writes the whole file: through a temporary file renamed over it (an earlier
+// file's permissions kept); when the folder refuses the temporary file or its
+// renaming, in place (rewriteInPlace). False, with the file as it was, when
+// neither can be done.
+bool write(const QString& path, const QByteArray& bytes);
+
+// Rewrites an existing regular file in place: a longer text first takes its
+// room past the old end, then the old bytes are overwritten, the file cut to
+// the new length and flushed to disk. A failure at any step puts the old bytes
+// back; only a crash in the middle of the overwrite can leave a mix. False for
+// a missing, unwritable or special file, which stays as it was.
+bool rewriteInPlace(const QString& path, const QByteArray& bytes);
+
+} // namespace wholefile

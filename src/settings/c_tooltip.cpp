@@ -245,3 +245,47 @@ void cTooltip::afficher(QWidget* ctrl, const QPoint& position)
                                   lignes.join(QStringLiteral("<br>")));
     QToolTip::showText(position, html, ctrl, QRect(), delais_[2]);
 }
+
+namespace {
+
+// Shows a control's tooltip text as it stands.
+class InfoBulleTexte : public QObject {
+public:
+    explicit InfoBulleTexte(QWidget* controle) : QObject(controle)
+    {
+        setObjectName(QStringLiteral("infoBulleTexte"));
+        controle->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        auto* controle = qobject_cast<QWidget*>(objet);
+        if (evenement->type() != QEvent::ToolTip || controle != parent())
+            return false;
+        const QString texte = controle->toolTip();
+        if (texte.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            // Escaped, its lines kept, never wrapped.
+            static const QRegularExpression finLigne(QStringLiteral("\r\n|\r|\n"));
+            QStringList lignes;
+            for (const QString& ligne : texte.split(finLigne))
+                lignes << ligne.toHtmlEscaped();
+            QToolTip::showText(static_cast<QHelpEvent*>(evenement)->globalPos(),
+                               QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(lignes.join(QStringLiteral("<br>"))),
+                               controle, QRect(), controle->toolTipDuration());
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+void setPlainToolTip(QWidget* ctrl, const QString& texte)
+{
+    if (!ctrl)
+        return;
+    ctrl->setToolTip(texte);
+    if (!ctrl->findChild<InfoBulleTexte*>(QStringLiteral("infoBulleTexte"), Qt::FindDirectChildrenOnly))
+        new InfoBulleTexte(ctrl);
+}

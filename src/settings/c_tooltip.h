@@ -82,3 +82,7 @@ private:
     qint32 couleurFond_ = qint32(0x80000018);   // system tooltip background
     qint32 couleurTexte_ = qint32(0x80000017);  // system tooltip text
 };
+
+// A control's own tooltip, shown as plain text whatever it holds (the toolkit
+// would take a text such as "<b>x</b>" for markup), its lines kept.
+void setPlainToolTip(QWidget* ctrl, const QString& texte);

@@ -82,7 +82,11 @@ frmChoixFichierINI::frmChoixFichierINI(ContexteFenetre& principale, QWidget* par
     chainTabOrder({lstNomFichierINI, lstNomFichierINIListe, cmdOK, cmdSupprimer, cmdAnnuler});
 
     connect(lstNomFichierINI, &QLineEdit::textChanged, this, [this] { lstNomFichierINI_Change(); });
+    // The name field follows what the user picks: a click (also on the entry
+    // already chosen), a double click, a key that moves the choice; never the
+    // focus coming into the list alone.
     connect(lstNomFichierINIListe, &QListWidget::itemSelectionChanged, this, [this] { lstNomFichierINI_Click(); });
+    connect(lstNomFichierINIListe, &QListWidget::itemClicked, this, [this] { lstNomFichierINI_Click(); });
     connect(lstNomFichierINIListe, &QListWidget::itemDoubleClicked, this, [this] { lstNomFichierINI_DblClick(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdSupprimer, &QPushButton::clicked, this, [this] { cmdSupprimer_Click(); });
@@ -146,6 +150,8 @@ void frmChoixFichierINI::lstNomFichierINI_Click()
 
 void frmChoixFichierINI::lstNomFichierINI_DblClick()
 {
+    // The entry double-clicked is the name confirmed, whatever was typed before.
+    lstNomFichierINI_Click();
     cmdOK_Click();
 }
 

@@ -18,6 +18,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 using namespace listeproprietes;
@@ -76,7 +77,8 @@ void frmConfigListeProprietes::construire()
         pile->addWidget(cadre, 0, 0);
         auto* grille = new QGridLayout(cadre);
         grille->setHorizontalSpacing(18);
-        grille->setVerticalSpacing(4);
+        // Tight rows: the tallest page (15 boxes) still fits a 640x480 screen.
+        grille->setVerticalSpacing(2);
         grille->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
         if (onglet == kOngletPerso) {
@@ -125,7 +127,7 @@ void frmConfigListeProprietes::construire()
     }
 
     auto* bas = new QHBoxLayout;
-    bas->setContentsMargins(0, 8, 0, 0);
+    bas->setContentsMargins(0, 4, 0, 0);
     cmdOK = dialogcontrols::defaultButton(this, QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(true);
     cmdAnnuler = dialogcontrols::button(this, QStringLiteral("cmdAnnuler"));
@@ -165,7 +167,7 @@ void frmConfigListeProprietes::Form_Load()
         caseNommee(QString::fromLatin1(c.nom))->setText(LegendeCase(c, texteMetadata));
     lblCommentairesMacintosh->setText(TexteMetadata(30));
     lblLegende1->setText(TexteMetadata(103));
-    lblLegende1->setToolTip(TexteMetadata(104));
+    setPlainToolTip(lblLegende1, TexteMetadata(104));
     lblLegende2->setText(TexteMetadata(105));
     cmdOK->setText(TexteConfiguration(3));
     cmdAnnuler->setText(TexteConfiguration(5));
@@ -213,7 +215,7 @@ void frmConfigListeProprietes::Form_Load()
             continue;
         QCheckBox* chk = caseNommee(nom);
         if (lignes.size() == 1) {
-            chk->setToolTip(lignes.first());
+            setPlainToolTip(chk, lignes.first());
         } else {
             infoBulles_->AddTool(chk);
             infoBulles_->setToolText(chk, lignes.join(QStringLiteral("\r\n")));
@@ -255,6 +257,28 @@ void frmConfigListeProprietes::TabStripProps_Click()
             cadre->hide();
         }
     }
+}
+
+void frmConfigListeProprietes::keyPressEvent(QKeyEvent* evenement)
+{
+    int pas = 0;
+    if (evenement->modifiers() & Qt::ControlModifier) {
+        const bool arriere = evenement->modifiers() & Qt::ShiftModifier;
+        switch (evenement->key()) {
+        case Qt::Key_Tab: pas = arriere ? -1 : 1; break;
+        case Qt::Key_Backtab: pas = -1; break;
+        case Qt::Key_PageDown: pas = 1; break;
+        case Qt::Key_PageUp: pas = -1; break;
+        default: break;
+        }
+    }
+    const int n = TabStripProps->count();
+    if (pas == 0 || n == 0) {
+        QDialog::keyPressEvent(evenement);
+        return;
+    }
+    TabStripProps->setCurrentIndex((TabStripProps->currentIndex() + pas + n) % n);
+    evenement->accept();
 }
 
 void frmConfigListeProprietes::equivalent_Click(QCheckBox* membre)

@@ -49,6 +49,11 @@ public:
     void cmdOK_Click();
     void cmdAnnuler_Click();
 
+protected:
+    // Ctrl+Tab and Ctrl+PgDown show the next tab, Ctrl+Shift+Tab and Ctrl+PgUp
+    // the previous one, going round, as in any tabbed dialog.
+    void keyPressEvent(QKeyEvent* evenement) override;
+
 private:
     void construire();
     // A box with equivalents changed: its whole group takes its state.

@@ -64,7 +64,7 @@ TEST(IniForms, NumbersAndColours)
     }
 }
 
-TEST(IniForms, PathKeysComeBackWhole)
+TEST(IniForms, PathAndExtensionListKeysComeBackWhole)
 {
     testsupport::ScopedProgramFolder home;
     const QString file = home.file(QStringLiteral("paths.ini"));
@@ -73,6 +73,8 @@ TEST(IniForms, PathKeysComeBackWhole)
         QStringLiteral("Repertoire"), QStringLiteral("PathListeTableaux"), QStringLiteral("ImageEnTete"),
         QStringLiteral("ImageFond"), QStringLiteral("ImageDebutTableau"), QStringLiteral("ImagePied"),
         QStringLiteral("DirectoryXML"), QStringLiteral("DirectoryFileXML"), QStringLiteral("FileXSL"),
+        QStringLiteral("ExtensionsSelected"), QStringLiteral("extensionsexcluded"),
+        QStringLiteral("ExtensionsSelectedForModification"),
     };
     for (const QString& key : pathKeys) {
         ASSERT_TRUE(EcrireINI(QStringLiteral("S"), key, longPath, file));

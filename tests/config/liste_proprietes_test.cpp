@@ -83,13 +83,15 @@ TEST(ListeProprietes, OneConfirmationStoresOneHundredAndFourteenKeys)
     }
 }
 
-TEST(ListeProprietes, UnnamedRowsAreTheTickedOnesWithAnExactlyEmptyName)
+TEST(ListeProprietes, UnnamedRowsAreTheTickedOnesWithoutANameOrWithBlanksAlone)
 {
     EtatListe etat;
     etat.chkPerso[2] = true;
     etat.chkPerso[4] = true;
     etat.txtPerso[4] = QStringLiteral(" ");
+    etat.chkPerso[6] = true;
+    etat.txtPerso[6] = QStringLiteral(" Client ");
     etat.chkPerso[9] = true;
     etat.txtPerso[11] = QString();
-    EXPECT_EQ(LignesPersoSansNom(etat), (QList<int>{2, 9}));
+    EXPECT_EQ(LignesPersoSansNom(etat), (QList<int>{2, 4, 9}));
 }

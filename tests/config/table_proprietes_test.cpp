@@ -200,6 +200,31 @@ TEST(ChargerProprietes, UserDefinedSlotsNeedANameAndKeepTheirCode)
     EXPECT_EQ(r.colonnes[7].entete, " Renamed");
 }
 
+TEST(ChargerProprietes, ASlotWhoseNameIsOnlyBlanksHasNoColumn)
+{
+    struct Case {
+        QString nom;
+        bool colonne;
+    };
+    const Case cases[] = {
+        {QString(), false},
+        {QStringLiteral("   "), false},
+        {QStringLiteral(" \t "), false},
+        {QStringLiteral("\u00a0"), false},
+        {QStringLiteral(" x "), true},
+    };
+    for (const Case& c : cases) {
+        FakeClesINI ini;
+        ini.set("Personnelles", "textPerso1", c.nom);
+        ini.set("Personnelles", "chkPerso1", "1");
+        const ResultatProprietes r = charger(ini);
+        EXPECT_EQ(r.choix.persoAffiche(1), c.colonne) << c.nom.toStdString();
+        EXPECT_EQ(r.definition.AfficherPersonnelles, c.colonne) << c.nom.toStdString();
+        EXPECT_EQ(r.colonnes.size(), c.colonne ? 7 : 6) << c.nom.toStdString();
+        EXPECT_EQ(r.choix.NomPerso[1], c.nom) << "the name stays as read";
+    }
+}
+
 TEST(ChargerProprietes, NeedFlagsFollowTheReadersThatFillTheShownColumns)
 {
     struct Case {

@@ -1,8 +1,9 @@
 // Real modal windows answered as a user would: the program's message boxes
 // are the widget ones (QMessageBox, each in its own modal loop), and a timer
-// looks for each modal window as it shows, records a message box's title,
-// text and details and presses the button queued for it (else the Escape key), and
-// hands any other modal window (a dialog) to a pilot given by the test.
+// looks for each modal window as it shows, records a message box as it was
+// shown (title, text, details, icon, buttons, the default one) and presses the
+// button queued for it (else the Escape key), and hands any other modal window
+// (a dialog) to a pilot given by the test.
 #pragma once
 
 #include "platform/interaction.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +26,10 @@ public:
         QString titre;
         QString texte;
         QString details; // the text under "Show Details..."
+        QMessageBox::Icon icone = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons boutons;
+        QMessageBox::StandardButton parDefaut = QMessageBox::NoButton; // the one Enter presses
+        bool modale = false;
     };
 
     BoitesModales()
@@ -65,7 +71,15 @@ private:
                 QTimer::singleShot(0, w, [this, w] { pilote(*w); });
             return;
         }
-        boites.append({boite->windowTitle(), boite->text(), boite->detailedText()});
+        Boite vue{boite->windowTitle(), boite->text(), boite->detailedText(), boite->icon(),
+                  boite->standardButtons()};
+        for (QAbstractButton* b : boite->buttons()) {
+            auto* bouton = qobject_cast<QPushButton*>(b);
+            if (bouton && bouton->isDefault())
+                vue.parDefaut = boite->standardButton(bouton);
+        }
+        vue.modale = boite->isModal();
+        boites.append(vue);
         if (reponses.empty()) {
             QTimer::singleShot(0, boite, [boite] { QTest::keyClick(boite, Qt::Key_Escape); });
             return;

@@ -3,7 +3,7 @@
 // sub-folders) through the shown dialog, one file unticked by a click on its check box, Title set through the
 // real property component, the confirmation and the end report real modal
 // message boxes. The file left out stays as it was, each entry names its own
-// file, and each file named in UTF-8 is written.
+// file, and every ticked file is written.
 #include "config/fichiers_configuration.h"
 #include "config/options_configuration.h"
 #include "modify/frm_modifier_proprietes.h"
@@ -162,19 +162,9 @@ TEST_F(NomsFichiersModification, TheRunWritesEachTickedFileByItsOwnNameAndLeaves
         EXPECT_EQ(testsupport::readBytePath(laisseChemin), document);
         for (const QByteArray& fichier : arbre.fichiers() - fichiers)
             EXPECT_EQ(testsupport::readBytePath(fichier), document) << fichier.toStdString();
+        // Every ticked file is written, whatever its name's bytes.
         for (const QByteArray& fichier : fichiers) {
-            if (fichier == laisseChemin)
-                continue;
-            SCOPED_TRACE(fichier.toStdString());
-            const std::optional<QString> lu = titre(nativepath::fromBytes(fichier));
-            // A file the component refuses to rewrite stays whole.
-            if (lu != QStringLiteral("X")) {
-                EXPECT_EQ(testsupport::readBytePath(fichier), document);
-            }
-        }
-        // Files named in UTF-8 are always written.
-        for (const QByteArray& fichier : fichiers) {
-            if (fichier != laisseChemin && !nativepath::hasEscapedBytes(nativepath::fromBytes(fichier))) {
+            if (fichier != laisseChemin) {
                 EXPECT_EQ(titre(nativepath::fromBytes(fichier)), QStringLiteral("X")) << fichier.toStdString();
             }
         }

@@ -1,5 +1,9 @@
 #include "platform/replacing_file.h"
 
+#include "platform/ini_file.h"
+#include "platform/record_file.h"
+
+#include "dossier_ferme.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -7,6 +11,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -81,6 +89,138 @@ TEST(ReplacingFile, MissingFolderOrFolderAtTheNameFailsWithAReason)
     EXPECT_FALSE(folder.open() && folder.commit());
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken.xml"))).isDir());
     EXPECT_FALSE(folder.errorString().isEmpty());
+}
+
+// The writers of settings files, each writing the whole new content.
+struct Writer {
+    const char* name;
+    std::function<bool(const QString& path, const QByteArray& bytes)> write;
+};
+
+const QList<Writer>& writers()
+{
+    static const QList<Writer> all = {
+        {"whole file", [](const QString& p, const QByteArray& b) { return wholefile::write(p, b); }},
+        {"settings key", [](const QString& p, const QByteArray& b) {
+             return ini::writeValue(p, QStringLiteral("S"), QStringLiteral("K"), QString::fromLatin1(b));
+         }},
+        {"record list", [](const QString& p, const QByteArray& b) {
+             return recordfile::writeRecordFile(p, {{QString::fromLatin1(b), true}});
+         }},
+    };
+    return all;
+}
+
+// What each writer leaves in a file that held `earlier` when asked to write `text`.
+QByteArray expected(const char* writer, const QByteArray& earlier, const QByteArray& text)
+{
+    if (QByteArrayView(writer) == "settings key")
+        return earlier + "K=" + text + "\r\n";
+    if (QByteArrayView(writer) == "record list")
+        return "\"" + text + "\",#TRUE#\r\n";
+    return text;
+}
+
+TEST(WholeFile, AFolderThatRefusesNewFilesStillHasItsFilesRewrittenInPlace)
+{
+    // Longer, shorter and as long as what the file held.
+    const QList<QByteArray> texts = {QByteArray(300, 'g'), QByteArray("s"), QByteArray(12, 'e')};
+    for (const Writer& w : writers()) {
+        for (const QByteArray& text : texts) {
+            SCOPED_TRACE(std::string(w.name) + " " + std::to_string(text.size()));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("Vardolin.ini"));
+            const QByteArray earlier = "[S]\r\nA=earlier\r\n";
+            ASSERT_TRUE(writeFile(path, earlier));
+            {
+                DossierFerme ferme(dir.path());
+                if (!ferme.ferme())
+                    GTEST_SKIP() << "this file system cannot close a folder to the superuser";
+                ASSERT_TRUE(w.write(path, text));
+                EXPECT_EQ(readFile(path), expected(w.name, earlier, text));
+                // A file the folder does not hold cannot be made there.
+                EXPECT_FALSE(w.write(dir.filePath(QStringLiteral("New.ini")), text));
+            }
+            EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("Vardolin.ini")});
+        }
+    }
+}
+
+TEST(WholeFile, ANameTooLongForATemporaryNameIsRewrittenInPlace)
+{
+    QTemporaryDir dir;
+    // 250 bytes: the name is legal, a temporary name beside it is not.
+    const QString path = dir.filePath(QString(246, QLatin1Char('n')) + QStringLiteral(".ini"));
+    ASSERT_TRUE(writeFile(path, "[S]\r\nA=1\r\n"));
+    ASSERT_TRUE(ini::writeValue(path, QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("2")));
+    EXPECT_EQ(readFile(path), QByteArray("[S]\r\nA=1\r\nB=2\r\n"));
+    EXPECT_EQ(entries(dir.path()).size(), 1);
+}
+
+TEST(WholeFile, AFileThatCannotBeWrittenStaysAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vardolin.ini"));
+    ASSERT_TRUE(writeFile(path, "[S]\r\nA=1\r\n"));
+    DossierFerme ferme(dir.path());
+    if (!ferme.ferme() || !ferme.fermerFichier(path))
+        GTEST_SKIP() << "this file system cannot close a file to the superuser";
+    for (const Writer& w : writers())
+        EXPECT_FALSE(w.write(path, "changed")) << w.name;
+    EXPECT_EQ(readFile(path), QByteArray("[S]\r\nA=1\r\n"));
+    // Neither a folder nor a missing file is written in place.
+    EXPECT_FALSE(wholefile::rewriteInPlace(dir.path(), "x"));
+    EXPECT_FALSE(wholefile::rewriteInPlace(dir.filePath(QStringLiteral("none.ini")), "x"));
+}
+
+// Writes beyond a size fail while the object lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = rlim_t(bytes);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*signal_)(int);
+    rlimit previous_{};
+};
+
+TEST(WholeFile, ALongerTextWithoutRoomLeavesTheEarlierBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vardolin.ini"));
+    QByteArray earlier = "[S]\r\n";
+    for (int i = 0; i < 20; ++i)
+        earlier += "Key" + QByteArray::number(i) + "=value\r\n";
+    ASSERT_TRUE(writeFile(path, earlier));
+    QByteArray longer = earlier;
+    longer.replace("value", "a much longer value");
+    const QByteArray shorter = "[S]\r\n";
+
+    bool longerWritten = true;
+    QByteArray afterLonger;
+    bool shorterWritten = false;
+    {
+        FileSizeLimit full(earlier.size() + 10);
+        longerWritten = wholefile::rewriteInPlace(path, longer);
+        afterLonger = readFile(path);
+        shorterWritten = wholefile::rewriteInPlace(path, shorter);
+    }
+    EXPECT_FALSE(longerWritten);
+    EXPECT_EQ(afterLonger, earlier);
+    EXPECT_TRUE(shorterWritten) << "a shorter text needs no room";
+    EXPECT_EQ(readFile(path), shorter);
 }
 
 } // namespace

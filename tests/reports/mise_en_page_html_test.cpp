@@ -112,6 +112,9 @@ TEST(MiseEnPageHTML, ColumnOrderWriteFailureLeavesTheFile)
     const QString ini = dir.filePath(QStringLiteral("Vardolin.ini"));
     ASSERT_TRUE(ecrireOrdreColonnes({0, 1}, ini));
     const QByteArray avant = testsupport::readFile(ini);
+    // Neither the folder nor the file itself can be written (a folder alone
+    // that refuses new files still has its files rewritten in place).
+    ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::ReadOwner));
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     EXPECT_FALSE(ecrireOrdreColonnes({1, 0}, ini));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

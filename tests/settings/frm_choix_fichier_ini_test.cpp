@@ -3,6 +3,7 @@
 #include "mainwindow/installation_lanceurs.h"
 #include "platform/widgets/vb_units.h"
 
+#include "modify/boites_modales.h"
 #include "fenetre_test.h"
 
 #include <QDir>
@@ -70,6 +71,14 @@ protected:
         ecrire(kConfiguration, QStringLiteral("Repertoire"), repertoire, f);
         if (!propriete.isEmpty())
             ecrire(QStringLiteral("Proprietes"), propriete, QStringLiteral("1"), f);
+    }
+
+    // Two configurations, Alpha and Beta, each with its folder; the window started.
+    void alphaEtBeta()
+    {
+        configuration(QStringLiteral("Alpha"), QStringLiteral("/srv/alpha"), QString());
+        configuration(QStringLiteral("Beta"), QStringLiteral("/srv/beta"), QString());
+        demarrer();
     }
 
     QString nomEcrit() const { return LireINI(kConfiguration, QStringLiteral("Nom"), fichier("ChoixConfiguration.ini")); }
@@ -332,6 +341,66 @@ TEST_F(ChoixConfigurationTest, DoubleClickConfirmsTheEntry)
     cliquerEntree(*d, QStringLiteral("Alpha"), true);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Alpha");
+}
+
+// After typing xyz, a click on the entry already chosen puts its name and
+// folder back, and a double click on it confirms that entry: no question about
+// a new configuration.
+TEST_F(ChoixConfigurationTest, TheChosenEntryClickedAgainPutsItsNameBack)
+{
+    alphaEtBeta();
+    BoitesModales reelles;
+    auto d = ouvrir();
+    cliquerEntree(*d, QStringLiteral("Alpha"));
+    taper(d->lstNomFichierINI, QStringLiteral("xyz"));
+    EXPECT_EQ(d->lblErrNomFichierINI->text(), u"/srv/alpha");
+    cliquerEntree(*d, QStringLiteral("Alpha"));
+    EXPECT_EQ(d->lstNomFichierINI->text(), u"Alpha");
+    EXPECT_EQ(d->lblErrNomFichierINI->text(), u"/srv/alpha");
+
+    taper(d->lstNomFichierINI, QStringLiteral("xyz"));
+    cliquerEntree(*d, QStringLiteral("Alpha"), true);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(reelles.boites.isEmpty()) << reelles.textes().join(u'|').toStdString();
+    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Alpha");
+    EXPECT_EQ(nomEcrit(), u"Alpha");
+    EXPECT_FALSE(QFile::exists(fichier(QStringLiteral("xyz.ini"))));
+}
+
+// The focus coming into the list leaves the name typed; an arrow key that
+// moves the choice puts the chosen entry's name in its place.
+TEST_F(ChoixConfigurationTest, TabbingIntoTheListKeepsTheTypedName)
+{
+    alphaEtBeta();
+    BoitesModales reelles;
+    auto d = ouvrir();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    QTest::mouseClick(d->lstNomFichierINI, Qt::LeftButton);
+    taper(d->lstNomFichierINI, QStringLiteral("Neuve"));
+    QTest::keyClick(d->lstNomFichierINI, Qt::Key_Tab);
+    ASSERT_TRUE(d->lstNomFichierINIListe->hasFocus());
+    EXPECT_EQ(d->lstNomFichierINI->text(), u"Neuve");
+    // Tab to OK, Space: the name typed is the one asked about.
+    QTest::keyClick(d->lstNomFichierINIListe, Qt::Key_Tab);
+    ASSERT_TRUE(d->cmdOK->hasFocus());
+    reelles.reponses.push_back(QMessageBox::No);
+    QTest::keyClick(d->cmdOK, Qt::Key_Space);
+    ASSERT_EQ(reelles.boites.size(), 1);
+    EXPECT_EQ(reelles.boites.first().texte, u"Create configuration file\r\nNeuve");
+    EXPECT_EQ(reelles.boites.first().parDefaut, QMessageBox::Yes);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Vardolin");
+
+    // The window manager gives the dialog back its activation.
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_TRUE(d->cmdOK->hasFocus());
+    QTest::keyClick(d->cmdOK, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(d->lstNomFichierINIListe->hasFocus());
+    QTest::keyClick(d->lstNomFichierINIListe, Qt::Key_Down);
+    const QList<QListWidgetItem*> choisies = d->lstNomFichierINIListe->selectedItems();
+    ASSERT_EQ(choisies.size(), 1);
+    EXPECT_EQ(d->lstNomFichierINI->text(), choisies.first()->text());
 }
 
 // Pictures of the chooser for a look by eye (VARDOLIN_SCREENSHOT_DIR).

@@ -3,14 +3,22 @@
 #include "mainwindow/installation_lanceurs.h"
 #include "platform/widgets/vb_units.h"
 
+#include "modify/boites_modales.h"
+#include "dossier_ferme.h"
 #include "fenetre_test.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QHash>
 #include <QSet>
 #include <QTabBar>
+#include <QTextDocument>
+#include <QToolTip>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -287,6 +295,48 @@ TEST_F(ListeProprietesTest, CaptionsAndTooltipsFollowTheLanguageTexts)
     EXPECT_EQ(d->TabStripProps->tabText(6), u"XMP");
 }
 
+// What a tooltip shows, read as the tip label reads its text.
+QString texteVu(const QString& texte)
+{
+    QTextDocument doc;
+    if (Qt::mightBeRichText(texte))
+        doc.setHtml(texte);
+    else
+        doc.setPlainText(texte);
+    return doc.toPlainText();
+}
+
+// The tooltip the pointer resting on a control brings up; empty when none.
+QString bulleSurvolee(QWidget* w)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000))
+        return QStringLiteral("(an earlier tip stays up)");
+    QTest::mouseMove(w, QPoint(2, 2));
+    QTest::mouseMove(w, QPoint(4, w->height() / 2));
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000))
+        return QString();
+    const QString t = texteVu(QToolTip::text());
+    QToolTip::hideText();
+    return t;
+}
+
+// Language texts in tooltips show as they stand, one-line ones as multi-line ones.
+TEST_F(ListeProprietesTest, TooltipsShowTheLanguageTextsAsPlainText)
+{
+    demarrer();
+    TextesLangue().definir(TableTextes::Metadata, 104, QStringLiteral("<b>Tip</b> & more"));
+    TextesLangue().definir(TableTextes::Metadata, 9, QStringLiteral("<i>Template</i>"));
+    TextesLangue().definir(TableTextes::Metadata, 5, QStringLiteral("<u>Title</u>"));
+    auto d = ouvrir();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    EXPECT_EQ(bulleSurvolee(d->lblLegende1), u"<b>Tip</b> & more");
+    EXPECT_EQ(bulleSurvolee(d->caseNommee(QStringLiteral("chkModele"))), u"OOo -> <i>Template</i>");
+    allerOnglet(*d, 2);
+    const QString titre = bulleSurvolee(d->caseNommee(QStringLiteral("chkOOTitle")));
+    EXPECT_TRUE(titre.startsWith(u"MS -> <u>Title</u>\n")) << titre.toStdString();
+}
+
 TEST_F(ListeProprietesTest, OkOnAFreshConfigurationWritesEveryKeyInOrderAndAgainTheSameBytes)
 {
     demarrer();
@@ -371,6 +421,7 @@ TEST_F(ListeProprietesTest, F3OpensTheDialogAndItsOkListsTheFolderAgain)
 TEST_F(ListeProprietesTest, UnnamedTickedRowsWarnOnceEachInSlotOrder)
 {
     demarrer();
+    BoitesModales reelles;
     auto d = ouvrir();
     allerOnglet(*d, 4);
     cliquer(d->chkPerso[9]);
@@ -379,22 +430,24 @@ TEST_F(ListeProprietesTest, UnnamedTickedRowsWarnOnceEachInSlotOrder)
     QTest::keyClicks(d->txtPerso[4], QStringLiteral("   "));
     cliquer(d->cmdOK);
 
-    const QList<ScriptedInteraction::Call> appels = boites.callsOf(ScriptedInteraction::Kind::MessageBox);
-    ASSERT_EQ(appels.size(), 2);
-    for (const auto& a : appels) {
-        EXPECT_EQ(a.text, u"WARNING: user-defined properties without name");
-        EXPECT_EQ(a.icon, Interaction::Icon::Warning);
-        EXPECT_EQ(a.buttons, Interaction::Buttons::Ok);
-        EXPECT_EQ(a.title, TitreMessages());
+    // Blanks alone name nothing: slot 4 warns like the empty ones.
+    const QList<BoitesModales::Boite>& vues = reelles.boites;
+    ASSERT_EQ(vues.size(), 3);
+    for (const BoitesModales::Boite& v : vues) {
+        EXPECT_EQ(v.texte, u"WARNING: user-defined properties without name");
+        EXPECT_EQ(v.icone, QMessageBox::Warning);
+        EXPECT_EQ(v.boutons, QMessageBox::Ok);
+        EXPECT_EQ(v.titre, TitreMessages());
+        EXPECT_TRUE(v.modale);
     }
     const QString perso = QStringLiteral("Personnelles");
     for (const char* slot : {"2", "9"}) {
         EXPECT_EQ(LireINI(perso, QStringLiteral("chkPerso") + QLatin1String(slot), fichier()), u"1");
         EXPECT_TRUE(LireINI(perso, QStringLiteral("textPerso") + QLatin1String(slot), fichier()).isEmpty());
     }
-    // Blanks count as a name and are kept as typed.
+    // The blanks are kept as typed, and no row gets a column.
     EXPECT_TRUE(testsupport::readFile(fichier()).contains("textPerso4=\"   \"\r\n"));
-    EXPECT_EQ(entetes().size(), 7) << "no column for the unnamed rows";
+    EXPECT_EQ(entetes().size(), 6) << "no column for the unnamed rows";
 }
 
 TEST_F(ListeProprietesTest, LineBreaksInANameNeverBecomeKeys)
@@ -436,6 +489,27 @@ TEST_F(ListeProprietesTest, AFailedWriteSaysSoOnceAndChangesNothing)
     EXPECT_TRUE(QFileInfo(fichier()).isDir());
 }
 
+TEST_F(ListeProprietesTest, AProgramFolderThatRefusesNewFilesStillHasTheChoiceStored)
+{
+    demarrer();
+    ASSERT_TRUE(QFileInfo(fichier()).isFile());
+    const QStringList avant = QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    BoitesModales reelles;
+    {
+        DossierFerme ferme(dossier.path());
+        if (!ferme.ferme())
+            GTEST_SKIP() << "this file system cannot close a folder to the superuser";
+        auto d = ouvrir();
+        cliquerCase(*d, QStringLiteral("chkNomCourt"));
+        cliquer(d->cmdOK);
+        EXPECT_TRUE(reelles.textes().isEmpty()) << reelles.textes().join(u'|').toStdString();
+        EXPECT_FALSE(d->isVisible());
+    }
+    EXPECT_TRUE(entetes().contains(u"Short Name"));
+    EXPECT_EQ(LireINI(QStringLiteral("Proprietes"), QStringLiteral("NomCourt"), fichier()), u"1");
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), avant);
+}
+
 TEST_F(ListeProprietesTest, SameColumnCountKeepsTheStoredWidthsOtherwiseEqualShares)
 {
     demarrer();
@@ -470,6 +544,68 @@ TEST_F(ListeProprietesTest, SameColumnCountKeepsTheStoredWidthsOtherwiseEqualSha
     }
 }
 
+// Counts the times a file of a folder is written whole (replaced, or closed
+// after a write in place) while the object lives.
+class EcrituresObservees {
+public:
+    explicit EcrituresObservees(const QString& dossier)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, QFile::encodeName(dossier).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~EcrituresObservees()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool pret() const { return fd_ >= 0; }
+    int ecritures(const QString& nom)
+    {
+        alignas(inotify_event) char tampon[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd_, tampon, sizeof tampon);
+            if (n <= 0)
+                break;
+            for (ssize_t i = 0; i < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(tampon + i);
+                if (e->len > 0)
+                    ++vus_[QFile::decodeName(e->name)];
+                i += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        return vus_.value(nom);
+    }
+
+private:
+    int fd_;
+    QHash<QString, int> vus_;
+};
+
+TEST_F(ListeProprietesTest, AColumnCountChangeWritesTheWidthsOnce)
+{
+    // Every property shown: 87 columns.
+    QFile::remove(fichier());
+    ASSERT_TRUE(QFile::copy(testsupport::fixturePath(QStringLiteral("config/proprietes/toutes-proprietes.ini")),
+                            fichier()));
+    ASSERT_TRUE(QFile::setPermissions(fichier(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    demarrer();
+    ASSERT_EQ(f->gridFiles->Cols(), 87);
+    auto d = ouvrir();
+    cliquerCase(*d, QStringLiteral("chkNomCourt"));
+    EcrituresObservees observees(dossier.path());
+    ASSERT_TRUE(observees.pret());
+    cliquer(d->cmdOK);
+    ASSERT_EQ(f->gridFiles->Cols(), 86);
+    // The choice, then the widths of the 86 columns.
+    EXPECT_EQ(observees.ecritures(QStringLiteral("Vardolin.ini")), 2);
+    const int part = f->gridFiles->ColWidth(0);
+    for (int c = 0; c < 86; ++c)
+        EXPECT_EQ(LireINI(QStringLiteral("Configuration"), QStringLiteral("Largeur%1").arg(c), fichier()).trimmed(),
+                  QString::number(part))
+            << c;
+}
+
 TEST_F(ListeProprietesTest, CancelForgetsTheTicksAndTheTabIsRemembered)
 {
     demarrer();
@@ -494,6 +630,44 @@ TEST_F(ListeProprietesTest, CancelForgetsTheTicksAndTheTabIsRemembered)
     EXPECT_EQ(d->TabStripProps->currentIndex(), 6);
     for (int i = 1; i <= 7; ++i)
         EXPECT_EQ(d->FrameProperties[std::size_t(i)]->isVisible(), i == 7) << i;
+}
+
+TEST_F(ListeProprietesTest, ControlTabAndControlPageKeysGoRoundTheTabs)
+{
+    demarrer();
+    auto d = ouvrir();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    struct Pas {
+        Qt::Key touche;
+        Qt::KeyboardModifiers modifs;
+        int onglet;
+    };
+    const Pas pas[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 2},
+        {Qt::Key_PageDown, Qt::ControlModifier, 3},
+        {Qt::Key_Tab, Qt::ControlModifier, 4},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 3},
+        {Qt::Key_PageUp, Qt::ControlModifier, 2},
+        {Qt::Key_PageUp, Qt::ControlModifier, 1},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 7},
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+    };
+    for (const Pas& p : pas) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, p.touche, p.modifs);
+        EXPECT_EQ(d->TabStripProps->currentIndex(), p.onglet - 1) << p.onglet;
+        EXPECT_EQ(etatDialogues().OngletProprietes, p.onglet);
+        for (int i = 1; i <= 7; ++i)
+            EXPECT_EQ(d->FrameProperties[std::size_t(i)]->isVisible(), i == p.onglet) << p.onglet << " " << i;
+        // From a name box of the user-defined tab too.
+        if (p.onglet == 4) {
+            cliquer(d->chkPerso[0]);
+            QTest::mouseClick(d->txtPerso[0], Qt::LeftButton);
+            ASSERT_TRUE(d->txtPerso[0]->hasFocus());
+        }
+    }
+    EXPECT_TRUE(d->isVisible());
 }
 
 TEST_F(ListeProprietesTest, UntickingARowGreysItsNameAndKeepsIt)

@@ -170,6 +170,33 @@ TEST_F(SelectExtensionsTest, TheElevenKeysGoInOrderAndEveryWhiteSpaceLeavesTheLi
     EXPECT_FALSE(e->chkInclureCaches->isChecked());
 }
 
+TEST_F(SelectExtensionsTest, ALongListReadsBackWholeAtTheNextStart)
+{
+    demarrer();
+    // 60 extensions before txt: the list runs well past 254 characters.
+    QStringList extensions;
+    for (int i = 0; i < 60; ++i)
+        extensions << QStringLiteral("ext%1").arg(i, 2, 10, QLatin1Char('0'));
+    extensions << QStringLiteral("txt");
+    const QString liste = extensions.join(QLatin1Char(','));
+    ASSERT_GT(liste.size(), 254);
+    {
+        auto d = ouvrir();
+        cliquer(d->optExtensions[1]);
+        QTest::keyClicks(d->txtExtensions, liste);
+        cliquer(d->cmdOK);
+        EXPECT_FALSE(d->isVisible());
+    }
+    // The next start lists the shown folder's text file, the list's last entry.
+    f.reset();
+    reinitialiserEtatFenetre();
+    demarrer();
+    EXPECT_EQ(optionsConfiguration().ExtensionsSelected, liste);
+    EXPECT_EQ(f->gridFiles->Rows(), 2) << "a.txt is listed";
+    auto d = ouvrir();
+    EXPECT_EQ(d->txtExtensions->text(), liste);
+}
+
 TEST_F(SelectExtensionsTest, AFailedWriteSaysSoOnceAndChangesNothing)
 {
     demarrer();

@@ -17,6 +17,9 @@
 
 #include "test_support.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,6 +35,24 @@ inline void reinitialiserEtatFenetre()
     etatDialogues() = EtatDialogues{};
     lanceursDialogues() = LanceursDialogues{};
     TextesLangue().chargerAnglais();
+    setOpeningFailureReport({});
+}
+
+// The main window as the program starts it: loaded without a batch run,
+// shown and active; then `dossier` listed with automatic update on.
+inline void demarrerFenetre(std::unique_ptr<frmVardolinDocsOffice>& f, const QString& dossier)
+{
+    f = std::make_unique<frmVardolinDocsOffice>();
+    f->relais.modeBatch = [](const QStringList&) { return 0; };
+    ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
+    // Shown first: the first activation opens the last folder.
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    QApplication::processEvents();
+    f->parcours->MAJAutomatique = true;
+    ASSERT_TRUE(f->parcours->ouvrirDossier(dossier));
+    QApplication::processEvents();
 }
 
 class FenetreDemarreeTest : public ::testing::Test {

@@ -99,20 +99,51 @@ QString DateLongue()
     return DateLongue(QDate::currentDate());
 }
 
-void SignalerDocumentNonOuvert(const QString& cheminOuAdresse)
+namespace {
+
+// The message for a file or address that did not open; `editeur` when a text
+// editor was asked for.
+QString texteNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi, bool editeur)
 {
-    interaction().inform(TitreMessages(),
-                         QStringLiteral("No application could open this file:\r\n") + nativepath::shown(cheminOuAdresse),
+    using Opening = DesktopShell::Opening;
+    const bool web = isWebAddress(cheminOuAdresse);
+    QString texte;
+    if (pourquoi == Opening::NotFound)
+        texte = QStringLiteral("This file cannot be found:");
+    else if (editeur)
+        texte = QStringLiteral("No text editor could be started for this file:");
+    else if (pourquoi == Opening::NoApplication)
+        texte = web ? QStringLiteral("No browser could open this address:")
+                    : QStringLiteral("No application could open this file:");
+    else
+        texte = web ? QStringLiteral("The browser could not be started for this address:")
+                    : QStringLiteral("The application that opens this file could not be started:");
+    return texte + QStringLiteral("\r\n") + (web ? cheminOuAdresse : nativepath::shown(cheminOuAdresse));
+}
+
+} // namespace
+
+void SignalerDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi)
+{
+    interaction().inform(TitreMessages(), texteNonOuvert(cheminOuAdresse, pourquoi, false),
                          Interaction::Icon::Warning);
 }
 
 bool OuvrirDocument(const QString& cheminOuAdresse)
 {
-    DesktopShell& bureau = desktopShell();
-    bureau.notOpened = SignalerDocumentNonOuvert;
-    if (bureau.openDocument(cheminOuAdresse))
+    const DesktopShell::Opening ouverture = desktopShell().openDocument(cheminOuAdresse);
+    if (ouverture == DesktopShell::Opening::Started)
         return true;
-    SignalerDocumentNonOuvert(cheminOuAdresse);
+    SignalerDocumentNonOuvert(cheminOuAdresse, ouverture);
+    return false;
+}
+
+bool OuvrirDansEditeurTexte(const QString& chemin)
+{
+    const DesktopShell::Opening ouverture = desktopShell().openInTextEditor(chemin);
+    if (ouverture == DesktopShell::Opening::Started)
+        return true;
+    interaction().inform(TitreMessages(), texteNonOuvert(chemin, ouverture, true), Interaction::Icon::Warning);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config/textes_interface.h"
+#include "platform/shell.h"
 #include "platform/xml_escape.h" // EchapperXML
 
 #include <QDate>
@@ -40,13 +41,22 @@ QString DateLongue(const QDate& date, const TextesInterface& textes = TextesLang
 QString DateLongue();
 
 // Opens a local file or folder with its application, or an http/https address in the
-// browser (through desktopShell()); false when nothing was started. When no
-// application could open it, now or once the desktop has looked, one message
-// names the file.
+// browser (through desktopShell()); false when nothing was started. Every
+// document the program opens goes this way. A file that is gone, or that no
+// application could open, gets one message naming it; what the desktop finds
+// out later is told the same way once SignalerDocumentNonOuvert is installed
+// as the opening failure report (platform/shell.h), which the program does at
+// start-up.
 bool OuvrirDocument(const QString& cheminOuAdresse);
 
-// The message that no application could open a file or address.
-void SignalerDocumentNonOuvert(const QString& cheminOuAdresse);
+// Opens a file in a text editor (through desktopShell()); when none can be
+// started, or the file is gone, one message names it. False then.
+bool OuvrirDansEditeurTexte(const QString& chemin);
+
+// The message that a file or address did not open, and why: it cannot be
+// found, no application takes it, or its application (the browser, the text
+// editor) could not be started.
+void SignalerDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi);
 // Shows the properties of a file (through desktopShell()); returns at once.
 void AfficherProprietesFichier(const QString& chemin);
 

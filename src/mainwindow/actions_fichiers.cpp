@@ -48,7 +48,7 @@ void mnuOuvrir_Click(const ContexteActions& c)
 void mnuOuvrirNotepad_Click(const ContexteActions& c)
 {
     for (int ligne : LignesSelectionnees(*c.grille))
-        desktopShell().openInTextEditor(CheminLigne(c, ligne, false, true));
+        OuvrirDansEditeurTexte(CheminLigne(c, ligne, false, true));
 }
 
 void mnuProprietes_Click(const ContexteActions& c)

@@ -1,41 +1,18 @@
 // Columns of the file grid: building them from the property table, their
 // widths (stored in [Configuration] of the configuration file as Largeur0,
 // Largeur1, ... in twips), the sort by a header click and the hiding of
-// empty columns. The main window only calls these.
+// empty columns. The main window only calls these; the other windows reach
+// them through its context (mainwindow/contexte_fenetre.h).
 #pragma once
 
 #include "config/table_proprietes.h"
-#include "platform/ini_file.h"
+#include "mainwindow/etat_colonnes.h"
 #include "platform/widgets/flex_grid.h"
 #include "reports/donnees_rapport.h"
 
 #include <QColor>
 #include <QList>
 #include <QString>
-
-#include <functional>
-
-// Sort and width state of the main grid, kept for the life of the window.
-struct EtatColonnes {
-    // Widths last applied by LireLargeursColonnes or InitialiserLargeursColonnes.
-    QList<int> LargeurColonnes;
-    int ColonneTri = 0;                    // 0-based sort column
-    int TriUp = 1;                         // 0 asks for a descending sort
-    int TypeTri = flexsort::TextAscending; // sort kind last applied
-    bool TriCroissant = false;             // the last sort was ascending
-    // Mirror of the "Display empty columns" box.
-    bool AfficherColonnesVides = true;
-    // Sort and Up have been read from the configuration file.
-    bool TriLu = false;
-};
-
-// Access to the configuration file's keys.
-struct AccesConfiguration {
-    LectureCle lire;
-    std::function<void(const QString& section, const QString& cle, const QString& valeur)> ecrire;
-    // Several keys in order with one write of the file, when the access can.
-    std::function<void(const QList<ini::Assignment>& cles)> ecrireCles;
-};
 
 // Keys of the configuration file FichierINI through the INI layer.
 AccesConfiguration AccesFichierINI(const QString& fichierINI);

@@ -7,11 +7,12 @@
 
 #include "config/liste_cachee.h"
 #include "config/table_proprietes.h"
-#include "mainwindow/colonnes_grille.h"
+#include "mainwindow/etat_colonnes.h"
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_list.h"
+#include "reports/donnees_rapport.h"
 #include "scan/examinateur_scan.h"
 
 #include <QAction>
@@ -160,4 +161,12 @@ public:
     virtual void afficherSelection() = 0;
     // Reads or writes the current configuration file's keys.
     virtual AccesConfiguration accesConfiguration() const = 0;
+    // Applies the column widths stored in the configuration file (equal shares
+    // when none is stored) and reads the stored sort column and direction.
+    virtual void lireLargeursColonnes() = 0;
+    // Gives every column the same share of the grid's width and stores it.
+    virtual void initialiserLargeursColonnes() = 0;
+    // The grid as the reports read it: every row with the header row first,
+    // the column widths and each file row's stored name.
+    virtual GrilleRapport instantaneGrille() const = 0;
 };

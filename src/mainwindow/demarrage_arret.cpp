@@ -1,6 +1,7 @@
 // Start-up and shut-down of the main window: Form_Initialize, Form_Load,
 // Form_Activate and Form_Unload.
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/colonnes_grille.h"
 
 #include "config/configuration_files.h"
 #include "config/fichier_langue.h"
@@ -185,6 +186,21 @@ AccesConfiguration frmVardolinDocsOffice::accesConfiguration() const
         writeIniKeys(cles, fichiersConfiguration().FichierINI);
     };
     return acces;
+}
+
+void frmVardolinDocsOffice::lireLargeursColonnes()
+{
+    LireLargeursColonnes(*gridFiles, accesConfiguration(), etatColonnes);
+}
+
+void frmVardolinDocsOffice::initialiserLargeursColonnes()
+{
+    InitialiserLargeursColonnes(*gridFiles, accesConfiguration(), etatColonnes);
+}
+
+GrilleRapport frmVardolinDocsOffice::instantaneGrille() const
+{
+    return InstantaneGrille(*gridFiles, parcours ? parcours->lstDocuments : QStringList());
 }
 
 void frmVardolinDocsOffice::chargerProprietes()

@@ -18,4 +18,8 @@ struct EtatDialogues {
 };
 
 // The program-wide instance.
-EtatDialogues& etatDialogues();
+inline EtatDialogues& etatDialogues()
+{
+    static EtatDialogues etat;
+    return etat;
+}

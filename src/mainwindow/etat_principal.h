@@ -18,4 +18,8 @@ struct EtatPrincipal {
 };
 
 // The program-wide state.
-EtatPrincipal& etatPrincipal();
+inline EtatPrincipal& etatPrincipal()
+{
+    static EtatPrincipal etat;
+    return etat;
+}

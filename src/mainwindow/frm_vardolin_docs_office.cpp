@@ -1,4 +1,5 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/colonnes_grille.h"
 #include "mainwindow/menus_principal.h"
 #include "reports/dialogs/commandes_rapport.h"
 #include "mainwindow/souris_grille.h"
@@ -7,8 +8,10 @@
 #include "config/ini_access.h"
 #include "config/options_configuration.h"
 #include "config/programme.h"
+#include "config/shared_helpers.h"
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
+#include "platform/shell.h"
 #include "platform/widgets/vb_units.h"
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/frm_about.h"
@@ -19,7 +22,9 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -30,6 +35,11 @@ struct Place {
 
 constexpr int kLargeurMAJAutomatique = 2400;
 constexpr int kEcartMAJAutomatique = 60;
+// The least room, in twips: between the two boxes under the folder list, for the
+// folder list, and for the grid below the controls (its header and a few rows).
+constexpr int kEcartCases = 120;
+constexpr int kLargeurMinimaleDossiers = 1800;
+constexpr int kHauteurMinimaleGrille = 1500;
 
 template <typename T>
 T* nomme(T* objet, const char* nom)
@@ -48,7 +58,13 @@ QLabel* etiquette(QWidget* parent, const char* nom)
 } // namespace
 
 frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent)
+    : frmVardolinDocsOffice(parent, Sources{})
+{
+}
+
+frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent, Sources sources)
     : QMainWindow(parent)
+    , sources_(std::move(sources))
 {
     setObjectName(QStringLiteral("frmVardolinDocsOffice"));
     construireControles();
@@ -61,6 +77,9 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent)
     connect(&TextesLangue(), &TextesInterface::textesCharges, this, &frmVardolinDocsOffice::appliquerTextes);
     qApp->installEventFilter(this);
     relais.modeBatch = runBatchMode;
+    // Whatever document the program asks the desktop to open (a file, a report,
+    // the help page, an XSL view), a failure the desktop finds out later is told.
+    setOpeningFailureReport(SignalerDocumentNonOuvert);
     connect(chkColonnesVides, &QCheckBox::toggled, this,
             [this](bool coche) { chkColonnesVides_Click(*gridFiles, etatColonnes, coche); });
     brancherRapports(*this);
@@ -112,7 +131,7 @@ void frmVardolinDocsOffice::construireControles()
     lblConfiguration->setFrameShadow(QFrame::Sunken);
     placer(lblConfiguration, {570, 120, 3030, 360});
 
-    Lecteurs = nomme(new DriveList(zone_), "Lecteurs");
+    Lecteurs = nomme(new DriveList(zone_, sources_.volumes), "Lecteurs");
     placer(Lecteurs, {120, 570, 2700, 360});
     lblFSName = etiquette(zone_, "lblFSName");
     lblFSName->setAlignment(Qt::AlignCenter);
@@ -135,10 +154,12 @@ void frmVardolinDocsOffice::construireControles()
     lblCache = etiquette(zone_, "lblCache");
     placer(lblCache, {120, 1830, 3480, 270});
     lblCache->hide();
+    // The count of documents runs to the XML button: "120 documents [not
+    // complete]" shows whole.
     lblNbFichiers = etiquette(zone_, "lblNbFichiers");
-    placer(lblNbFichiers, {120, 2100, 1710, 270});
+    placer(lblNbFichiers, {120, 2100, 1410, 270});
     lblNbDocuments = etiquette(zone_, "lblNbDocuments");
-    placer(lblNbDocuments, {1890, 2100, 1710, 270});
+    placer(lblNbDocuments, {1590, 2100, 3240, 270});
 
     frameTableau = nomme(new QGroupBox(zone_), "frameTableau");
     placer(frameTableau, {3720, 60, 2400, 840});
@@ -164,7 +185,7 @@ void frmVardolinDocsOffice::construireControles()
     placerDans(cmdHTMLEnsemble, {1680, 330, 630, 390});
 
     cmdXML = nomme(new QPushButton(QStringLiteral("XML"), zone_), "cmdXML");
-    placer(cmdXML, {3720, 1890, 2400, 390});
+    placer(cmdXML, {4920, 1890, 1200, 390});
 
     Chemins = nomme(new FolderList(zone_), "Chemins");
     placer(Chemins, {6240, 60, 7000, 1650});
@@ -179,6 +200,7 @@ void frmVardolinDocsOffice::construireControles()
     chkMAJAutomatique->setChecked(true);
     chkMAJAutomatique->setToolTip(QStringLiteral("CTRL up / CTRL down"));
     placer(chkMAJAutomatique, {10800, 2070, kLargeurMAJAutomatique, 300});
+    // Both boxes take the width of their captions (appliquerTextes).
 
     lblMesure = etiquette(zone_, "lblMesure");
     lblMesure->hide();
@@ -349,6 +371,29 @@ void frmVardolinDocsOffice::appliquerTextes()
     cmdCSV->setToolTip(TexteMain(32));
     cmdWord->setToolTip(TexteMain(33));
     cmdConfiguration->setToolTip(mnuChoixFichierINI->text());
+    ajusterAuxLegendes();
+}
+
+void frmVardolinDocsOffice::ajusterAuxLegendes()
+{
+    // The two boxes under the folder list as wide as their captions.
+    for (QCheckBox* c : {chkColonnesVides, chkMAJAutomatique})
+        c->resize(c->sizeHint().width(), c->height());
+    // The window is never narrower than what shows both boxes side by side
+    // (the automatic-update box keeps to the grid's right edge) and leaves the
+    // folder list some room, nor lower than the controls and a few rows.
+    const int boites = chkColonnesVides->x() + chkColonnesVides->width() + pixels(kEcartCases)
+                       + chkMAJAutomatique->width() + pixels(kEcartMAJAutomatique);
+    const int dossiers = Chemins->x() + pixels(kLargeurMinimaleDossiers);
+    zone_->setMinimumSize(std::max(boites, dossiers), pixels(2400 + kHauteurMinimaleGrille));
+    placerMAJAutomatique();
+}
+
+void frmVardolinDocsOffice::placerMAJAutomatique()
+{
+    const int gauche = twips(gridFiles->width()) - twips(chkMAJAutomatique->width()) - kEcartMAJAutomatique;
+    if (gauche > 0)
+        chkMAJAutomatique->move(pixels(gauche), chkMAJAutomatique->y());
 }
 
 void frmVardolinDocsOffice::brancherParcours()
@@ -443,6 +488,9 @@ void frmVardolinDocsOffice::brancherParcours()
         interaction().inform(TitreMessages(), QStringLiteral("Error reading file ") + chemin,
                              Interaction::Icon::Warning);
     };
+    b.volumes = sources_.volumes;
+    if (sources_.ajusterParcours)
+        sources_.ajusterParcours(b);
     parcours = new ParcoursFenetre(c, std::move(b), this);
 }
 
@@ -465,9 +513,7 @@ void frmVardolinDocsOffice::Form_Resize()
     };
     largeurEn(Chemins, largeur - twips(Chemins->x()));
     largeurEn(gridFiles, largeur - twips(gridFiles->x()));
-    const int gauche = twips(gridFiles->width()) - twips(chkMAJAutomatique->width()) - kEcartMAJAutomatique;
-    if (gauche > 0)
-        chkMAJAutomatique->move(pixels(gauche), chkMAJAutomatique->y());
+    placerMAJAutomatique();
     const int hautGrille = hauteur - twips(gridFiles->y());
     if (hautGrille > 0)
         gridFiles->resize(gridFiles->width(), pixels(hautGrille));

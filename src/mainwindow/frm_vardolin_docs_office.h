@@ -19,7 +19,16 @@
 class frmVardolinDocsOffice : public QMainWindow, public ContexteFenetre {
     Q_OBJECT
 public:
+    // What the window's drive list and scan take from outside the window, in
+    // place of the system's (tests): the mounted volumes, and a change to the
+    // scan's connections made just before the scan is built.
+    struct Sources {
+        const volumes::VolumeSource* volumes = nullptr;
+        std::function<void(ParcoursFenetre::Branchements&)> ajusterParcours;
+    };
+
     explicit frmVardolinDocsOffice(QWidget* parent = nullptr);
+    frmVardolinDocsOffice(QWidget* parent, Sources sources);
     ~frmVardolinDocsOffice() override;
 
     // ---- Designed placement, in twips ----
@@ -75,6 +84,9 @@ public:
     void chargerProprietes() override;
     void afficherSelection() override;
     AccesConfiguration accesConfiguration() const override;
+    void lireLargeursColonnes() override;
+    void initialiserLargeursColonnes() override;
+    GrilleRapport instantaneGrille() const override;
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
@@ -84,6 +96,11 @@ protected:
 
 private:
     void appliquerVue(const VueConfiguration& vue);
+    // Sizes the boxes under the folder list to their captions and gives the
+    // window the least size at which no control covers another.
+    void ajusterAuxLegendes();
+    // The automatic-update box at the grid's right edge.
+    void placerMAJAutomatique();
     void appliquerPlacement(const PlacementAppliquee& p);
     PlacementAppliquee placementActuel() const;
 
@@ -98,6 +115,7 @@ private:
     int pixels(int twips) const;
     int twips(int pixels) const;
 
+    Sources sources_;
     QWidget* zone_ = nullptr;                 // the client area
     QList<QWidget*> controlesHaut_;          // hidden while the grid fills the window
     int hautGrilleTwips_ = 2400;

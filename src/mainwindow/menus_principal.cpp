@@ -1,4 +1,5 @@
 #include "mainwindow/menus_principal.h"
+#include "mainwindow/colonnes_grille.h"
 
 #include "config/configuration_files.h"
 #include "config/fichiers_configuration.h"

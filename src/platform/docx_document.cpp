@@ -502,7 +502,7 @@ bool DocxDocument::show(QString* error)
         return echec(chemin);
     }
     path_ = chemin;
-    if (!desktopShell().openDocument(chemin))
+    if (desktopShell().openDocument(chemin) != DesktopShell::Opening::Started)
         return echec(chemin);
     return true;
 }

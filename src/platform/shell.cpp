@@ -2,17 +2,20 @@
 
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 class InertShell : public DesktopShell {
 public:
-    bool openDocument(const QString&) override { return false; }
-    bool openInTextEditor(const QString&) override { return false; }
+    Opening openDocument(const QString&) override { return Opening::Failed; }
+    Opening openInTextEditor(const QString&) override { return Opening::Failed; }
     void showProperties(const QString&) override {}
 };
 
 InertShell inert;
 DesktopShell* current = &inert;
+OpeningFailureReport failureReport;
 
 } // namespace
 
@@ -26,6 +29,19 @@ DesktopShell* setDesktopShell(DesktopShell* instance)
     DesktopShell* previous = current == &inert ? nullptr : current;
     current = instance ? instance : &inert;
     return previous;
+}
+
+OpeningFailureReport setOpeningFailureReport(OpeningFailureReport report)
+{
+    OpeningFailureReport previous = std::move(failureReport);
+    failureReport = std::move(report);
+    return previous;
+}
+
+void reportOpeningFailure(const QString& pathOrAddress, DesktopShell::Opening why)
+{
+    if (failureReport && why != DesktopShell::Opening::Started)
+        failureReport(pathOrAddress, why);
 }
 
 bool isWebAddress(const QString& text)

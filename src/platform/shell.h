@@ -1,7 +1,7 @@
-// What the desktop does with a file: open it with its application, open it in the
-// text editor, show its properties. The program installs the desktop implementation
-// (platform/widgets/desktop_shell.h); tests install a RecordingShell.
-// No implementation ever builds a shell command line.
+// What the desktop does with a file: open it with its application, open it in a
+// text editor, show its properties. The program installs the desktop
+// implementation (platform/widgets/desktop_shell.h); tests install a
+// RecordingShell. No implementation ever builds a shell command line.
 #pragma once
 
 #include <QString>
@@ -10,21 +10,28 @@
 
 class DesktopShell {
 public:
+    // What became of a request to open a document.
+    enum class Opening {
+        Started,       // the desktop's launcher runs; it may still tell a failure later
+        NotFound,      // there is no such file or folder
+        NoApplication, // no application takes this kind of file
+        Failed,        // the application, or the browser, could not be started
+    };
+
     virtual ~DesktopShell() = default;
-    // Opens a local file or folder with its application, or an http/https address in
-    // the browser; false when nothing could be started. The desktop's launcher may
-    // find out only later that no application takes the file: it then calls
-    // `notOpened` with the path.
-    virtual bool openDocument(const QString& pathOrAddress) = 0;
-    std::function<void(const QString& path)> notOpened;
-    // Opens a file in the desktop's text editor; false when nothing could be started.
-    virtual bool openInTextEditor(const QString& path) = 0;
+    // Opens a local file or folder with its application, or an http/https address
+    // in the browser. What the launcher finds out only after this returns (no
+    // application, the application failed) goes to the opening failure report.
+    virtual Opening openDocument(const QString& pathOrAddress) = 0;
+    // Opens a file in a text editor: Started, NotFound, or Failed when no
+    // editor could be started.
+    virtual Opening openInTextEditor(const QString& path) = 0;
     // Shows the properties of a file, without waiting for them to close.
     virtual void showProperties(const QString& path) = 0;
 };
 
 // The program-wide instance; before one is installed, a shell that does nothing
-// and answers false.
+// and answers that nothing could be started.
 DesktopShell& desktopShell();
 // Installs an instance (not owned; nullptr puts the inert one back); returns the
 // previous one.
@@ -41,23 +48,34 @@ private:
     DesktopShell* previous_;
 };
 
-// Records every request and answers `result`.
+// What the program does when a document it asked the desktop to open did not
+// open after all (told once the launcher has ended, on the thread of the
+// event loop). The program installs it at start-up, for every document alike.
+using OpeningFailureReport = std::function<void(const QString& pathOrAddress, DesktopShell::Opening why)>;
+// Installs the report (an empty one tells nothing); returns the previous one.
+OpeningFailureReport setOpeningFailureReport(OpeningFailureReport report);
+// Tells the installed report that a document did not open.
+void reportOpeningFailure(const QString& pathOrAddress, DesktopShell::Opening why);
+
+// Records every request and answers `result`: a document opens when it is
+// true, else fails with `failure`.
 class RecordingShell : public DesktopShell {
 public:
     QStringList opened;
     QStringList edited;
     QStringList properties;
     bool result = true;
+    Opening failure = Opening::Failed;
 
-    bool openDocument(const QString& pathOrAddress) override
+    Opening openDocument(const QString& pathOrAddress) override
     {
         opened << pathOrAddress;
-        return result;
+        return result ? Opening::Started : failure;
     }
-    bool openInTextEditor(const QString& path) override
+    Opening openInTextEditor(const QString& path) override
     {
         edited << path;
-        return result;
+        return result ? Opening::Started : failure;
     }
     void showProperties(const QString& path) override { properties << path; }
 };

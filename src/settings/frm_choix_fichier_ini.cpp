@@ -7,7 +7,6 @@
 #include "config/messages_reglages.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "mainwindow/colonnes_grille.h"
 #include "mainwindow/contexte_fenetre.h"
 #include "platform/file_operations.h"
 #include "platform/interaction.h"
@@ -167,11 +166,10 @@ void frmChoixFichierINI::basculer(const QString& nom, bool nouvelle)
         informer(TexteEcritureImpossible(choix));
     principale_.chargerConfiguration();
     principale_.chargerProprietes();
-    FlexGrid& grille = *principale_.gridFiles;
     if (nouvelle)
-        InitialiserLargeursColonnes(grille, principale_.accesConfiguration(), principale_.etatColonnes);
+        principale_.initialiserLargeursColonnes();
     else
-        LireLargeursColonnes(grille, principale_.accesConfiguration(), principale_.etatColonnes);
+        principale_.lireLargeursColonnes();
 }
 
 void frmChoixFichierINI::cmdOK_Click()

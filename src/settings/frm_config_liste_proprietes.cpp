@@ -7,7 +7,6 @@
 #include "config/options_configuration.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "mainwindow/colonnes_grille.h"
 #include "mainwindow/etat_dialogues.h"
 #include "mainwindow/legende_fenetre.h"
 #include "mainwindow/etat_principal.h"
@@ -338,11 +337,10 @@ void frmConfigListeProprietes::cmdOK_Click()
     }
 
     principale_.chargerProprietes();
-    FlexGrid& grille = *principale_.gridFiles;
-    if (grille.Cols() == etatDialogues().NbColonnesGrille)
-        LireLargeursColonnes(grille, principale_.accesConfiguration(), principale_.etatColonnes);
+    if (principale_.gridFiles->Cols() == etatDialogues().NbColonnesGrille)
+        principale_.lireLargeursColonnes();
     else
-        InitialiserLargeursColonnes(grille, principale_.accesConfiguration(), principale_.etatColonnes);
+        principale_.initialiserLargeursColonnes();
 
     etatDialogues().ListeProprietesValidee = true;
     accept();

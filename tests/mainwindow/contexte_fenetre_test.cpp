@@ -46,10 +46,14 @@ public:
         };
         return a;
     }
+    void lireLargeursColonnes() override { ++largeurs; }
+    void initialiserLargeursColonnes() override { ++largeurs; }
+    GrilleRapport instantaneGrille() const override { return {}; }
 
     QWidget racine;
     mutable QMap<QString, QString> ecrites;
     int chargements = 0;
+    int largeurs = 0;
 };
 
 class ContexteFenetreTest : public ::testing::Test {
@@ -91,6 +95,7 @@ TEST_F(ContexteFenetreTest, LinesPerCellActOnTheContextsGridAndStoreTheirKeyThro
             EXPECT_TRUE(c.ecrites.isEmpty());
     }
     EXPECT_EQ(c.chargements, 0);
+    EXPECT_EQ(c.largeurs, 0);
 }
 
 TEST_F(ContexteFenetreTest, ASwitchFlipsItsItemAndStoresTheNewState)

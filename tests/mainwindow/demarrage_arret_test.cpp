@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -616,4 +617,46 @@ TEST_F(DemarrageTest, LanguageMenuSwitchesAndEnglishRestoresEveryText)
     EXPECT_EQ(LireINI("Configuration", "Langue", configuration()), QStringLiteral("English"));
     EXPECT_TRUE(f->mnuLanguage[0]->isChecked());
     EXPECT_FALSE(f->mnuLanguage[1]->isChecked());
+}
+
+// Made as small as it goes (640 by 480 asked), the window still shows every
+// control whole: the two boxes under the folder list side by side with their
+// captions, whichever the language, and the count of documents of a stopped
+// scan beside the count of files, clear of the XML button.
+TEST_F(DemarrageTest, AtItsSmallestTheWindowShowsEveryControlWhole)
+{
+    ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/Long.lng"),
+                                       "[Main]\r\n45=Dokument\r\n46=Dokumente\r\n"
+                                       "47=unvollst\xC3\xA4ndig\r\n50=Afficher aussi les colonnes qui sont vides\r\n"
+                                       "51=Mise \xC3\xA0 jour automatique du dossier\r\n"));
+    auto f = nouvelleFenetre();
+    ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
+    f->show();
+    QCoreApplication::processEvents();
+    for (const char* langue : {"English", "Long"}) {
+        SCOPED_TRACE(langue);
+        ChargerLangue(QString::fromLatin1(langue));
+        f->resize(640, 480);
+        QCoreApplication::processEvents();
+        const QWidget* zone = f->centralWidget();
+        for (const QWidget* c : std::initializer_list<const QWidget*>{f->chkColonnesVides, f->chkMAJAutomatique,
+                                                                      f->Chemins, f->lblDossier, f->cmdXML}) {
+            EXPECT_TRUE(zone->rect().contains(c->geometry())) << c->objectName().toStdString();
+        }
+        for (const QCheckBox* c : {f->chkColonnesVides, f->chkMAJAutomatique})
+            EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();
+        EXPECT_LT(f->chkColonnesVides->geometry().right(), f->chkMAJAutomatique->geometry().left());
+
+        // What the scan shows when Escape stopped it after many files.
+        const QString compte = QStringLiteral("123456 ") + TexteMain(46) + QStringLiteral(" [") + TexteMain(47) + u']';
+        f->lblNbDocuments->setText(compte);
+        EXPECT_GE(f->lblNbDocuments->contentsRect().width(),
+                  f->lblNbDocuments->fontMetrics().horizontalAdvance(compte)) << compte.toStdString();
+        EXPECT_LT(f->lblNbDocuments->geometry().right(), f->cmdXML->geometry().left());
+        EXPECT_LT(f->lblNbFichiers->geometry().right(), f->lblNbDocuments->geometry().left());
+        EXPECT_GE(f->lblNbFichiers->contentsRect().width(),
+                  f->lblNbFichiers->fontMetrics().horizontalAdvance(QStringLiteral("123456 ") + TexteMain(44)));
+    }
+    ChargerLangue(QStringLiteral("English"));
+    f->hide();
 }

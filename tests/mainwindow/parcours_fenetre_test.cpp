@@ -1,4 +1,5 @@
 #include "fakes/fake_named_streams.h"
+#include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/parcours_fenetre.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
@@ -53,7 +54,8 @@ public:
     }
 };
 
-// The window's controls, built without a window, and the scan over them.
+// The main window as the program builds it, its volumes, named streams and
+// readers replaced by stand-ins, and the scan's outward connections noted.
 struct Banc {
     QTemporaryDir racine;
     QString dossierA, dossierA2, dossierB;
@@ -68,29 +70,32 @@ struct Banc {
     std::optional<QString> choix;
     QStringList repertoires;
 
-    QWidget fenetre;
-    DriveList* Lecteurs;
-    FolderList* Chemins = new FolderList(&fenetre);
-    QCheckBox* chkMAJAutomatique = new QCheckBox(&fenetre);
-    QCheckBox* chkColonnesVides = new QCheckBox(&fenetre);
-    QPushButton* cmdDemarrer = new QPushButton(&fenetre);
-    QPushButton* cmdParcourir = new QPushButton(&fenetre);
-    QPushButton* cmdHTML = new QPushButton(&fenetre);
-    QPushButton* cmdAjouterEnsemble = new QPushButton(&fenetre);
-    QPushButton* cmdSupprimerEnsemble = new QPushButton(&fenetre);
-    QPushButton* cmdXML = new QPushButton(&fenetre);
-    QLabel* lblFSName = new QLabel(&fenetre);
-    QLabel* lblNbFichiers = new QLabel(&fenetre);
-    QLabel* lblNbDocuments = new QLabel(&fenetre);
-    QLabel* lblCache = new QLabel(&fenetre);
-    QLabel* lblDossier = new QLabel(&fenetre);
-    QProgressBar* ProgressBar1 = new QProgressBar(&fenetre);
-    FlexGrid* gridFiles = new FlexGrid(&fenetre);
-    QAction* mnuFullGrid = new QAction(&fenetre);
-    QAction* mnuActionsActualiser = new QAction(&fenetre);
-    QAction* mnuActionsHTML = new QAction(&fenetre);
-    QAction* mnuListeProprietes = new QAction(&fenetre);
-    std::unique_ptr<ParcoursFenetre> parcours;
+    frmVardolinDocsOffice fenetre{nullptr, frmVardolinDocsOffice::Sources{&volumesTemoins,
+                                                                          [this](ParcoursFenetre::Branchements& b) {
+                                                                              brancher(b);
+                                                                          }}};
+    DriveList* Lecteurs = fenetre.Lecteurs;
+    FolderList* Chemins = fenetre.Chemins;
+    QCheckBox* chkMAJAutomatique = fenetre.chkMAJAutomatique;
+    QCheckBox* chkColonnesVides = fenetre.chkColonnesVides;
+    QPushButton* cmdDemarrer = fenetre.cmdDemarrer;
+    QPushButton* cmdParcourir = fenetre.cmdParcourir;
+    QPushButton* cmdHTML = fenetre.cmdHTML;
+    QPushButton* cmdAjouterEnsemble = fenetre.cmdAjouterEnsemble;
+    QPushButton* cmdSupprimerEnsemble = fenetre.cmdSupprimerEnsemble;
+    QPushButton* cmdXML = fenetre.cmdXML;
+    QLabel* lblFSName = fenetre.lblFSName;
+    QLabel* lblNbFichiers = fenetre.lblNbFichiers;
+    QLabel* lblNbDocuments = fenetre.lblNbDocuments;
+    QLabel* lblCache = fenetre.lblCache;
+    QLabel* lblDossier = fenetre.lblDossier;
+    QProgressBar* ProgressBar1 = fenetre.ProgressBar1;
+    FlexGrid* gridFiles = fenetre.gridFiles;
+    QAction* mnuFullGrid = fenetre.mnuFullGrid;
+    QAction* mnuActionsActualiser = fenetre.mnuActionsActualiser;
+    QAction* mnuActionsHTML = fenetre.mnuActionsHTML;
+    QAction* mnuListeProprietes = fenetre.mnuListeProprietes;
+    ParcoursFenetre* parcours = fenetre.parcours;
 
     Banc()
     {
@@ -103,40 +108,19 @@ struct Banc {
         dossierB = racine.filePath("b/photos");
         volumesTemoins.racineA = racine.filePath("a");
         volumesTemoins.racineB = racine.filePath("b");
+        Lecteurs->refreshDrives();
         for (const char* n : {"zeta.pdf", "alpha.doc", "meta.html"})
             testsupport::writeFile(dossierA + "/" + n, "x");
         testsupport::writeFile(dossierA2 + "/other.pdf", "x");
         testsupport::writeFile(dossierB + "/img.jpg", "x");
         options.UtiliserCacheNTFS = true;
         options.NomFluxCache = ":meta.TI";
-
-        Lecteurs = new DriveList(&fenetre, &volumesTemoins);
         gridFiles->setCols(2);
-        ParcoursFenetre::Controles c;
-        c.fenetre = &fenetre;
-        c.Lecteurs = Lecteurs;
-        c.Chemins = Chemins;
-        c.chkMAJAutomatique = chkMAJAutomatique;
-        c.chkColonnesVides = chkColonnesVides;
-        c.cmdDemarrer = cmdDemarrer;
-        c.cmdParcourir = cmdParcourir;
-        c.lblFSName = lblFSName;
-        c.lblNbFichiers = lblNbFichiers;
-        c.lblNbDocuments = lblNbDocuments;
-        c.lblCache = lblCache;
-        c.lblDossier = lblDossier;
-        c.ProgressBar1 = ProgressBar1;
-        c.gridFiles = gridFiles;
-        c.mnuFullGrid = mnuFullGrid;
-        c.mnuActionsActualiser = mnuActionsActualiser;
-        c.boutonsRapports = {cmdHTML};
-        c.menusRapports = {mnuActionsHTML};
-        c.cmdAjouterEnsemble = cmdAjouterEnsemble;
-        c.cmdSupprimerEnsemble = cmdSupprimerEnsemble;
-        c.autresBoutons = {cmdXML};
-        c.autresMenus = {mnuListeProprietes};
+    }
 
-        ParcoursFenetre::Branchements b;
+    // The scan's connections to the rest of the program, as stand-ins.
+    void brancher(ParcoursFenetre::Branchements& b)
+    {
         b.options = [this] { return options; };
         b.examinateur = &examinateur;
         b.trierGrille = [this] { ++tris; };
@@ -147,9 +131,7 @@ struct Banc {
         b.demanderInterruption = [this] { interrompre = true; };
         b.choisirDossier = [this](const QString&, const QString&) { return choix; };
         b.bip = [this] { ++bips; };
-        b.volumes = &volumesTemoins;
         b.flux = &flux;
-        parcours = std::make_unique<ParcoursFenetre>(c, std::move(b));
     }
 
     // Automatic update on without a scan, then the folder opened (one scan).
@@ -212,6 +194,8 @@ TEST(ParcoursFenetre, AFolderChangeFillsTheGridWithCountsColoursAndButtons)
 TEST(ParcoursFenetre, NoScanWhileAutomaticUpdateIsOffAndCtrlHoldsIt)
 {
     Banc banc;
+    // The window's box starts checked, as designed: cleared first.
+    banc.chkMAJAutomatique->setChecked(false);
     banc.Chemins->setPath(banc.dossierA);
     EXPECT_TRUE(banc.examinateur.vus.isEmpty());
     banc.chkMAJAutomatique->setChecked(true); // the box's handler scans

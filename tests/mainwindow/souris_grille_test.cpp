@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -437,4 +439,71 @@ TEST(LegendeMenu, FileDataIsShownAsIsAndCaptionsKeepTheirShortcut)
         item.mnemonic = c.mnemonic;
         EXPECT_EQ(menuItemCaption(item), c.attendu) << c.texte.toStdString();
     }
+}
+
+// Widening a column by dragging its border, or fitting it with a double click
+// on the border, is no click on a caption: the rows keep their order, no
+// header gets an arrow and no file is opened.
+TEST_F(SourisGrille, ColumnBorderDragAndDoubleClickNeitherSortNorOpen)
+{
+    const QStringList avant = colonne0();
+    QTest::mouseClick(grille.viewport(), Qt::LeftButton, {}, centreCellule(2, 0));
+    ASSERT_EQ(grille.Row(), 2);
+    effacerBureau();
+    QHeaderView* entete = grille.horizontalHeader();
+    struct Geste {
+        const char* nom;
+        std::function<void(QPoint bord)> faire;
+    };
+    const Geste gestes[] = {
+        {"drag", [&](QPoint bord) {
+             QTest::mousePress(entete->viewport(), Qt::LeftButton, {}, bord);
+             QTest::mouseMove(entete->viewport(), bord + QPoint(40, 0));
+             QTest::mouseRelease(entete->viewport(), Qt::LeftButton, {}, bord + QPoint(40, 0));
+         }},
+        {"press and release", [&](QPoint bord) { QTest::mouseClick(entete->viewport(), Qt::LeftButton, {}, bord); }},
+        {"double click", [&](QPoint bord) {
+             QTest::mouseClick(entete->viewport(), Qt::LeftButton, {}, bord);
+             QTest::mouseDClick(entete->viewport(), Qt::LeftButton, {}, bord);
+             QTest::mouseRelease(entete->viewport(), Qt::LeftButton, {}, bord);
+         }},
+    };
+    for (const Geste& g : gestes) {
+        const int largeur = grille.ColWidth(1);
+        const QPoint bord(entete->sectionViewportPosition(1) + entete->sectionSize(1) - 1, entete->height() / 2);
+        g.faire(bord);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(colonne0(), avant) << g.nom;
+        for (int c = 0; c < grille.Cols(); ++c)
+            EXPECT_EQ(grille.CellPicture(c), HeaderPicture::None) << g.nom << " column " << c;
+        EXPECT_TRUE(bureau.opened.isEmpty()) << g.nom;
+        if (std::string(g.nom) != "press and release") {
+            EXPECT_NE(grille.ColWidth(1), largeur) << g.nom;
+        }
+    }
+    // A click on the caption itself still sorts.
+    cliquerEntete(1);
+    EXPECT_EQ(grille.CellPicture(1), HeaderPicture::Up);
+}
+
+// Tab and Shift+Tab leave the grid for the window's other controls, the
+// current row staying where it was.
+TEST_F(SourisGrille, TabLeavesTheGridForTheWindowsControls)
+{
+    QTest::mouseClick(grille.viewport(), Qt::LeftButton, {}, centreCellule(2, 1));
+    grille.setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &grille);
+    QTest::keyClick(&grille, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), &grille);
+    EXPECT_EQ(grille.Row(), 2);
+
+    grille.setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &grille);
+    QTest::keyClick(&grille, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), fenetre.chkMAJAutomatique);
+    EXPECT_EQ(grille.Row(), 2);
 }

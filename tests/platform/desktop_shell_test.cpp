@@ -2,7 +2,9 @@
 #include "platform/native_path.h"
 #include "platform/widgets/vb_units.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,6 +36,63 @@ TEST(DesktopShell, DesktopEntryExec)
         "[Desktop Entry]\nName=Editor\nExec=editor %F\n[Desktop Action new]\nExec=editor --new\n");
     EXPECT_EQ(desktopshell::desktopEntryExec(entry), QStringLiteral("editor %F"));
     EXPECT_EQ(desktopshell::desktopEntryExec(QStringLiteral("[Other]\nExec=x\n")), QString());
+}
+
+TEST(DesktopShell, DesktopEntryKeysThatSayHowToStartIt)
+{
+    struct Case {
+        const char* text;
+        const char* exec;
+        const char* tryExec;
+        bool terminal;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"[Desktop Entry]\nExec=vim %F\nTerminal=true\n", "vim %F", "", true, false},
+        {"[Desktop Entry]\nExec=pad %U\nTerminal=false\nTryExec=pad\n", "pad %U", "pad", false, false},
+        {"[Desktop Entry]\nExec=gone\nHidden=true\n", "gone", "", false, true},
+        // Keys of another group (an action) are not the entry's own.
+        {"[Desktop Entry]\nExec=ed\n[Desktop Action term]\nTerminal=true\nExec=ed -t\n", "ed", "", false, false},
+        {"[Other]\nExec=x\nTerminal=true\n", "", "", false, false},
+    };
+    for (const Case& c : cases) {
+        const desktopshell::DesktopEntry e = desktopshell::parseDesktopEntry(QString::fromUtf8(c.text));
+        EXPECT_EQ(e.exec, QString::fromUtf8(c.exec)) << c.text;
+        EXPECT_EQ(e.tryExec, QString::fromUtf8(c.tryExec)) << c.text;
+        EXPECT_EQ(e.terminal, c.terminal) << c.text;
+        EXPECT_EQ(e.hidden, c.hidden) << c.text;
+    }
+}
+
+// The applications for a type: the user's added ones first, then the
+// installed ones, each once, without those the user removed.
+TEST(DesktopShell, ApplicationsForATypeFollowTheUsersListsAndTheCache)
+{
+    QTemporaryDir dir;
+    const QByteArray home = qgetenv("XDG_DATA_HOME"), dirs = qgetenv("XDG_DATA_DIRS"),
+                     config = qgetenv("XDG_CONFIG_HOME"), configDirs = qgetenv("XDG_CONFIG_DIRS");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(dir.filePath("system")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath("none")));
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(dir.filePath(name)).absolutePath());
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("config/mimeapps.list", "[Default Applications]\ntext/plain=def.desktop\n"
+                                  "[Added Associations]\ntext/plain=mine.desktop;\ntext/html=web.desktop;\n"
+                                  "[Removed Associations]\ntext/plain=unwanted.desktop;\n");
+    write("data/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=local.desktop;mine.desktop;\n");
+    write("system/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=unwanted.desktop;sys.desktop;\n"
+                                                "text/plainer=other.desktop;\n");
+    EXPECT_EQ(desktopshell::applicationsFor(QStringLiteral("text/plain")),
+              (QStringList{"mine.desktop", "local.desktop", "sys.desktop"}));
+    qputenv("XDG_DATA_HOME", home);
+    qputenv("XDG_DATA_DIRS", dirs);
+    qputenv("XDG_CONFIG_HOME", config);
+    qputenv("XDG_CONFIG_DIRS", configDirs);
 }
 
 TEST(DesktopShell, FileFactsNameTheFile)
@@ -85,6 +144,8 @@ TEST(DesktopShell, NamesThatAreNotUtf8KeepTheirBytes)
         if (fact.first == QLatin1String("Size"))
             sawSize = fact.second.contains(QLatin1String("(5 bytes)"));
     EXPECT_TRUE(sawSize);
+    // A name that is not UTF-8 is beyond the temporary folder's own clean-up.
+    std::remove(nativepath::toBytes(path).constData());
 }
 
 TEST(DesktopShell, DetachedStartTellsWhetherTheProgramRan)

@@ -1,6 +1,12 @@
 #include "platform/widgets/flex_grid.h"
 
+#include "platform/interaction.h"
+#include "platform/widgets/widget_interaction.h"
+
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -34,6 +41,18 @@ void sizeForColumns(FlexGrid& grid, int pixels)
     grid.setFrameShape(QFrame::NoFrame);
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid.resize(pixels, 300);
+}
+
+// A shown grid of two columns and `rows` rows, each numbered in column 0 and
+// in its row data.
+void showNumberedRows(FlexGrid& grid, int rows)
+{
+    grid.setCols(2);
+    for (int i = 0; i < rows; ++i)
+        grid.AddItem({QString::number(i), "x"}, i);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
 }
 
 } // namespace
@@ -269,12 +288,7 @@ TEST(FlexGrid, HighLightNeverHidesTheSelectionColour)
 TEST(FlexGrid, RightButtonLeavesTheSelectionAndReportsTheMouseRow)
 {
     FlexGrid grid;
-    grid.setCols(2);
-    for (int i = 0; i < 4; ++i)
-        grid.AddItem({QString::number(i), "x"}, i);
-    grid.resize(400, 300);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    showNumberedRows(grid, 4);
     grid.setRow(1);
     grid.setRowSel(2);
     QSignalSpy downs(&grid, &FlexGrid::gridMouseDown);
@@ -402,4 +416,84 @@ TEST(FlexGrid, SortingRowsAlreadyInOrderMovesNothing)
         // The current row follows its row.
         EXPECT_EQ(grid.TextMatrix(grid.Row(), 0), "1") << c.kind;
     }
+}
+
+// On the header a click is a press and a release on one caption: the gestures
+// on a column border, and a press dragged to another caption, are none.
+TEST(FlexGrid, OnlyAPressAndReleaseOnOneCaptionIsAHeaderClick)
+{
+    FlexGrid grid;
+    grid.setCols(3);
+    for (int c = 0; c < 3; ++c)
+        grid.setColWidth(c, 1500);
+    grid.AddItem({"a", "b", "c"});
+    grid.resize(500, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView* header = grid.horizontalHeader();
+    QWidget* bar = header->viewport();
+    const int y = header->height() / 2;
+    const auto caption = [&](int col) { return QPoint(header->sectionViewportPosition(col) + 30, y); };
+    const auto border = [&](int col) {
+        return QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) - 1, y);
+    };
+    struct Case {
+        const char* gesture;
+        std::function<void()> run;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"click on a caption", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, caption(1)); }, 1},
+        {"press on one caption, release on another", [&] {
+             QTest::mousePress(bar, Qt::LeftButton, {}, caption(0));
+             QTest::mouseMove(bar, caption(1));
+             QTest::mouseRelease(bar, Qt::LeftButton, {}, caption(1));
+         }, 0},
+        {"press and release on a border", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, border(0)); }, 0},
+        {"border dragged", [&] {
+             const QPoint from = border(0);
+             QTest::mousePress(bar, Qt::LeftButton, {}, from);
+             QTest::mouseMove(bar, from + QPoint(25, 0));
+             QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(25, 0));
+         }, 0},
+    };
+    for (const Case& c : cases) {
+        QSignalSpy clicks(&grid, &FlexGrid::gridClick);
+        c.run();
+        EXPECT_EQ(clicks.count(), c.clicks) << c.gesture;
+    }
+    // The border dragged gave the column its new width.
+    EXPECT_GT(grid.ColWidth(0), 1500);
+}
+
+// A modal box that the double click's handler opens takes the release that
+// ends the double click; the grid's next click is a click all the same.
+TEST(FlexGrid, AModalBoxBetweenPressAndReleaseLeavesTheNextClickAClick)
+{
+    FlexGrid grid;
+    showNumberedRows(grid, 3);
+    WidgetInteraction boxes;
+    ScopedInteraction installed(boxes);
+    int shown = 0;
+    QObject::connect(&grid, &FlexGrid::gridDblClick, &grid, [&] {
+        QTimer::singleShot(0, &grid, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++shown;
+            // The user lets go of the button over the box, then presses Enter.
+            QTest::mouseRelease(box, Qt::LeftButton, {}, box->rect().center());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        interaction().inform(QStringLiteral("Vardolin - 1.0.0"), QStringLiteral("Unknown directory"));
+    });
+    const auto centre = [&](int row) { return grid.visualRect(grid.gridModel()->index(row - 1, 0)).center(); };
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(1));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre(1));
+    ASSERT_EQ(shown, 1);
+
+    QSignalSpy clicks(&grid, &FlexGrid::gridClick);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(3));
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(grid.MouseRow(), 3);
 }

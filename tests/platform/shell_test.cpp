@@ -23,10 +23,10 @@ TEST(Shell, InstalledInstanceReceivesRequests)
     RecordingShell fake;
     {
         ScopedDesktopShell scope(fake);
-        EXPECT_TRUE(desktopShell().openDocument(QStringLiteral("/tmp/a.pdf")));
+        EXPECT_EQ(desktopShell().openDocument(QStringLiteral("/tmp/a.pdf")), DesktopShell::Opening::Started);
         desktopShell().showProperties(QStringLiteral("/tmp/a.pdf"));
     }
     EXPECT_EQ(fake.opened, QStringList{QStringLiteral("/tmp/a.pdf")});
     EXPECT_EQ(fake.properties, QStringList{QStringLiteral("/tmp/a.pdf")});
-    EXPECT_FALSE(desktopShell().openDocument(QStringLiteral("/tmp/a.pdf")));
+    EXPECT_EQ(desktopShell().openDocument(QStringLiteral("/tmp/a.pdf")), DesktopShell::Opening::Failed);
 }

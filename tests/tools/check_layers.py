@@ -13,6 +13,13 @@ windows. A window's sub-dialog that works on the window takes an interface
 the window implements (the main window offers ContexteFenetre) instead of
 including the window. src/main.cpp stands outside: it may include anything.
 
+Between the window folders, includes of code go one way: when a folder's
+files include a unit with code of another window folder (a header with a
+.cpp beside it), no file of that folder includes a unit with code of the
+first, directly or around a circle of folders. A window reaches another
+through the interfaces it offers, headers without code of their own (the main
+window's context, contexte_fenetre.h, and the state it shares).
+
 Usage: check_layers.py <source tree> <QtWidgets include folder>
 Prints every offending line and exits 1 when there is one.
 """
@@ -98,6 +105,8 @@ def main():
         return 1
     faults = []
     graph = {}
+    window_graph = {}
+    window_includes = {}
     known = set(LOGIC) | WINDOWS | {WIDGETS}
     for dirpath, _, files in os.walk(src):
         for name in sorted(files):
@@ -122,12 +131,23 @@ def main():
                         target = folder_of(header)
                         if not allowed(source, target):
                             faults.append(f"{relative}:{number}: {source} may not include {header}")
+                        code = os.path.exists(os.path.join(src, target_unit + ".cpp"))
+                        if source in WINDOWS and target in WINDOWS and target != source and code:
+                            window_graph.setdefault(source, set()).add(target)
+                            window_includes.setdefault((source, target), []).append(
+                                f"  {relative}:{number} includes {header}")
                     elif source in LOGIC:
                         base = header.split("/")[-1]
                         if header.startswith("QtWidgets/") or base in widget_headers:
                             faults.append(f"{relative}:{number}: {source} may not use the widget header {header}")
     for group in circles(graph):
         faults.append("these files include each other: " + ", ".join(group))
+    for group in circles(window_graph):
+        lines = ["these window folders include each other's code: " + ", ".join(group)]
+        for (source, target), includes in sorted(window_includes.items()):
+            if source in group and target in group:
+                lines.extend(includes)
+        faults.append("\n".join(lines))
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -7,13 +7,13 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -96,6 +96,8 @@ QStringList execWords(const QString& exec)
     return words;
 }
 
+// The desktop file name of the default application for text/plain; empty when
+// the desktop names none.
 QString defaultTextEditorEntry()
 {
     QProcess query;
@@ -109,7 +111,44 @@ QString defaultTextEditorEntry()
     const QString name = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return {};
-    return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, name);
+    return name;
+}
+
+// Whether a program can be run: an absolute path to an executable file, or a
+// name found on the search path.
+bool programFound(const QString& program)
+{
+    if (program.isEmpty())
+        return false;
+    if (program.contains(QLatin1Char('/')))
+        return ::access(nativepath::toBytes(program).constData(), X_OK) == 0;
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+// The values of one key in the groups of a desktop-style list file
+// (mimeapps.list, mimeinfo.cache), by group name.
+QHash<QString, QStringList> listValues(const QString& file, const QString& key)
+{
+    QHash<QString, QStringList> values;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return values;
+    QString group;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            group = line;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0 || line.left(eq).trimmed() != key)
+            continue;
+        for (const QString& v : line.mid(eq + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!v.trimmed().isEmpty())
+                values[group] << v.trimmed();
+    }
+    return values;
 }
 
 QString sizeText(qint64 bytes)
@@ -263,8 +302,9 @@ QStringList execCommand(const QString& execValue, const QString& path)
     return command;
 }
 
-QString desktopEntryExec(const QString& desktopEntryText)
+DesktopEntry parseDesktopEntry(const QString& desktopEntryText)
 {
+    DesktopEntry entry;
     bool inEntry = false;
     const QStringList lines = desktopEntryText.split(QLatin1Char('\n'));
     for (QString line : lines) {
@@ -276,10 +316,126 @@ QString desktopEntryExec(const QString& desktopEntryText)
         if (!inEntry)
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && line.left(eq).trimmed() == QLatin1String("Exec"))
-            return line.mid(eq + 1).trimmed();
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("Exec") && entry.exec.isEmpty())
+            entry.exec = value;
+        else if (key == QLatin1String("TryExec"))
+            entry.tryExec = value;
+        else if (key == QLatin1String("Terminal"))
+            entry.terminal = value == QLatin1String("true");
+        else if (key == QLatin1String("Hidden"))
+            entry.hidden = value == QLatin1String("true");
+    }
+    return entry;
+}
+
+QString desktopEntryExec(const QString& desktopEntryText)
+{
+    return parseDesktopEntry(desktopEntryText).exec;
+}
+
+QStringList applicationsFor(const QString& mimeType)
+{
+    QStringList added;
+    QStringList removed;
+    QStringList installed;
+    QStringList lists;
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        lists << dir + QStringLiteral("/mimeapps.list");
+    const QStringList applications = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    for (const QString& dir : applications)
+        lists << dir + QStringLiteral("/mimeapps.list");
+    for (const QString& list : std::as_const(lists)) {
+        const QHash<QString, QStringList> values = listValues(list, mimeType);
+        added << values.value(QStringLiteral("[Added Associations]"));
+        removed << values.value(QStringLiteral("[Removed Associations]"));
+    }
+    for (const QString& dir : applications)
+        installed << listValues(dir + QStringLiteral("/mimeinfo.cache"), mimeType).value(QStringLiteral("[MIME Cache]"));
+    QStringList result;
+    for (const QString& name : added + installed)
+        if (!removed.contains(name) && !result.contains(name))
+            result << name;
+    return result;
+}
+
+QStringList inTerminal(const QStringList& command)
+{
+    // Each terminal with the option after which the rest of its arguments is
+    // the command to run, word by word.
+    struct Terminal {
+        const char* program;
+        const char* option;
+    };
+    static constexpr Terminal kTerminals[] = {
+        {"x-terminal-emulator", "-e"}, {"xdg-terminal-exec", nullptr}, {"gnome-terminal", "--"},
+        {"konsole", "-e"},             {"xfce4-terminal", "-x"},        {"mate-terminal", "-x"},
+        {"xterm", "-e"},
+    };
+    if (command.isEmpty())
+        return {};
+    for (const Terminal& t : kTerminals) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(t.program));
+        if (program.isEmpty())
+            continue;
+        QStringList run{program};
+        if (t.option)
+            run << QString::fromLatin1(t.option);
+        return run + command;
     }
     return {};
+}
+
+QList<QStringList> textEditorCommands(const QString& defaultEntry, const QString& path)
+{
+    QList<QStringList> commands;
+    QList<QStringList> inTerminals;
+    const auto add = [&](const QString& name, bool isDefault) {
+        const QString file = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, name);
+        QFile f(file);
+        if (file.isEmpty() || !f.open(QIODevice::ReadOnly))
+            return;
+        const DesktopEntry entry = parseDesktopEntry(QString::fromUtf8(f.readAll()));
+        if (entry.hidden || (!entry.tryExec.isEmpty() && !programFound(entry.tryExec)))
+            return;
+        const QStringList command = execCommand(entry.exec, path);
+        if (command.isEmpty() || !programFound(command.first()))
+            return;
+        if (!entry.terminal) {
+            commands << command;
+            return;
+        }
+        // A program that shows itself only in a terminal, started without one,
+        // would run unseen.
+        const QStringList terminal = inTerminal(command);
+        if (terminal.isEmpty())
+            return;
+        (isDefault ? commands : inTerminals) << terminal;
+    };
+    if (!defaultEntry.isEmpty())
+        add(defaultEntry, true);
+    for (const QString& name : applicationsFor(QStringLiteral("text/plain")))
+        if (name != defaultEntry)
+            add(name, false);
+    commands << inTerminals;
+    return commands;
+}
+
+DesktopShell::Opening openingOfExit(int exitStatus)
+{
+    switch (exitStatus) {
+    case 0:
+        return DesktopShell::Opening::Started;
+    case 2:
+        return DesktopShell::Opening::NotFound;
+    case 3:
+        return DesktopShell::Opening::NoApplication;
+    default:
+        return DesktopShell::Opening::Failed;
+    }
 }
 
 QList<QPair<QString, QString>> fileFacts(const QString& path)
@@ -317,31 +473,25 @@ QList<QPair<QString, QString>> fileFacts(const QString& path)
 
 } // namespace desktopshell
 
-bool SystemDesktopShell::openDocument(const QString& pathOrAddress)
+namespace {
+
+// Runs xdg-open on one argument, on its own; once it ends, what its exit
+// status tells goes to the opening failure report under `told`. False when it
+// could not be run.
+bool launchXdgOpen(const QString& argument, const QString& told)
 {
-    if (pathOrAddress.isEmpty())
-        return false;
-    if (isWebAddress(pathOrAddress))
-        return QDesktopServices::openUrl(QUrl(pathOrAddress, QUrl::StrictMode));
-    const QString path = desktopshell::localPathOf(pathOrAddress);
-    if (!desktopshell::pathExists(path))
-        return false;
-    // The launcher runs on its own; it exits with 3 when no application or
-    // method takes the file, which is then told through notOpened.
     auto* launcher = new QProcess;
     launcher->setProgram(QStringLiteral("xdg-open"));
-    // A name whose bytes are not UTF-8 goes as a file URL, whose escapes carry
-    // the bytes; QProcess would pass such a path as other text.
-    launcher->setArguments({nativepath::hasEscapedBytes(path) ? nativepath::fileUrl(path) : path});
+    launcher->setArguments({argument});
     launcher->setStandardInputFile(QProcess::nullDevice());
     launcher->setStandardOutputFile(QProcess::nullDevice());
     launcher->setStandardErrorFile(QProcess::nullDevice());
-    const std::function<void(const QString&)> notOpenedNow = notOpened;
     QObject::connect(launcher, &QProcess::finished, launcher,
-                     [launcher, path, notOpenedNow](int exitCode, QProcess::ExitStatus status) {
-                         if (status == QProcess::NormalExit && exitCode == desktopshell::kNoApplicationExit
-                             && notOpenedNow)
-                             notOpenedNow(path);
+                     [launcher, told](int exitCode, QProcess::ExitStatus status) {
+                         const DesktopShell::Opening opening = status == QProcess::NormalExit
+                             ? desktopshell::openingOfExit(exitCode)
+                             : DesktopShell::Opening::Failed;
+                         reportOpeningFailure(told, opening);
                          launcher->deleteLater();
                      });
     launcher->start();
@@ -352,24 +502,47 @@ bool SystemDesktopShell::openDocument(const QString& pathOrAddress)
     return true;
 }
 
-bool SystemDesktopShell::openInTextEditor(const QString& path)
+// What xdg-open is given for a local path: a name whose bytes are not UTF-8
+// goes as a file URL, whose escapes carry the bytes (QProcess would pass such
+// a path as other text).
+QString xdgOpenArgument(const QString& path)
+{
+    return nativepath::hasEscapedBytes(path) ? nativepath::fileUrl(path) : path;
+}
+
+} // namespace
+
+DesktopShell::Opening SystemDesktopShell::openDocument(const QString& pathOrAddress)
+{
+    if (pathOrAddress.isEmpty())
+        return Opening::NotFound;
+    if (isWebAddress(pathOrAddress)) {
+        // The address as checked, in its encoded form: it starts with the
+        // scheme, so it can never be taken for an option.
+        const QString address = QUrl(pathOrAddress, QUrl::StrictMode).toString(QUrl::FullyEncoded);
+        return launchXdgOpen(address, pathOrAddress) ? Opening::Started : Opening::Failed;
+    }
+    const QString path = desktopshell::localPathOf(pathOrAddress);
+    if (!desktopshell::pathExists(path))
+        return Opening::NotFound;
+    return launchXdgOpen(xdgOpenArgument(path), path) ? Opening::Started : Opening::Failed;
+}
+
+DesktopShell::Opening SystemDesktopShell::openInTextEditor(const QString& path)
 {
     const QString absolute = desktopshell::absolutePathOf(path);
-    const bool octets = nativepath::hasEscapedBytes(absolute);
+    // An editor given a name that is gone would open a new, empty file.
+    if (!desktopshell::pathExists(absolute))
+        return Opening::NotFound;
     const QString entry = desktopshell::defaultTextEditorEntry();
-    if (!entry.isEmpty()) {
-        QFile f(entry);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QStringList command = desktopshell::execCommand(
-                desktopshell::desktopEntryExec(QString::fromUtf8(f.readAll())), absolute);
-            if (octets ? desktopshell::startDetachedBytes(command)
-                       : !command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1)))
-                return true;
-        }
-    }
-    if (octets)
-        return desktopshell::startDetachedBytes({QStringLiteral("xdg-open"), nativepath::fileUrl(absolute)});
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {absolute});
+    const QList<QStringList> commands = desktopshell::textEditorCommands(entry, absolute);
+    for (const QStringList& command : commands)
+        if (desktopshell::startDetachedBytes(command))
+            return Opening::Started;
+    // A desktop that names no text editor may still open the file otherwise.
+    if (entry.isEmpty() && commands.isEmpty() && launchXdgOpen(xdgOpenArgument(absolute), absolute))
+        return Opening::Started;
+    return Opening::Failed;
 }
 
 void SystemDesktopShell::showProperties(const QString& path)

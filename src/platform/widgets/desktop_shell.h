@@ -1,9 +1,11 @@
 // The desktop implementation of DesktopShell:
-// - local documents open through xdg-open, whose "no method available" exit is
-//   told through notOpened; web addresses (http and https only) through
-//   QDesktopServices;
-// - the text editor is the desktop's default application for text/plain, started
-//   with an argument list, else xdg-open;
+// - documents (local files and folders, http and https addresses) open through
+//   xdg-open, started with an argument list; its exit status, once it ends, goes
+//   to the opening failure report (platform/shell.h);
+// - the text editor is the desktop's default application for text/plain; one
+//   that runs in a terminal (Terminal=true) runs in the desktop's terminal, and
+//   when there is none, or the default cannot start, another installed
+//   application for text/plain takes the file; without any default, xdg-open;
 // - properties go to the file manager over D-Bus (org.freedesktop.FileManager1
 //   ShowItemProperties); when none answers, a small read-only dialog of our own.
 #pragma once
@@ -17,15 +19,17 @@
 
 class SystemDesktopShell : public DesktopShell {
 public:
-    bool openDocument(const QString& pathOrAddress) override;
-    bool openInTextEditor(const QString& path) override;
+    Opening openDocument(const QString& pathOrAddress) override;
+    Opening openInTextEditor(const QString& path) override;
     void showProperties(const QString& path) override;
 };
 
 namespace desktopshell {
 
-// The exit status of xdg-open when no application or method takes a file.
-inline constexpr int kNoApplicationExit = 3;
+// What an exit status of xdg-open says: 0 opened, 2 no such file, 3 no
+// application or method takes it, any other the action failed (the
+// application or the browser did not start).
+DesktopShell::Opening openingOfExit(int exitStatus);
 
 // The command of a desktop entry's Exec value for one file: the program and its
 // arguments, field codes replaced (%f %F by the path, %u %U by its file URL, %% by %,
@@ -40,6 +44,32 @@ bool startDetachedBytes(const QStringList& command);
 
 // The Exec value of the [Desktop Entry] group of a desktop entry file's text.
 QString desktopEntryExec(const QString& desktopEntryText);
+
+// The keys of a desktop entry that say how to start it.
+struct DesktopEntry {
+    QString exec;
+    QString tryExec;
+    bool terminal = false; // the program needs a terminal to show anything
+    bool hidden = false;   // the entry is deleted
+};
+DesktopEntry parseDesktopEntry(const QString& desktopEntryText);
+
+// The applications for a MIME type the desktop lists beside its default, in
+// order: those added by the user (mimeapps.list), then those installed
+// (mimeinfo.cache), each once, without those the user removed. Desktop file
+// names, as "org.gnome.TextEditor.desktop".
+QStringList applicationsFor(const QString& mimeType);
+
+// The command that runs `command` in the desktop's terminal: the first
+// terminal program found on the search path, with the option that makes it
+// run a command; empty when there is none.
+QStringList inTerminal(const QStringList& command);
+
+// The commands to try, in order, for opening `path` in a text editor: the
+// default entry (in a terminal when it needs one), then the other
+// applications for text/plain that can start, graphical ones first. An entry
+// that needs a terminal is left out when there is none.
+QList<QStringList> textEditorCommands(const QString& defaultEntry, const QString& path);
 
 // Name/value lines that the properties dialog shows for a file.
 QList<QPair<QString, QString>> fileFacts(const QString& path);

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPolygon>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -509,6 +510,10 @@ FlexGrid::FlexGrid(QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     setSortingEnabled(false);
     setMouseTracking(true);
+    // Tab leaves the grid for the window's next control, as in every other
+    // control: with thousands of rows, moving from cell to cell would keep a
+    // keyboard user inside the grid.
+    setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->installEventFilter(this);
     horizontalHeader()->viewport()->installEventFilter(this);
@@ -674,6 +679,8 @@ void FlexGrid::onSectionResized(int col, int, int newSize)
     // their exact value, so a stored width reads back unchanged.
     if (applyingWidth_ || col < 0 || col >= widths_.size())
         return;
+    // A border dragged while the button is down: its release is no click.
+    headerCaptionPressed_ = false;
     if (isColumnHidden(col))
         return;
     widths_[col] = static_cast<int>(std::lround(newSize * twipsPerPixel()));
@@ -764,13 +771,49 @@ void FlexGrid::trackMouse(QObject* watched, QPoint pos)
     mouseCol_ = idx.isValid() ? idx.column() : columnAt(pos.x());
 }
 
+int FlexGrid::headerBorderAt(int x) const
+{
+    // As the header itself tells a border from a caption: within the grip
+    // margin of a section's edge.
+    const QHeaderView* header = horizontalHeader();
+    int visual = header->visualIndexAt(x);
+    if (visual < 0)
+        return -1;
+    const int col = header->logicalIndex(visual);
+    const int left = header->sectionViewportPosition(col);
+    const int grip = header->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, header);
+    bool atLeft = x < left + grip;
+    bool atRight = x > left + header->sectionSize(col) - grip;
+    if (header->isRightToLeft())
+        std::swap(atLeft, atRight);
+    if (atRight)
+        return col;
+    if (atLeft) {
+        while (visual > 0) {
+            const int previous = header->logicalIndex(--visual);
+            if (!header->isSectionHidden(previous))
+                return previous;
+        }
+    }
+    return -1;
+}
+
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == viewport() || watched == horizontalHeader()->viewport()) {
+        const bool onHeader = watched == horizontalHeader()->viewport();
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(event);
             trackMouse(watched, me->position().toPoint());
+            if (me->button() == Qt::LeftButton) {
+                // A new click begins: a double click whose release went to a
+                // modal box opened by its handler has ended long ago.
+                releaseEndsDoubleClick_ = false;
+                headerCaptionPressed_ = onHeader && mouseCol_ >= 0
+                                        && headerBorderAt(me->position().toPoint().x()) < 0;
+                headerPressedCol_ = headerCaptionPressed_ ? mouseCol_ : -1;
+            }
             Q_EMIT gridMouseDown(me->button(), me->modifiers(), me->position().toPoint());
             // The right button leaves the current row and the selection as
             // they are: its menu is that of the selected rows.
@@ -782,11 +825,16 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
             auto* me = static_cast<QMouseEvent*>(event);
             trackMouse(watched, me->position().toPoint());
             // A double click is one click, then the double click: the release
-            // that ends the double click is no second click.
-            if (me->button() == Qt::LeftButton && !releaseEndsDoubleClick_)
+            // that ends the double click is no second click. On the header,
+            // only a press and release on one caption is a click.
+            const bool click = !onHeader || (headerCaptionPressed_ && mouseCol_ == headerPressedCol_);
+            if (me->button() == Qt::LeftButton && !releaseEndsDoubleClick_ && click)
                 Q_EMIT gridClick();
-            if (me->button() == Qt::LeftButton)
+            if (me->button() == Qt::LeftButton) {
                 releaseEndsDoubleClick_ = false;
+                headerCaptionPressed_ = false;
+                headerPressedCol_ = -1;
+            }
             if (me->button() == Qt::RightButton)
                 return true;
             break;
@@ -806,6 +854,10 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
             trackMouse(watched, me->position().toPoint());
             if (me->button() == Qt::LeftButton)
                 releaseEndsDoubleClick_ = true;
+            // A double click on a column border fits the column to its
+            // content; it is no double click on the grid.
+            if (onHeader && headerBorderAt(me->position().toPoint().x()) >= 0)
+                break;
             Q_EMIT gridDblClick();
             break;
         }

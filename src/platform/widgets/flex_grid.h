@@ -121,7 +121,10 @@ private:
 
 // The grid widget. Event signals carry the grid's own terms; gridMouseDown
 // is emitted before the view moves the current row (a right-button press
-// never moves it), gridClick on the release of the left button.
+// never moves it), gridClick on the release of the left button. On the header
+// row a click is a press and a release on one caption: the press and release
+// that drag a column border, or double-click it, are no click. Tab and
+// Shift+Tab move between the window's controls, not between cells.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
@@ -223,6 +226,9 @@ protected:
 private:
     void applyColumnWidth(int col);
     void trackMouse(QObject* watched, QPoint pos);
+    // The column whose right border lies under x on the header (the border
+    // that a press there drags); -1 when x is on a caption.
+    int headerBorderAt(int x) const;
     void onSectionResized(int col, int oldSize, int newSize);
     int toPixels(int twips) const;
     void selectRange();
@@ -235,6 +241,10 @@ private:
     int mouseRow_ = -1;
     int mouseCol_ = -1;
     bool releaseEndsDoubleClick_ = false; // the next left release ends a double click
+    // The left press on the header was on a caption (not a border), and no
+    // column was resized since: its release on the same caption is a click.
+    bool headerCaptionPressed_ = false;
+    int headerPressedCol_ = -1;
     int col_ = 0, colSel_ = 0;
     QString toolTipText_;
 };

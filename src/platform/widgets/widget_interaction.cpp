@@ -7,9 +7,12 @@
 #include <QFont>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 
@@ -69,6 +72,11 @@ Interaction::Answer WidgetInteraction::messageBoxWithDetails(const QString& titl
     box.setTextFormat(Qt::PlainText);
     if (!details.isEmpty())
         box.setDetailedText(details); // shown as plain text, selectable
+    // A short message would make the box narrower than its title: the title
+    // bar would cut it ("Vardol... 1.0.0").
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(widthForTitle(title, box.font()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     switch (box.exec()) {
     case QMessageBox::Ok:
         return Answer::Ok;
@@ -124,6 +132,16 @@ std::optional<QString> WidgetInteraction::chooseOpenFile(const QString& title,
     if (file.isEmpty())
         return std::nullopt;
     return file;
+}
+
+int widthForTitle(const QString& title, const QFont& font)
+{
+    // Title bars draw in bold, beside the window's icon and three buttons:
+    // room for about seven lines' height of them.
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(title) + 7 * metrics.height();
 }
 
 QString menuItemCaption(const Interaction::MenuItem& item)

@@ -5,6 +5,8 @@
 
 #include "platform/interaction.h"
 
+#include <QFont>
+
 class WidgetInteraction : public Interaction {
 public:
     Answer messageBox(const QString& title, const QString& text, Icon icon,
@@ -20,6 +22,10 @@ public:
     int popupMenu(const QList<MenuItem>& items, QPoint globalPosition) override;
     void beep() override;
 };
+
+// The least width of a box whose title is `title`, so that a title bar shows
+// the title whole beside the window's icon and buttons.
+int widthForTitle(const QString& title, const QFont& font);
 
 // The text a popup menu item shows. An item without a mnemonic shows its text
 // as is: "&" stays a character, and a tab or line break (which a menu would take

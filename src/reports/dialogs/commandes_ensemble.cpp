@@ -4,14 +4,12 @@
 #include "config/options_html.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "mainwindow/colonnes_grille.h"
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/contexte_fenetre.h"
-#include "mainwindow/parcours_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"
 #include "platform/program_folder.h"
-#include "platform/shell.h"
+#include "config/shared_helpers.h"
 #include "reports/dialogs/commandes_rapport.h"
 #include "reports/dialogs/frm_ensemble_tableaux.h"
 #include "reports/ensemble_tableaux.h"
@@ -198,7 +196,7 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
             if (garde.arret || etatPrincipal().Interrompre || !sameFolder(p.DossierAffiche, dossier))
                 return std::nullopt;
             SectionScannee s;
-            s.grille = InstantaneGrille(*f.gridFiles, p.lstDocuments);
+            s.grille = f.instantaneGrille();
             s.OrdreColonnes = f.proprietes.definition.OrdreColonnes;
             s.ColonneTri = f.etatColonnes.ColonneTri;
             s.TriCroissant = f.etatColonnes.TriCroissant;
@@ -227,5 +225,5 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
                              Interaction::Icon::Warning);
         return;
     }
-    desktopShell().openDocument(r.chemin);
+    OuvrirDocument(r.chemin);
 }

@@ -4,7 +4,6 @@
 #include "config/programme.h"
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
-#include "mainwindow/colonnes_grille.h"
 #include "mainwindow/etat_principal.h"
 #include "mainwindow/contexte_fenetre.h"
 #include "platform/interaction.h"
@@ -19,7 +18,7 @@
 DonneesRapport DonneesRapportFenetre(const ContexteFenetre& f, const QDateTime& maintenant)
 {
     DonneesRapport d;
-    d.grille = InstantaneGrille(*f.gridFiles, f.parcours ? f.parcours->lstDocuments : QStringList());
+    d.grille = f.instantaneGrille();
     d.OrdreColonnes = f.proprietes.definition.OrdreColonnes;
     d.ColonneTri = f.etatColonnes.ColonneTri;
     d.TriCroissant = f.etatColonnes.TriCroissant;

@@ -4,7 +4,6 @@
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "mainwindow/contexte_fenetre.h"
-#include "mainwindow/parcours_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"
 #include "platform/widgets/dialog_controls.h"

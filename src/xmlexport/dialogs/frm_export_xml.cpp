@@ -9,7 +9,6 @@
 #include "batch/mode_batch.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
-#include "platform/shell.h"
 #include "platform/vb_strings.h"
 #include "platform/volumes.h"
 #include "platform/widgets/dialog_controls.h"
@@ -492,7 +491,7 @@ void frmExportXML::lblEditerXSL_Click()
 {
     if (lstXSL->currentText() == TexteXML(17) || lstXSL->currentIndex() < 0)
         return;
-    desktopShell().openInTextEditor(joinPath(variablesExportXML().RepertoireXML, lstXSL->currentText()));
+    OuvrirDansEditeurTexte(joinPath(variablesExportXML().RepertoireXML, lstXSL->currentText()));
 }
 
 void frmExportXML::lblSupprimerXML_Click()

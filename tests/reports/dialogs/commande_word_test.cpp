@@ -48,17 +48,7 @@ protected:
         for (int i = 0; i < n; ++i)
             ASSERT_TRUE(testsupport::writeFile(dossierListe + QStringLiteral("/doc %1.txt").arg(i), "a"));
         ASSERT_TRUE(QDir().mkpath(dossierListe));
-        f = std::make_unique<frmVardolinDocsOffice>();
-        f->relais.modeBatch = [](const QStringList&) { return 0; };
-        ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
-        // Shown first: the first activation opens the last folder.
-        f->show();
-        f->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
-        QApplication::processEvents();
-        f->parcours->MAJAutomatique = true;
-        ASSERT_TRUE(f->parcours->ouvrirDossier(dossierListe));
-        QApplication::processEvents();
+        demarrerFenetre(f, dossierListe);
         ASSERT_EQ(f->gridFiles->Rows(), n + 1);
     }
 

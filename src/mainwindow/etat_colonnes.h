@@ -1,0 +1,35 @@
+// The sort and width state of the main grid and the access to the
+// configuration file's keys, as the window's context offers them to the
+// other windows (mainwindow/contexte_fenetre.h). Declarations only.
+#pragma once
+
+#include "config/table_proprietes.h"
+#include "platform/ini_file.h"
+#include "platform/widgets/flex_grid.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// Sort and width state of the main grid, kept for the life of the window.
+struct EtatColonnes {
+    // Widths last applied by LireLargeursColonnes or InitialiserLargeursColonnes.
+    QList<int> LargeurColonnes;
+    int ColonneTri = 0;                    // 0-based sort column
+    int TriUp = 1;                         // 0 asks for a descending sort
+    int TypeTri = flexsort::TextAscending; // sort kind last applied
+    bool TriCroissant = false;             // the last sort was ascending
+    // Mirror of the "Display empty columns" box.
+    bool AfficherColonnesVides = true;
+    // Sort and Up have been read from the configuration file.
+    bool TriLu = false;
+};
+
+// Access to the configuration file's keys.
+struct AccesConfiguration {
+    LectureCle lire;
+    std::function<void(const QString& section, const QString& cle, const QString& valeur)> ecrire;
+    // Several keys in order with one write of the file, when the access can.
+    std::function<void(const QList<ini::Assignment>& cles)> ecrireCles;
+};

@@ -1,7 +1,0 @@
-#include "mainwindow/etat_principal.h"
-
-EtatPrincipal& etatPrincipal()
-{
-    static EtatPrincipal etat;
-    return etat;
-}

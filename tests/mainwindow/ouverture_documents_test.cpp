@@ -1,0 +1,455 @@
+// Every document the window opens goes one way to the desktop, and a document
+// that does not open is told in a message box from the first start on: a file
+// that is gone, no application, an application or browser that fails to start,
+// no text editor that can show the file.
+#include "config/configuration_files.h"
+#include "config/fichiers_configuration.h"
+#include "config/options_html.h"
+#include "mainwindow/frm_about.h"
+#include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/installation_lanceurs.h"
+#include "mainwindow/menus_principal.h"
+#include "mainwindow/parcours_fenetre.h"
+#include "platform/docx_document.h"
+#include "platform/interaction.h"
+#include "platform/native_path.h"
+#include "platform/shell.h"
+#include "platform/widgets/desktop_shell.h"
+#include "platform/widgets/flex_grid.h"
+#include "platform/widgets/widget_interaction.h"
+
+#include "fenetre_demarree.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Runs the event loop until `fait` holds or a long while has passed (the
+// desktop's programs run on their own).
+bool attendre(const std::function<bool()>& fait)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!fait() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return fait();
+}
+
+// Programs standing in for the desktop's, alone on the search path: xdg-open
+// exits with a chosen status, xdg-mime names the default text editor, editors
+// and terminals write the arguments they were given, one a line, into a trace.
+// The desktop entries live in a data folder of their own.
+class BureauTemoin {
+public:
+    BureauTemoin()
+    {
+        QDir(racine_.path()).mkpath(QStringLiteral("bin"));
+        QDir(racine_.path()).mkpath(QStringLiteral("traces"));
+        QDir(racine_.path()).mkpath(QStringLiteral("data/applications"));
+        QDir(racine_.path()).mkpath(QStringLiteral("config"));
+        for (const char* v : {"PATH", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+            anciens_.append({v, qgetenv(v)});
+        qputenv("PATH", QFile::encodeName(racine_.filePath(QStringLiteral("bin"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(racine_.filePath(QStringLiteral("data"))));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(racine_.filePath(QStringLiteral("nodata"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(racine_.filePath(QStringLiteral("config"))));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(racine_.filePath(QStringLiteral("noconfig"))));
+        xdgOpen(0);
+        editeurParDefaut({});
+    }
+    ~BureauTemoin()
+    {
+        for (const auto& [nom, valeur] : anciens_)
+            qputenv(nom, valeur);
+    }
+
+    // xdg-open, which notes its argument and exits with `statut`.
+    void xdgOpen(int statut) { script(QStringLiteral("xdg-open"), QStringLiteral("exit %1\n").arg(statut)); }
+    // What xdg-mime names as the default application for text/plain.
+    void editeurParDefaut(const QString& entree)
+    {
+        script(QStringLiteral("xdg-mime"), QStringLiteral("echo '%1'\n").arg(entree), false);
+    }
+    // A program that only notes its arguments.
+    void programme(const QString& nom) { script(nom, QString()); }
+    // A desktop entry of the data folder, listed for text/plain.
+    void entree(const QString& nom, const QString& exec, bool terminal)
+    {
+        testsupport::writeFile(racine_.filePath(QStringLiteral("data/applications/") + nom),
+                               QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=%3\n"
+                                              "MimeType=text/plain;\n")
+                                   .arg(nom, exec, terminal ? QStringLiteral("true") : QStringLiteral("false"))
+                                   .toUtf8());
+        listees_ << nom;
+        testsupport::writeFile(racine_.filePath(QStringLiteral("data/applications/mimeinfo.cache")),
+                               ("[MIME Cache]\ntext/plain=" + listees_.join(u';') + ";\n").toUtf8());
+    }
+    // Forgets every trace.
+    void effacerTraces()
+    {
+        QDir traces(racine_.filePath(QStringLiteral("traces")));
+        for (const QString& nom : traces.entryList(QDir::Files))
+            traces.remove(nom);
+    }
+    // The arguments a program was started with, once it has run.
+    std::optional<QList<QByteArray>> trace(const QString& nom, bool attendreTrace = true) const
+    {
+        const QString fichier = racine_.filePath(QStringLiteral("traces/") + nom);
+        if (attendreTrace)
+            attendre([&] { return QFile::exists(fichier); });
+        if (!QFile::exists(fichier))
+            return std::nullopt;
+        QByteArray contenu = testsupport::readFile(fichier);
+        if (contenu.endsWith('\n'))
+            contenu.chop(1);
+        return contenu.split('\n');
+    }
+
+private:
+    void script(const QString& nom, const QString& suite, bool noter = true)
+    {
+        const QString chemin = racine_.filePath(QStringLiteral("bin/") + nom);
+        QByteArray texte = "#!/bin/sh\n";
+        if (noter)
+            texte += "printf '%s\\n' \"$@\" > '" + QFile::encodeName(racine_.filePath(QStringLiteral("traces/") + nom))
+                     + "'\n";
+        texte += suite.toUtf8();
+        testsupport::writeFile(chemin, texte);
+        QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QTemporaryDir racine_;
+    QList<std::pair<const char*, QByteArray>> anciens_;
+    QStringList listees_;
+};
+
+// The program's own message boxes, modal as ever: each one shown is noted
+// and closed with Enter; when `relacher` is set, the user first lets go over
+// the box of the mouse button that opened it.
+class BoitesReelles {
+public:
+    BoitesReelles()
+    {
+        QObject::connect(&veille_, &QTimer::timeout, [this] {
+            if (auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                textes << boite->text();
+                if (relacher)
+                    QTest::mouseRelease(boite, Qt::LeftButton, {}, boite->rect().center());
+                QTest::keyClick(boite, Qt::Key_Return);
+            }
+        });
+        veille_.start(20);
+    }
+    QStringList textes;
+    bool relacher = false;
+
+private:
+    WidgetInteraction boites_;
+    ScopedInteraction installees_{boites_};
+    QTimer veille_;
+};
+
+class OuvertureDocuments : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(dossier));
+        for (const char* nom : {"a.txt", "b.txt"})
+            ASSERT_TRUE(testsupport::writeFile(dossier + u'/' + QString::fromLatin1(nom), "x"));
+        ASSERT_TRUE(testsupport::writeBytePath(QFile::encodeName(dossier) + "/caf\xe9.txt", "x"));
+    }
+    void TearDown() override
+    {
+        f.reset();
+        lanceursDialogues() = LanceursDialogues{};
+        setOpeningFailureReport({});
+        // A name that is not UTF-8 is beyond the temporary folder's own clean-up.
+        std::remove(cheminCafe.constData());
+    }
+
+    // The program as it starts: its launchers, then the window, shown over the
+    // listed folder.
+    void demarrer()
+    {
+        f.reset();
+        reinitialiserEtatFenetre();
+        optionsHTML() = OptionsHTML{};
+        installerLanceursDialogues();
+        demarrerFenetre(f, dossier);
+        ASSERT_GE(f->gridFiles->Rows(), 4);
+    }
+
+    int ligne(const QString& nomAffiche) const
+    {
+        for (int r = 1; r < f->gridFiles->Rows(); ++r)
+            if (f->gridFiles->TextMatrix(r, 0) == nomAffiche)
+                return r;
+        return -1;
+    }
+    QPoint centre(int r) const
+    {
+        return f->gridFiles->visualRect(f->gridFiles->gridModel()->index(r - 1, 0)).center();
+    }
+    void cliquerLigne(int r) { QTest::mouseClick(f->gridFiles->viewport(), Qt::LeftButton, {}, centre(r)); }
+    void doubleCliquerLigne(int r)
+    {
+        cliquerLigne(r);
+        QTest::mouseDClick(f->gridFiles->viewport(), Qt::LeftButton, {}, centre(r));
+        QTest::mouseRelease(f->gridFiles->viewport(), Qt::LeftButton, {}, centre(r));
+    }
+    // The user back at the window (a message box closed) presses a key.
+    void touche(Qt::Key cle, Qt::KeyboardModifiers modificateurs = {})
+    {
+        f->activateWindow();
+        QApplication::processEvents();
+        QTest::keyClick(f.get(), cle, modificateurs);
+    }
+    // Tools, then an item by its shortcut letter, as from the keyboard.
+    void outils(Qt::Key lettre)
+    {
+        touche(Qt::Key_T, Qt::AltModifier);
+        ASSERT_TRUE(attendre([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+        QTest::keyClick(QApplication::activePopupWidget(), lettre);
+        QApplication::processEvents();
+    }
+
+    testsupport::ScopedProgramFolder programme;
+    QTemporaryDir racine;
+    QString dossier = racine.filePath(QStringLiteral("listed"));
+    QByteArray cheminCafe = QFile::encodeName(dossier) + "/caf\xe9.txt";
+    BureauTemoin bureau;
+    BoitesReelles boites;
+    SystemDesktopShell systeme;
+    ScopedDesktopShell systemeInstalle{systeme};
+    DocxWordProcessor docx{racine.filePath(QStringLiteral("reports")), 30};
+    ScopedWordProcessor docxInstalle{docx};
+    std::unique_ptr<frmVardolinDocsOffice> f;
+};
+
+} // namespace
+
+// From the first start on, a document for which the desktop finds no
+// application is told, whichever command opened it.
+TEST_F(OuvertureDocuments, AtAFreshStartEveryDocumentThatFindsNoApplicationIsTold)
+{
+    bureau.xdgOpen(3);
+    ASSERT_TRUE(testsupport::writeFile(programme.file(QStringLiteral("Language/VardolinHelpEN.htm")), "<html/>"));
+    ASSERT_TRUE(ecrireListeTableaux(programme.file(QStringLiteral("Vardolin.txt")), {{dossier, QStringLiteral("Listed"), true}}));
+    struct Cas {
+        const char* commande;
+        std::function<void()> geste;
+        QString document; // the end of the path the message names
+    };
+    const Cas cas[] = {
+        {"Word report", [this] { QTest::mouseClick(f->cmdWord, Qt::LeftButton); }, ".docx"},
+        {"combined page", [this] { QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton); },
+         ".html"},
+        {"HTML report", [this] { QTest::mouseClick(f->cmdHTML, Qt::LeftButton); }, ".html"},
+        {"double click", [this] { doubleCliquerLigne(ligne(QStringLiteral("b.txt"))); },
+         "/listed/b.txt"},
+        {"Tools, Open", [this] {
+             cliquerLigne(ligne(QStringLiteral("b.txt")));
+             outils(Qt::Key_O);
+         }, "/listed/b.txt"},
+        {"help", [this] { touche(Qt::Key_F1); }, "VardolinHelpEN.htm"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.commande);
+        demarrer();
+        boites.textes.clear();
+        c.geste();
+        if (!attendre([&] { return !boites.textes.isEmpty(); })) {
+            ADD_FAILURE() << "nothing was said";
+            continue;
+        }
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(boites.textes.size(), 1) << boites.textes.join(u'|').toStdString();
+        EXPECT_TRUE(boites.textes.first().startsWith(QStringLiteral("No application could open this file:\r\n")))
+            << boites.textes.first().toStdString();
+        EXPECT_TRUE(boites.textes.first().endsWith(c.document)) << boites.textes.first().toStdString();
+    }
+}
+
+// What xdg-open's exit says is what the message says: the file is gone, no
+// application takes it, or its application (the browser for the help page)
+// did not start.
+TEST_F(OuvertureDocuments, TheMessageSaysWhyTheDocumentDidNotOpen)
+{
+    ASSERT_TRUE(testsupport::writeFile(programme.file(QStringLiteral("Language/VardolinHelpEN.htm")), "<html/>"));
+    struct Cas {
+        int sortie;
+        bool aide;
+        QString debut;
+    };
+    const Cas cas[] = {
+        {2, false, QStringLiteral("This file cannot be found")},
+        {3, false, QStringLiteral("No application could open this file")},
+        {4, false, QStringLiteral("The application that opens this file could not be started")},
+        {4, true, QStringLiteral("The application that opens this file could not be started")},
+        {1, false, QStringLiteral("The application that opens this file could not be started")},
+    };
+    demarrer();
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.sortie);
+        bureau.xdgOpen(c.sortie);
+        bureau.effacerTraces();
+        boites.textes.clear();
+        if (c.aide)
+            touche(Qt::Key_F1);
+        else
+            doubleCliquerLigne(ligne(QStringLiteral("a.txt")));
+        ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+        EXPECT_TRUE(boites.textes.first().startsWith(c.debut)) << boites.textes.first().toStdString();
+    }
+    // A launcher that succeeds says nothing.
+    bureau.xdgOpen(0);
+    bureau.effacerTraces();
+    boites.textes.clear();
+    doubleCliquerLigne(ligne(QStringLiteral("a.txt")));
+    ASSERT_TRUE(bureau.trace(QStringLiteral("xdg-open")).has_value());
+    for (int i = 0; i < 30; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(boites.textes.isEmpty()) << boites.textes.join(u'|').toStdString();
+}
+
+// A file renamed elsewhere after the listing cannot be found; the box that
+// says so takes the release of the double click, and the next click on a
+// caption sorts all the same.
+TEST_F(OuvertureDocuments, AFileRenamedElsewhereCannotBeFoundAndTheGridStillTakesClicks)
+{
+    demarrer();
+    const int r = ligne(QStringLiteral("a.txt"));
+    ASSERT_TRUE(QFile::rename(dossier + QStringLiteral("/a.txt"), dossier + QStringLiteral("/renamed.txt")));
+    // The double click's release goes to the box it opens.
+    boites.relacher = true;
+    cliquerLigne(r);
+    QTest::mouseDClick(f->gridFiles->viewport(), Qt::LeftButton, {}, centre(r));
+    boites.relacher = false;
+    ASSERT_EQ(boites.textes.size(), 1) << boites.textes.join(u'|').toStdString();
+    EXPECT_EQ(boites.textes.first(), QStringLiteral("This file cannot be found:\r\n") + dossier + QStringLiteral("/a.txt"));
+    EXPECT_FALSE(bureau.trace(QStringLiteral("xdg-open"), false).has_value()) << "the desktop was asked all the same";
+
+    // The next click, on a caption, sorts.
+    const HeaderPicture avant = f->gridFiles->CellPicture(0);
+    const QString premiere = f->gridFiles->TextMatrix(1, 0);
+    QHeaderView* entete = f->gridFiles->horizontalHeader();
+    QTest::mouseClick(entete->viewport(), Qt::LeftButton, {},
+                      QPoint(entete->sectionViewportPosition(0) + 20, entete->height() / 2));
+    EXPECT_NE(f->gridFiles->CellPicture(0), avant);
+    EXPECT_NE(f->gridFiles->TextMatrix(1, 0), premiere);
+
+    // Open with Notepad says the file cannot be found too.
+    boites.textes.clear();
+    cliquerLigne(ligne(QStringLiteral("a.txt")));
+    outils(Qt::Key_N);
+    ASSERT_EQ(boites.textes.size(), 1);
+    EXPECT_EQ(boites.textes.first(), QStringLiteral("This file cannot be found:\r\n") + dossier + QStringLiteral("/a.txt"));
+}
+
+// "Open with Notepad" reaches a text editor the user can see: the default
+// one, in the desktop's terminal when it runs in one; without a terminal,
+// another installed editor; and when none can start, a message names the
+// file. The editor gets the file by its name's bytes.
+TEST_F(OuvertureDocuments, OpenWithNotepadFindsAnEditorThatShowsOrSaysSo)
+{
+    struct Cas {
+        const char* desktop;
+        std::function<void(BureauTemoin&)> installer;
+        QString lance;              // the program that got the file, empty for none
+        QList<QByteArray> arguments;
+    };
+    QByteArray fichier;
+    const Cas cas[] = {
+        {"terminal editor and a terminal",
+         [](BureauTemoin& b) {
+             b.entree(QStringLiteral("vi-like.desktop"), QStringLiteral("vi-like %F"), true);
+             b.programme(QStringLiteral("vi-like"));
+             b.programme(QStringLiteral("x-terminal-emulator"));
+             b.editeurParDefaut(QStringLiteral("vi-like.desktop"));
+         },
+         QStringLiteral("x-terminal-emulator"), {"-e", "vi-like", cheminCafe}},
+        {"terminal editor, no terminal, a graphical editor installed",
+         [](BureauTemoin& b) {
+             b.entree(QStringLiteral("vi-like.desktop"), QStringLiteral("vi-like %F"), true);
+             b.entree(QStringLiteral("pad.desktop"), QStringLiteral("pad --new-window %U"), false);
+             b.programme(QStringLiteral("vi-like"));
+             b.programme(QStringLiteral("pad"));
+             b.editeurParDefaut(QStringLiteral("vi-like.desktop"));
+         },
+         QStringLiteral("pad"), {"--new-window", "file://" + QByteArray(cheminCafe).replace("\xe9", "%E9")}},
+        {"graphical default",
+         [](BureauTemoin& b) {
+             b.entree(QStringLiteral("pad.desktop"), QStringLiteral("pad %f"), false);
+             b.programme(QStringLiteral("pad"));
+             b.editeurParDefaut(QStringLiteral("pad.desktop"));
+         },
+         QStringLiteral("pad"), {cheminCafe}},
+        {"terminal editor and nothing else",
+         [](BureauTemoin& b) {
+             b.entree(QStringLiteral("vi-like.desktop"), QStringLiteral("vi-like %F"), true);
+             b.programme(QStringLiteral("vi-like"));
+             b.editeurParDefaut(QStringLiteral("vi-like.desktop"));
+         },
+         QString(), {}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.desktop);
+        BureauTemoin propre;
+        c.installer(propre);
+        demarrer();
+        boites.textes.clear();
+        const int r = ligne(nativepath::shown(nativepath::fromBytes("caf\xe9.txt")));
+        ASSERT_GT(r, 0);
+        cliquerLigne(r);
+        outils(Qt::Key_N);
+        if (c.lance.isEmpty()) {
+            ASSERT_EQ(boites.textes.size(), 1);
+            EXPECT_EQ(boites.textes.first(), QStringLiteral("No text editor could be started for this file:\r\n")
+                                                 + nativepath::shown(nativepath::fromBytes(cheminCafe)));
+            EXPECT_FALSE(propre.trace(QStringLiteral("vi-like"), false).has_value());
+            continue;
+        }
+        const std::optional<QList<QByteArray>> trace = propre.trace(c.lance);
+        ASSERT_TRUE(trace.has_value()) << "the editor did not start";
+        EXPECT_EQ(*trace, c.arguments);
+        EXPECT_TRUE(boites.textes.isEmpty()) << boites.textes.join(u'|').toStdString();
+    }
+}
+
+// The About box's link goes to the browser the same way: the address as
+// xdg-open's one argument, and a browser that does not start is told.
+TEST_F(OuvertureDocuments, ABrowserThatDoesNotStartIsTold)
+{
+    demarrer();
+    bureau.xdgOpen(4);
+    bureau.effacerTraces();
+    boites.textes.clear();
+    frmAbout apropos(f.get());
+    apropos.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&apropos));
+    QTest::mouseClick(apropos.lblLink, Qt::LeftButton, {}, apropos.lblLink->rect().center());
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    EXPECT_EQ(boites.textes.first(), QStringLiteral("The browser could not be started for this address:\r\n")
+                                         + frmAbout::adresseSite());
+    const std::optional<QList<QByteArray>> trace = bureau.trace(QStringLiteral("xdg-open"));
+    ASSERT_TRUE(trace.has_value());
+    EXPECT_EQ(*trace, QList<QByteArray>{frmAbout::adresseSite().toUtf8()});
+}

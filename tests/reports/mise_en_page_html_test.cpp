@@ -1,3 +1,4 @@
+#include "dossier_ferme.h"
 #include "config/configuration_files.h"
 #include "config/ini_access.h"
 #include "config/table_proprietes.h"
@@ -106,18 +107,18 @@ TEST(MiseEnPageHTML, ColumnOrderIsStoredAndReadBack)
 
 TEST(MiseEnPageHTML, ColumnOrderWriteFailureLeavesTheFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("Vardolin.ini"));
     ASSERT_TRUE(ecrireOrdreColonnes({0, 1}, ini));
     const QByteArray avant = testsupport::readFile(ini);
-    // Neither the folder nor the file itself can be written (a folder alone
-    // that refuses new files still has its files rewritten in place).
-    ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::ReadOwner));
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    EXPECT_FALSE(ecrireOrdreColonnes({1, 0}, ini));
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        // Neither the folder nor the file itself can be written (a folder alone
+        // that refuses new files still has its files rewritten in place).
+        DossierFerme ferme(dir.path());
+        if (!ferme.fermerFichier(ini) || !ferme.ferme())
+            GTEST_SKIP() << "this file system cannot refuse writes to the superuser";
+        EXPECT_FALSE(ecrireOrdreColonnes({1, 0}, ini));
+    }
     EXPECT_EQ(testsupport::readFile(ini), avant);
 }
 

@@ -137,18 +137,6 @@ void chaqueFichierParSesOctets(const QByteArray& suffixe)
     EXPECT_EQ(cheminsListes(dossier), arbre.fichiersRacine());
 }
 
-// Whether the folder listing keeps a name whose last byte is a stray one.
-bool listageGardeUnOctetFinal()
-{
-    ArbreNomsDifficiles arbre({});
-    const folderenum::FolderListing l = folderenum::listFolder(arbre.chemin());
-    for (const folderenum::FolderEntry& e : l.entries) {
-        if (nativepath::toBytes(e.pathName) == QByteArray("caf\xe9"))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // Two names that show alike are two files, each listed by its own bytes.
@@ -160,7 +148,5 @@ TEST(ListeFichiersModification, EachFileIsListedByItsOwnBytes)
 // The same with a stray byte at the very end of the names.
 TEST(ListeFichiersModification, NamesEndingInAStrayByteAreListedByTheirOwnBytes)
 {
-    if (!listageGardeUnOctetFinal())
-        GTEST_SKIP() << "the folder listing still cuts a name that ends in a stray byte";
     chaqueFichierParSesOctets({});
 }

@@ -189,6 +189,11 @@ void AttributeStreams::endReads() const
     }
 }
 
+std::unique_ptr<StreamStore> AttributeStreams::copyForReader() const
+{
+    return std::make_unique<AttributeStreams>(fallbackFolder_);
+}
+
 WriteStatus AttributeStreams::write(const QString& path, const QString& stream, const QByteArray& bytes)
 {
     // The fallback store and the attributes may change: looked at again at the next read.

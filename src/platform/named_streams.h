@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+
+#include <memory>
 #include <optional>
 
 namespace namedstreams {
@@ -48,6 +50,10 @@ public:
     // nest. A store may take a look at what it keeps once for the whole run.
     virtual void beginReads() const {}
     virtual void endReads() const {}
+
+    // A store of the same streams that another thread may read from while
+    // this one is used; none when the store cannot be shared that way.
+    virtual std::unique_ptr<StreamStore> copyForReader() const { return nullptr; }
 };
 
 // Holds a run of reads open for its lifetime.
@@ -83,6 +89,7 @@ public:
     // it listed again).
     void beginReads() const override;
     void endReads() const override;
+    std::unique_ptr<StreamStore> copyForReader() const override;
 
     // The fallback file of a path's stream (keyed by the absolute path and the name).
     QString fallbackFile(const QString& path, const QString& stream) const;

@@ -298,8 +298,9 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
 
 // Reading ahead. While the calling thread writes the document in order,
 // workers prepare the elements of the regular files that come next in it:
-// everything from "<file>" to the summary, which the calling thread then
-// copies, adding the comments and the end. The calling thread lists the
+// everything from "<file>" to the comments, which the calling thread then
+// copies, adding the end (and the comments, when the store of comments
+// cannot be read from several threads). The calling thread lists the
 // folders ahead of what it writes, in document order, so the files handed
 // out run on from one folder into the next; each worker takes a few of them
 // at a time and keeps its own readers and property component for the whole
@@ -319,6 +320,7 @@ struct Emplacement {
     std::atomic<bool> pret{false};
     Tache tache;
     QByteArray lignes;           // UTF-8, CR LF
+    bool commentaires = false;   // the comments are among the lines
     QStringList lecturesCourtes; // paths read short, told by the calling thread
 };
 
@@ -331,14 +333,15 @@ struct DossierPrevu {
     bool idCompte = false;  // its own id is counted
 };
 
-// What one thread needs to prepare files: readers, component, record and a
-// document in memory, kept from file to file.
+// What one thread needs to prepare files: readers, component, store of
+// comments, record and a document in memory, kept from file to file.
 class Preparateur {
 public:
-    Preparateur(const LecteursMetadonnees* lecteurs, bool proprietes, const OptionsExportXML& options,
-                bool estNTFS, bool lecturesCourtes)
+    Preparateur(const LecteursMetadonnees* lecteurs, bool proprietes, const namedstreams::StreamStore* flux,
+                const OptionsExportXML& options, bool estNTFS, bool lecturesCourtes)
         : lecteurs_(lecteurs != nullptr ? lecteurs->copiePourTravailleur() : nullptr),
-          proprietes_(proprietes ? createCompoundPropertyComponent() : nullptr), document_(vide_)
+          proprietes_(proprietes ? createCompoundPropertyComponent() : nullptr),
+          flux_(flux != nullptr ? flux->copyForReader() : nullptr), lecturesFlux_(flux_.get()), document_(vide_)
     {
         etat_.EstNTFSXML = estNTFS;
         ctx_.document = &document_;
@@ -346,6 +349,7 @@ public:
         ctx_.options = options;
         ctx_.lecteurs = lecteurs_.get();
         ctx_.proprietes = proprietes_.get();
+        ctx_.flux = flux_.get();
         ctx_.progression = &progressionNulle();
         if (lecturesCourtes)
             ctx_.onShortRead = [this](const QString& p) { courant_->lecturesCourtes << p; };
@@ -356,7 +360,12 @@ public:
         courant_ = &e;
         document_.redirect(e.lignes);
         const Tache& t = e.tache;
-        ecrireCorpsFichier(ctx_, t.entree, cheminFichier(t.dossier, t.entree), t.id);
+        const QString chemin = cheminFichier(t.dossier, t.entree);
+        ecrireCorpsFichier(ctx_, t.entree, chemin, t.id);
+        if (flux_) {
+            ecrireCommentaires(ctx_, chemin);
+            e.commentaires = true;
+        }
         if (proprietes_)
             proprietes_->ReleaseFile();
         document_.redirect(vide_);
@@ -366,6 +375,8 @@ public:
 private:
     std::unique_ptr<LecteursMetadonnees> lecteurs_;
     std::unique_ptr<PropertyComponent> proprietes_;
+    std::unique_ptr<namedstreams::StreamStore> flux_;
+    namedstreams::ReadRun lecturesFlux_;
     QByteArray vide_;
     DocumentExportXML document_;
     EtatExportXML etat_;
@@ -381,7 +392,8 @@ public:
           emplacements_(fenetre_), travailleurs_(threads - 1), idSoumis_(ctx.etat->CompteurIdXML)
     {
         const auto nouveau = [&ctx] {
-            return std::make_unique<Preparateur>(ctx.lecteurs, ctx.proprietes != nullptr, ctx.options,
+            return std::make_unique<Preparateur>(ctx.lecteurs, ctx.proprietes != nullptr,
+                                                 ctx.SystemeNT ? ctx.flux : nullptr, ctx.options,
                                                  ctx.etat->EstNTFSXML, bool(ctx.onShortRead));
         };
         pile_.push_back({racine, 0});
@@ -419,15 +431,14 @@ public:
         if (prevus_.empty() && !listerSuivant())
             return nullptr;
         courantPris_ = true;
-        remplir();
+        remplirSiBas();
         return prevus_.front().get();
     }
 
     // The prepared element of the next regular file in document order.
     Emplacement& prendre()
     {
-        if (pris_ >= soumis_ || soumis_ - pris_ < std::int64_t(fenetre_ / 2))
-            remplir();
+        remplirSiBas();
         const std::int64_t seq = pris_;
         Emplacement& e = emplacement(seq);
         while (!e.pret.load(std::memory_order_acquire)) {
@@ -450,6 +461,7 @@ public:
     void rendre(Emplacement& e)
     {
         e.lignes.clear();
+        e.commentaires = false;
         e.lecturesCourtes.clear();
         e.tache = Tache();
         e.pret.store(false, std::memory_order_relaxed);
@@ -490,6 +502,14 @@ private:
             pile_.push_back({folderenum::joinPath(d->chemin, sousDossiers[i]) + u'/', d->profondeur + 1});
         prevus_.push_back(std::move(d));
         return true;
+    }
+
+    // Files are handed out half a window at a time: a wake-up per file or per
+    // folder of one file would cost the workers more than they save.
+    void remplirSiBas()
+    {
+        if (pris_ >= soumis_ || soumis_ - pris_ < std::int64_t(fenetre_ / 2))
+            remplir();
     }
 
     // Hands out files up to the window beyond the one being written, listing
@@ -615,7 +635,8 @@ void ecrireFichierPrepare(ContexteAnalyseXML& ctx, const QString& folder, const 
         if (ctx.onShortRead)
             ctx.onShortRead(p);
     }
-    ecrireCommentaires(ctx, cheminFichier(folder, entry));
+    if (!f.commentaires)
+        ecrireCommentaires(ctx, cheminFichier(folder, entry));
     finirFichier(ctx);
 }
 

@@ -36,6 +36,15 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// The store of comments of every run: attributes, and its own folder for
+// comments too large for an attribute.
+namedstreams::AttributeStreams& streams()
+{
+    static QTemporaryDir fallback;
+    static namedstreams::AttributeStreams store(fallback.path());
+    return store;
+}
+
 // A tree of every family, several folders of files, one empty file, a FIFO
 // and files with comments.
 void makeTree(const QString& root)
@@ -57,6 +66,10 @@ void makeTree(const QString& root)
     const QByteArray note = "user.xdg.comment";
     ::setxattr(QFile::encodeName(root + "/part 2/notes 2.txt").constData(), note.constData(), "a note", 6, 0);
     ::setxattr(QFile::encodeName(root + "/part 2").constData(), note.constData(), "a folder", 8, 0);
+    // Too large for an attribute: kept in the store's own folder.
+    ASSERT_EQ(streams().write(root + "/part 1/notes 1.txt", QStringLiteral("xdg.comment"),
+                              "a long note " + QByteArray(70000, 'l')),
+              namedstreams::WriteStatus::WrittenFallback);
 }
 
 struct Sortie {
@@ -75,15 +88,13 @@ Sortie exportTree(const QString& root, int threads, int stopAfterYields = 0, Lec
     QBuffer buffer(&run.document);
     buffer.open(QIODevice::WriteOnly);
     DocumentExportXML doc(buffer);
-    static QTemporaryDir fallback;
-    static namedstreams::AttributeStreams streams(fallback.path());
     CompoundPropertyComponent component;
     StopAfter stopper(run.etat, stopAfterYields);
     ContexteAnalyseXML ctx;
     initialiserContexteProgramme(ctx);
     ctx.document = &doc;
     ctx.etat = &run.etat;
-    ctx.flux = &streams;
+    ctx.flux = &streams();
     ctx.proprietes = &component;
     if (readers != nullptr)
         ctx.lecteurs = readers;
@@ -116,6 +127,7 @@ TEST(LectureAnticipee, WorkersWriteTheDocumentOneThreadWrites)
     const Sortie alone = exportTree(dir.path(), 1);
     ASSERT_GT(alone.etat.NbFichiersXML, 200);
     EXPECT_TRUE(alone.document.contains("<maccomments>a note</maccomments>"));
+    EXPECT_TRUE(alone.document.contains("<maccomments>a long note lll"));
     EXPECT_TRUE(alone.document.contains("<summary>"));
     for (const int threads : {2, 3, 8}) {
         SCOPED_TRACE(threads);

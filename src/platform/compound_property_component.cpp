@@ -2,6 +2,7 @@
 #include "platform/native_path.h"
 
 #include "platform/compound_file.h"
+#include "platform/descriptor_writes.h"
 #include "platform/file_loader.h"
 #include "platform/property_set.h"
 
@@ -65,20 +66,6 @@ std::int32_t clamp32(std::int64_t v)
 QString errnoText(const char* what)
 {
     return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 QByteArray readAllFrom(int fd, qsizetype expected)
@@ -1023,7 +1010,7 @@ bool CompoundPropertyComponent::State::save()
         return failWith(message);
     };
 
-    if (failAt == SaveStage::Write || !writeAll(out, bytes) || ::fsync(out) != 0)
+    if (failAt == SaveStage::Write || !descriptorwrites::writeAll(out, bytes.constData(), bytes.size()) || ::fsync(out) != 0)
         return abandon(failAt == SaveStage::Write ? QStringLiteral("write failed (injected)")
                                                   : errnoText("cannot write the temporary file"));
     // Owner first (it clears set-id bits), then mode, then every extended attribute.

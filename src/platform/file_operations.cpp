@@ -1,5 +1,6 @@
 #include "platform/file_operations.h"
 
+#include "platform/descriptor_writes.h"
 #include "platform/native_path.h"
 
 #include <QDateTime>
@@ -126,20 +127,6 @@ mode_t currentUmask()
     return mask;
 }
 
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, std::size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 // A new file beside `target`, filled by `fill`, then put in its place.
 template <typename Fill>
 bool replaceWith(const QString& path, QString* error, Fill&& fill)
@@ -180,7 +167,7 @@ bool replaceWith(const QString& path, QString* error, Fill&& fill)
 
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return replaceWith(path, error, [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
+    return replaceWith(path, error, [&](int fd) { return descriptorwrites::writeAll(fd, bytes.constData(), bytes.size()); });
 }
 
 bool copyFileReplacing(const QString& from, const QString& to, QString* error)
@@ -211,7 +198,7 @@ bool copyFileReplacing(const QString& from, const QString& to, QString* error)
                 return false;
             if (n == 0)
                 return true;
-            if (!writeAll(out, chunk.constData(), n))
+            if (!descriptorwrites::writeAll(out, chunk.constData(), n))
                 return false;
         }
     });

@@ -1,5 +1,6 @@
 #include "platform/replacing_file.h"
 
+#include "platform/descriptor_writes.h"
 #include "platform/native_path.h"
 
 #include <QDir>
@@ -128,21 +129,7 @@ namespace wholefile {
 
 namespace {
 
-// Writes all of `size` bytes at `offset`; false on any failure.
-bool writeAt(int fd, const char* data, qint64 size, qint64 offset)
-{
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, std::size_t(size), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
-}
+using descriptorwrites::writeAt;
 
 // The whole content of an open regular file; no value when it cannot be read.
 std::optional<QByteArray> readAll(int fd, qint64 sizeHint)

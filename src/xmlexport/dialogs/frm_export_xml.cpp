@@ -35,6 +35,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -233,11 +236,22 @@ void frmExportXML::construire()
     bas->addStretch(1);
     bas->addWidget(cmdAnnuler);
 
-    auto* v = new QVBoxLayout(this);
+    // The three frames scroll when the screen is too small for them; Cancel
+    // stays in sight below.
+    auto* corps = new QWidget;
+    corps->setObjectName(QStringLiteral("corps"));
+    auto* v = new QVBoxLayout(corps);
+    v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(Frame1);
     v->addWidget(Frame2, 1);
     v->addWidget(Frame3);
-    v->addLayout(bas);
+    defilement_ = named<QScrollArea>(this, QStringLiteral("defilement"));
+    defilement_->setFrameShape(QFrame::NoFrame);
+    defilement_->setWidgetResizable(true);
+    defilement_->setWidget(corps);
+    auto* mise = new QVBoxLayout(this);
+    mise->addWidget(defilement_, 1);
+    mise->addLayout(bas);
 
     // Top to bottom, left to right.
     chainTabOrder({txtPrefixeXML, chkAjouterDate, cmdParcourir, Lecteurs, Chemins, chkOffice, chkOO,
@@ -525,6 +539,29 @@ void frmExportXML::reject()
     if (enCours_)
         return;
     QDialog::reject();
+}
+
+void frmExportXML::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous() || place_)
+        return;
+    // Sized once its texts are in: what the frames need, within the screen
+    // (the window manager's frame left out).
+    place_ = true;
+    const QSize kCadreFenetre(16, 48);
+    const QSize place = (placeEcran ? placeEcran() : screen()->availableGeometry().size()) - kCadreFenetre;
+    const QMargins marges = layout()->contentsMargins();
+    const QSize contenu = defilement_->widget()->sizeHint();
+    int largeur = contenu.width() + marges.left() + marges.right();
+    const int hauteur = contenu.height() + marges.top() + marges.bottom() + layout()->spacing()
+                        + cmdAnnuler->sizeHint().height();
+    if (hauteur > place.height())
+        largeur += defilement_->verticalScrollBar()->sizeHint().width();
+    resize(std::min(largeur, place.width()), std::min(hauteur, place.height()));
+    if (!testAttribute(Qt::WA_Moved))
+        move(parentWidget() != nullptr ? parentWidget()->window()->geometry().center() - rect().center()
+                                       : screen()->availableGeometry().center() - rect().center());
 }
 
 void frmExportXML::closeEvent(QCloseEvent* event)

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QScrollArea>
 #include <functional>
 
 class CadenceEvenements;
@@ -116,9 +117,13 @@ public:
     const EtatExportXML& etat() const { return etat_; }
     xsltransform::XslTransformer* transformateur() const { return env_.transformateur; }
 
+    // The room the screen gives the dialog (tests give a small screen).
+    std::function<QSize()> placeEcran;
+
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The folder analysis' progress: the labels, and the yield.
@@ -153,4 +158,6 @@ private:
     // The list is moved by the dialog itself to a folder that is not the
     // folder to analyse: the folder change stores nothing.
     bool listeSansMemoire_ = false;
+    QScrollArea* defilement_ = nullptr;
+    bool place_ = false; // sized for the screen once
 };

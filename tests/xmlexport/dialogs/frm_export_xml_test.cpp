@@ -17,6 +17,8 @@
 
 #include "test_support.h"
 
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -82,7 +84,8 @@ protected:
     QString cle(const QString& nom) const { return LireINI(kXML, nom, ini()); }
     QString ini() const { return fichiersConfiguration().FichierINI; }
 
-    void ouvrir()
+    // Opens the dialog, on a screen of the given size when one is given.
+    void ouvrir(QSize ecran = {})
     {
         EnvironnementExportXML env;
         env.maintenant = [] { return QDateTime(QDate(2004, 3, 5), QTime(9, 5)); };
@@ -91,6 +94,8 @@ protected:
                 aLaCession();
         };
         f = std::make_unique<frmExportXML>(nullptr, env);
+        if (ecran.isValid())
+            f->placeEcran = [ecran] { return ecran; };
         f->show();
         QApplication::processEvents();
         ASSERT_TRUE(f->isVisible());
@@ -683,3 +688,36 @@ TEST_F(ExportDialog, EnterAfterDisplayPressesBuildNeverTheRemovalLink)
 }
 
 } // namespace
+
+// On a 640x480 screen the dialog fits: the frames scroll, Cancel stays in
+// sight, and Tab into the display's lists brings them into sight. On a large
+// screen nothing scrolls.
+TEST_F(ExportDialog, OnASmallScreenTheFramesScrollAndCancelStaysInSight)
+{
+    ouvrir(QSize(640, 480));
+    capture(QStringLiteral("frmExportXML-640x480"));
+    EXPECT_LE(f->width(), 640);
+    EXPECT_LE(f->height(), 480 - 30);
+    const QRect annuler(f->cmdAnnuler->mapTo(f.get(), QPoint()), f->cmdAnnuler->size());
+    EXPECT_TRUE(f->rect().contains(annuler));
+    auto* zone = f->findChild<QScrollArea*>(QStringLiteral("defilement"));
+    ASSERT_NE(zone, nullptr);
+    EXPECT_GT(zone->verticalScrollBar()->maximum(), 0);
+    const auto enVue = [&zone](QWidget* w) {
+        return zone->viewport()->rect().contains(QRect(w->mapTo(zone->viewport(), QPoint()), w->size()));
+    };
+    EXPECT_FALSE(enVue(f->lstXSL));
+    f->cmdOK->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f->lstXSL);
+    EXPECT_TRUE(enVue(f->lstXSL));
+
+    f.reset();
+    ouvrir(QSize(1280, 1024));
+    zone = f->findChild<QScrollArea*>(QStringLiteral("defilement"));
+    EXPECT_EQ(zone->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(zone->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(enVue(f->lstXSL));
+}

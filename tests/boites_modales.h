@@ -1,70 +1,135 @@
-// Real modal boxes in tests: while an object of this class lives, the
-// program's own message boxes and input box (WidgetInteraction) are shown,
-// and each one that opens is answered as a user would answer it, by a click
-// on a button or by typing into the box, once it is up and modal.
+// Real modal windows answered as a user would: while an object of this class
+// lives, the program's own message boxes and input box (WidgetInteraction) are
+// shown, each in its own modal loop, and a timer looks for each modal window
+// as it shows. A message box is recorded as it was shown (title, text,
+// details, icon, buttons, the default one) and gets the button queued for it
+// (else the Escape key); an input box with a text queued for it is recorded
+// (its prompt as text) and gets that text typed in place of its own, then OK
+// (or Cancel); any other modal window (a dialog) goes to a pilot given by the
+// test.
 #pragma once
 
 #include "platform/interaction.h"
 #include "platform/widgets/widget_interaction.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <variant>
 
 class BoitesModales {
 public:
+    struct Boite {
+        QString titre;
+        QString texte; // the message, or the input box's prompt
+        QString details; // the text under "Show Details..."
+        QMessageBox::Icon icone = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons boutons;
+        QMessageBox::StandardButton parDefaut = QMessageBox::NoButton; // the one Enter presses
+        bool modale = false;
+    };
+    // A button pressed on a message box, or a text typed into an input box
+    // (no value: the input box is cancelled).
+    using Reponse = std::variant<QMessageBox::StandardButton, std::optional<QString>>;
+
     BoitesModales()
     {
         minuterie_.setInterval(10);
-        QObject::connect(&minuterie_, &QTimer::timeout, [this] { repondreSiOuverte(); });
+        QObject::connect(&minuterie_, &QTimer::timeout, [this] { regarder(); });
         minuterie_.start();
     }
+    BoitesModales(const BoitesModales&) = delete;
+    BoitesModales& operator=(const BoitesModales&) = delete;
+
+    // The answers to the next boxes, in order.
+    std::deque<Reponse> reponses;
+    // Runs on each other modal window once it shows; it closes the window.
+    std::function<void(QWidget&)> pilote;
+    // Every box shown, in order.
+    QList<Boite> boites;
 
     // The next message box is answered with this button.
-    void repondre(QMessageBox::StandardButton bouton) { reponses_.push_back(bouton); }
+    void repondre(QMessageBox::StandardButton bouton) { reponses.push_back(bouton); }
     // The next input box gets this text typed in place of its own and is
     // confirmed; no value: it is cancelled.
-    void saisir(std::optional<QString> texte) { reponses_.push_back(std::move(texte)); }
-
-    // The texts of the boxes answered so far (the message, or the input box's prompt).
-    QStringList textes;
+    void saisir(std::optional<QString> texte) { reponses.push_back(std::move(texte)); }
     // Answers still waiting for a box.
-    int enAttente() const { return int(reponses_.size()); }
+    int enAttente() const { return int(reponses.size()); }
+
+    QStringList textes() const
+    {
+        QStringList t;
+        for (const Boite& b : boites)
+            t << b.texte;
+        return t;
+    }
 
 private:
-    void repondreSiOuverte()
+    // What a window asks for is done from a timer of its own: an answer may
+    // open the next modal window, whose loop this timer must go on watching.
+    void regarder()
     {
-        QWidget* modale = QApplication::activeModalWidget();
-        if (reponses_.empty() || !modale || !modale->isVisible())
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || vues_.contains(w))
             return;
-        if (auto* boite = qobject_cast<QMessageBox*>(modale)) {
-            auto* bouton = std::get_if<QMessageBox::StandardButton>(&reponses_.front());
-            if (!bouton)
-                return;
-            QAbstractButton* cible = boite->button(*bouton);
-            if (!cible)
-                return;
-            textes << boite->text();
-            reponses_.pop_front();
-            QTest::mouseClick(cible, Qt::LeftButton);
-        } else if (auto* saisie = qobject_cast<QInputDialog*>(modale)) {
-            auto* texte = std::get_if<std::optional<QString>>(&reponses_.front());
-            if (!texte)
-                return;
-            textes << saisie->labelText();
-            const std::optional<QString> valeur = *texte;
-            reponses_.pop_front();
-            auto* ligne = saisie->findChild<QLineEdit*>();
-            auto* boutons = saisie->findChild<QDialogButtonBox*>();
+        vues_.append(w);
+        if (auto* boite = qobject_cast<QMessageBox*>(w)) {
+            repondreBoite(*boite);
+            return;
+        }
+        auto* saisie = qobject_cast<QInputDialog*>(w);
+        if (saisie && !reponses.empty() && std::holds_alternative<std::optional<QString>>(reponses.front())) {
+            repondreSaisie(*saisie);
+            return;
+        }
+        if (pilote)
+            QTimer::singleShot(0, w, [this, w] { pilote(*w); });
+    }
+
+    void repondreBoite(QMessageBox& boite)
+    {
+        Boite vue{boite.windowTitle(), boite.text(), boite.detailedText(), boite.icon(), boite.standardButtons()};
+        for (QAbstractButton* b : boite.buttons()) {
+            auto* bouton = qobject_cast<QPushButton*>(b);
+            if (bouton && bouton->isDefault())
+                vue.parDefaut = boite.standardButton(bouton);
+        }
+        vue.modale = boite.isModal();
+        boites.append(vue);
+        auto* reponse = reponses.empty() ? nullptr : std::get_if<QMessageBox::StandardButton>(&reponses.front());
+        if (!reponse) {
+            QTimer::singleShot(0, &boite, [&boite] { QTest::keyClick(&boite, Qt::Key_Escape); });
+            return;
+        }
+        QAbstractButton* bouton = boite.button(*reponse);
+        reponses.pop_front();
+        if (bouton)
+            QTimer::singleShot(0, bouton, [bouton] { QTest::mouseClick(bouton, Qt::LeftButton); });
+    }
+
+    void repondreSaisie(QInputDialog& saisie)
+    {
+        Boite vue;
+        vue.titre = saisie.windowTitle();
+        vue.texte = saisie.labelText();
+        vue.modale = saisie.isModal();
+        boites.append(vue);
+        const std::optional<QString> valeur = std::get<std::optional<QString>>(reponses.front());
+        reponses.pop_front();
+        QTimer::singleShot(0, &saisie, [&saisie, valeur] {
+            auto* ligne = saisie.findChild<QLineEdit*>();
+            auto* boutons = saisie.findChild<QDialogButtonBox*>();
             if (!ligne || !boutons)
                 return;
             if (!valeur) {
@@ -75,11 +140,11 @@ private:
             QTest::keyClick(ligne, Qt::Key_Delete);
             QTest::keyClicks(ligne, *valeur);
             QTest::mouseClick(boutons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        }
+        });
     }
 
     WidgetInteraction widgets_;
-    ScopedInteraction installee_{widgets_};
-    std::deque<std::variant<QMessageBox::StandardButton, std::optional<QString>>> reponses_;
+    ScopedInteraction portee_{widgets_};
     QTimer minuterie_;
+    QList<QPointer<QWidget>> vues_; // each window is answered once
 };

@@ -124,8 +124,8 @@ TEST_F(NomsFenetre, DeleteOnTheRowOfANameWithAStrayByteTrashesThatFileOnly)
     ASSERT_NO_FATAL_FAILURE(cliquerLigne(ligneDe("caf\xe9")));
     QTest::keyClick(f->gridFiles, Qt::Key_Delete);
     EXPECT_EQ(boitesReelles.enAttente(), 0);
-    ASSERT_EQ(boitesReelles.textes.size(), 1);
-    EXPECT_TRUE(boitesReelles.textes[0].contains(QString::fromUtf8("caf\xef\xbf\xbd")));
+    ASSERT_EQ(boitesReelles.textes().size(), 1);
+    EXPECT_TRUE(boitesReelles.textes()[0].contains(QString::fromUtf8("caf\xef\xbf\xbd")));
     const QByteArray corbeille = donnees.root() + "/Trash/files/";
     EXPECT_EQ(testsupport::readBytePath(corbeille + "caf\xe9"), QByteArray("caf\xe9"));
     EXPECT_FALSE(testsupport::readBytePath(corbeille + "caf"));

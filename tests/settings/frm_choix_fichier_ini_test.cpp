@@ -3,7 +3,7 @@
 #include "mainwindow/installation_lanceurs.h"
 #include "platform/widgets/vb_units.h"
 
-#include "modify/boites_modales.h"
+#include "boites_modales.h"
 #include "fenetre_test.h"
 
 #include <QDir>

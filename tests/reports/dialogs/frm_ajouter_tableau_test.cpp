@@ -255,8 +255,8 @@ TEST_F(Ajout, WithSubFoldersWalksFoldersNotUtf8ByTheirBytes)
         BoitesModales boitesReelles;
         boitesReelles.repondre(QMessageBox::Yes);
         QTest::mouseClick(d->cmdOK, Qt::LeftButton);
-        ASSERT_EQ(boitesReelles.textes.size(), 1);
-        EXPECT_TRUE(boitesReelles.textes[0].endsWith(QStringLiteral("with its 2 subdirectories")));
+        ASSERT_EQ(boitesReelles.textes().size(), 1);
+        EXPECT_TRUE(boitesReelles.textes()[0].endsWith(QStringLiteral("with its 2 subdirectories")));
     }
     const QByteArray base = arbre.root();
     QList<QByteArray> ajoutes;

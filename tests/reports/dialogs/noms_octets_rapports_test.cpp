@@ -72,8 +72,8 @@ TEST_F(NomsRapports, TheCsvReportIsWrittenIntoTheFolderByItsBytes)
     BoitesModales boitesReelles;
     boitesReelles.repondre(QMessageBox::Yes);
     QTest::mouseClick(f->cmdCSV, Qt::LeftButton);
-    ASSERT_EQ(boitesReelles.textes.size(), 1);
-    EXPECT_TRUE(boitesReelles.textes[0].contains(nativepath::shown(cheminNonUtf8())));
+    ASSERT_EQ(boitesReelles.textes().size(), 1);
+    EXPECT_TRUE(boitesReelles.textes()[0].contains(nativepath::shown(cheminNonUtf8())));
     const std::optional<QByteArray> csv = testsupport::readBytePath(dossierNonUtf8() + "/Vardolin.csv");
     ASSERT_TRUE(csv);
     EXPECT_TRUE(csv->contains("ann\xef\xbf\xbd"));

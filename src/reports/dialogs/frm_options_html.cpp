@@ -9,6 +9,7 @@
 #include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/widgets/dialog_controls.h"
+#include "platform/widgets/screen_fit.h"
 #include "platform/widgets/vb_units.h"
 #include "reports/dialogs/controles_dialogue.h"
 #include "reports/dialogs/frm_parcourir.h"
@@ -32,9 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Room a window manager's frame and title bar take around a dialog.
-const QSize kCadreFenetre(16, 48);
 
 // A label of plain text that never widens its window: the text goes on to
 // further lines at word boundaries, or anywhere within a word too long for
@@ -249,11 +247,7 @@ frmOptionsHTML::frmOptionsHTML(OptionsHTML& options, QString fichierINI, QWidget
     miseCorps->setContentsMargins(0, 0, 0, 0);
     miseCorps->addLayout(haut);
     miseCorps->addLayout(cadres, 1);
-    defilement = new QScrollArea(this);
-    defilement->setObjectName(QStringLiteral("defilement"));
-    defilement->setFrameShape(QFrame::NoFrame);
-    defilement->setWidgetResizable(true);
-    defilement->setWidget(corps);
+    defilement = screenfit::scrollingBody(this, QStringLiteral("defilement"), corps);
 
     auto* mise = new QVBoxLayout(this);
     mise->addWidget(defilement, 1);
@@ -296,7 +290,7 @@ void frmOptionsHTML::placerSurEcran(const QSize& placeEcran)
     // narrow for them side by side.
     QWidget* corps = defilement->widget();
     auto* cadres = static_cast<QBoxLayout*>(corps->layout()->itemAt(1)->layout());
-    const QSize place = placeEcran - kCadreFenetre;
+    const QSize place = screenfit::roomForDialog(placeEcran);
     const QMargins marges = layout()->contentsMargins();
     const int bordures = marges.left() + marges.right() + defilement->verticalScrollBar()->sizeHint().width();
     if (corps->minimumSizeHint().width() > place.width() - bordures)

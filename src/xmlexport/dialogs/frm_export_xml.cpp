@@ -12,6 +12,7 @@
 #include "platform/vb_strings.h"
 #include "platform/volumes.h"
 #include "platform/widgets/dialog_controls.h"
+#include "platform/widgets/screen_fit.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/folder_list.h"
@@ -245,10 +246,7 @@ void frmExportXML::construire()
     v->addWidget(Frame1);
     v->addWidget(Frame2, 1);
     v->addWidget(Frame3);
-    defilement_ = named<QScrollArea>(this, QStringLiteral("defilement"));
-    defilement_->setFrameShape(QFrame::NoFrame);
-    defilement_->setWidgetResizable(true);
-    defilement_->setWidget(corps);
+    defilement_ = screenfit::scrollingBody(this, QStringLiteral("defilement"), corps);
     auto* mise = new QVBoxLayout(this);
     mise->addWidget(defilement_, 1);
     mise->addLayout(bas);
@@ -549,8 +547,7 @@ void frmExportXML::showEvent(QShowEvent* event)
     // Sized once its texts are in: what the frames need, within the screen
     // (the window manager's frame left out).
     place_ = true;
-    const QSize kCadreFenetre(16, 48);
-    const QSize place = (placeEcran ? placeEcran() : screen()->availableGeometry().size()) - kCadreFenetre;
+    const QSize place = screenfit::roomForDialog(placeEcran ? placeEcran() : screen()->availableGeometry().size());
     const QMargins marges = layout()->contentsMargins();
     const QSize contenu = defilement_->widget()->sizeHint();
     int largeur = contenu.width() + marges.left() + marges.right();

@@ -8,6 +8,7 @@
 #include "config/textes_interface.h"
 #include "batch/mode_batch.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/vb_strings.h"
 #include "platform/volumes.h"
@@ -628,9 +629,10 @@ void frmExportXML::cmdOK_Click()
     const QString chemin = joinPath(repertoire, v.NomFichierXML);
     // The remembered folder may be gone (the list then shows another one
     // until the user picks a folder): nothing to export.
-    if (!QFileInfo(v.DossierAnalyseXML).isDir()) {
+    if (!nativepath::isDirectory(v.DossierAnalyseXML)) {
         interaction().messageBox(TitreMessages(),
-                                 QStringLiteral("Unknown directory to analyze:") + kCrLf + v.DossierAnalyseXML,
+                                 QStringLiteral("Unknown directory to analyze:") + kCrLf
+                                     + nativepath::shown(v.DossierAnalyseXML),
                                  Interaction::Icon::Warning, Interaction::Buttons::Ok);
         return;
     }

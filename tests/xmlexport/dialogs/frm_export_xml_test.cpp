@@ -8,6 +8,7 @@
 #include "fakes/stylesheets_hostiles.h"
 #include "mainwindow/etat_principal.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/shell.h"
 #include "platform/widgets/folder_list.h"
 #include "platform/widgets/widget_interaction.h"
@@ -626,6 +627,24 @@ TEST_F(ExportDialog, FolderListChangeStoresTheFolderToAnalyse)
     EXPECT_EQ(cle(QStringLiteral("DirectoryXML")), sous);
     cliquer(f->cmdOK);
     EXPECT_EQ(readFile(repo + "/Vardolin.xml").count("<file>"), 4);
+}
+
+// A folder whose name is not UTF-8, picked in the folder list, is exported
+// like any other: Build reaches it by its bytes.
+TEST_F(ExportDialog, BuildExportsAFolderWhoseNameIsNotUtf8)
+{
+    testsupport::ByteTree arbre;
+    ASSERT_TRUE(testsupport::makeDifficultNamesTree(arbre.root()));
+    const QByteArray dossier = arbre.root() + '/' + testsupport::kNonUtf8Folder;
+    ouvrir();
+    ASSERT_TRUE(f->Chemins->setPath(nativepath::fromBytes(dossier)));
+    QApplication::processEvents();
+    ASSERT_EQ(variablesExportXML().DossierAnalyseXML, nativepath::fromBytes(dossier));
+    const QStringList vues = avecVraiesBoites([&] { cliquer(f->cmdOK); });
+    EXPECT_TRUE(vues.isEmpty()) << vues.join(u'|').toStdString();
+    EXPECT_EQ(readFile(repo + "/Vardolin.xml").count("<file>"),
+              testsupport::difficultNames().size() + 1); // and sub/in-sub
+    EXPECT_EQ(f->lblMessage->text(), QStringLiteral("Building XML export file complete"));
 }
 
 // A remembered folder that is gone stays remembered: the list shows the home

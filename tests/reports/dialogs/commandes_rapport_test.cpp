@@ -3,7 +3,7 @@
 #include "fenetre_ensemble.h"
 #include "fenetres_test_support.h"
 #include "reports/anciens_rapports.h"
-#include "platform/widgets/widget_interaction.h"
+#include "boites_modales.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
@@ -213,11 +213,11 @@ TEST_F(AnciensRapportsFenetre, CsvButtonAsksNamingTheNewFileAndKeepsTheUsersOwn)
         {"Vardolin.html", Entree::Fichier, false},
     };
     preparer(entrees);
-    WidgetInteraction boitesReelles;
-    ScopedInteraction reelles{boitesReelles};
-    fenetres::ReponseBoite question(QMessageBox::Yes);
+    BoitesModales boitesReelles;
+    boitesReelles.repondre(QMessageBox::Yes);
     QTest::mouseClick(f->cmdCSV, Qt::LeftButton);
-    ASSERT_TRUE(question.vue);
+    ASSERT_FALSE(boitesReelles.boites.isEmpty());
+    const BoitesModales::Boite& question = boitesReelles.boites.first();
     EXPECT_EQ(question.icone, QMessageBox::Question);
     const QStringList csv = nouveaux(QStringLiteral(".csv"));
     ASSERT_EQ(csv.size(), 1);

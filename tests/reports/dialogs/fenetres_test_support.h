@@ -7,14 +7,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 namespace fenetres {
 
@@ -95,45 +92,5 @@ bool presserPourDialogue(QWidget* fenetre, Qt::Key touche, const std::function<v
     QApplication::processEvents();
     return vu;
 }
-
-// Answers the next modal message box as a user does: once the box is shown
-// (its own event loop running), its text is kept and `bouton` is clicked.
-// A box that never comes leaves `vue` false; the watch ends after 20 s.
-class ReponseBoite {
-public:
-    explicit ReponseBoite(QMessageBox::StandardButton bouton)
-    {
-        minuteur_->setInterval(5);
-        QObject::connect(minuteur_.get(), &QTimer::timeout, [this, bouton] {
-            auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (++essais_ > 4000) {
-                minuteur_->stop();
-                return;
-            }
-            if (!boite || !boite->isVisible())
-                return;
-            minuteur_->stop();
-            vue = true;
-            texte = boite->text();
-            titre = boite->windowTitle();
-            icone = boite->icon();
-            QAbstractButton* b = boite->button(bouton);
-            if (b)
-                QTest::mouseClick(b, Qt::LeftButton);
-            else
-                QTest::keyClick(boite, Qt::Key_Escape);
-        });
-        minuteur_->start();
-    }
-
-    bool vue = false;
-    QString texte;
-    QString titre;
-    QMessageBox::Icon icone = QMessageBox::NoIcon;
-
-private:
-    std::unique_ptr<QTimer> minuteur_ = std::make_unique<QTimer>();
-    int essais_ = 0;
-};
 
 } // namespace fenetres

@@ -11,11 +11,11 @@
 #include "platform/native_path.h"
 #include "platform/shell.h"
 #include "platform/widgets/folder_list.h"
-#include "platform/widgets/widget_interaction.h"
 #include "xmlexport/dialogs/lien_label.h"
 #include "xmlexport/variables_export_xml.h"
 #include "xmlexport/vue_xsl.h"
 
+#include "boites_modales.h"
 #include "test_support.h"
 
 #include <QScrollBar>
@@ -138,22 +138,9 @@ protected:
     // that opens is noted (its text) and closed with Escape.
     static QStringList avecVraiesBoites(const std::function<void()>& geste)
     {
-        WidgetInteraction vraies;
-        ScopedInteraction installee(vraies);
-        QStringList vues;
-        QTimer garde;
-        garde.setInterval(20);
-        QObject::connect(&garde, &QTimer::timeout, [&vues] {
-            auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (boite == nullptr || !boite->isVisible())
-                return;
-            vues << boite->text();
-            QTest::keyClick(boite, Qt::Key_Escape);
-        });
-        garde.start();
+        BoitesModales vraies;
         geste();
-        garde.stop();
-        return vues;
+        return vraies.textes();
     }
 
     testsupport::ScopedProgramFolder programme;

@@ -61,6 +61,16 @@ QStringList couper(const QString& ligne, const QFontMetrics& fm, int largeur)
     return pieces;
 }
 
+// A text as tooltip markup that shows it as it stands: escaped, its lines kept.
+QString lignesEchappees(const QString& texte)
+{
+    static const QRegularExpression finLigne(QStringLiteral("\r\n|\r|\n"));
+    QStringList lignes;
+    for (const QString& ligne : texte.split(finLigne))
+        lignes << ligne.toHtmlEscaped();
+    return lignes.join(QStringLiteral("<br>"));
+}
+
 } // namespace
 
 cTooltip::~cTooltip()
@@ -232,9 +242,6 @@ void cTooltip::afficher(QWidget* ctrl, const QPoint& position)
         return;
     }
     // Plain text whatever it holds: escaped, its lines kept as they are.
-    QStringList lignes;
-    for (const QString& ligne : texte.split(QLatin1Char('\n')))
-        lignes << ligne.toHtmlEscaped();
     const QString html = QStringLiteral("<p style=\"white-space:pre; margin:%1px %2px %3px %4px; color:%5; "
                                         "background-color:%6\">%7</p>")
                              .arg(marges_[1])
@@ -242,7 +249,7 @@ void cTooltip::afficher(QWidget* ctrl, const QPoint& position)
                              .arg(marges_[3])
                              .arg(marges_[0])
                              .arg(vbunits::toQColor(couleurTexte_).name(), vbunits::toQColor(couleurFond_).name(),
-                                  lignes.join(QStringLiteral("<br>")));
+                                  lignesEchappees(texte));
     QToolTip::showText(position, html, ctrl, QRect(), delais_[2]);
 }
 
@@ -267,12 +274,8 @@ public:
             QToolTip::hideText();
         } else {
             // Escaped, its lines kept, never wrapped.
-            static const QRegularExpression finLigne(QStringLiteral("\r\n|\r|\n"));
-            QStringList lignes;
-            for (const QString& ligne : texte.split(finLigne))
-                lignes << ligne.toHtmlEscaped();
             QToolTip::showText(static_cast<QHelpEvent*>(evenement)->globalPos(),
-                               QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(lignes.join(QStringLiteral("<br>"))),
+                               QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(lignesEchappees(texte)),
                                controle, QRect(), controle->toolTipDuration());
         }
         return true;

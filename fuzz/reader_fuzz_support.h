@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 
 namespace fuzzsupport {
@@ -37,8 +36,7 @@ inline ReaderContext contextFor(std::size_t size)
 template <typename Read>
 void checkWindowed(QByteArrayView bytes, const ReaderContext& ctx, Read read)
 {
-    ReaderContext whole = ctx;
-    whole.fenetre = std::max<qsizetype>(kFenetreLecture, bytes.size());
+    const ReaderContext whole = inPlace(ctx, bytes);
     ReaderContext windowed = ctx;
     windowed.fenetre = kFenetreMinimale + (bytes.isEmpty() ? 0 : static_cast<unsigned char>(bytes.back()));
     MemoryByteSource a(bytes);

@@ -162,10 +162,8 @@ QByteArray ByteWindow::copy(qsizetype p, qsizetype n)
     if (!inMemory_.isEmpty())
         return inMemory_.sliced(p, n).toByteArray();
     // Bytes that lie in a window already read come from there.
-    for (const Slot& s : slots_) {
-        if (s.length > 0 && p >= s.start && p + n <= s.start + s.length)
-            return QByteArrayView(s.bytes).sliced(p - s.start, n).toByteArray();
-    }
+    if (const Slot* s = holding(p, p + n))
+        return QByteArrayView(s->bytes).sliced(p - s->start, n).toByteArray();
     QByteArray out(n, Qt::Uninitialized);
     out.truncate(qsizetype(source_.readAt(p, out.data(), n)));
     size_ = qsizetype(source_.size());

@@ -108,12 +108,6 @@ bool dossierLisible(const QString& dossier)
     return nativepath::isDirectory(dossier) && folderenum::canList(dossier);
 }
 
-// Whether a title is the folder itself, as stored or as shown.
-bool titreEstDossier(const QString& titre, const QString& dossier)
-{
-    return titre == dossier || titre == nativepath::shown(dossier);
-}
-
 } // namespace
 
 QString TextePageEnsemble(const ExecutionPageEnsemble& x, const QList<SectionPage>& sections,
@@ -209,7 +203,7 @@ QString TextePageEnsemble(const ExecutionPageEnsemble& x, const QList<SectionPag
             if (d.progression)
                 d.progression(0, std::max(0, g.nbLignes() - 1));
         }
-        if (!titreEstDossier(s.titre, s.dossier) && d.options.DisplayDirectory)
+        if (!TitreEstDossier(s.titre, s.dossier) && d.options.DisplayDirectory)
             ligne(QStringLiteral("<div align=\"right\"><address>")
                   + EchapperHTML(LienHypertexte(s.dossier, d.lstPaths, d.lstSubstitutions))
                   + QStringLiteral("</address></div>"));

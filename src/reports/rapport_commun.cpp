@@ -75,6 +75,11 @@ QString DossierRapport(const QString& dossierAffiche)
     return d;
 }
 
+bool TitreEstDossier(const QString& titre, const QString& dossier)
+{
+    return titre == dossier || titre == nativepath::shown(dossier);
+}
+
 QString AdresseEncodee(const QString& chemin, const QByteArray& garder)
 {
     return QString::fromLatin1(nativepath::toBytes(chemin).toPercentEncoding(garder));

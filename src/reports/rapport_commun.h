@@ -54,6 +54,10 @@ private:
 // (the root stays "/").
 QString DossierRapport(const QString& dossierAffiche);
 
+// Whether a report's title is its folder itself, as stored or as shown: such a
+// title heads the page alone, without the folder's address under the table.
+bool TitreEstDossier(const QString& titre, const QString& dossier);
+
 // A path text or a name percent-encoded byte by byte, as a URL carries it: the
 // bytes of a name that is not UTF-8 go as they are stored, so the address
 // names that very file. Characters in `garder` (such as "/") stay as they are.

@@ -214,8 +214,7 @@ ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
     ligne(QStringLiteral("</table>"));
     ligne(QStringLiteral("</center></div>"));
 
-    // A title that is the folder itself (as shown) heads the page alone.
-    if (titre != dossier && titre != nativepath::shown(dossier) && d.options.DisplayDirectory)
+    if (!TitreEstDossier(titre, dossier) && d.options.DisplayDirectory)
         ligne(QStringLiteral("<div align=\"right\"><address>") + EchapperHTML(lienDossier) + QStringLiteral("</address></div>"));
 
     for (const QString& l : BasDePageHTML(d, dossier, r.variables))

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
@@ -137,6 +138,16 @@ QString cheminFichier(const QString& folder, const folderenum::FolderEntry& entr
 {
     // The path keeps the name's bytes; documents show the name as text.
     return folderenum::joinPath(folder, entry.pathName.isEmpty() ? entry.name : entry.pathName);
+}
+
+// The path of a sub-folder the analysis walks into, with its "/" at the end;
+// empty for one it passes over: hidden folders, and symbolic links (a link
+// to a parent would loop).
+QString sousDossierParcouru(const QString& folder, const folderenum::FolderEntry& entry)
+{
+    if (entry.isSymlink || entry.name.startsWith(u'.'))
+        return {};
+    return cheminFichier(folder, entry) + u'/';
 }
 
 void ajouterNombre(QString& s, std::int64_t n)
@@ -490,16 +501,16 @@ private:
         d->profondeur = pile_.back().second;
         pile_.pop_back();
         d->entrees = dossiers_.list(d->chemin).entries;
-        QStringList sousDossiers;
+        // The sub-folders go on the stack last first, so the first comes next.
+        const auto dessous = std::ptrdiff_t(pile_.size());
         for (const folderenum::FolderEntry& entry : d->entrees) {
             if (!entry.isDirectory)
                 continue;
-            // Never through a symbolic link: a link to a parent would loop.
-            if (!entry.isSymlink && !entry.name.startsWith(u'.'))
-                sousDossiers << (entry.pathName.isEmpty() ? entry.name : entry.pathName);
+            QString chemin = sousDossierParcouru(d->chemin, entry);
+            if (!chemin.isEmpty())
+                pile_.push_back({std::move(chemin), d->profondeur + 1});
         }
-        for (qsizetype i = sousDossiers.size() - 1; i >= 0; --i)
-            pile_.push_back({folderenum::joinPath(d->chemin, sousDossiers[i]) + u'/', d->profondeur + 1});
+        std::reverse(pile_.begin() + dessous, pile_.end());
         prevus_.push_back(std::move(d));
         return true;
     }
@@ -711,9 +722,9 @@ void analyserDossier(const QString& folder, ContexteAnalyseXML& ctx)
         const folderenum::FolderListing listing = ctx.dossiers->list(folder);
         for (const folderenum::FolderEntry& entry : listing.entries) {
             if (entry.isDirectory) {
-                // Never through a symbolic link: a link to a parent would loop.
-                if (!entry.isSymlink && !entry.name.startsWith(u'.'))
-                    subFolders << (entry.pathName.isEmpty() ? entry.name : entry.pathName);
+                const QString chemin = sousDossierParcouru(folder, entry);
+                if (!chemin.isEmpty())
+                    subFolders << chemin;
             } else {
                 // Every other entry is a file; only regular files are opened.
                 ecrireFichier(ctx, folder, entry);
@@ -723,8 +734,8 @@ void analyserDossier(const QString& folder, ContexteAnalyseXML& ctx)
         }
     }
 
-    for (const QString& name : subFolders)
-        analyserDossier(folderenum::joinPath(folder, name) + u'/', ctx);
+    for (const QString& chemin : subFolders)
+        analyserDossier(chemin, ctx);
 
     if (continuer(ctx))
         ctx.document->ecrireLigne(QStringLiteral("</dir>"));

@@ -1,17 +1,13 @@
 // The shared tree of difficult names (tests/test_support.h) in a temporary
-// folder that is removed by its bytes: QTemporaryDir cannot remove names that
-// are not UTF-8.
+// folder that is removed by its bytes (testsupport::ByteTree).
 #pragma once
 
 #include "test_support.h"
 
 #include <QByteArray>
 #include <QSet>
-#include <QTemporaryDir>
 
-#include <filesystem>
 #include <functional>
-#include <system_error>
 
 class ArbreNomsDifficiles {
 public:
@@ -20,18 +16,13 @@ public:
                                  const std::function<QByteArray(const QByteArray& nom)>& contenu = {})
         : suffixe_(suffixe)
     {
-        fait_ = dir_.isValid() && testsupport::makeDifficultNamesTree(racine(), suffixe, contenu);
-    }
-    ~ArbreNomsDifficiles()
-    {
-        std::error_code erreur;
-        std::filesystem::remove_all(std::filesystem::path(racine().toStdString()), erreur);
+        fait_ = !racine().isEmpty() && testsupport::makeDifficultNamesTree(racine(), suffixe, contenu);
     }
     ArbreNomsDifficiles(const ArbreNomsDifficiles&) = delete;
     ArbreNomsDifficiles& operator=(const ArbreNomsDifficiles&) = delete;
 
     bool fait() const { return fait_; }
-    QByteArray racine() const { return dir_.path().toUtf8(); }
+    QByteArray racine() const { return dir_.root(); }
     QString chemin() const { return dir_.path(); }
 
     // The bytes of the files right in the folder, or of every file of the tree.
@@ -53,7 +44,7 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    testsupport::ByteTree dir_;
     QByteArray suffixe_;
     bool fait_ = false;
 };

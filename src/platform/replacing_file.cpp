@@ -79,8 +79,7 @@ bool ReplacingFile::write(QByteArrayView bytes)
     errno = 0;
     if (temp_.write(bytes.data(), bytes.size()) == bytes.size())
         return true;
-    const int reason = errno;
-    error_ = reason != 0 ? QString::fromLocal8Bit(std::strerror(reason)) : temp_.errorString();
+    error_ = errno != 0 ? systemError() : temp_.errorString();
     return false;
 }
 

@@ -121,6 +121,29 @@ TEST(ReplacingFile, EachNameReachesItsOwnFileByItsBytes)
     }
 }
 
+// A settings file and a list file are read and changed by their names' bytes:
+// each of the difficult names gives its own file's content, and a key written
+// joins its own file's lines, never those of the file its shown text names.
+TEST(WholeFile, SettingsAndListsAreReadAndWrittenByTheirNamesBytes)
+{
+    testsupport::ByteTree tree;
+    ASSERT_TRUE(testsupport::makeDifficultNamesTree(tree.root(), ".ini", [](const QByteArray& name) {
+        return "[S]\r\nN=" + name.toHex() + "\r\n";
+    }));
+    for (const QByteArray& name : testsupport::difficultNames()) {
+        const QByteArray bytes = tree.root() + '/' + testsupport::kNonUtf8Folder + '/' + name + ".ini";
+        const QString path = nativepath::fromBytes(bytes);
+        const QByteArray hex = (name + ".ini").toHex();
+        EXPECT_EQ(ini::readValue(path, u"S", u"N"), QString::fromLatin1(hex));
+        ASSERT_TRUE(ini::writeValue(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
+        EXPECT_EQ(testsupport::readBytePath(bytes), "[S]\r\nN=" + hex + "\r\nK=v\r\n") << name.toHex().constData();
+        const auto records = recordfile::readRecordFile(path);
+        ASSERT_TRUE(records.has_value()) << name.toHex().constData();
+        ASSERT_EQ(records->size(), 3);
+        EXPECT_EQ((*records)[1][0].text, "N=" + QString::fromLatin1(hex));
+    }
+}
+
 // A settings file reached through a link stays a link: the file it leads to
 // takes the new content and keeps its permissions.
 TEST(WholeFile, ALinkAtTheNameIsFollowed)

@@ -997,10 +997,11 @@ bool CompoundPropertyComponent::State::save()
 
     // A temporary file beside the original, so the rename stays on one file system.
     const QByteArray folderName = folderBytes(native);
-    QByteArray stem = '.' + native.mid(native.lastIndexOf('/') + 1);
+    const qsizetype slash = native.lastIndexOf('/');
+    QByteArray stem = '.' + native.mid(slash + 1);
     if (stem.size() > 200)
         stem = ".vardolin";
-    QByteArray temp = (folderName == "/" ? QByteArray() : folderName) + '/' + stem + ".vardolin-XXXXXX";
+    QByteArray temp = native.left(slash + 1) + stem + ".vardolin-XXXXXX";
     const int out = ::mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0)
         return failWith(errnoText("cannot create a temporary file"));

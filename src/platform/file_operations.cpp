@@ -133,7 +133,6 @@ bool replaceWith(const QString& path, QString* error, Fill&& fill)
 {
     const QByteArray target = nativepath::toBytes(path);
     const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : target.left(slash));
     const QByteArray name = target.mid(slash + 1);
     const auto fail = [&](int code) {
         if (error)
@@ -144,7 +143,8 @@ bool replaceWith(const QString& path, QString* error, Fill&& fill)
     const bool replacing = ::stat(target.constData(), &existing) == 0;
     if (name.isEmpty() || (replacing && S_ISDIR(existing.st_mode)))
         return fail(EISDIR);
-    QByteArray temp = (folder == "/" ? folder : folder + '/') + '.' + name.left(200) + ".XXXXXX";
+    // In the same folder, so that the rename stays on one file system.
+    QByteArray temp = target.left(slash + 1) + '.' + name.left(200) + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(errno);

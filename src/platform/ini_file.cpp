@@ -1,10 +1,10 @@
 #include "platform/ini_file.h"
 
+#include "platform/native_path.h"
 #include "platform/replacing_file.h"
 #include "platform/windows1252.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace ini {
@@ -86,14 +86,11 @@ bool isValidUtf8(QByteArrayView bytes)
 
 bool readBytes(const QString& file, QByteArray* bytes, bool* exists)
 {
-    QFileInfo info(file);
-    *exists = info.exists();
+    *exists = nativepath::exists(file);
     if (!*exists)
         return true;
-    if (!info.isFile())
-        return false;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!nativepath::regularFileSize(file) || !nativepath::openFile(f, file, QIODevice::ReadOnly))
         return false;
     *bytes = f.readAll();
     return f.error() == QFileDevice::NoError;

@@ -1,11 +1,11 @@
 #include "platform/record_file.h"
 
+#include "platform/native_path.h"
 #include "platform/replacing_file.h"
 #include "platform/vb_strings.h"
 #include "platform/windows1252.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace recordfile {
 namespace {
@@ -176,11 +176,8 @@ std::optional<bool> toBoolean(const ReadField& field)
 
 std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path, const RecordCheck& valid)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return std::nullopt;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!nativepath::regularFileSize(path) || !nativepath::openFile(f, path, QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)

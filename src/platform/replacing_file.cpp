@@ -1,12 +1,12 @@
 #include "platform/replacing_file.h"
 
 #include "platform/descriptor_writes.h"
+#include "platform/file_operations.h"
 #include "platform/native_path.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -33,7 +33,7 @@ QString temporaryName(const QString& fileName)
     constexpr qsizetype kMaxNameBytes = 255;
     const QString suffix = QStringLiteral(".XXXXXX");
     QString base = fileName;
-    while (!base.isEmpty() && QFile::encodeName(u'.' + base + suffix).size() > kMaxNameBytes) {
+    while (!base.isEmpty() && nativepath::toBytes(u'.' + base + suffix).size() > kMaxNameBytes) {
         base.chop(base.size() > 1 && base.back().isLowSurrogate() ? 2 : 1);
     }
     return u'.' + base + suffix;
@@ -51,8 +51,6 @@ mode_t currentUmask()
 ReplacingFile::ReplacingFile(const QString& path)
     : path_(QFileInfo(path).absoluteFilePath())
 {
-    const QFileInfo info(path_);
-    temp_.setFileTemplate(info.absolutePath() + u'/' + temporaryName(info.fileName()));
 }
 
 ReplacingFile::~ReplacingFile()
@@ -62,14 +60,26 @@ ReplacingFile::~ReplacingFile()
 
 bool ReplacingFile::open()
 {
-    if (QFileInfo(path_).isDir()) {
+    if (nativepath::isDirectory(path_)) {
         error_ = QStringLiteral("A folder has this name");
         return false;
     }
-    if (!temp_.open()) {
-        error_ = temp_.errorString();
+    // Named by the bytes of the path (platform/native_path.h), so that a name
+    // that is not UTF-8 is never taken for the one its text would give.
+    const qsizetype slash = path_.lastIndexOf(u'/');
+    QByteArray name = nativepath::toBytes(path_.left(slash + 1) + temporaryName(path_.mid(slash + 1)));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error_ = systemError();
         return false;
     }
+    if (!temp_.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        error_ = temp_.errorString();
+        ::close(fd);
+        ::unlink(name.constData());
+        return false;
+    }
+    tempName_ = name;
     return true;
 }
 
@@ -79,8 +89,7 @@ bool ReplacingFile::write(QByteArrayView bytes)
     errno = 0;
     if (temp_.write(bytes.data(), bytes.size()) == bytes.size())
         return true;
-    const int reason = errno;
-    error_ = reason != 0 ? QString::fromLocal8Bit(std::strerror(reason)) : temp_.errorString();
+    error_ = errno != 0 ? systemError() : temp_.errorString();
     return false;
 }
 
@@ -103,25 +112,22 @@ bool ReplacingFile::commit()
     if (ok)
         ::fchmod(fd, 0666 & ~currentUmask());
     temp_.close();
-    if (ok && ::rename(QFile::encodeName(temp_.fileName()).constData(),
-                       QFile::encodeName(path_).constData()) != 0) {
+    if (ok && ::rename(tempName_.constData(), nativepath::toBytes(path_).constData()) != 0) {
         error_ = systemError();
         ok = false;
     }
-    if (!ok) {
-        temp_.remove();
-        return false;
-    }
-    temp_.setAutoRemove(false);
-    return true;
+    if (!ok)
+        ::unlink(tempName_.constData());
+    tempName_.clear();
+    return ok;
 }
 
 void ReplacingFile::cancel()
 {
-    if (temp_.isOpen() || temp_.autoRemove()) {
-        temp_.close();
-        if (temp_.autoRemove() && !temp_.fileName().isEmpty())
-            temp_.remove();
+    temp_.close();
+    if (!tempName_.isEmpty()) {
+        ::unlink(tempName_.constData());
+        tempName_.clear();
     }
 }
 
@@ -161,11 +167,10 @@ void restore(int fd, const QByteArray& earlier)
 
 bool write(const QString& path, const QByteArray& bytes)
 {
-    {
-        QSaveFile out(path);
-        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
-            return true;
-    }
+    // A link at the name is followed: the file it leads to is the one replaced.
+    const QString target = nativepath::canonical(path);
+    if (fileops::replaceFile(target.isEmpty() ? path : target, bytes))
+        return true;
     // The folder refused the temporary file or its renaming over the name; the
     // earlier file is untouched.
     return rewriteInPlace(path, bytes);

@@ -7,7 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryFile>
+#include <QFile>
 
 class QIODevice;
 
@@ -38,7 +38,8 @@ public:
 
 private:
     QString path_;
-    QTemporaryFile temp_;
+    QByteArray tempName_; // the temporary file's bytes while it exists
+    QFile temp_;
     QString error_;
 };
 
@@ -48,10 +49,11 @@ private:
 // too long for a temporary name beside it).
 namespace wholefile {
 
-// Writes the whole file: through a temporary file renamed over it (an earlier
-// file's permissions kept); when the folder refuses the temporary file or its
-// renaming, in place (rewriteInPlace). False, with the file as it was, when
-// neither can be done.
+// Writes the whole file, named by the path's bytes: through a temporary file
+// renamed over it (fileops::replaceFile; an earlier file's permissions kept, a
+// link at the name followed to its file); when the folder refuses the
+// temporary file or its renaming, in place (rewriteInPlace). False, with the
+// file as it was, when neither can be done.
 bool write(const QString& path, const QByteArray& bytes);
 
 // Rewrites an existing regular file in place: a longer text first takes its

@@ -72,11 +72,10 @@ Volume SystemVolumes::volumeOf(const QString& path) const
     if (nativepath::hasEscapedBytes(path)) {
         if (!nativepath::exists(path))
             return {};
-        qsizetype first = 0;
-        while (first < path.size() && !nativepath::hasEscapedBytes(path.sliced(first, 1)))
-            ++first;
-        const qsizetype slash = path.lastIndexOf(u'/', first);
-        asked = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+        while (nativepath::hasEscapedBytes(asked)) {
+            const qsizetype slash = asked.lastIndexOf(u'/');
+            asked = slash <= 0 ? QStringLiteral("/") : asked.left(slash);
+        }
     }
     QStorageInfo info(asked);
     if (!info.isValid())

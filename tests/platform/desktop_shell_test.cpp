@@ -1,10 +1,9 @@
 #include "platform/widgets/desktop_shell.h"
 #include "platform/native_path.h"
 #include "platform/widgets/vb_units.h"
+#include "test_support.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -76,10 +75,7 @@ TEST(DesktopShell, ApplicationsForATypeFollowTheUsersListsAndTheCache)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath("none")));
     const auto write = [&](const QString& name, const QByteArray& text) {
-        QDir().mkpath(QFileInfo(dir.filePath(name)).absolutePath());
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(name), text));
     };
     write("config/mimeapps.list", "[Default Applications]\ntext/plain=def.desktop\n"
                                   "[Added Associations]\ntext/plain=mine.desktop;\ntext/html=web.desktop;\n"

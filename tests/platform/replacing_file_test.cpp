@@ -1,6 +1,8 @@
 #include "platform/replacing_file.h"
 
+#include "platform/folder_enumeration.h"
 #include "platform/ini_file.h"
+#include "platform/native_path.h"
 #include "platform/record_file.h"
 
 #include "dossier_ferme.h"
@@ -89,6 +91,74 @@ TEST(ReplacingFile, MissingFolderOrFolderAtTheNameFailsWithAReason)
     EXPECT_FALSE(folder.open() && folder.commit());
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken.xml"))).isDir());
     EXPECT_FALSE(folder.errorString().isEmpty());
+}
+
+// A name that is not UTF-8 is written by its bytes: never the file whose name
+// is its shown text (another of the difficult names), nor one made under that text.
+TEST(ReplacingFile, EachNameReachesItsOwnFileByItsBytes)
+{
+    const std::pair<const char*, std::function<bool(const QString&, const QByteArray&)>> ways[] = {
+        {"replacing file", [](const QString& p, const QByteArray& b) {
+             ReplacingFile f(p);
+             return f.open() && f.write(b) && f.commit();
+         }},
+        {"whole file", [](const QString& p, const QByteArray& b) { return wholefile::write(p, b); }},
+    };
+    for (const auto& [way, write] : ways) {
+        SCOPED_TRACE(way);
+        testsupport::ByteTree tree;
+        ASSERT_TRUE(testsupport::makeDifficultNamesTree(tree.root()));
+        for (const QByteArray& folder : {tree.root(), tree.root() + '/' + testsupport::kNonUtf8Folder}) {
+            const QByteArray written = "caf\xe9";
+            ASSERT_TRUE(write(nativepath::fromBytes(folder + '/' + written), "new"));
+            for (const QByteArray& name : testsupport::difficultNames())
+                EXPECT_EQ(testsupport::readBytePath(folder + '/' + name), name == written ? "new" : name)
+                    << name.toHex().constData();
+        }
+        const QList<QByteArray> all = {testsupport::kNonUtf8Folder, "caf", "caf\xe9", "caf\xef\xbf\xbd", "ann\xc3",
+                                       "line\nfeed"};
+        EXPECT_EQ(folderenum::listFolder(tree.path()).entries.size(), all.size()) << "no file left or made elsewhere";
+    }
+}
+
+// A settings file and a list file are read and changed by their names' bytes:
+// each of the difficult names gives its own file's content, and a key written
+// joins its own file's lines, never those of the file its shown text names.
+TEST(WholeFile, SettingsAndListsAreReadAndWrittenByTheirNamesBytes)
+{
+    testsupport::ByteTree tree;
+    ASSERT_TRUE(testsupport::makeDifficultNamesTree(tree.root(), ".ini", [](const QByteArray& name) {
+        return "[S]\r\nN=" + name.toHex() + "\r\n";
+    }));
+    for (const QByteArray& name : testsupport::difficultNames()) {
+        const QByteArray bytes = tree.root() + '/' + testsupport::kNonUtf8Folder + '/' + name + ".ini";
+        const QString path = nativepath::fromBytes(bytes);
+        const QByteArray hex = (name + ".ini").toHex();
+        EXPECT_EQ(ini::readValue(path, u"S", u"N"), QString::fromLatin1(hex));
+        ASSERT_TRUE(ini::writeValue(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
+        EXPECT_EQ(testsupport::readBytePath(bytes), "[S]\r\nN=" + hex + "\r\nK=v\r\n") << name.toHex().constData();
+        const auto records = recordfile::readRecordFile(path);
+        ASSERT_TRUE(records.has_value()) << name.toHex().constData();
+        ASSERT_EQ(records->size(), 3);
+        EXPECT_EQ((*records)[1][0].text, "N=" + QString::fromLatin1(hex));
+    }
+}
+
+// A settings file reached through a link stays a link: the file it leads to
+// takes the new content and keeps its permissions.
+TEST(WholeFile, ALinkAtTheNameIsFollowed)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("real.ini"));
+    const QString link = dir.filePath(QStringLiteral("Vardolin.ini"));
+    ASSERT_TRUE(writeFile(target, "[S]\r\n"));
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::link(target, link));
+    const QFile::Permissions permissions = QFile::permissions(target);
+    ASSERT_TRUE(wholefile::write(link, "new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(target), QByteArray("new"));
+    EXPECT_EQ(QFile::permissions(target), permissions);
 }
 
 // The writers of settings files, each writing the whole new content.

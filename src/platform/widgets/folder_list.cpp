@@ -114,7 +114,7 @@ void FolderList::fill()
         // with U+FFFD and opened by its bytes.
         if (!e.isDirectory || e.isHidden)
             continue;
-        const QString folder = folderenum::joinPath(path_, e.pathName.isEmpty() ? e.name : e.pathName);
+        const QString folder = folderenum::joinPath(path_, e.pathName);
         auto* entry = new QListWidgetItem(QString(depth * 2, u' ') + e.name, this);
         entry->setData(kPathRole, folder);
         entry->setToolTip(nativepath::shown(folder));

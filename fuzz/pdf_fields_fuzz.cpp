@@ -1,5 +1,7 @@
-// Fuzzes the information-dictionary field cuts and the string decoders.
+// Fuzzes the information dictionary's tokens and values, indirect values
+// included, and the string and date decoders.
 #include "readers/pdf_fields.h"
+#include "readers/pdf_tokens.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     GroupePDF pdf;
     ExtraireChampsPDF(bytes, pdf);
+    // Indirect objects are read from the same bytes: object n begins at the
+    // n-th byte, so that headers that name another object are met too.
+    GroupePDF resolved;
+    ExtraireChampsPDF(bytes, resolved, [bytes](const std::vector<qint64>& numbers) {
+        std::vector<std::optional<pdfsyntax::Value>> out;
+        for (const qint64 n : numbers) {
+            if (n >= 0 && n < bytes.size())
+                out.push_back(pdfsyntax::readIndirectObject(bytes.sliced(n), n));
+            else
+                out.push_back(std::nullopt);
+        }
+        return out;
+    });
+    pdfsyntax::Tokenizer tokens(bytes);
+    while (tokens.next().kind != pdfsyntax::TokenKind::End) {
+    }
     (void)DecoderChainePDF(bytes);
     (void)HexVersTexte(bytes);
     (void)pdffields::formatPdfDate(QString::fromLatin1(bytes));

@@ -38,18 +38,6 @@ bool startsWithByteOrderMark(QByteArrayView bytes)
            && static_cast<unsigned char>(bytes[1]) == 0xFF;
 }
 
-// Blanks (U+0020 only) removed at both ends.
-QByteArrayView trimBlanks(QByteArrayView v)
-{
-    qsizetype a = 0;
-    qsizetype b = v.size();
-    while (a < b && v[a] == ' ')
-        ++a;
-    while (b > a && v[b - 1] == ' ')
-        --b;
-    return v.sliced(a, b - a);
-}
-
 // Every escape of a literal string (PDF Reference 3.2.3), for text whose
 // bytes are the string's own bytes (UTF-16BE strings).
 QByteArray decodeLiteralEscapes(QByteArrayView text)
@@ -148,44 +136,6 @@ QByteArray decodeSingleByteEscapes(QByteArrayView text)
     return out;
 }
 
-// The first `closer` at or after `from` that the next key follows: a "/"
-// after it, blanks allowed between (PDF Reference 3.1.1 lets white space
-// separate any two tokens). Each candidate looks only at the blanks after
-// it, so the search stays linear.
-qsizetype findCloserBeforeKey(const QByteArray& t, qsizetype from, char closer)
-{
-    qsizetype i = t.indexOf(closer, from);
-    while (i >= 0) {
-        qsizetype j = i + 1;
-        while (j < t.size() && t[j] == ' ')
-            ++j;
-        if (j < t.size() && t[j] == '/')
-            return i;
-        i = t.indexOf(closer, j);
-    }
-    return -1;
-}
-
-// Where the literal string that opens at `open` ends: the position of its
-// balancing ")", with nested parentheses counted and escaped ones skipped
-// (PDF Reference 3.2.3); -1 when the text ends first.
-qsizetype findLiteralStringEnd(QByteArrayView o, qsizetype open)
-{
-    int depth = 0;
-    for (qsizetype i = open; i < o.size(); ++i) {
-        const char c = o[i];
-        if (c == '\\') {
-            ++i;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            if (--depth == 0)
-                return i;
-        }
-    }
-    return -1;
-}
-
 // The one-line preparation of a single-byte value: line continuations go,
 // escaped parentheses become codes 1 and 2 so that they survive as
 // parentheses, and line ends are removed.
@@ -216,96 +166,42 @@ QString decodeLiteralString(QByteArrayView contents)
     return DecoderChainePDF(prepared);
 }
 
-bool isBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
-// A value that is a literal string: the key is followed by "(" (blanks
-// allowed), the string ends at its balancing ")", and the next key or the
-// dictionary's end follows it (blanks, tabs and line ends allowed between).
-// Returns false when the value is not written that way.
-bool takeLiteralString(QByteArrayView o, QByteArrayView key, QString& slot)
+// The text a string value gives: a literal string through its escapes, a
+// hexadecimal string through its digits. The bytes of a hexadecimal string
+// are the string itself: a UTF-16BE one is decoded as it stands.
+QString textOfString(const pdfsyntax::Value& v)
 {
-    const qsizetype k = o.indexOf(key);
-    if (k < 0)
-        return false;
-    qsizetype open = k + key.size();
-    while (open < o.size() && isBlankOrLineEnd(o[open]))
-        ++open;
-    if (open >= o.size() || o[open] != '(')
-        return false;
-    const qsizetype close = findLiteralStringEnd(o, open);
-    if (close < 0)
-        return false;
-    qsizetype next = close + 1;
-    while (next < o.size() && isBlankOrLineEnd(o[next]))
-        ++next;
-    if (next >= o.size() || (o[next] != '/' && o[next] != '>'))
-        return false;
-    slot = decodeLiteralString(o.sliced(open + 1, close - open - 1));
-    return true;
+    if (v.kind == pdfsyntax::Value::Kind::LiteralString)
+        return decodeLiteralString(v.bytes);
+    const QByteArray bytes = HexVersTexte(v.bytes);
+    return startsWithByteOrderMark(bytes) ? decodeUtf16BigEndian(QByteArrayView(bytes).sliced(2))
+                                          : DecoderChainePDF(bytes);
 }
 
-// The text of a field found by its key: the key's first occurrence, the
-// value up to the ")" or ">" that the next key follows. `o` is the original
-// text, `t` the prepared one-line text.
-void takeStringField(QByteArrayView o, const QByteArray& t, QByteArrayView key, QString& slot)
-{
-    if (takeLiteralString(o, key, slot))
-        return;
-    const qsizetype k = t.indexOf(key);
-    if (k < 0)
-        return;
-    const qsizetype n = k + key.size();
-    qsizetype e = findCloserBeforeKey(t, n, ')');
-    const qsizetype g = findCloserBeforeKey(t, n, '>');
-    if (g >= 0 && e >= 0 && e >= g)
-        e = g;
-    if (e < 0) {
-        e = t.indexOf('>', n);
-        if (e < 0)
-            return;
-    }
-    // A literal string closed by ">>" ends at its ")". When the value ends
-    // at ")/" the ")" at E is already the string's own closing parenthesis,
-    // so a nested ")" just before it belongs to the value.
-    if (t[e] == '>') {
-        qsizetype j = e - 1;
-        while (j >= n && t[j] == ' ')
-            --j;
-        if (j >= n && t[j] == ')')
-            e = j;
-    }
-    const QByteArrayView raw = QByteArrayView(t).sliced(n, qMax<qsizetype>(0, e - n + 1));
-    if (raw.size() < 2)
-        return;
-    const QByteArrayView value = trimBlanks(raw);
-    if (value.size() < 2) {
-        slot = QString();
-        return;
-    }
-    if (value.front() == '<' && value.back() == '>') {
-        const QByteArray bytes = HexVersTexte(value.sliced(1, value.size() - 2));
-        // The bytes of a hexadecimal string are the string itself: a
-        // UTF-16BE string is decoded as it stands, without escapes.
-        slot = startsWithByteOrderMark(bytes) ? decodeUtf16BigEndian(QByteArrayView(bytes).sliced(2))
-                                              : DecoderChainePDF(bytes);
-        return;
-    }
-    QByteArray inner = value.sliced(1, value.size() - 2).toByteArray();
-    RestaurerParentheses(inner);
-    slot = DecoderChainePDF(inner);
-}
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-void takeDateField(const QByteArray& t, QByteArrayView key, QString& slot)
-{
-    const qsizetype k = t.indexOf(key);
-    if (k < 0)
-        return;
-    const qsizetype open = t.indexOf('(', k + 1);
-    const qsizetype close = t.indexOf(')', k + 1);
-    if (open < 0 || close < 0 || close < open)
-        return;
-    slot = formatPdfDate(DecoderChainePDF(QByteArrayView(t).sliced(open + 1, close - open - 1)));
-}
+struct Field {
+    QByteArrayView key; // without "/"
+    QString GroupePDF::*slot;
+    QString ValeursPDFType::*value;
+    bool date;
+};
+
+// The entries of the information dictionary (PDF Reference 10.2.1) in the
+// order they are taken.
+const Field kFields[] = {
+    {"Author", &GroupePDF::AuteurPDF, nullptr, false},
+    {"CreationDate", nullptr, &ValeursPDFType::CreationDate, true},
+    {"ModDate", nullptr, &ValeursPDFType::ModDate, true},
+    {"Creator", nullptr, &ValeursPDFType::Creator, false},
+    {"Producer", nullptr, &ValeursPDFType::Producer, false},
+    {"Title", nullptr, &ValeursPDFType::Title, false},
+    {"Subject", nullptr, &ValeursPDFType::Subject, false},
+    {"Keywords", nullptr, &ValeursPDFType::Keywords, false},
+};
+constexpr size_t kFieldCount = sizeof(kFields) / sizeof(kFields[0]);
+
+QString& slotOf(GroupePDF& pdf, const Field& f) { return f.slot ? pdf.*f.slot : pdf.ValeursPDF.*f.value; }
 
 } // namespace
 
@@ -382,28 +278,80 @@ QString DecoderChainePDF(QByteArrayView text)
 
 QString pdffields::formatPdfDate(const QString& value)
 {
+    // PDF Reference 3.8.3: "D:YYYYMMDDHHmmSSOHH'mm'", where every part after
+    // the year may be left out; a missing month or day is 01, a missing
+    // hour, minute or second 00. The time-zone part is dropped.
     QString v = value;
     if (v.startsWith(u"D:"))
         v.remove(0, 2);
-    if (v.size() < 5 || !vb::isNumeric(QStringView(v).first(4)))
+    if (v.size() < 4 || !std::all_of(v.begin(), v.begin() + 4, isAsciiDigit))
         return v;
-    return v.mid(0, 4) + u'/' + v.mid(4, 2) + u'/' + v.mid(6, 2) + u' ' + v.mid(8, 2) + u':' + v.mid(10, 2)
-           + u':' + v.mid(12, 2);
+    QString parts[5] = {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("00"), QStringLiteral("00"),
+                        QStringLiteral("00")};
+    qsizetype i = 4;
+    int given = 0;
+    for (QString& part : parts) {
+        if (i + 2 > v.size() || !isAsciiDigit(v[i]) || !isAsciiDigit(v[i + 1]))
+            break;
+        part = v.mid(i, 2);
+        i += 2;
+        ++given;
+    }
+    // After the parts only the time zone may follow ("Z", "+" or "-"), and
+    // only after the day: "2021-05-29" is no date of this form.
+    if (i < v.size() && (given < 2 || (v[i] != u'Z' && v[i] != u'+' && v[i] != u'-')))
+        return v;
+    return v.first(4) + u'/' + parts[0] + u'/' + parts[1] + u' ' + parts[2] + u':' + parts[3] + u':' + parts[4];
 }
 
-void ExtraireChampsPDF(QByteArrayView text, GroupePDF& pdf)
-{
-    // Literal strings are cut from the original bytes; values written
-    // otherwise are found in the one-line text, where escaped parentheses
-    // cannot end a value.
-    const QByteArray t = prepareSingleByteText(text);
+void ExtraireChampsPDF(QByteArrayView text, GroupePDF& pdf) { ExtraireChampsPDF(text, pdf, nullptr); }
 
-    takeStringField(text, t, "/Author", pdf.AuteurPDF);
-    takeDateField(t, "/CreationDate", pdf.ValeursPDF.CreationDate);
-    takeDateField(t, "/ModDate", pdf.ValeursPDF.ModDate);
-    takeStringField(text, t, "/Creator", pdf.ValeursPDF.Creator);
-    takeStringField(text, t, "/Producer", pdf.ValeursPDF.Producer);
-    takeStringField(text, t, "/Title", pdf.ValeursPDF.Title);
-    takeStringField(text, t, "/Subject", pdf.ValeursPDF.Subject);
-    takeStringField(text, t, "/Keywords", pdf.ValeursPDF.Keywords);
+void ExtraireChampsPDF(QByteArrayView text, GroupePDF& pdf, const ValeursIndirectes& indirect)
+{
+    // The first entry of each key, as written.
+    pdfsyntax::Value values[kFieldCount];
+    bool seen[kFieldCount] = {};
+    size_t missing = kFieldCount;
+    pdfsyntax::readDictionary(text, [&](const QByteArray& key, const pdfsyntax::Value& v) {
+        for (size_t i = 0; i < kFieldCount; ++i) {
+            if (!seen[i] && key == kFields[i].key) {
+                seen[i] = true;
+                values[i] = v;
+                --missing;
+            }
+        }
+        return missing > 0;
+    });
+
+    // Values given as indirect references are the values of the objects they
+    // name (PDF Reference 3.2.9), looked up together.
+    std::vector<qint64> numbers;
+    for (size_t i = 0; i < kFieldCount; ++i) {
+        if (seen[i] && values[i].kind == pdfsyntax::Value::Kind::Reference)
+            numbers.push_back(values[i].number);
+    }
+    if (!numbers.empty()) {
+        std::vector<std::optional<pdfsyntax::Value>> found;
+        if (indirect)
+            found = indirect(numbers);
+        size_t k = 0;
+        for (size_t i = 0; i < kFieldCount; ++i) {
+            if (!seen[i] || values[i].kind != pdfsyntax::Value::Kind::Reference)
+                continue;
+            if (k < found.size() && found[k])
+                values[i] = *found[k];
+            else
+                values[i] = pdfsyntax::Value{};
+            ++k;
+        }
+    }
+
+    // Only strings are text (PDF Reference 10.2.1); any other value leaves
+    // its slot as it was.
+    for (size_t i = 0; i < kFieldCount; ++i) {
+        if (!seen[i] || !values[i].isString())
+            continue;
+        const QString t = textOfString(values[i]);
+        slotOf(pdf, kFields[i]) = kFields[i].date ? formatPdfDate(t) : t;
+    }
 }

@@ -1,5 +1,5 @@
 // The document information dictionary of a PDF file (PDF Reference 10.2.1):
-// its eight text entries cut out of the raw dictionary text, and the string
+// its eight text entries read from the dictionary's tokens, and the string
 // and date decoding they need.
 //
 // Text is handled as bytes, one character per byte of the Windows-1252 code
@@ -7,16 +7,31 @@
 // with the UTF-16BE byte-order mark (FE FF) is decoded as UTF-16BE.
 #pragma once
 
+#include "readers/pdf_tokens.h"
 #include "readers/valeurs_pdf.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
 
-// Fills AuteurPDF and the seven other entries of ValeursPDF that the
-// dictionary text holds; an entry that is missing leaves its slot untouched.
-// `text` is the object's text as cut from the file, up to "endobj".
+// The values of the objects that indirect references name, looked up
+// together: one per number asked for, in the same order; nothing for an
+// object that is missing or free.
+using ValeursIndirectes =
+    std::function<std::vector<std::optional<pdfsyntax::Value>>(const std::vector<qint64>& numbers)>;
+
+// Fills AuteurPDF and the seven other entries of ValeursPDF from the
+// dictionary that `text` holds (the object's text as cut from the file, up
+// to "endobj"). The first entry of each key counts; a string gives its text
+// (a date entry in the date form), an indirect reference the string of the
+// object it names, through `indirect`. An entry that is missing, or whose
+// value is no string (an object that cannot be found included), leaves its
+// slot untouched. Without `indirect`, references leave their slots untouched.
 void ExtraireChampsPDF(QByteArrayView text, GroupePDF& pdf);
+void ExtraireChampsPDF(QByteArrayView text, GroupePDF& pdf, const ValeursIndirectes& indirect);
 
 // A hexadecimal string's digits (without the angle brackets) to its bytes:
 // pairs of digits from the first; a last single digit is ignored. White
@@ -43,9 +58,10 @@ namespace pdffields {
 QString decodeUtf16BigEndian(QByteArrayView bytes);
 
 // A PDF date string's value ("D:YYYYMMDDHHmmSS...", the "D:" optional) as
-// "YYYY/MM/DD HH:MM:SS"; the time-zone part is dropped and pieces the value
-// is too short for stay empty. A value that does not begin with a 4-digit
-// year (or is shorter than 5 characters) is returned unchanged.
+// "YYYY/MM/DD HH:MM:SS". Every part after the year may be missing: the month
+// and day then read 01, the hour, minutes and seconds 00. The time-zone part
+// is dropped. A value that is not a date (no 4-digit year, a part of one
+// digit, other text after the parts) is returned without its "D:".
 QString formatPdfDate(const QString& value);
 
 } // namespace pdffields

@@ -3,6 +3,7 @@
 #include "platform/file_loader.h"
 #include "platform/windows1252.h"
 #include "readers/pdf_fields.h"
+#include "readers/pdf_tokens.h"
 #include "readers/reader_file.h"
 
 #include <QSet>
@@ -67,11 +68,6 @@ std::optional<qint64> readIntegerOf(At at, qsizetype n)
     return v;
 }
 
-std::optional<qint64> readInteger(QByteArrayView s)
-{
-    return readIntegerOf([s](qsizetype i) { return s[i]; }, s.size());
-}
-
 // The same over the bytes [from, to) of the file.
 std::optional<qint64> readInteger(ByteWindow& w, qsizetype from, qsizetype to)
 {
@@ -120,7 +116,16 @@ bool isNotBlank(char c) { return c != ' '; }
 
 enum class Outcome { Go, Stop };
 enum class Walk { SectionDone, Found, Stop };
-enum class Wanted { InfoAndCatalog, PageTree };
+enum class Wanted { InfoAndCatalog, Objects };
+
+// An object looked up in the cross-reference table: its entry in the
+// newest section that has one.
+struct Lookup {
+    qint64 number = 0;
+    bool found = false;
+    bool free = false;  // an "f" entry: the object does not exist
+    qint64 offset = 0;
+};
 
 // One reading of one file. Positions are 0-based indexes into the data; the
 // offsets a file gives (after "startxref", in "/Prev", in table entries) are
@@ -160,7 +165,10 @@ private:
     Outcome endScan();
     Outcome forwardScan(qint64 from, bool full);
     Walk walkSection(qint64 x, Wanted wanted);
+    bool lookUp(std::vector<Lookup>& objects);
     QByteArray objectText(qint64 offset) const;
+    std::optional<pdfsyntax::Value> indirectValue(const Lookup& l);
+    std::vector<std::optional<pdfsyntax::Value>> indirectValues(const std::vector<qint64>& numbers);
     void readPageCount();
 
     ByteWindow& w_;
@@ -178,8 +186,8 @@ private:
     bool tableSeen_ = false;
     qint64 currentObj_ = 0;
     qint64 pagesObj_ = 0;
-    qint64 pagesOff_ = 0;
     qint64 budget_ = 0;
+    std::vector<Lookup>* lookups_ = nullptr; // what a walk for objects looks for
 
     NextMatch<isCapitalR> nextR_;
     NextMatch<isNotBlank> firstNonBlank_;
@@ -482,15 +490,23 @@ Walk PdfScan::walkSection(qint64 x, Wanted wanted)
             if (infoOff_ != 0 && rootOff_ != 0)
                 return Walk::Found;
         } else {
-            if (currentObj_ != 0 && currentObj_ == pagesObj_) {
+            bool all = true;
+            for (Lookup& l : *lookups_) {
+                if (l.found || currentObj_ == 0 || currentObj_ != l.number) {
+                    all = all && l.found;
+                    continue;
+                }
                 const auto off = entryOffset();
                 if (!off)
                     return Walk::Stop;
-                pagesOff_ = *off;
-                ++currentObj_;
-                return Walk::Found;
+                l.found = true;
+                l.offset = *off;
+                // The entry's type, its last field (PDF Reference 3.4.3).
+                l.free = byte(e - 1) == 'f';
             }
             ++currentObj_;
+            if (all)
+                return Walk::Found;
         }
     }
 }
@@ -511,46 +527,88 @@ QByteArray PdfScan::objectText(qint64 offset) const
     return w_.copy(from, end - from);
 }
 
+// The objects' entries, through the same chain of table sections that gave
+// the information dictionary: from the section that "startxref" names,
+// newest first, each section once. False when the walk had to stop (a
+// damaged table); what it found up to there stays.
+bool PdfScan::lookUp(std::vector<Lookup>& objects)
+{
+    if (!tableSeen_ || objects.empty())
+        return false;
+    pending_ = 0;
+    currentObj_ = 0;
+    if (forwardScan(startOffset_, false) == Outcome::Stop)
+        return false;
+    lookups_ = &objects;
+    QSet<qint64> walked;
+    qint64 x = startOffset_;
+    bool done = false;
+    while (true) {
+        walked.insert(x);
+        const Walk w = walkSection(x, Wanted::Objects);
+        if (w == Walk::Stop)
+            break;
+        if (w == Walk::Found || pending_ == 0 || walked.contains(pending_)) {
+            done = true;
+            break;
+        }
+        x = pending_;
+        pending_ = 0;
+        bound_ = dataEnd();
+        if (forwardScan(x, false) == Outcome::Stop)
+            break;
+    }
+    lookups_ = nullptr;
+    return done;
+}
+
+// The value an object holds, read from its header on; nothing when the
+// object is missing or free, or its offset leads elsewhere.
+std::optional<pdfsyntax::Value> PdfScan::indirectValue(const Lookup& l)
+{
+    if (!l.found || l.free || l.offset < 1 || l.offset >= dataEnd())
+        return std::nullopt;
+    // The object begins at its offset (objectText keeps the byte before it).
+    const QByteArray text = objectText(l.offset + 1);
+    return pdfsyntax::readIndirectObject(text, l.number);
+}
+
+std::vector<std::optional<pdfsyntax::Value>> PdfScan::indirectValues(const std::vector<qint64>& numbers)
+{
+    std::vector<Lookup> objects;
+    for (const qint64 n : numbers)
+        objects.push_back(Lookup{n});
+    lookUp(objects);
+    std::vector<std::optional<pdfsyntax::Value>> values;
+    for (const Lookup& l : objects)
+        values.push_back(indirectValue(l));
+    return values;
+}
+
+// The "/Count" of the page-tree root: a number, or a reference to the
+// number. A whole number up to 2,147,483,647 is stored as its decimal text,
+// any other number as written; no number leaves the slot as it was.
 void PdfScan::readPageCount()
 {
-    if (pagesOff_ < 1 || pagesOff_ > dataEnd())
+    std::vector<Lookup> pages{Lookup{pagesObj_}};
+    if (!lookUp(pages) || !pages[0].found || pages[0].free)
         return;
-    const QByteArray t = objectText(pagesOff_);
-    const qsizetype c = t.indexOf(QByteArrayView("/Count"));
-    if (c < 0)
+    const qint64 off = pages[0].offset;
+    if (off < 1 || off > dataEnd())
         return;
-    const qsizetype s = c + 6;
-    qsizetype e = t.indexOf('/', s);
-    if (e < 0)
-        e = t.indexOf('>', s);
-    if (e < 0 || e - s < 2)
+    std::optional<pdfsyntax::Value> count;
+    pdfsyntax::readDictionary(objectText(off), [&](const QByteArray& key, const pdfsyntax::Value& v) {
+        if (key != "Count")
+            return true;
+        count = v;
+        return false;
+    });
+    if (count && count->kind == pdfsyntax::Value::Kind::Reference)
+        count = indirectValues({count->number}).front();
+    if (!count || (count->kind != pdfsyntax::Value::Kind::Integer && count->kind != pdfsyntax::Value::Kind::Real))
         return;
-    QByteArrayView span = QByteArrayView(t).sliced(s, e - s);
-    auto trimmable = [](char ch) { return ch == ' ' || ch == '\r' || ch == '\n'; };
-    while (!span.isEmpty() && trimmable(span.front()))
-        span = span.sliced(1);
-    while (!span.isEmpty() && trimmable(span.back()))
-        span.chop(1);
-    pdf_.ValeursPDF.Pages = windows1252::decode(span);
-    // A whole number up to 2,147,483,647 is stored as its decimal text.
-    qsizetype i = 0;
-    if (!span.isEmpty() && (span[0] == '+' || span[0] == '-'))
-        i = 1;
-    if (i == span.size())
-        return;
-    qint64 v = 0;
-    for (qsizetype k = i; k < span.size(); ++k) {
-        if (!isDigit(span[k]))
-            return;
-        v = v * 10 + (span[k] - '0');
-        if (v > kIntMax + 1)
-            return;
-    }
-    if (span[0] == '-')
-        v = -v;
-    if (v > kIntMax || v < kIntMin)
-        return;
-    pdf_.ValeursPDF.Pages = QString::number(v);
+    const auto whole = pdfsyntax::integerOf(count->bytes);
+    pdf_.ValeursPDF.Pages = whole ? QString::number(*whole) : windows1252::decode(count->bytes);
 }
 
 void PdfScan::run()
@@ -609,50 +667,24 @@ void PdfScan::run()
     if (infoStart != 0) {
         if (infoStart < 1 || infoStart > dataEnd())
             return;
-        ExtraireChampsPDF(objectText(infoStart), pdf_);
+        ExtraireChampsPDF(objectText(infoStart), pdf_,
+                          [this](const std::vector<qint64>& numbers) { return indirectValues(numbers); });
     }
 
     if (rootOff_ == 0)
         return;
     if (rootOff_ < 1 || rootOff_ > dataEnd())
         return;
-    const QByteArray catalog = objectText(rootOff_);
-    const qsizetype pages = catalog.indexOf(QByteArrayView("/Pages"));
-    if (pages >= 0 && pages + 7 < catalog.size()) {
-        const qsizetype from = pages + 7;
-        const qsizetype blank = catalog.indexOf(' ', from);
-        if (blank >= 0) {
-            const auto v = readInteger(QByteArrayView(catalog).sliced(from, blank - from));
-            if (!v)
-                return;
-            pagesObj_ = *v;
-        }
-    }
-
+    // The catalog's "/Pages" names the page-tree root (PDF Reference 3.6.1).
+    pdfsyntax::readDictionary(objectText(rootOff_), [this](const QByteArray& key, const pdfsyntax::Value& v) {
+        if (key != "Pages")
+            return true;
+        if (v.kind == pdfsyntax::Value::Kind::Reference && v.number <= kIntMax)
+            pagesObj_ = v.number;
+        return false;
+    });
     if (pagesObj_ == 0 || !tableSeen_)
         return;
-    pending_ = 0;
-    if (forwardScan(startOffset_, false) == Outcome::Stop)
-        return;
-    QSet<qint64> walked;
-    qint64 x = startOffset_;
-    while (true) {
-        walked.insert(x);
-        const Walk w = walkSection(x, Wanted::PageTree);
-        if (w == Walk::Stop)
-            return;
-        if (w == Walk::Found)
-            break;
-        if (pending_ == 0)
-            return;
-        x = pending_;
-        pending_ = 0;
-        if (walked.contains(x))
-            return;
-        bound_ = dataEnd();
-        if (forwardScan(x, false) == Outcome::Stop)
-            return;
-    }
     readPageCount();
 }
 

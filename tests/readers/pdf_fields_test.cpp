@@ -1,6 +1,7 @@
 #include "readers/pdf_fields.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -40,21 +41,23 @@ TEST(ExtraireChampsPDF, TakesEachFieldAsWritten)
     // clang-format off
     const FieldCase cases[] = {
         {"/Author(Dept 7)/Creator(Writer)/Producer<FEFF004100420043>>>", "Dept 7", "Writer", "ABC", nullptr, nullptr, nullptr, nullptr, nullptr},
-        {"/Title(A \\(final\\) copy)/Author(X)", nullptr, nullptr, nullptr, "A (final) copy", nullptr, nullptr, nullptr, nullptr},
+        {"/Title(A \\(final\\) copy)/Author(X)", "X", nullptr, nullptr, "A (final) copy", nullptr, nullptr, nullptr, nullptr},
         {"/Title(Caf\\351)>>", nullptr, nullptr, nullptr, "Café", nullptr, nullptr, nullptr, nullptr},
         {"/Title(a\\\\\\\\b)>>", nullptr, nullptr, nullptr, "a\\\\b", nullptr, nullptr, nullptr, nullptr},
         {"/Title(\\013x)>>", nullptr, nullptr, nullptr, " x", nullptr, nullptr, nullptr, nullptr},
-        {"/Title(Caf\\351)", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+        // A whole value counts even when the dictionary is left unclosed.
+        {"/Title(Caf\\351)", nullptr, nullptr, nullptr, "Café", nullptr, nullptr, nullptr, nullptr},
         {"/Title(Long \\\r\nvalue)>>", nullptr, nullptr, nullptr, "Long value", nullptr, nullptr, nullptr, nullptr},
         {"/Title(One\r\nline)>>", nullptr, nullptr, nullptr, "Oneline", nullptr, nullptr, nullptr, nullptr},
         {"/Keywords()>>", nullptr, nullptr, nullptr, nullptr, nullptr, "", nullptr, nullptr},
         {"/Subject<414>>>", nullptr, nullptr, nullptr, nullptr, "A", nullptr, nullptr, nullptr},
-        {"/CreationDate(D:2003)", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "2003", nullptr},
+        {"/CreationDate(D:2003)", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "2003/01/01 00:00:00", nullptr},
         {"/CreationDate(D:20030512143000Z)", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "2003/05/12 14:30:00", nullptr},
         {"/ModDate(D:20031231235959-08'00')", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "2003/12/31 23:59:59"},
         {"<</Producer(P)/Title(Report)>>", nullptr, nullptr, "P", "Report", nullptr, nullptr, nullptr, nullptr},
-        // A hexadecimal date takes the parentheses of the next entry.
-        {"/CreationDate<443A32303034>/Title(T)>>", nullptr, nullptr, nullptr, "T", nullptr, nullptr, "T", nullptr},
+        // A hexadecimal date is read as a date; the next entry keeps its own value.
+        {"/CreationDate<443A32303034303331353130>/Title(T)>>", nullptr, nullptr, nullptr, "T", nullptr, nullptr, "2004/03/15 10:00:00", nullptr},
+        {"<< /ModDate <FEFF0044003A0032003000300034> /Title(T) >>", nullptr, nullptr, nullptr, "T", nullptr, nullptr, nullptr, "2004/01/01 00:00:00"},
         // A literal string ending in a nested ")" keeps it.
         {"/Title(A (B))/Author(C)>>", "C", nullptr, nullptr, "A (B)", nullptr, nullptr, nullptr, nullptr},
         // Blanks between a value and the next key or the closing ">>".
@@ -73,11 +76,35 @@ TEST(ExtraireChampsPDF, TakesEachFieldAsWritten)
         // A literal string ends at its balancing ")", whatever follows a nested one.
         {"/Title (Results (2004) /final)>>", nullptr, nullptr, nullptr, "Results (2004) /final", nullptr, nullptr, nullptr, nullptr},
         {"/Title(Smith (ed.) /Jones)/Author(X)>>", "X", nullptr, nullptr, "Smith (ed.) /Jones", nullptr, nullptr, nullptr, nullptr},
-        {"/Title(a \\) b ( c)/Author(C)>>", "C", nullptr, nullptr, "a ) b ( c", nullptr, nullptr, nullptr, nullptr},
+        // An unescaped "(" must be balanced: this string runs to the end of the text.
+        {"/Title(a \\) b ( c)/Author(C)>>", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
         // Tabs and line ends between entries.
         {"<<\t/Title (A)\t/Author(B)\r\n/Keywords(k)\t>>", "B", nullptr, nullptr, "A", nullptr, "k", nullptr, nullptr},
         // The first occurrence of a key wins.
         {"/Title(first)/Title(second)>>", nullptr, nullptr, nullptr, "first", nullptr, nullptr, nullptr, nullptr},
+        // Comments and padding after a value are not part of it.
+        {"<< /Author (Kalervo Kujala)      %\r\n/Subject (S) >>", "Kalervo Kujala", nullptr, nullptr, nullptr, "S", nullptr, nullptr, nullptr},
+        {"<< /Title (T) % a comment with (parentheses and /Author (X)\n/Keywords (k) >>", nullptr, nullptr, nullptr, "T", nullptr, "k", nullptr, nullptr},
+        {"<</Title(T)%\r/Author(A)>>", "A", nullptr, nullptr, "T", nullptr, nullptr, nullptr, nullptr},
+        // ")/" and ">/" inside a string's text do not end it.
+        {"/Title (see (p)/q and r>/s)/Author(A)>>", "A", nullptr, nullptr, "see (p)/q and r>/s", nullptr, nullptr, nullptr, nullptr},
+        {"/Title (x \\)/y) /Author(A)>>", "A", nullptr, nullptr, "x )/y", nullptr, nullptr, nullptr, nullptr},
+        {"/Subject (1>/2) >>", nullptr, nullptr, nullptr, nullptr, "1>/2", nullptr, nullptr, nullptr},
+        // Indirect references: nothing to look them up with here, so unset,
+        // never the text of the entries after them.
+        {"<< /Title 23 0 R /Author 25 0 R /Producer (P) /CreationDate 27 0 R >>", nullptr, nullptr, "P", nullptr, nullptr, nullptr, nullptr, nullptr},
+        // Values that are no strings leave their slots.
+        {"<< /Title 12 /Author /Name /Subject [(a) (b)] /Keywords << /Title (inner) >> /Creator true /Producer (P) >>",
+         nullptr, nullptr, "P", nullptr, nullptr, nullptr, nullptr, nullptr},
+        // Keys are names: "#xx" escapes count, and a key inside a nested dictionary is not the entry's.
+        {"<< /Ti#74le (T) /Meta << /Author (inner) >> /Author (outer) >>", "outer", nullptr, nullptr, "T", nullptr, nullptr, nullptr, nullptr},
+        // The object's header and "endobj" around the dictionary.
+        {"\n2 0 obj\n<< /Title (T) >>\nendobj", nullptr, nullptr, nullptr, "T", nullptr, nullptr, nullptr, nullptr},
+        // A dictionary left unclosed ends at the next object's header.
+        {"\n2 0 obj\n<< /Title (T)\nendobj\n3 0 obj\n<< /Author (other) >>", nullptr, nullptr, nullptr, "T", nullptr, nullptr, nullptr, nullptr},
+        // A string cut by the end of the text gives nothing.
+        {"<< /Author (A) /Title (cut", "A", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {"<< /Author (A) /Title <4142", "A", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     };
     // clang-format on
     for (const FieldCase& c : cases) {
@@ -95,6 +122,41 @@ TEST(ExtraireChampsPDF, TakesEachFieldAsWritten)
         EXPECT_FALSE(g.ChiffrePDF);
         EXPECT_TRUE(g.VersionPDF.isEmpty());
     }
+}
+
+TEST(ExtraireChampsPDF, IndirectValuesAreTheObjectsTheyName)
+{
+    const std::map<qint64, QByteArray> objects = {
+        {23, "23 0 obj (Title text) endobj"},
+        {24, "24 0 obj <FEFF0041> endobj"},
+        {25, "25 0 obj\n(D:20210529)\nendobj"},
+        {26, "26 0 obj 12 endobj"},   // a number is no text
+        {28, "99 0 obj (other) endobj"}, // the offset leads to another object
+        {29, "29 0 obj 23 0 R endobj"},  // a reference is not followed twice
+    };
+    int calls = 0;
+    const ValeursIndirectes lookup = [&](const std::vector<qint64>& numbers) {
+        ++calls;
+        std::vector<std::optional<pdfsyntax::Value>> out;
+        for (const qint64 n : numbers) {
+            const auto it = objects.find(n);
+            out.push_back(it == objects.end() ? std::nullopt : pdfsyntax::readIndirectObject(it->second, n));
+        }
+        return out;
+    };
+    GroupePDF g = presetGroup();
+    ExtraireChampsPDF("<< /Title 23 0 R /Producer 24 0 R /CreationDate 25 0 R /Author 26 0 R /Subject 27 0 R"
+                      " /Keywords 28 0 R /ModDate 29 0 R /Creator (direct) >>",
+                      g, lookup);
+    EXPECT_EQ(calls, 1); // all references are looked up together
+    EXPECT_EQ(g.ValeursPDF.Title, QStringLiteral("Title text"));
+    EXPECT_EQ(g.ValeursPDF.Producer, QStringLiteral("A"));
+    EXPECT_EQ(g.ValeursPDF.CreationDate, QStringLiteral("2021/05/29 00:00:00"));
+    EXPECT_EQ(g.ValeursPDF.Creator, QStringLiteral("direct"));
+    EXPECT_EQ(g.AuteurPDF, kUnset);
+    EXPECT_EQ(g.ValeursPDF.Subject, kUnset);
+    EXPECT_EQ(g.ValeursPDF.Keywords, kUnset);
+    EXPECT_EQ(g.ValeursPDF.ModDate, kUnset);
 }
 
 TEST(HexVersTexte, DecodesPairs)
@@ -167,9 +229,24 @@ TEST(FormatPdfDate, CutsTheDateIntoPieces)
     } cases[] = {
         {"D:20040315103005+01'00'", "2004/03/15 10:30:05"},
         {"20040315103005", "2004/03/15 10:30:05"},
-        {"D:200403", "2004/03/ ::"},
-        {"D:2003", "2003"},
-        {"20041", "2004/1/ ::"},
+        // Every part after the year may be left out.
+        {"D:2021", "2021/01/01 00:00:00"},
+        {"D:202105", "2021/05/01 00:00:00"},
+        {"D:20210529", "2021/05/29 00:00:00"},
+        {"D:2021052914", "2021/05/29 14:00:00"},
+        {"D:202105291430", "2021/05/29 14:30:00"},
+        {"D:20210529143015", "2021/05/29 14:30:15"},
+        {"D:20210529Z", "2021/05/29 00:00:00"},
+        {"D:2021052914-05'00'", "2021/05/29 14:00:00"},
+        {"D:20210529143015Z00'00'", "2021/05/29 14:30:15"},
+        // Not dates: kept as they are, without "D:".
+        {"20041", "20041"},
+        {"D:2021052", "2021052"},
+        {"D:2021-05-29", "2021-05-29"},
+        {"D:202105-05'00'", "202105-05'00'"},
+        {"D:20210529 14:30", "20210529 14:30"},
+        {"D:+200", "+200"},
+        {"D:", ""},
         {"abcd5", "abcd5"},
         {"", ""},
     };

@@ -2,8 +2,15 @@
 #include "test_support.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -71,7 +78,13 @@ const Expected kFixtures[] = {
     {"octal-above-377.pdf",           false, "1.4", "Still read",  "",                    "",                    "",       "",          "xAy",                      "",            "",            "3"},
     {"count-70000.pdf",               false, "1.4", "",            "",                    "",                    "",       "",          "Many",                     "",            "",            "70000"},
     {"count-leading-zeros.pdf",       false, "1.4", "",            "",                    "",                    "",       "",          "Zeros",                    "",            "",            "7"},
-    {"count-reference.pdf",           false, "1.4", "",            "",                    "",                    "",       "",          "Ref",                      "",            "",            "3 0 R"},
+    // "/Count 3 0 R" names the page tree itself, which holds no number: the preset stays.
+    {"count-reference.pdf",           false, "1.4", "",            "",                    "",                    "",       "",          "Ref",                      "",            "",            "1"},
+    // Every entry and the page count given as references, in the order a
+    // Quartz PDF context writes them.
+    {"info-indirect.pdf",             false, "1.4", "Kalervo Kujala", "2021/05/29 00:00:00", "2021/05/29 14:30:15", "Pages", "macOS Quartz PDFContext", "Indirect title", "Subject (of it)", "k1, k2", "2"},
+    // Comments and padding after the values.
+    {"info-comments.pdf",             false, "1.4", "Kalervo Kujala", "2021/05/29 00:00:00", "",                 "",       "",          "Commented",                "S",           "",            "3"},
     {"no-info.pdf",                   false, "1.4", "",            "",                    "",                    "",       "",          "",                         "",            "",            "3"},
     // Newest section lacks the information object: /Prev (own line) is followed;
     // the catalog and page tree of the newer section win.
@@ -162,6 +175,240 @@ TEST(PdfReader, FilesOverTheSizeCapAreNotRead)
     LireMetaPDF(testsupport::fixturePath("readers/pdf/one-line-trailer.pdf"), g, ctx);
     EXPECT_TRUE(g.VersionPDF.isEmpty());
     EXPECT_TRUE(g.ValeursPDF.Title.isEmpty());
+}
+
+// A small PDF put together object by object, with an exact table: one
+// subsection from object 0 to the highest number written or freed, so a
+// number above it has no entry at all.
+class PdfBuilder {
+public:
+    void object(int n, const QByteArray& body)
+    {
+        offsets_[n] = bytes_.size();
+        bytes_ += QByteArray::number(n) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    void freeObject(int n) { free_.insert(n); }
+
+    QByteArray finish(const QByteArray& trailerKeys)
+    {
+        int size = 1;
+        for (const auto& [n, off] : offsets_)
+            size = std::max(size, n + 1);
+        for (const int n : free_)
+            size = std::max(size, n + 1);
+        const qsizetype x = bytes_.size();
+        QByteArray b = bytes_ + "xref\n0 " + QByteArray::number(size) + "\n";
+        for (int n = 0; n < size; ++n) {
+            const auto it = offsets_.find(n);
+            if (it != offsets_.end() && !free_.count(n))
+                b += QByteArray::number(it->second).rightJustified(10, '0') + " 00000 n \n";
+            else
+                b += n == 0 ? "0000000000 65535 f \n" : "0000000000 00001 f \n";
+        }
+        b += "trailer\n<< /Size " + QByteArray::number(size) + " " + trailerKeys + " >>\nstartxref\n"
+             + QByteArray::number(x) + "\n%%EOF\n";
+        return b;
+    }
+
+private:
+    QByteArray bytes_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    std::map<int, qsizetype> offsets_;
+    std::set<int> free_;
+};
+
+// The information dictionary and the page count written each way a
+// producer writes them. nullptr: the slot keeps its preset.
+struct Pattern {
+    const char* name;
+    QByteArray info;                              // object 2
+    std::vector<std::pair<int, QByteArray>> more; // objects 10 and up
+    std::vector<int> freed;
+    QByteArray count; // after "/Count" in the page tree (object 3), which has two pages
+    const char* title;
+    const char* author;
+    const char* subject;
+    const char* keywords;
+    const char* creator;
+    const char* producer;
+    const char* creationDate;
+    const char* modDate;
+    const char* pages;
+};
+
+void PrintTo(const Pattern& p, std::ostream* os) { *os << p.name; }
+
+QByteArray buildPattern(const Pattern& p)
+{
+    PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 3 0 R >>");
+    b.object(2, p.info);
+    b.object(3, "<< /Type /Pages /Kids [4 0 R 5 0 R] /Count " + p.count + "\n>>");
+    for (int n : {4, 5})
+        b.object(n, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>");
+    for (const auto& [n, body] : p.more)
+        b.object(n, body);
+    for (const int n : p.freed)
+        b.freeObject(n);
+    return b.finish("/Root 1 0 R /Info 2 0 R");
+}
+
+const QString kUnsetSlot = QStringLiteral("<unset>");
+
+// The group the reader gives for a file, every slot preset to kUnsetSlot.
+QMap<QString, QString> readerFields(const QString& path)
+{
+    GroupePDF g;
+    for (QString* s : {&g.AuteurPDF, &g.ValeursPDF.Title, &g.ValeursPDF.Subject, &g.ValeursPDF.Keywords,
+                       &g.ValeursPDF.Creator, &g.ValeursPDF.Producer, &g.ValeursPDF.CreationDate,
+                       &g.ValeursPDF.ModDate, &g.ValeursPDF.Pages})
+        *s = kUnsetSlot;
+    LireMetaPDF(path, g, ReaderContext{});
+    const ValeursPDFType& v = g.ValeursPDF;
+    return {{"Title", v.Title},       {"Author", g.AuteurPDF},   {"Subject", v.Subject},
+            {"Keywords", v.Keywords}, {"Creator", v.Creator},    {"Producer", v.Producer},
+            {"CreationDate", v.CreationDate}, {"ModDate", v.ModDate}, {"Pages", v.Pages}};
+}
+
+QMap<QString, QString> expectedFields(const Pattern& p)
+{
+    auto e = [](const char* v) { return v ? QString::fromUtf8(v) : kUnsetSlot; };
+    return {{"Title", e(p.title)},       {"Author", e(p.author)},   {"Subject", e(p.subject)},
+            {"Keywords", e(p.keywords)}, {"Creator", e(p.creator)}, {"Producer", e(p.producer)},
+            {"CreationDate", e(p.creationDate)}, {"ModDate", e(p.modDate)}, {"Pages", e(p.pages)}};
+}
+
+// clang-format off
+const Pattern kPatterns[] = {
+    {"indirect every entry and the count",
+     "<< /Title 23 0 R /Author 25 0 R /Producer 24 0 R /Creator 26 0 R /CreationDate 27 0 R /ModDate 28 0 R"
+     " /Subject 29 0 R /Keywords 30 0 R >>",
+     {{23, "(Indirect title)"}, {24, "(macOS Version 11.4 \\(Build 20F71\\) Quartz PDFContext)"},
+      {25, "<FEFF004B0061006C006500720076006F>"}, {26, "(Pages)"}, {27, "(D:20210529)"},
+      {28, "<443A32303231303532393134333031352B303227303027>"}, {29, "(Subject (of it))"}, {30, "(k1, k2)"},
+      {31, "2"}},
+     {}, "31 0 R",
+     "Indirect title", "Kalervo", "Subject (of it)", "k1, k2", "Pages", "macOS Version 11.4 (Build 20F71) Quartz PDFContext",
+     "2021/05/29 00:00:00", "2021/05/29 14:30:15", "2"},
+    {"references to a missing and to a free object",
+     "<< /Title 40 0 R /Author 12 0 R /Subject (kept) /Keywords 11 0 R >>",
+     {{11, "(k)"}}, {12}, "2",
+     nullptr, nullptr, "kept", "k", nullptr, nullptr, nullptr, nullptr, "2"},
+    {"comments and padding after values",
+     "<< /Author (Kalervo Kujala)      %\n/Subject (InDesign (CS6))   % about it\r\n/Title(T)%\r/CreationDate (D:20210529143015Z)    >>",
+     {}, {}, "2   % two pages",
+     "T", "Kalervo Kujala", "InDesign (CS6)", nullptr, nullptr, nullptr, "2021/05/29 14:30:15", nullptr, "2"},
+    {"dates of every length, year and month",
+     "<< /CreationDate (D:2021) /ModDate (D:202105) >>", {}, {}, "2",
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "2021/01/01 00:00:00", "2021/05/01 00:00:00", "2"},
+    {"dates of every length, day and hour",
+     "<< /CreationDate (D:20210529) /ModDate (D:2021052914) >>", {}, {}, "2",
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "2021/05/29 00:00:00", "2021/05/29 14:00:00", "2"},
+    {"dates of every length, minutes and seconds",
+     "<< /CreationDate (D:202105291430) /ModDate (D:20210529143015-05'00') >>", {}, {}, "2",
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "2021/05/29 14:30:00", "2021/05/29 14:30:15", "2"},
+    {"strings holding )/ and >/",
+     "<</Title (Cost (net)/gross)/Author (a>/b)/Subject(x\\)/y)/Keywords (end (nested))/Creator(C)>>", {}, {}, "2",
+     "Cost (net)/gross", "a>/b", "x)/y", "end (nested)", "C", nullptr, nullptr, nullptr, "2"},
+    {"hexadecimal date before literal strings",
+     "<< /CreationDate <443A3230323130353239313433303135> /Title (After) /ModDate (D:20200101) >>", {}, {}, "2",
+     "After", nullptr, nullptr, nullptr, nullptr, nullptr, "2021/05/29 14:30:15", "2020/01/01 00:00:00", "2"},
+};
+// clang-format on
+
+class PdfPattern : public ::testing::TestWithParam<Pattern> {
+protected:
+    QString write(const Pattern& p)
+    {
+        const QString path = dir_.filePath(QStringLiteral("pattern.pdf"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(buildPattern(p));
+        return path;
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_P(PdfPattern, ReaderGivesTheValuesAPdfReaderShows)
+{
+    EXPECT_EQ(readerFields(write(GetParam())), expectedFields(GetParam()));
+}
+
+// The same files through an independent reader, so that the expectations
+// above are what PDF readers show. pdfinfo prints no line for an entry
+// that is not a string; its page count is compared where the file gives one.
+TEST_P(PdfPattern, PdfinfoShowsTheSameValues)
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        GTEST_SKIP() << "pdfinfo is not installed";
+    const Pattern& p = GetParam();
+    QProcess run;
+    run.start(pdfinfo, {QStringLiteral("-isodates"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), write(p)});
+    ASSERT_TRUE(run.waitForFinished(-1));
+    ASSERT_EQ(run.exitCode(), 0);
+    QMap<QString, QString> shown = expectedFields(Pattern{});
+    static const QRegularExpression line(QStringLiteral("^([A-Za-z]+):\\s*(.*)$"));
+    static const QRegularExpression isoDate(QStringLiteral("^(\\d{4})-(\\d\\d)-(\\d\\d)T(\\d\\d:\\d\\d:\\d\\d)"));
+    for (const QString& l : QString::fromUtf8(run.readAllStandardOutput()).split(u'\n')) {
+        const auto m = line.match(l);
+        if (!m.hasMatch() || !shown.contains(m.captured(1)))
+            continue;
+        QString v = m.captured(2);
+        if (const auto d = isoDate.match(v); d.hasMatch())
+            v = d.captured(1) + u'/' + d.captured(2) + u'/' + d.captured(3) + u' ' + d.captured(4);
+        shown[m.captured(1)] = v;
+    }
+    QMap<QString, QString> expected = expectedFields(p);
+    if (!p.pages) {
+        expected.remove(QStringLiteral("Pages"));
+        shown.remove(QStringLiteral("Pages"));
+    }
+    EXPECT_EQ(shown, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, PdfPattern, ::testing::ValuesIn(kPatterns),
+                         [](const ::testing::TestParamInfo<Pattern>& p) {
+                             std::string name = p.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// A page count given as a reference to an object that is free, missing or
+// no number leaves the preset (PDF readers refuse such a file outright).
+TEST(PdfReader, PageCountReferenceThatLeadsNowhereKeepsThePreset)
+{
+    const struct {
+        const char* count;
+        const char* pages;
+    } cases[] = {
+        {"12 0 R", "1"}, // free
+        {"40 0 R", "1"}, // no entry
+        {"11 0 R", "1"}, // a string
+        {"13 0 R", "7"}, // a number
+        {"14 0 R", "1"}, // the table's offset leads to another object
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        Pattern p{};
+        p.info = "<< /Title (T) >>";
+        p.more = {{11, "(k)"}, {13, "7"}};
+        p.freed = {12};
+        p.count = c.count;
+        QByteArray bytes = buildPattern(p);
+        // Object 14's entry points at object 13.
+        bytes.replace("xref\n0 14\n", "xref\n0 15\n");
+        const qsizetype at = bytes.indexOf("13 0 obj");
+        bytes.replace("trailer", QByteArray::number(at).rightJustified(10, '0') + " 00000 n \ntrailer");
+        const qsizetype startxref = bytes.lastIndexOf("startxref\n") + 10;
+        bytes.truncate(startxref);
+        bytes += QByteArray::number(bytes.indexOf("xref\n0 15")) + "\n%%EOF\n";
+        GroupePDF g = scanPreset();
+        LireMetaPDF(QByteArrayView(bytes), g, ReaderContext{});
+        EXPECT_EQ(g.ValeursPDF.Title, QStringLiteral("T"));
+        EXPECT_EQ(g.ValeursPDF.Pages, QString::fromUtf8(c.pages));
+    }
 }
 
 // Hand-made files for cases a fixture would only repeat: the end scan's

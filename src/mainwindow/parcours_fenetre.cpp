@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <utility>
@@ -54,6 +55,23 @@ void couleurTexteNormale(QWidget* w)
 {
     if (w)
         w->setPalette(QPalette());
+}
+
+// A cache message shows whole: the label wraps its text and, when that
+// takes more lines than its own height holds, grows upward from its bottom
+// edge over the idle progress bar, above the controls there.
+void montrerMessageCache(QLabel* l, const QString& texte)
+{
+    l->setText(texte);
+    l->setWordWrap(true);
+    const char* const kHauteur = "hauteurPremiere";
+    if (!l->property(kHauteur).isValid())
+        l->setProperty(kHauteur, l->height());
+    const int voulue = std::max(l->property(kHauteur).toInt(), l->heightForWidth(l->width()));
+    const int bas = l->y() + l->height();
+    l->setGeometry(l->x(), bas - voulue, l->width(), voulue);
+    l->raise();
+    l->setVisible(true);
 }
 
 bool memeDossier(const QString& a, const QString& b)
@@ -269,8 +287,7 @@ void ParcoursFenetre::Chemins_Change()
     suivi.etapeCacheFaite = [this](const parcours::ResultatParcours& r) {
         if (r.messageCache != cachelignes::MessageCache::Aucun && c_.lblCache) {
             cachelignes::TextesCache t{texte(95), texte(96), texte(97), texte(98), texte(99)};
-            c_.lblCache->setText(cachelignes::texteMessageCache(r.messageCache, r.tailleCache, t));
-            c_.lblCache->setVisible(true);
+            montrerMessageCache(c_.lblCache, cachelignes::texteMessageCache(r.messageCache, r.tailleCache, t));
         }
         if (r.cacheUtilise && c_.cmdDemarrer) {
             QFont f = c_.cmdDemarrer->font();
@@ -417,8 +434,7 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
     const auto ecriture = parcours::ecrireCacheFin(contexte, options, resultat, lignesGrille);
     if (ecriture.message != cachelignes::MessageCache::Aucun && c_.lblCache) {
         cachelignes::TextesCache t{texte(95), texte(96), texte(97), texte(98), texte(99)};
-        c_.lblCache->setText(cachelignes::texteMessageCache(ecriture.message, ecriture.taille, t));
-        c_.lblCache->setVisible(true);
+        montrerMessageCache(c_.lblCache, cachelignes::texteMessageCache(ecriture.message, ecriture.taille, t));
     }
     if (ecriture.bip)
         b_.bip();

@@ -6,10 +6,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QDateTime>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
+#include <vector>
 
 namespace namedstreams {
 
@@ -28,6 +34,100 @@ bool tooLargeError(int error)
 QString absolute(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The attribute that holds a file's or folder's random mark.
+constexpr const char* kMarkAttribute = "user.vardolin.identity";
+constexpr qsizetype kMarkSize = 16;
+
+// What makes a file or folder itself rather than whatever its path names:
+// device, inode, birth time where the file system keeps one, and the random
+// mark (made when `mark` is set and there is none), as one line of text.
+// Nothing when the path names nothing.
+std::optional<QByteArray> identityOf(const QByteArray& native, bool mark)
+{
+    struct statx sx {};
+    if (::statx(AT_FDCWD, native.constData(), AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &sx) != 0)
+        return std::nullopt;
+    QByteArray token(64, '\0');
+    const ssize_t n = ::getxattr(native.constData(), kMarkAttribute, token.data(), size_t(token.size()));
+    if (n >= 0) {
+        token.truncate(qsizetype(n));
+    } else {
+        token.clear();
+        if (mark && errno == ENODATA) {
+            QByteArray fresh(kMarkSize, '\0');
+            QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(fresh.data()), kMarkSize / 4);
+            if (::setxattr(native.constData(), kMarkAttribute, fresh.constData(), size_t(fresh.size()), XATTR_CREATE) == 0)
+                token = fresh;
+            else if (errno == EEXIST)
+                return identityOf(native, false); // marked meanwhile
+        }
+    }
+    QByteArray id = QByteArray::number(quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor))) + '.' +
+                    QByteArray::number(quint64(sx.stx_ino)) + '.';
+    if (sx.stx_mask & STATX_BTIME)
+        id += QByteArray::number(qint64(sx.stx_btime.tv_sec)) + '.' + QByteArray::number(sx.stx_btime.tv_nsec);
+    else
+        id += "-.-";
+    return id + '.' + token.toHex();
+}
+
+// A fallback file: a header naming the identity it belongs to and the path
+// where that was last seen, then the stream's bytes.
+//   VARDOLIN-STREAM 1 LF, "identity " id LF, "path " hex of the path LF, LF
+constexpr QByteArrayView kMagic = "VARDOLIN-STREAM 1\n";
+// A header never runs longer (a path is at most 4096 bytes).
+constexpr qsizetype kLongestHeader = 16384;
+
+QByteArray fallbackHeader(const QByteArray& identity, const QByteArray& native)
+{
+    return kMagic.toByteArray() + "identity " + identity + "\npath " + native.toHex() + "\n\n";
+}
+
+} // namespace
+
+std::optional<FallbackHeader> parseFallbackHeader(QByteArrayView bytes)
+{
+    if (!bytes.startsWith(kMagic))
+        return std::nullopt;
+    qsizetype at = kMagic.size();
+    const auto field = [&](QByteArrayView key) -> std::optional<QByteArray> {
+        if (!bytes.sliced(at).startsWith(key))
+            return std::nullopt;
+        const qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0)
+            return std::nullopt;
+        const QByteArray value = bytes.sliced(at + key.size(), end - at - key.size()).toByteArray();
+        at = end + 1;
+        return value;
+    };
+    const std::optional<QByteArray> identity = field("identity ");
+    if (!identity)
+        return std::nullopt;
+    const std::optional<QByteArray> path = field("path ");
+    if (!path || at >= bytes.size() || bytes[at] != '\n')
+        return std::nullopt;
+    return FallbackHeader{*identity, QByteArray::fromHex(*path), at + 1};
+}
+
+namespace {
+
+// Writes a fallback file whole, or leaves the old one.
+bool writeFallbackFile(const QString& file, const QByteArray& header, QByteArrayView value)
+{
+    QSaveFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(header) == header.size() &&
+           out.write(value.data(), value.size()) == value.size() && out.commit();
+}
+
+bool isFallbackName(const QString& name)
+{
+    if (name.size() != 64)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
 }
 
 } // namespace
@@ -49,11 +149,10 @@ AttributeStreams::AttributeStreams(QString fallbackFolder) : fallbackFolder_(std
 
 QString AttributeStreams::fallbackFile(const QString& path, const QString& stream) const
 {
-    QByteArray key = absolute(path).toUtf8();
-    key.append('\0');
-    key.append(stream.toUtf8());
-    return fallbackFolder_ + u'/' +
-           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex());
+    const std::optional<QByteArray> id = identityOf(nativepath::toBytes(path), false);
+    if (!id)
+        return {};
+    return fallbackFolder_ + u'/' + fallbackName(*id, stream);
 }
 
 ReadResult AttributeStreams::read(const QString& path, const QString& stream) const
@@ -127,33 +226,58 @@ std::optional<int> AttributeStreams::attributeAbsent(const QByteArray& native, c
 ReadResult AttributeStreams::fallbackRead(const QString& path, const QString& stream, ReadResult result,
                                           bool attributeFailed) const
 {
-    // No fallback store yet (the usual case): nothing to look up there.
-    if (!fallbackMayExist(path, stream)) {
+    const auto notThere = [&] {
         if (attributeFailed && result.status != ReadStatus::Ok)
             result.status = ReadStatus::Failed;
         return result;
-    }
-    QFile file(fallbackFile(path, stream));
-    if (file.exists()) {
-        if (file.open(QIODevice::ReadOnly)) {
-            result.status = ReadStatus::Ok;
-            result.bytes = file.readAll();
-            return result;
-        }
+    };
+    // No fallback store yet (the usual case): nothing to look up there.
+    if (!fallbackMayExist(path, stream))
+        return notThere();
+    const QByteArray native = nativepath::toBytes(path);
+    const std::optional<QByteArray> id = identityOf(native, false);
+    if (!id)
+        return notThere();
+    const QString name = fallbackName(*id, stream);
+    if (runDepth_ > 0 && !listedNames_.contains(name))
+        return notThere();
+    const QString fileName = fallbackFolder_ + u'/' + name;
+    QFile file(fileName);
+    if (!file.exists())
+        return notThere();
+    if (!file.open(QIODevice::ReadOnly)) {
         result.status = ReadStatus::Failed;
         return result;
     }
-    if (attributeFailed && result.status != ReadStatus::Ok)
-        result.status = ReadStatus::Failed;
+    const QByteArray all = file.readAll();
+    file.close();
+    // The header must name this very file or folder; a file that does not is
+    // no one's and goes.
+    const std::optional<FallbackHeader> header = parseFallbackHeader(all);
+    if (!header || header->identity != *id) {
+        QFile::remove(fileName);
+        return notThere();
+    }
+    result.status = ReadStatus::Ok;
+    result.bytes = all.sliced(header->valueStart);
+    // Kept as used now, at the path it is at now (a folder renamed since).
+    const QByteArray here = nativepath::toBytes(absolute(path));
+    if (header->path != here)
+        writeFallbackFile(fileName, fallbackHeader(*id, here), result.bytes);
+    else
+        ::utimensat(AT_FDCWD, QFile::encodeName(fileName).constData(), nullptr, 0);
     return result;
 }
 
-QString AttributeStreams::fallbackName(const QString& path, const QString& stream) const
+QString AttributeStreams::fallbackName(const QByteArray& identity, const QString& stream) const
 {
-    return fallbackFile(path, stream).mid(fallbackFolder_.size() + 1);
+    QByteArray key = identity;
+    key.append('\0');
+    key.append(stream.toUtf8());
+    return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex());
 }
 
-bool AttributeStreams::fallbackMayExist(const QString& path, const QString& stream) const
+bool AttributeStreams::fallbackMayExist(const QString&, const QString&) const
 {
     if (runDepth_ == 0) {
         struct stat folder {};
@@ -169,7 +293,64 @@ bool AttributeStreams::fallbackMayExist(const QString& path, const QString& stre
             listedNames_ = QSet<QString>(names.begin(), names.end());
         }
     }
-    return folderExists_ && listedNames_.contains(fallbackName(path, stream));
+    return folderExists_ && !listedNames_.isEmpty();
+}
+
+void AttributeStreams::removeStaleFallbacks() const
+{
+    struct Kept {
+        QString file;
+        qint64 size;
+        qint64 used; // seconds since the epoch
+        bool stale;
+    };
+    std::vector<Kept> kept;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QFileInfoList entries = QDir(fallbackFolder_).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const QString file = entry.absoluteFilePath();
+        const qint64 used = entry.lastModified().toSecsSinceEpoch();
+        const bool old = now - used > limits_.staleAfterSeconds;
+        if (!isFallbackName(entry.fileName())) {
+            // A write that never finished.
+            if (old)
+                QFile::remove(file);
+            continue;
+        }
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        const std::optional<FallbackHeader> header = parseFallbackHeader(in.read(kLongestHeader));
+        in.close();
+        if (!header) {
+            QFile::remove(file);
+            continue;
+        }
+        // Live while its path still names the same file or folder.
+        const bool stale = identityOf(header->path, false) != header->identity;
+        if (stale && old) {
+            QFile::remove(file);
+            continue;
+        }
+        kept.push_back({file, entry.size(), used, stale});
+    }
+    qint64 total = 0;
+    for (const Kept& k : kept)
+        total += k.size;
+    if (total <= limits_.maxBytes)
+        return;
+    // Those whose folder is not at its path first, then the least recently used.
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        if (a.stale != b.stale)
+            return a.stale;
+        return a.used < b.used;
+    });
+    for (const Kept& k : kept) {
+        if (total <= limits_.maxBytes)
+            break;
+        if (QFile::remove(k.file))
+            total -= k.size;
+    }
 }
 
 void AttributeStreams::beginReads() const
@@ -191,7 +372,9 @@ void AttributeStreams::endReads() const
 
 std::unique_ptr<StreamStore> AttributeStreams::copyForReader() const
 {
-    return std::make_unique<AttributeStreams>(fallbackFolder_);
+    auto copy = std::make_unique<AttributeStreams>(fallbackFolder_);
+    copy->setLimits(limits_);
+    return copy;
 }
 
 WriteStatus AttributeStreams::write(const QString& path, const QString& stream, const QByteArray& bytes)
@@ -201,25 +384,33 @@ WriteStatus AttributeStreams::write(const QString& path, const QString& stream, 
     listedPathValid_ = false;
     const QByteArray native = nativepath::toBytes(path);
     const QByteArray attr = attributeName(stream);
-    const QString fallback = fallbackFile(path, stream);
-    if (::setxattr(native.constData(), attr.constData(), bytes.constData(),
-                   static_cast<size_t>(bytes.size()), 0) == 0) {
-        QFile::remove(fallback); // no older value may shadow or outlive this one
-        return WriteStatus::Written;
+    const bool overLimit = limits_.largestAttribute >= 0 && bytes.size() > limits_.largestAttribute;
+    if (!overLimit) {
+        if (::setxattr(native.constData(), attr.constData(), bytes.constData(), static_cast<size_t>(bytes.size()),
+                       0) == 0) {
+            // No older value may shadow or outlive this one.
+            if (const std::optional<QByteArray> id = identityOf(native, false))
+                QFile::remove(fallbackFolder_ + u'/' + fallbackName(*id, stream));
+            return WriteStatus::Written;
+        }
+        if (!tooLargeError(errno))
+            return WriteStatus::Failed;
     }
-    if (!tooLargeError(errno))
-        return WriteStatus::Failed;
     // Too large for the attribute: the fallback store keeps it, and the
     // attribute is left empty so that it holds nothing stale.
     if (!QDir().mkpath(fallbackFolder_))
         return WriteStatus::Failed;
-    QSaveFile file(fallback);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const std::optional<QByteArray> id = identityOf(native, true);
+    if (!id)
+        return WriteStatus::Failed;
+    const QString fallback = fallbackFolder_ + u'/' + fallbackName(*id, stream);
+    if (!writeFallbackFile(fallback, fallbackHeader(*id, nativepath::toBytes(absolute(path))), bytes))
         return WriteStatus::Failed;
     if (::removexattr(native.constData(), attr.constData()) != 0 && errno != ENODATA) {
         QFile::remove(fallback);
         return WriteStatus::Failed;
     }
+    removeStaleFallbacks();
     return WriteStatus::WrittenFallback;
 }
 
@@ -233,11 +424,12 @@ bool AttributeStreams::empty(const QString& path, const QString& stream)
     const ssize_t size = ::getxattr(native.constData(), attr.constData(), nullptr, 0);
     if (size > 0 && ::setxattr(native.constData(), attr.constData(), "", 0, XATTR_REPLACE) != 0)
         ok = false;
-    const QString fallback = fallbackFile(path, stream);
-    if (QFile::exists(fallback) && !QFile::remove(fallback)) {
-        QFile file(fallback);
-        ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && ok;
-    }
+    const std::optional<QByteArray> id = identityOf(native, false);
+    if (!id)
+        return ok;
+    const QString fallback = fallbackFolder_ + u'/' + fallbackName(*id, stream);
+    if (QFile::exists(fallback) && !QFile::remove(fallback))
+        ok = writeFallbackFile(fallback, fallbackHeader(*id, nativepath::toBytes(absolute(path))), {}) && ok;
     return ok;
 }
 

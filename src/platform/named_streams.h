@@ -2,10 +2,16 @@
 // stream S of a path is its attribute "user.S". A stream name too long for an
 // attribute name is replaced by a fixed-length hash of it. A value the file
 // system refuses as too large is kept in a fallback store (a folder of the
-// user's cache, one file per path and stream), which reads look at second.
+// user's cache, one file per file or folder and stream), which reads look at
+// second. A fallback file belongs to the file or folder itself, not to its
+// path: it is found by the identity of what the path names (device, inode,
+// birth time and a random mark kept in the attribute "user.vardolin.identity"),
+// so a folder renamed keeps it and another folder later made at the same path
+// never sees it.
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSet>
 #include <QString>
 
@@ -34,6 +40,16 @@ enum class WriteStatus {
 // The attribute name that holds stream `stream` ("user." and the name, or a
 // hash of it when the result would exceed 255 bytes).
 QByteArray attributeName(const QString& stream);
+
+// The header of a fallback file: the identity of the file or folder the value
+// belongs to and the path where it was last seen; the value follows it.
+struct FallbackHeader {
+    QByteArray identity;
+    QByteArray path; // native bytes
+    qsizetype valueStart = 0;
+};
+// Nothing when the bytes do not begin with a whole header.
+std::optional<FallbackHeader> parseFallbackHeader(QByteArrayView bytes);
 
 // What the scan, the cache and the comments column ask of streams; tests give a fake.
 class StreamStore {
@@ -91,14 +107,30 @@ public:
     void endReads() const override;
     std::unique_ptr<StreamStore> copyForReader() const override;
 
-    // The fallback file of a path's stream (keyed by the absolute path and the name).
+    // The fallback file of a path's stream, keyed by the identity of what the
+    // path names and the stream's name; empty when the path names nothing.
     QString fallbackFile(const QString& path, const QString& stream) const;
 
+    // Limits of the fallback store. Files whose file or folder is no longer
+    // at the path it had when last written or read are removed once unused for
+    // `staleAfterSeconds`; past `maxBytes` the least recently used go first.
+    // `largestAttribute` (tests): values larger are kept in the fallback store
+    // as if the file system refused them; negative: no such limit.
+    struct Limits {
+        qint64 maxBytes = qint64(256) * 1024 * 1024;
+        qint64 staleAfterSeconds = qint64(7) * 24 * 3600;
+        qsizetype largestAttribute = -1;
+    };
+    void setLimits(const Limits& limits) { limits_ = limits; }
+    // Applies the limits to the fallback store now (a write of a fallback
+    // file does so too).
+    void removeStaleFallbacks() const;
+
 private:
-    // Whether the fallback file of a path's stream may exist: outside a run
-    // whether the fallback folder exists, in one the folder's listing.
+    // Whether the fallback store may hold anything: outside a run whether
+    // its folder exists, in one whether the folder's listing is not empty.
     bool fallbackMayExist(const QString& path, const QString& stream) const;
-    QString fallbackName(const QString& path, const QString& stream) const;
+    QString fallbackName(const QByteArray& identity, const QString& stream) const;
     // In a run, the error a read of the attribute would give when the
     // path's attribute list lacks it (ENODATA, or the listing's own error);
     // nothing when it must be read.
@@ -107,6 +139,7 @@ private:
                             bool attributeFailed) const;
 
     QString fallbackFolder_;
+    Limits limits_;
     mutable int runDepth_ = 0;
     mutable bool listed_ = false;
     mutable bool folderExists_ = false;

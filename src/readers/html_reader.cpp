@@ -4,6 +4,8 @@
 #include "platform/xml_escape.h"
 #include "readers/text_decoders.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -167,35 +169,143 @@ bool startsWithNoCase(QByteArrayView bytes, qsizetype p, QByteArrayView lower)
     return true;
 }
 
-// Whether the page declares UTF-8 before its body: <meta charset="utf-8"> or
-// a Content-Type META whose content says charset=utf-8. One forward pass
-// that stops at the end of the head.
-bool declaresUtf8(QByteArrayView bytes)
+// The charset a page declares before its body: the label after "charset=" in
+// a META tag (<meta charset="koi8-r"> or a Content-Type META whose content
+// says "text/html; charset=koi8-r"); empty when there is none. One forward
+// pass that stops at the end of the head.
+QByteArray declaredCharset(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
     qsizetype p = bytes.indexOf('<');
     while (p >= 0) {
         if (startsWithNoCase(bytes, p, "</head") || startsWithNoCase(bytes, p, "<body"))
-            return false;
+            return {};
         if (!startsWithNoCase(bytes, p, "<meta")) {
             p = bytes.indexOf('<', p + 1);
             continue;
         }
         const qsizetype g = bytes.indexOf('>', p + 5);
         if (g < 0)
-            return false;
+            return {};
         for (qsizetype c = p + 5; c + 8 <= g; ++c) {
             if (!startsWithNoCase(bytes, c, "charset="))
                 continue;
             qsizetype v = c + 8;
             while (v < n && (bytes[v] == '"' || bytes[v] == '\'' || bytes[v] == ' '))
                 ++v;
-            if (startsWithNoCase(bytes, v, "utf-8") || startsWithNoCase(bytes, v, "utf8"))
-                return true;
+            qsizetype e = v;
+            // Labels are short runs of letters, digits and "-_.:".
+            while (e < g && e - v < 40) {
+                const char ch = bytes[e];
+                const bool labelChar = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')
+                                       || ch == '-' || ch == '_' || ch == '.' || ch == ':';
+                if (!labelChar)
+                    break;
+                ++e;
+            }
+            if (e > v) {
+                QByteArray label = bytes.sliced(v, e - v).toByteArray().toLower();
+                return label;
+            }
         }
         p = bytes.indexOf('<', g + 1);
     }
-    return false;
+    return {};
+}
+
+// How the page's bytes become text.
+struct PageCharset {
+    enum Kind { Windows1252, Utf8, Other } kind = Windows1252;
+    QByteArray name; // for Other: the converter's name
+};
+
+// The charset a declared label names. Labels of UTF-8, of Latin-1, ASCII and
+// Windows-1252 (which browsers read as Windows-1252 alike) are ours; any other
+// is taken when the system's converter knows it and it reads ASCII as ASCII
+// (so the META that declared it was readable: "utf-16" and EBCDIC labels are
+// not). Nothing when the label is not usable, so the page counts as declaring
+// none.
+std::optional<PageCharset> charsetOfLabel(const QByteArray& label)
+{
+    if (label.isEmpty())
+        return std::nullopt;
+    if (label == "utf-8" || label == "utf8" || label == "unicode-1-1-utf-8")
+        return PageCharset{PageCharset::Utf8, {}};
+    static const char* const kWindows1252[] = {
+        "windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "l1",
+        "iso-ir-100", "cp819", "ibm819", "csisolatin1", "us-ascii", "ascii", "ansi_x3.4-1968", "iso88591",
+    };
+    for (const char* l : kWindows1252) {
+        if (label == l)
+            return PageCharset{PageCharset::Windows1252, {}};
+    }
+    QStringDecoder decoder(label.constData());
+    if (!decoder.isValid())
+        return std::nullopt;
+    // The ASCII the reader's searches rely on (some Japanese charsets read
+    // the backslash and the tilde as other signs).
+    static const QByteArray kAscii = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                                     " !\"'#-./:;<=>?\r\n\t";
+    const QString asText = decoder.decode(kAscii);
+    if (decoder.hasError() || asText != QLatin1StringView(kAscii))
+        return std::nullopt;
+    return PageCharset{PageCharset::Other, label};
+}
+
+// Whether the bytes are UTF-8 holding at least one non-ASCII character:
+// well-formed sequences only (no overlong forms, surrogates or values past
+// U+10FFFF). A sequence cut by the end of the bytes is allowed, as the header
+// of a page may have been read only in part.
+bool isNonAsciiUtf8(QByteArrayView bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    bool nonAscii = false;
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        nonAscii = true;
+        int more = 0;
+        unsigned char lo = 0x80;
+        unsigned char hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            return false;
+        }
+        ++i;
+        for (int k = 0; k < more; ++k, ++i) {
+            if (i >= n)
+                return true;
+            const unsigned char t = b[i];
+            if (t < (k == 0 ? lo : 0x80) || t > (k == 0 ? hi : 0xBF))
+                return false;
+        }
+    }
+    return nonAscii;
+}
+
+// Text of some of the page's bytes in a charset other than ours.
+QString decodeOther(QByteArrayView bytes, const QByteArray& name)
+{
+    QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
 }
 
 // Lines of the page's bytes ending at CR, CR LF or LF (the line ends are
@@ -251,16 +361,18 @@ bool droppedLineEnd(QByteArrayView bytes, qsizetype i)
 
 // The page's bytes up to `end` as text: the lines read, joined with nothing
 // between them but the lone LFs that ended some of them.
-QString decodeJoinedLines(QByteArrayView bytes, bool utf8)
+QString decodeJoinedLines(QByteArrayView bytes, const PageCharset& charset)
 {
-    if (utf8) {
+    if (charset.kind != PageCharset::Windows1252) {
+        // CR and LF are single bytes in every charset a page may declare
+        // (the converter reads ASCII as ASCII), never part of a character.
         QByteArray joined;
         joined.reserve(bytes.size());
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             if (!droppedLineEnd(bytes, i))
                 joined.append(bytes[i]);
         }
-        return QString::fromUtf8(joined);
+        return charset.kind == PageCharset::Utf8 ? QString::fromUtf8(joined) : decodeOther(joined, charset.name);
     }
     static const std::array<char16_t, 256> kTable = [] {
         std::array<char16_t, 256> t{};
@@ -370,14 +482,24 @@ void LireMetaHTML(QByteArrayView bytes, QString& title, MetadonneesFichier& m, c
     title.clear();
     g.XmlHTML.clear();
 
-    // Header lines, up to the one holding </HEAD> or <BODY>.
-    bool utf8 = false;
+    // A byte-order mark or a declared charset decides how the page reads; a
+    // page in UTF-16 is read as the same text in UTF-8.
+    std::optional<PageCharset> charset;
+    QByteArray transcoded;
     if (bytes.startsWith(QByteArrayView("\xEF\xBB\xBF"))) {
         bytes = bytes.sliced(3);
-        utf8 = true;
+        charset = PageCharset{PageCharset::Utf8, {}};
+    } else if (bytes.startsWith(QByteArrayView("\xFF\xFE")) || bytes.startsWith(QByteArrayView("\xFE\xFF"))) {
+        QStringDecoder fromUtf16(bytes.startsWith(QByteArrayView("\xFF\xFE")) ? QStringConverter::Utf16LE
+                                                                               : QStringConverter::Utf16BE);
+        transcoded = QString(fromUtf16.decode(bytes.sliced(2))).toUtf8();
+        bytes = transcoded;
+        charset = PageCharset{PageCharset::Utf8, {}};
     } else {
-        utf8 = declaresUtf8(bytes);
+        charset = charsetOfLabel(declaredCharset(bytes));
     }
+
+    // Header lines, up to the one holding </HEAD> or <BODY>.
     const qsizetype titleOpenSize = 7; // "<TITLE>"
     QByteArray rawTitle;
     LineReader lines(bytes);
@@ -410,11 +532,21 @@ void LireMetaHTML(QByteArrayView bytes, QString& title, MetadonneesFichier& m, c
             break;
     }
 headerRead:
-    QString header = decodeJoinedLines(bytes.first(lines.pos()), utf8);
+    // Without a declaration, a header in UTF-8 holding non-ASCII bytes (most
+    // pages written on Linux) reads as UTF-8, any other as Windows-1252.
+    const QByteArrayView headerBytes = bytes.first(lines.pos());
+    if (!charset)
+        charset = PageCharset{isNonAsciiUtf8(headerBytes) ? PageCharset::Utf8 : PageCharset::Windows1252, {}};
+    QString header = decodeJoinedLines(headerBytes, *charset);
 
     // The title.
     {
-        QString t = utf8 ? QString::fromUtf8(rawTitle) : windows1252::decode(rawTitle);
+        QString t;
+        switch (charset->kind) {
+        case PageCharset::Utf8: t = QString::fromUtf8(rawTitle); break;
+        case PageCharset::Windows1252: t = windows1252::decode(rawTitle); break;
+        case PageCharset::Other: t = decodeOther(rawTitle, charset->name); break;
+        }
         for (QChar& c : t) {
             if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
                 c = QLatin1Char(' ');

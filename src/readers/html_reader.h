@@ -12,9 +12,12 @@
 #include <QStringView>
 
 // Fills the HTML group and XmlHTML, and puts the page title into `title`
-// (empty when there is none). The page is read as Windows-1252 unless it
-// declares UTF-8 (a UTF-8 byte-order mark, <meta charset="utf-8"> or a
-// Content-Type META with charset=utf-8). Lines end at CR, CR LF or LF.
+// (empty when there is none). A byte-order mark (UTF-8 or UTF-16) or a charset
+// declared in a META of the head (<meta charset="..."> or a Content-Type META
+// with charset=...) decides how the page reads, when the system's converter
+// knows it; otherwise the page reads as UTF-8 when its header is UTF-8 holding
+// non-ASCII bytes, else as Windows-1252. Lines end at CR, CR LF or LF.
+// Character references in the title and the META values are decoded once.
 void LireMetaHTML(const QString& path, QString& title, MetadonneesFichier& m, const ReaderContext& ctx);
 void LireMetaHTML(QByteArrayView bytes, QString& title, MetadonneesFichier& m, const ReaderContext& ctx);
 // (A QByteArray would otherwise convert to both a path and a view.)

@@ -1,9 +1,12 @@
 #include "readers/text_decoders.h"
 
+#include "platform/html_entities.h"
 #include "platform/windows1252.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -100,28 +103,84 @@ QString DecoderEntitesXML(QString&& text)
 
 QString DecoderEntitesHTML(QStringView text)
 {
-    struct Entity {
-        const char* name;
-        char16_t value;
+    const qsizetype n = text.size();
+    qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp < 0)
+        return text.toString();
+    QString out;
+    out.reserve(n);
+    qsizetype copied = 0;
+    const auto isDigit = [](char16_t c, bool hex) {
+        return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
     };
-    static constexpr Entity kEntities[] = {
-        {"&Eacute;", u'\u00C9'}, {"&Egrave;", u'\u00C8'}, {"&ccedil;", u'\u00E7'},
-        {"&ntilde;", u'\u00F1'}, {"&szlig;", u'\u00DF'},  {"&aacute;", u'\u00E1'},
-        {"&agrave;", u'\u00E0'}, {"&acirc;", u'\u00E2'},  {"&auml;", u'\u00E4'},
-        {"&eacute;", u'\u00E9'}, {"&egrave;", u'\u00E8'}, {"&ecirc;", u'\u00EA'},
-        {"&euml;", u'\u00EB'},   {"&iacute;", u'\u00ED'}, {"&igrave;", u'\u00EC'},
-        {"&icirc;", u'\u00EE'},  {"&iuml;", u'\u00EF'},   {"&oacute;", u'\u00F3'},
-        {"&ograve;", u'\u00F2'}, {"&ocirc;", u'\u00F4'},  {"&ouml;", u'\u00F6'},
-        {"&uacute;", u'\u00FA'}, {"&ugrave;", u'\u00F9'}, {"&ucirc;", u'\u00FB'},
-        {"&uuml;", u'\u00FC'},   {"&nbsp;", u' '},
-    };
-    QString out = text.toString();
-    if (!out.contains(QLatin1Char('&')))
-        return out;
-    for (const Entity& e : kEntities) {
-        const char16_t v[1] = {e.value};
-        replaceAll(out, QLatin1StringView(e.name), QStringView(v, 1));
+    const auto isAsciiLetter = [](char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    for (; amp >= 0; amp = text.indexOf(QLatin1Char('&'), amp)) {
+        qsizetype p = amp + 1;
+        char32_t value = 0;
+        bool found = false;
+        if (p < n && text[p] == QLatin1Char('#')) {
+            // A numeric reference: "&#" and decimal digits, or "&#x" and hex
+            // digits; the ";" may be missing, as browsers accept.
+            ++p;
+            const bool hex = p < n && (text[p] == QLatin1Char('x') || text[p] == QLatin1Char('X'));
+            if (hex)
+                ++p;
+            const qsizetype digits = p;
+            std::uint32_t code = 0;
+            for (; p < n && isDigit(text[p].unicode(), hex); ++p) {
+                const char16_t c = text[p].unicode();
+                const std::uint32_t d = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+                // Past the last code point the value only needs to stay invalid.
+                code = std::min<std::uint32_t>(code * (hex ? 16 : 10) + d, 0x110000);
+            }
+            if (p > digits) {
+                found = true;
+                if (p < n && text[p] == QLatin1Char(';'))
+                    ++p;
+                if (code == 0 || code > 0x10FFFF || QChar::isSurrogate(code))
+                    value = 0xFFFD;
+                else if (code >= 0x80 && code <= 0x9F)
+                    value = windows1252::toChar(static_cast<unsigned char>(code)).unicode(); // as browsers read them
+                else
+                    value = code;
+            }
+        } else if (p < n && isAsciiLetter(text[p].unicode())) {
+            // A named reference, "&" name ";", looked up with its exact case.
+            qsizetype e = p;
+            while (e < n && e - p < 32 && (isAsciiLetter(text[e].unicode()) || isDigit(text[e].unicode(), false)))
+                ++e;
+            if (e < n && text[e] == QLatin1Char(';')) {
+                const QByteArray name = text.sliced(p, e - p).toLatin1();
+                if (name == "nbsp") {
+                    value = U' ';
+                    found = true;
+                } else if (const std::optional<char32_t> v = htmlentities::lookup(name)) {
+                    value = *v;
+                    found = true;
+                }
+                if (found)
+                    p = e + 1;
+            }
+        }
+        if (!found) {
+            ++amp;
+            continue;
+        }
+        // Tab, line ends and the other controls a reference may name become a
+        // blank, as the same characters written out do in titles and values.
+        if (value < 0x20 || value == 0x7F)
+            value = U' ';
+        out.append(text.sliced(copied, amp - copied));
+        if (QChar::requiresSurrogates(value)) {
+            out.append(QChar(QChar::highSurrogate(value)));
+            out.append(QChar(QChar::lowSurrogate(value)));
+        } else {
+            out.append(QChar(char16_t(value)));
+        }
+        copied = p;
+        amp = p;
     }
+    out.append(text.sliced(copied));
     return out;
 }
 

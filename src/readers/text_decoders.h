@@ -21,8 +21,12 @@ QString DecoderEntitesXML(QStringView text);
 // The same on a text the caller gives up (no copy when nothing is replaced).
 QString DecoderEntitesXML(QString&& text);
 
-// Replaces the 26 named HTML entities of accented letters and "&nbsp;" (exact
-// case); every other entity stays as written.
+// Decodes character references once, left to right, as a browser does: the
+// named references of HTML (exact case, ";" required; "&nbsp;" gives a plain
+// blank), decimal "&#233;" and hexadecimal "&#xE9;" ones (";" optional; 128
+// to 159 taken as Windows-1252 bytes, 0, surrogates and values past U+10FFFF
+// as U+FFFD). A reference to a control character gives a blank. Anything
+// else, unknown names included, stays as written; "&amp;lt;" gives "&lt;".
 QString DecoderEntitesHTML(QStringView text);
 
 // Macintosh Roman accented letters in IPTC texts (taken as Windows-1252

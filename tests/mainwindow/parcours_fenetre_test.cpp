@@ -343,9 +343,20 @@ TEST(ParcoursFenetre, AFailedCacheWriteBeepsAndLeavesNoRows)
     banc.flux.failWrites = true;
     banc.flux.streams[{banc.dossierA, "meta.TI"}] = "old.pdf\\old.pdf\t\r";
     banc.parcours->ForcerRelecture = true;
+    banc.fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&banc.fenetre));
     banc.ouvrir(banc.dossierA);
     EXPECT_EQ(banc.bips, 1);
     EXPECT_EQ(banc.lblCache->text(), "error writing cache - directory is probably read only");
+    // The message shows whole, above the counts.
+    const QRect place = banc.lblCache->contentsRect();
+    const QRect voulue = banc.lblCache->fontMetrics().boundingRect(
+        place, int(banc.lblCache->alignment()) | Qt::TextWordWrap, banc.lblCache->text());
+    EXPECT_TRUE(banc.lblCache->isVisible());
+    EXPECT_TRUE(place.contains(voulue)) << voulue.width() << "x" << voulue.height() << " in " << place.width() << "x"
+                                        << place.height();
+    EXPECT_LE(banc.lblCache->geometry().bottom(), banc.lblNbDocuments->geometry().top());
+    EXPECT_GE(banc.lblCache->geometry().top(), 0);
     EXPECT_TRUE(banc.flux.streams.value({banc.dossierA, "meta.TI"}).isEmpty());
     EXPECT_EQ(banc.gridFiles->Rows() - 1, 3); // the listing itself is complete
 }

@@ -2,7 +2,10 @@
 #include "platform/named_streams.h"
 #include "test_support.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
@@ -85,12 +88,150 @@ TEST_F(StreamsTest, TooLargeValuesGoToTheFallbackStoreAndNeverShadow)
     EXPECT_TRUE(streams.read(dir.path(), "meta.TI").bytes.isEmpty());
 }
 
-TEST_F(StreamsTest, FallbackFilesAreKeyedByAbsolutePathAndName)
+TEST_F(StreamsTest, FallbackFilesAreKeyedByIdentityAndName)
 {
     QTemporaryDir other;
     EXPECT_NE(streams.fallbackFile(dir.path(), "meta.TI"), streams.fallbackFile(other.path(), "meta.TI"));
     EXPECT_NE(streams.fallbackFile(dir.path(), "meta.TI"), streams.fallbackFile(dir.path(), "meta.AU"));
     EXPECT_EQ(streams.fallbackFile(dir.path(), "meta.TI"), streams.fallbackFile(dir.path() + "/.", "meta.TI"));
+    EXPECT_TRUE(streams.fallbackFile(dir.filePath("missing"), "meta.TI").isEmpty());
+}
+
+// The rows kept outside a folder belong to that folder: a folder made again
+// at the same path (even with the same inode, which file systems hand out
+// again at once) never reads them, and the folder renamed still does.
+TEST_F(StreamsTest, FallbackValuesFollowTheFolderNotItsPath)
+{
+    const QByteArray big(200000, 'r');
+    const QString place = dir.filePath("docs");
+    const QString moved = dir.filePath("docs-old");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(QDir().mkdir(place));
+        ASSERT_EQ(streams.write(place, "meta.TI", big), WriteStatus::WrittenFallback);
+        const QString fallback = streams.fallbackFile(place, "meta.TI");
+        ASSERT_TRUE(QFile::exists(fallback));
+        // Renamed: the folder keeps its value at its new path.
+        ASSERT_TRUE(QDir().rename(place, moved));
+        EXPECT_EQ(streams.read(moved, "meta.TI").bytes, big);
+        EXPECT_EQ(streams.fallbackFile(moved, "meta.TI"), fallback);
+        // A new folder at the old path has none.
+        ASSERT_TRUE(QDir().mkdir(place));
+        EXPECT_EQ(streams.read(place, "meta.TI").status, ReadStatus::Missing);
+        EXPECT_NE(streams.fallbackFile(place, "meta.TI"), fallback);
+        // Deleted and made again in place of the same name, many times over.
+        ASSERT_TRUE(QDir(moved).removeRecursively());
+        ASSERT_TRUE(QDir(place).removeRecursively());
+        ASSERT_TRUE(QDir().mkdir(place));
+        EXPECT_EQ(streams.read(place, "meta.TI").status, ReadStatus::Missing);
+        {
+            const namedstreams::ReadRun run(&streams);
+            EXPECT_EQ(streams.read(place, "meta.TI").status, ReadStatus::Missing);
+        }
+        ASSERT_TRUE(QDir(place).removeRecursively());
+    }
+}
+
+// A fallback file that names another file or folder than the one it is
+// found for (a copy made with its attributes, a damaged file) is never read.
+TEST_F(StreamsTest, AFallbackFileIsReadOnlyForItsOwnFolder)
+{
+    const QString a = dir.filePath("a");
+    const QString b = dir.filePath("b");
+    ASSERT_TRUE(QDir().mkdir(a));
+    ASSERT_TRUE(QDir().mkdir(b));
+    ASSERT_EQ(streams.write(a, "meta.TI", QByteArray(200000, 'a')), WriteStatus::WrittenFallback);
+    ASSERT_EQ(streams.write(b, "meta.TI", QByteArray(200000, 'b')), WriteStatus::WrittenFallback);
+    // b's file put in the place of a's.
+    const QString fa = streams.fallbackFile(a, "meta.TI");
+    ASSERT_TRUE(QFile::remove(fa));
+    ASSERT_TRUE(QFile::copy(streams.fallbackFile(b, "meta.TI"), fa));
+    EXPECT_EQ(streams.read(a, "meta.TI").status, ReadStatus::Missing);
+    EXPECT_FALSE(QFile::exists(fa));
+    // A file without its header.
+    ASSERT_TRUE(testsupport::writeFile(fa, QByteArray(200000, 'x')));
+    EXPECT_EQ(streams.read(a, "meta.TI").status, ReadStatus::Missing);
+    EXPECT_EQ(streams.read(b, "meta.TI").bytes, QByteArray(200000, 'b'));
+}
+
+// Fallback files whose folder is gone from its path go once unused for the
+// stated time, and the store keeps within its size, dropping first those
+// whose folder is gone, then the least recently used.
+TEST_F(StreamsTest, TheFallbackStoreDropsStaleFilesAndKeepsWithinItsSize)
+{
+    const auto age = [](const QString& file, int days) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-days), QFileDevice::FileModificationTime));
+    };
+    QStringList folders;
+    for (const char* n : {"gone-long-ago", "gone-yesterday", "renamed-long-ago", "live-old", "live-new"}) {
+        folders << dir.filePath(n);
+        ASSERT_TRUE(QDir().mkdir(folders.last()));
+        ASSERT_EQ(streams.write(folders.last(), "meta.TI", QByteArray(100000, 'v')), WriteStatus::WrittenFallback);
+    }
+    QStringList files;
+    for (const QString& f : folders)
+        files << streams.fallbackFile(f, "meta.TI");
+    ASSERT_TRUE(QDir(folders[0]).removeRecursively());
+    ASSERT_TRUE(QDir(folders[1]).removeRecursively());
+    ASSERT_TRUE(QDir().rename(folders[2], folders[2] + "-now"));
+    age(files[0], 30);
+    age(files[1], 1);
+    age(files[2], 30);
+    age(files[3], 20);
+    const QString leftover = cache.filePath(QFileInfo(files[4]).fileName() + ".a1b2c3");
+    ASSERT_TRUE(testsupport::writeFile(leftover, "half"));
+    age(leftover, 30);
+
+    streams.removeStaleFallbacks();
+    EXPECT_FALSE(QFile::exists(files[0]));
+    EXPECT_TRUE(QFile::exists(files[1]));  // gone for less than a week
+    EXPECT_FALSE(QFile::exists(files[2])); // renamed and not listed since
+    EXPECT_TRUE(QFile::exists(files[3]));  // its folder is there: not stale, however old
+    EXPECT_TRUE(QFile::exists(files[4]));
+    EXPECT_FALSE(QFile::exists(leftover));
+
+    // Room for two files: the one whose folder is gone goes first, then the oldest.
+    namedstreams::AttributeStreams::Limits limits;
+    limits.maxBytes = 2 * 100000 + 1000;
+    streams.setLimits(limits);
+    streams.removeStaleFallbacks();
+    EXPECT_FALSE(QFile::exists(files[1]));
+    EXPECT_TRUE(QFile::exists(files[3]));
+    EXPECT_TRUE(QFile::exists(files[4]));
+    limits.maxBytes = 100000 + 1000;
+    streams.setLimits(limits);
+    streams.removeStaleFallbacks();
+    EXPECT_FALSE(QFile::exists(files[3]));
+    EXPECT_EQ(streams.read(folders[4], "meta.TI").bytes, QByteArray(100000, 'v'));
+}
+
+// The test limit sends a value to the fallback store whatever the file system keeps.
+TEST_F(StreamsTest, ALimitOnAttributesSendsLargerValuesToTheFallbackStore)
+{
+    namedstreams::AttributeStreams::Limits limits;
+    limits.largestAttribute = 10;
+    streams.setLimits(limits);
+    ASSERT_EQ(streams.write(dir.path(), "meta.TI", "0123456789"), WriteStatus::Written);
+    ASSERT_EQ(streams.write(dir.path(), "meta.TI", "0123456789a"), WriteStatus::WrittenFallback);
+    EXPECT_EQ(attribute(dir.path(), "user.meta.TI"), "<none>");
+    EXPECT_EQ(streams.read(dir.path(), "meta.TI").bytes, "0123456789a");
+}
+
+TEST(NamedStreams, FallbackFileHeaders)
+{
+    const QByteArray file = testsupport::readFile(testsupport::fixturePath("platform/streams/fallback-file.bin"));
+    const auto header = namedstreams::parseFallbackHeader(file);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->identity, "2049.1234.1700000000.5.00112233445566778899aabbccddeeff");
+    EXPECT_EQ(header->path, "/tmp/a");
+    EXPECT_EQ(file.sliced(header->valueStart), "old-report.pdf\\old-report.pdf\tTitle\t\r");
+    // Cut anywhere inside the header, or with another first line: no header.
+    for (qsizetype n = 0; n < header->valueStart; ++n)
+        EXPECT_FALSE(namedstreams::parseFallbackHeader(file.first(n))) << n;
+    EXPECT_FALSE(namedstreams::parseFallbackHeader("VARDOLIN-STREAM 2" + file.sliced(17)));
+    EXPECT_FALSE(namedstreams::parseFallbackHeader("old-report.pdf\\old-report.pdf\t\r"));
 }
 
 TEST_F(StreamsTest, AMissingPathFailsToWrite)

@@ -51,9 +51,9 @@ TEST(HtmlReader, Fixtures)
 {
     const Case cases[] = {
         {"lower-case.html", fixture("lower-case.html"), false,
-         QString::fromUtf8("Caf\xC3\xA9 \xC3\xA9t\xC3\xA9 &amp; co"),
+         QString::fromUtf8("Caf\xC3\xA9 \xC3\xA9t\xC3\xA9 & co"),
          QStringLiteral("Creator=Ann\nDate=2004-02-02"),
-         QString::fromUtf8("<title>Caf\xC3\xA9 \xC3\xA9t\xC3\xA9 &amp;amp; co</title><creator>Ann</creator>"
+         QString::fromUtf8("<title>Caf\xC3\xA9 \xC3\xA9t\xC3\xA9 &amp; co</title><creator>Ann</creator>"
                            "<date>2004-01-01</date><date>2004-02-02</date><subject.keywords>a, b</subject.keywords>")},
         // LF line ends: the META in the body is not read, the title keeps one blank.
         {"lf-lines.html", fixture("lf-lines.html"), false, QStringLiteral("One line"),
@@ -69,6 +69,32 @@ TEST(HtmlReader, Fixtures)
          QString(), QString::fromUtf8("<title>\xC3\x87" "a va</title>")},
         {"windows-1252.html", fixture("windows-1252.html"), false, QString::fromUtf8("Caf\xC3\xA9 \xE2\x80\x93 bar"),
          QString(), QString::fromUtf8("<title>Caf\xC3\xA9 - bar</title>")},
+        // Pages in their own charsets.
+        {"utf8-undeclared.html", fixture("utf8-undeclared.html"), false, QString::fromUtf8("na\xC3\xAFve caf\xC3\xA9"),
+         QString::fromUtf8("Description=\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"),
+         QString::fromUtf8("<title>na\xC3\xAFve caf\xC3\xA9</title>"
+                           "<description>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82</description>")},
+        {"windows-1251.html", fixture("windows-1251.html"), false,
+         QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"),
+         QString::fromUtf8("Creator=\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"),
+         QString::fromUtf8("<title>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82</title>"
+                           "<creator>\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD</creator>")},
+        {"iso-8859-7.html", fixture("iso-8859-7.html"), false,
+         QString::fromUtf8("\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1"), QString(),
+         QString::fromUtf8("<title>\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1</title>")},
+        {"koi8-r.html", fixture("koi8-r.html"), false, QString::fromUtf8("\xD0\x9C\xD0\xB8\xD1\x80"), QString(),
+         QString::fromUtf8("<title>\xD0\x9C\xD0\xB8\xD1\x80</title>")},
+        {"shift-jis.html", fixture("shift-jis.html"), false, QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"),
+         QString(), QString::fromUtf8("<title>\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E</title>")},
+        {"utf16-bom.html", fixture("utf16-bom.html"), false,
+         QString::fromUtf8("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"), QString(),
+         QString::fromUtf8("<title>\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1</title>")},
+        // References are decoded once; the export escapes the decoded text.
+        {"references.html", fixture("references.html"), false,
+         QString::fromUtf8("Tom & Jerry \xE2\x80\x93 Ren\xC3\xA9" "e \xC3\xA9t\xC3\xA9 &lt;"),
+         QString::fromUtf8("Creator=Ren\xC3\xA9" "e \"R\" \xC2\xA9 2004 \xE2\x80\x93 &bogus;"),
+         QString::fromUtf8("<title>Tom &amp; Jerry - Ren\xC3\xA9" "e \xC3\xA9t\xC3\xA9 &amp;lt;</title>"
+                           "<creator>Ren\xC3\xA9" "e &quot;R&quot; \xC2\xA9 2004 - &amp;bogus;</creator>")},
     };
     for (const Case& c : cases)
         check(c);
@@ -87,8 +113,8 @@ TEST(HtmlReader, EdgeCases)
         {"three blanks in a title become two", head("<title>a   b\tc</title>"), false, QStringLiteral("a  b c"),
          QString(), QStringLiteral("<title>a  b c</title>")},
         {"entities of the title", head("<title>&Eacute;t&eacute; &amp; &copy;</title>"), false,
-         QString::fromUtf8("\xC3\x89t\xC3\xA9 &amp; &copy;"), QString(),
-         QString::fromUtf8("<title>\xC3\x89t\xC3\xA9 &amp;amp; &amp;copy;</title>")},
+         QString::fromUtf8("\xC3\x89t\xC3\xA9 & \xC2\xA9"), QString(),
+         QString::fromUtf8("<title>\xC3\x89t\xC3\xA9 &amp; \xC2\xA9</title>")},
         {"one blank around the equals sign", head("<meta name = \"author\" content=\"A\">"), false, QString(),
          QStringLiteral("Creator=A"), QStringLiteral("<creator>A</creator>")},
         {"two blanks around the equals sign", head("<meta name  =  \"author\" content=\"A\">"), false, QString(),
@@ -130,11 +156,48 @@ TEST(HtmlReader, EdgeCases)
          QStringLiteral("Description=longdescription"), QStringLiteral("<description>longdescription</description>")},
         {"CR line ends", QByteArray("<head>\r<title>T</title>\r</head>\r<meta name=\"author\" content=\"A\">"), false,
          QStringLiteral("T"), QString(), QStringLiteral("<title>T</title>")},
-        {"not UTF-8 without a declaration", QByteArray("<title>\xC3\xA9</title>"), false,
-         QString::fromUtf8("\xC3\x83\xC2\xA9"), QString(), QString::fromUtf8("<title>\xC3\x83\xC2\xA9</title>")},
+        // Without a declaration: UTF-8 when the header is UTF-8 holding
+        // non-ASCII bytes, otherwise Windows-1252.
+        {"UTF-8 without a declaration", QByteArray("<title>\xC3\xA9</title>"), false, QString::fromUtf8("\xC3\xA9"),
+         QString(), QString::fromUtf8("<title>\xC3\xA9</title>")},
+        {"not UTF-8 without a declaration", QByteArray("<title>\xC3\xA9 \xE9</title>"), false,
+         QString::fromUtf8("\xC3\x83\xC2\xA9 \xC3\xA9"), QString(),
+         QString::fromUtf8("<title>\xC3\x83\xC2\xA9 \xC3\xA9</title>")},
+        {"overlong UTF-8 form is not UTF-8", QByteArray("<title>\xC0\xAF</title>"), false,
+         QString::fromUtf8("\xC3\x80\xC2\xAF"), QString(), QString::fromUtf8("<title>\xC3\x80\xC2\xAF</title>")},
+        // Only the header decides: a body that is not UTF-8 is not read.
+        {"a body in another charset does not count",
+         QByteArray("<head><title>caf\xC3\xA9</title></head>\r\n<body>\xE9\xE9</body>"), false,
+         QString::fromUtf8("caf\xC3\xA9"), QString(), QString::fromUtf8("<title>caf\xC3\xA9</title>")},
         {"a charset declared in the body does not count",
-         QByteArray("<head><title>\xC3\xA9</title></head><body><meta charset=\"utf-8\">"), false,
-         QString::fromUtf8("\xC3\x83\xC2\xA9"), QString(), QString::fromUtf8("<title>\xC3\x83\xC2\xA9</title>")},
+         QByteArray("<head><title>\xE9</title></head><body><meta charset=\"koi8-r\">"), false,
+         QString::fromUtf8("\xC3\xA9"), QString(), QString::fromUtf8("<title>\xC3\xA9</title>")},
+        // A declaration decides, even against bytes that would read otherwise.
+        {"declared UTF-8 with a stray byte", head("<meta charset=\"utf-8\"><title>a\xE9</title>"), false,
+         QString::fromUtf8("a\xEF\xBF\xBD"), QString(), QString::fromUtf8("<title>a\xEF\xBF\xBD</title>")},
+        {"declared Latin-1 reads as Windows-1252",
+         head("<meta charset=\"ISO-8859-1\"><title>\xC3\xA9 \x96</title>"), false,
+         QString::fromUtf8("\xC3\x83\xC2\xA9 \xE2\x80\x93"), QString(),
+         QString::fromUtf8("<title>\xC3\x83\xC2\xA9 -</title>")},
+        {"declared koi8-r in a Content-Type META",
+         head("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\">"
+              "<meta name=\"keywords\" content=\"\xED\xC9\xD2\">"), false, QString(),
+         QString::fromUtf8("Keywords=\xD0\x9C\xD0\xB8\xD1\x80"),
+         QString::fromUtf8("<subject.keywords>\xD0\x9C\xD0\xB8\xD1\x80</subject.keywords>")},
+        // A label the converter does not know, or one that cannot be the
+        // charset of a META readable as ASCII, counts as no declaration.
+        {"unknown charset, UTF-8 bytes", head("<meta charset=\"x-no-such\"><title>\xC3\xA9</title>"), false,
+         QString::fromUtf8("\xC3\xA9"), QString(), QString::fromUtf8("<title>\xC3\xA9</title>")},
+        {"unknown charset, other bytes", head("<meta charset=\"x-no-such\"><title>\xE9</title>"), false,
+         QString::fromUtf8("\xC3\xA9"), QString(), QString::fromUtf8("<title>\xC3\xA9</title>")},
+        {"declared UTF-16 in an ASCII META", head("<meta charset=\"utf-16\"><title>\xC3\xA9</title>"), false,
+         QString::fromUtf8("\xC3\xA9"), QString(), QString::fromUtf8("<title>\xC3\xA9</title>")},
+        {"references decoded once", head("<title>&amp;amp; &#38;#233; &#x26;eacute;</title>"), false,
+         QStringLiteral("&amp; &#233; &eacute;"), QString(),
+         QStringLiteral("<title>&amp;amp; &amp;#233; &amp;eacute;</title>")},
+        {"references in a META", head("<meta name=\"author\" content=\"Tom &amp; Jerry &#x4E2D;\">"), false, QString(),
+         QString::fromUtf8("Creator=Tom & Jerry \xE4\xB8\xAD"),
+         QString::fromUtf8("<creator>Tom &amp; Jerry \xE4\xB8\xAD</creator>")},
     };
     for (const Case& c : cases)
         check(c);

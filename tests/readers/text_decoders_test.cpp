@@ -79,9 +79,21 @@ TEST(DecoderEntitesHTML, Table)
         {QStringLiteral("a&nbsp;&nbsp;b"), QStringLiteral("a  b")},
         {QStringLiteral("&eacute;t&eacute;"), QString::fromUtf8("\xC3\xA9t\xC3\xA9")},
         {QStringLiteral("&Eacute;&Egrave;&szlig;&uuml;"), QString::fromUtf8("\xC3\x89\xC3\x88\xC3\x9F\xC3\xBC")},
-        {QStringLiteral("&amp;&lt;&copy;"), QStringLiteral("&amp;&lt;&copy;")},
-        // "&amp;" is not one of the entities, so what follows it stays too.
-        {QStringLiteral("&amp;eacute;"), QStringLiteral("&amp;eacute;")},
+        {QStringLiteral("&amp;&lt;&copy;&hearts;&apos;"), QString::fromUtf8("&<\xC2\xA9\xE2\x99\xA5'")},
+        // Decoded once: a reference that decoding makes stays as written.
+        {QStringLiteral("&amp;eacute; &amp;amp;"), QStringLiteral("&eacute; &amp;")},
+        // Numeric references, with or without ";"; 128 to 159 are Windows-1252
+        // bytes; 0, surrogates and values past U+10FFFF give U+FFFD.
+        {QStringLiteral("&#233;&#xE9;&#XE9;&#233x"), QString::fromUtf8("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9x")},
+        {QStringLiteral("&#150;&#x80;&#x81;"), QString::fromUtf8("\xE2\x80\x93\xE2\x82\xAC\xC2\x81")},
+        {QStringLiteral("&#0;&#xD800;&#x110000;&#99999999999999999999;"),
+         QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD")},
+        {QStringLiteral("&#x1F600;"), QString::fromUtf8("\xF0\x9F\x98\x80")},
+        // References to controls give a blank.
+        {QStringLiteral("a&#9;b&#10;c&#x7F;d"), QStringLiteral("a b c d")},
+        // Not references: left as written.
+        {QStringLiteral("AT&T & &; &# &#x; &#xG; &bogus; &amp &Amp; &"),
+         QStringLiteral("AT&T & &; &# &#x; &#xG; &bogus; &amp &Amp; &")},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(DecoderEntitesHTML(in), out) << in.toStdString();

@@ -4,7 +4,7 @@
 #include "config/options_configuration.h"
 #include "config/ini_access.h"
 #include "config/textes_interface.h"
-#include "mainwindow/etat_principal.h"
+#include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/menus_principal.h"
 #include "platform/single_instance.h"

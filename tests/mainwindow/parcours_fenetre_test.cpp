@@ -1,6 +1,6 @@
 #include "fakes/fake_named_streams.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
-#include "mainwindow/parcours_fenetre.h"
+#include "windowcontext/parcours_fenetre.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_list.h"

@@ -6,7 +6,7 @@
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "fakes/stylesheets_hostiles.h"
-#include "mainwindow/etat_principal.h"
+#include "windowcontext/etat_principal.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"
 #include "platform/shell.h"

@@ -15,7 +15,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 status=0
 for program in "$here"/build/tests/test_*; do
-  [ -x "$program" ] || continue
+  [ -f "$program" ] && [ -x "$program" ] || continue
   "${display[@]}" "$program" --gtest_list_tests --gtest_filter='*.Screenshots' | grep -q '^  Screenshots' || continue
   "${display[@]}" "$program" --gtest_filter='*.Screenshots' || status=1
 done

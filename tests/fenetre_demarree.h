@@ -8,6 +8,8 @@
 #include "config/ini_access.h"
 #include "config/options_configuration.h"
 #include "config/textes_interface.h"
+#include "fakes/recording_shell.h"
+#include "fakes/scripted_interaction.h"
 #include "windowcontext/etat_dialogues.h"
 #include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"

@@ -4,6 +4,7 @@
 #include "config/options_configuration.h"
 #include "config/ini_access.h"
 #include "config/textes_interface.h"
+#include "fakes/scripted_interaction.h"
 #include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/menus_principal.h"

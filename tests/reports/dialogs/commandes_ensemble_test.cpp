@@ -3,7 +3,7 @@
 #include "config/configuration_files.h"
 #include "fenetre_ensemble.h"
 #include "reports/captures_page.h"
-#include "reports/corbeille_temporaire.h"
+#include "corbeille_temporaire.h"
 
 #include <QFile>
 #include <QProcess>

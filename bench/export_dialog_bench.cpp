@@ -10,6 +10,7 @@
 #include "config/ini_access.h"
 #include "config/options_xml.h"
 #include "config/textes_interface.h"
+#include "fakes/scripted_interaction.h"
 #include "platform/interaction.h"
 #include "xmlexport/dialogs/frm_export_xml.h"
 #include "xmlexport/variables_export_xml.h"

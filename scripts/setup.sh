@@ -11,6 +11,7 @@ packages=(
   xvfb xauth python3 python3-olefile
   qt6-qpa-plugins libqt6dbus6 xdg-utils
   libreoffice-writer-nogui poppler-utils
+  chromium
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,11 +2,11 @@
 // widths (stored in [Configuration] of the configuration file as Largeur0,
 // Largeur1, ... in twips), the sort by a header click and the hiding of
 // empty columns. The main window only calls these; the other windows reach
-// them through its context (mainwindow/contexte_fenetre.h).
+// them through its context (windowcontext/contexte_fenetre.h).
 #pragma once
 
 #include "config/table_proprietes.h"
-#include "mainwindow/etat_colonnes.h"
+#include "windowcontext/etat_colonnes.h"
 #include "platform/widgets/flex_grid.h"
 #include "reports/donnees_rapport.h"
 

@@ -2,7 +2,7 @@
 
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "mainwindow/legende_fenetre.h"
+#include "windowcontext/legende_fenetre.h"
 #include "config/shared_helpers.h"
 #include "platform/shell.h"
 

@@ -13,9 +13,9 @@
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "platform/widgets/vb_units.h"
-#include "mainwindow/etat_principal.h"
+#include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_about.h"
-#include "mainwindow/legende_fenetre.h"
+#include "windowcontext/legende_fenetre.h"
 #include "batch/mode_batch.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "config/charger_configuration.h"
-#include "mainwindow/contexte_fenetre.h"
+#include "windowcontext/contexte_fenetre.h"
 #include "mainwindow/placement_fenetre.h"
 #include "platform/single_instance.h"
 

@@ -2,9 +2,9 @@
 
 #include "config/fichiers_configuration.h"
 #include "config/options_html.h"
-#include "mainwindow/etat_dialogues.h"
-#include "mainwindow/etat_principal.h"
-#include "mainwindow/contexte_fenetre.h"
+#include "windowcontext/etat_dialogues.h"
+#include "windowcontext/etat_principal.h"
+#include "windowcontext/contexte_fenetre.h"
 #include "mainwindow/menus_principal.h"
 #include "modify/frm_modifier_proprietes.h"
 #include "platform/widgets/flex_grid.h"

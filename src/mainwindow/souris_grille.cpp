@@ -5,8 +5,8 @@
 #include "config/options_configuration.h"
 #include "config/shared_helpers.h"
 #include "mainwindow/colonnes_grille.h"
-#include "mainwindow/contexte_fenetre.h"
-#include "mainwindow/parcours_fenetre.h"
+#include "windowcontext/contexte_fenetre.h"
+#include "windowcontext/parcours_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/widgets/flex_grid.h"
 

@@ -6,7 +6,7 @@
 #include "config/programme.h"
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
-#include "mainwindow/legende_fenetre.h"
+#include "windowcontext/legende_fenetre.h"
 #include "modify/lignes_conditions.h"
 #include "platform/file_operations.h"
 #include "platform/folder_enumeration.h"

@@ -2,7 +2,7 @@
 
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "mainwindow/legende_fenetre.h"
+#include "windowcontext/legende_fenetre.h"
 #include "modify/lignes_conditions.h"
 #include "modify/zone_valeur.h"
 #include "platform/interaction.h"

@@ -6,7 +6,7 @@
 #include "config/programme.h"
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
-#include "mainwindow/legende_fenetre.h"
+#include "windowcontext/legende_fenetre.h"
 #include "modify/frm_choix_conditions.h"
 #include "modify/frm_condition.h"
 #include "modify/zone_valeur.h"

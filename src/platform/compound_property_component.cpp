@@ -212,10 +212,27 @@ int openRegular(const QString& path, struct stat* st)
     return fd;
 }
 
+CompoundPropertyComponent::SaveCalls systemSaveCalls;
+
 } // namespace
 
+bool CompoundPropertyComponent::SaveCalls::writeAndSync(int fd, const QByteArray& bytes)
+{
+    return descriptorwrites::writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
+}
+
+QByteArray CompoundPropertyComponent::SaveCalls::readBack(int fd, qsizetype size)
+{
+    return readAllFrom(fd, size);
+}
+
+bool CompoundPropertyComponent::SaveCalls::replace(const QByteArray& from, const QByteArray& to)
+{
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
 struct CompoundPropertyComponent::State {
-    SaveStage failAt = SaveStage::None;
+    SaveCalls* calls = &systemSaveCalls;
     QString error;
 
     bool open = false;
@@ -877,9 +894,9 @@ QString CompoundPropertyComponent::lastError() const
     return d->error;
 }
 
-void CompoundPropertyComponent::injectSaveFailure(SaveStage stage)
+void CompoundPropertyComponent::setSaveCalls(SaveCalls* calls)
 {
-    d->failAt = stage;
+    d->calls = calls ? calls : &systemSaveCalls;
 }
 
 bool CompoundPropertyComponent::SaveSummaryInfo()
@@ -1011,9 +1028,8 @@ bool CompoundPropertyComponent::State::save()
         return failWith(message);
     };
 
-    if (failAt == SaveStage::Write || !descriptorwrites::writeAll(out, bytes.constData(), bytes.size()) || ::fsync(out) != 0)
-        return abandon(failAt == SaveStage::Write ? QStringLiteral("write failed (injected)")
-                                                  : errnoText("cannot write the temporary file"));
+    if (!calls->writeAndSync(out, bytes))
+        return abandon(errnoText("cannot write the temporary file"));
     // Owner first (it clears set-id bits), then mode, then every extended attribute.
     if (::fchown(out, opened.st_uid, opened.st_gid) != 0) {
         struct stat mine {};
@@ -1026,12 +1042,11 @@ bool CompoundPropertyComponent::State::save()
         return abandon(why);
     if (::fsync(out) != 0)
         return abandon(errnoText("cannot write the temporary file"));
-    if (failAt == SaveStage::Check || readAllFrom(out, bytes.size()) != bytes)
+    if (calls->readBack(out, bytes.size()) != bytes)
         return abandon(QStringLiteral("the temporary file does not read back as written"));
 
-    if (failAt == SaveStage::Rename || ::rename(temp.constData(), native.constData()) != 0)
-        return abandon(failAt == SaveStage::Rename ? QStringLiteral("rename failed (injected)")
-                                                   : errnoText("cannot replace the file"));
+    if (!calls->replace(temp, native))
+        return abandon(errnoText("cannot replace the file"));
     ::close(out);
     const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -1041,10 +1056,8 @@ bool CompoundPropertyComponent::State::save()
 
     // Go on with the new file, as if it had just been opened.
     const QString keepPath = path;
-    const SaveStage keepFail = failAt;
     close();
     path = keepPath;
-    failAt = keepFail;
     fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0 || ::fstat(fd, &opened) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !load(bytes, true)) {
         close();

@@ -8,8 +8,20 @@
 
 class CompoundPropertyComponent final : public PropertyComponent {
 public:
-    // Points of the save where tests make it fail on purpose.
-    enum class SaveStage { None, Write, Check, Rename };
+    // The system calls of the save once its temporary file exists: writing
+    // it, reading it back, putting it in the original's place. Each gives
+    // false (or other bytes) on failure, with errno set; the save then leaves
+    // the original as it was and removes the temporary file.
+    class SaveCalls {
+    public:
+        virtual ~SaveCalls() = default;
+        // Writes every byte to the file and flushes it to the disk.
+        virtual bool writeAndSync(int fd, const QByteArray& bytes);
+        // The file's first `size` bytes, as the disk gives them back.
+        virtual QByteArray readBack(int fd, qsizetype size);
+        // Renames `from` over `to`.
+        virtual bool replace(const QByteArray& from, const QByteArray& to);
+    };
 
     CompoundPropertyComponent();
     ~CompoundPropertyComponent() override;
@@ -70,8 +82,8 @@ public:
     QString lastError() const override;
     bool lastFileHoldsNoPropertySets() const override;
 
-    // Makes the next saves fail at `stage` (tests only).
-    void injectSaveFailure(SaveStage stage);
+    // Makes the saves go through `calls` (not owned; nullptr: the system's).
+    void setSaveCalls(SaveCalls* calls);
 
 private:
     struct State;

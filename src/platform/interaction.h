@@ -1,15 +1,14 @@
 // Everything that asks the person at the desktop something or tells them something:
 // message boxes, questions, the input box, the colour and folder pickers, file
 // choosers, popup menus and the beep. Windows and layers call interaction(); the
-// program installs the widget implementation, tests install a ScriptedInteraction
-// that answers from a queue and records every call, so no test runs a modal loop.
+// program installs the widget implementation, tests install one that answers
+// from a queue and records every call, so no test runs a modal loop.
 #pragma once
 
 #include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <optional>
 
 class Interaction {
@@ -85,55 +84,6 @@ public:
 
 private:
     Interaction* previous_;
-};
-
-// Answers from queues and records every call. A box with an OK button alone needs no
-// answer queued (it takes one only when Ok stands first in the queue). When a queue is
-// empty the answer is the safe default (see interaction()) and the call counts in
-// unanswered.
-class ScriptedInteraction : public Interaction {
-public:
-    enum class Kind { MessageBox, InputBox, Colour, Folder, OpenFile, PopupMenu, Beep };
-    struct Call {
-        Kind kind;
-        QString title;
-        QString text;      // message, prompt, or start folder
-        QString proposed;  // input box proposal, file filter
-        Icon icon = Icon::None;
-        Buttons buttons = Buttons::Ok;
-        qint32 colour = 0;
-        QList<MenuItem> items;
-        QPoint position;
-        QString details; // a message box's details
-    };
-
-    std::deque<Answer> answers;
-    std::deque<std::optional<QString>> inputs;
-    std::deque<std::optional<qint32>> colours;
-    std::deque<std::optional<QString>> folders;
-    std::deque<std::optional<QString>> files;
-    std::deque<int> menuChoices;
-
-    QList<Call> calls;
-    int unanswered = 0;
-
-    // The calls of one kind, in order.
-    QList<Call> callsOf(Kind kind) const;
-    // The texts of every message box shown, in order.
-    QStringList messages() const;
-
-    Answer messageBox(const QString& title, const QString& text, Icon icon,
-                      Buttons buttons) override;
-    Answer messageBoxWithDetails(const QString& title, const QString& text, const QString& details, Icon icon,
-                                 Buttons buttons) override;
-    std::optional<QString> inputBox(const QString& title, const QString& prompt,
-                                    const QString& proposed) override;
-    std::optional<qint32> chooseColour(qint32 initial) override;
-    std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
-    std::optional<QString> chooseOpenFile(const QString& title, const QString& start,
-                                          const QString& filter) override;
-    int popupMenu(const QList<MenuItem>& items, QPoint globalPosition) override;
-    void beep() override;
 };
 
 // The answer a closed box gives for a set of buttons: the safe choice.

@@ -1,7 +1,7 @@
 // What the desktop does with a file: open it with its application, open it in a
 // text editor, show its properties. The program installs the desktop
-// implementation (platform/widgets/desktop_shell.h); tests install a
-// RecordingShell. No implementation ever builds a shell command line.
+// implementation (platform/widgets/desktop_shell.h); tests install one that
+// records every request. No implementation ever builds a shell command line.
 #pragma once
 
 #include <QString>
@@ -56,29 +56,6 @@ using OpeningFailureReport = std::function<void(const QString& pathOrAddress, De
 OpeningFailureReport setOpeningFailureReport(OpeningFailureReport report);
 // Tells the installed report that a document did not open.
 void reportOpeningFailure(const QString& pathOrAddress, DesktopShell::Opening why);
-
-// Records every request and answers `result`: a document opens when it is
-// true, else fails with `failure`.
-class RecordingShell : public DesktopShell {
-public:
-    QStringList opened;
-    QStringList edited;
-    QStringList properties;
-    bool result = true;
-    Opening failure = Opening::Failed;
-
-    Opening openDocument(const QString& pathOrAddress) override
-    {
-        opened << pathOrAddress;
-        return result ? Opening::Started : failure;
-    }
-    Opening openInTextEditor(const QString& path) override
-    {
-        edited << path;
-        return result ? Opening::Started : failure;
-    }
-    void showProperties(const QString& path) override { properties << path; }
-};
 
 // Whether a text is a web address the shell may open: http or https with a host.
 bool isWebAddress(const QString& text);

@@ -7,7 +7,7 @@
 #include "config/messages_reglages.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "mainwindow/contexte_fenetre.h"
+#include "windowcontext/contexte_fenetre.h"
 #include "platform/file_operations.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"

@@ -6,7 +6,7 @@
 #include "config/options_configuration.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "mainwindow/etat_dialogues.h"
+#include "windowcontext/etat_dialogues.h"
 #include "platform/interaction.h"
 #include "platform/widgets/dialog_controls.h"
 #include "platform/widgets/vb_units.h"

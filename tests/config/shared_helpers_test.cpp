@@ -1,5 +1,6 @@
 #include "config/shared_helpers.h"
 
+#include "fakes/recording_shell.h"
 #include "platform/shell.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,11 @@
+#include "fakes/recording_shell.h"
+#include "fakes/scripted_interaction.h"
 #include "mainwindow/actions_fichiers.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"
 #include "platform/shell.h"
 #include "platform/widgets/flex_grid.h"
+#include "corbeille_temporaire.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -21,8 +24,7 @@ struct ActionsFichiers : ::testing::Test {
     RecordingShell bureau;
     ScopedDesktopShell bureauInstalle{bureau};
     QTemporaryDir dossier;
-    QTemporaryDir donnees; // XDG data home: the trash lands here
-    QByteArray ancienXdg = qgetenv("XDG_DATA_HOME");
+    testsupport::CorbeilleTemporaire corbeille;
     FlexGrid grille;
     QStringList courts;
     int actualisations = 0;
@@ -30,7 +32,6 @@ struct ActionsFichiers : ::testing::Test {
 
     ActionsFichiers()
     {
-        qputenv("XDG_DATA_HOME", donnees.path().toLocal8Bit());
         grille.setCols(2);
         grille.setTextMatrix(0, 0, QStringLiteral("   Document"));
         ajouter(QStringLiteral("a.txt"), QStringLiteral("a.txt"));
@@ -41,7 +42,6 @@ struct ActionsFichiers : ::testing::Test {
         contexte.nomCourt = [this](int i) { return courts.value(i); };
         contexte.actualiser = [this] { ++actualisations; };
     }
-    ~ActionsFichiers() override { qputenv("XDG_DATA_HOME", ancienXdg); }
 
     void ajouter(const QString& affiche, const QString& court)
     {
@@ -97,9 +97,8 @@ TEST_F(ActionsFichiers, DeleteAsksOnceMovesToTheTrashAndRefreshes)
     EXPECT_FALSE(QFile::exists(chemin("a.txt")));
     EXPECT_FALSE(QFile::exists(chemin("c & d.txt")));
     EXPECT_TRUE(QFile::exists(chemin("what_.txt")));
-    const QDir trash(donnees.filePath(QStringLiteral("Trash")));
-    EXPECT_EQ(QDir(trash.filePath("files")).entryList(QDir::Files).size(), 2);
-    EXPECT_EQ(QDir(trash.filePath("info")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(corbeille.fichiers()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(corbeille.informations()).entryList(QDir::Files).size(), 2);
 }
 
 // "No" moves nothing, and the grid is listed again all the same.
@@ -194,9 +193,8 @@ TEST_F(NomsNonUtf8, TrashMovesOnlyTheLatinFileAndAsksWithItsShownName)
     EXPECT_TRUE(lire(octetsDe(octets)).isEmpty());
     EXPECT_EQ(testsupport::readFile(chemin(montre)), montre.toUtf8());
 
-    const QByteArray trash = QFile::encodeName(donnees.filePath(QStringLiteral("Trash")));
-    EXPECT_EQ(lire(trash + "/files/caf\xe9.html"), QByteArray("latin"));
-    const QByteArray info = lire(trash + "/info/caf\xe9.html.trashinfo");
+    EXPECT_EQ(corbeille.lire("caf\xe9.html"), QByteArray("latin"));
+    const QByteArray info = lire(QFile::encodeName(corbeille.informations()) + "/caf\xe9.html.trashinfo");
     EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=")) << info.constData();
     EXPECT_TRUE(info.contains("/caf%E9.html\n")) << info.constData();
     EXPECT_TRUE(info.contains("\nDeletionDate=")) << info.constData();

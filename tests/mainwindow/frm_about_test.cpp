@@ -1,5 +1,6 @@
 #include "config/fichier_langue.h"
 #include "config/textes_interface.h"
+#include "fakes/recording_shell.h"
 #include "mainwindow/frm_about.h"
 #include "platform/shell.h"
 

@@ -1,4 +1,5 @@
 #include "config/configuration_files.h"
+#include "fakes/scripted_interaction.h"
 #include "platform/program_folder.h"
 
 #include "fenetre_demarree.h"

@@ -1,9 +1,11 @@
 // The main window over a folder whose names are not all UTF-8 (the shared tree
 // of difficult names): every row, and every action on a row, reaches the file
 // its own bytes name, never the one whose name is its shown text.
+#include "fakes/scripted_interaction.h"
 #include "platform/native_path.h"
 
 #include "boites_modales.h"
+#include "corbeille_temporaire.h"
 #include "fenetre_demarree.h"
 
 #include <QListWidget>
@@ -17,7 +19,6 @@ protected:
     void SetUp() override
     {
         FenetreDemarreeTest::SetUp();
-        qputenv("XDG_DATA_HOME", donnees.root());
         ASSERT_TRUE(testsupport::makeDifficultNamesTree(arbre.root()));
         f = std::make_unique<frmVardolinDocsOffice>();
         f->relais.modeBatch = [](const QStringList&) { return 0; };
@@ -32,7 +33,6 @@ protected:
     void TearDown() override
     {
         FenetreDemarreeTest::TearDown();
-        qputenv("XDG_DATA_HOME", ancienXdg);
     }
 
     QByteArray dossierNonUtf8() const { return arbre.root() + '/' + testsupport::kNonUtf8Folder; }
@@ -72,8 +72,7 @@ protected:
     }
 
     testsupport::ByteTree arbre;
-    testsupport::ByteTree donnees; // XDG data home: the trash lands here
-    QByteArray ancienXdg = qgetenv("XDG_DATA_HOME");
+    testsupport::CorbeilleTemporaire corbeille;
 };
 
 } // namespace
@@ -126,9 +125,8 @@ TEST_F(NomsFenetre, DeleteOnTheRowOfANameWithAStrayByteTrashesThatFileOnly)
     EXPECT_EQ(boitesReelles.enAttente(), 0);
     ASSERT_EQ(boitesReelles.textes().size(), 1);
     EXPECT_TRUE(boitesReelles.textes()[0].contains(QString::fromUtf8("caf\xef\xbf\xbd")));
-    const QByteArray corbeille = donnees.root() + "/Trash/files/";
-    EXPECT_EQ(testsupport::readBytePath(corbeille + "caf\xe9"), QByteArray("caf\xe9"));
-    EXPECT_FALSE(testsupport::readBytePath(corbeille + "caf"));
+    EXPECT_EQ(corbeille.lire("caf\xe9"), QByteArray("caf\xe9"));
+    EXPECT_FALSE(corbeille.lire("caf"));
     for (const QByteArray& nom : testsupport::difficultNames())
         EXPECT_EQ(testsupport::readBytePath(dossierNonUtf8() + '/' + nom).has_value(), nom != "caf\xe9")
             << nom.toHex().constData();

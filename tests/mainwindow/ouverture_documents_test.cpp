@@ -9,7 +9,7 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/installation_lanceurs.h"
 #include "mainwindow/menus_principal.h"
-#include "mainwindow/parcours_fenetre.h"
+#include "windowcontext/parcours_fenetre.h"
 #include "platform/docx_document.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"

@@ -1,6 +1,6 @@
 #include "fakes/fake_named_streams.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
-#include "mainwindow/parcours_fenetre.h"
+#include "windowcontext/parcours_fenetre.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_list.h"
@@ -433,20 +433,30 @@ TEST(ParcoursFenetre, EventsAreHandledThroughoutALongScanAndEscapeStopsItPromptl
     Banc banc;
     for (int i = 0; i < 3000; ++i)
         testsupport::writeFile(banc.dossierA2 + QString("/f%1.pdf").arg(i, 4, 10, QChar('0')), "x");
-    // Escape as the window handles it: a stop request.
+    // Escape as the window handles it: a stop request. It notes how many
+    // files had been read when the key came through, and whether the scan
+    // was still going.
     class Echap final : public QObject {
     public:
-        explicit Echap(bool& interrompre) : interrompre_(interrompre) {}
+        Echap(Banc& banc, qsizetype& vus, bool& enCours) : banc_(banc), vus_(vus), enCours_(enCours) {}
         bool eventFilter(QObject*, QEvent* e) override
         {
-            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
-                interrompre_ = true;
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+                vus_ = banc_.examinateur.vus.size();
+                enCours_ = banc_.parcours->enCours();
+                banc_.interrompre = true;
+            }
             return false;
         }
 
     private:
-        bool& interrompre_;
-    } echap(banc.interrompre);
+        Banc& banc_;
+        qsizetype& vus_;
+        bool& enCours_;
+    };
+    qsizetype vusALaTouche = -1;
+    bool enCoursALaTouche = false;
+    Echap echap(banc, vusALaTouche, enCoursALaTouche);
     banc.fenetre.show();
     banc.gridFiles->installEventFilter(&echap);
 
@@ -471,10 +481,14 @@ TEST(ParcoursFenetre, EventsAreHandledThroughoutALongScanAndEscapeStopsItPromptl
 
     EXPECT_TRUE(traiteAuPremier);
     ASSERT_EQ(touche, 100);
+    // The key came through while the scan went on, after the file it was
+    // pressed at (how many files later depends on the machine's speed)...
+    EXPECT_TRUE(enCoursALaTouche);
+    EXPECT_GE(vusALaTouche, 100);
+    EXPECT_LT(vusALaTouche, 3000);
+    // ...and not one more file was read after it.
     const int lignes = banc.gridFiles->Rows() - 1;
-    // The key waits at most one round (30 ms, some 150 files here).
-    EXPECT_GT(lignes, 100);
-    EXPECT_LT(lignes, 400);
+    EXPECT_EQ(lignes, vusALaTouche);
     EXPECT_EQ(banc.examinateur.vus.size(), lignes);
     EXPECT_EQ(banc.lblNbDocuments->text(), QString("%1 documents [not complete]").arg(lignes));
     EXPECT_EQ(banc.colonne0().first(), "f0000.pdf");

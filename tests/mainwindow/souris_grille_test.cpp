@@ -1,3 +1,5 @@
+#include "fakes/recording_shell.h"
+#include "fakes/scripted_interaction.h"
 #include "mainwindow/souris_grille.h"
 
 #include "config/options_configuration.h"
@@ -6,6 +8,7 @@
 #include "platform/shell.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/widget_interaction.h"
+#include "corbeille_temporaire.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -34,15 +37,13 @@ struct SourisGrille : ::testing::Test {
     RecordingShell bureau;
     ScopedDesktopShell bureauInstalle{bureau};
     QTemporaryDir dossier;
-    QTemporaryDir donnees; // XDG data home: the trash lands here
-    QByteArray ancienXdg = qgetenv("XDG_DATA_HOME");
+    testsupport::CorbeilleTemporaire corbeille;
     OptionsConfiguration optionsAvant = optionsConfiguration();
     frmVardolinDocsOffice fenetre;
     FlexGrid& grille = *fenetre.gridFiles;
 
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", donnees.path().toLocal8Bit());
         // The window's first activation (its one sort) is over before the rows go in.
         fenetre.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
@@ -70,7 +71,6 @@ struct SourisGrille : ::testing::Test {
     ~SourisGrille() override
     {
         optionsConfiguration() = optionsAvant;
-        qputenv("XDG_DATA_HOME", ancienXdg);
     }
 
     void ajouter(const QStringList& cellules)
@@ -390,8 +390,8 @@ TEST_F(SourisGrille, DeleteKeyAsksOnceThenTrashesTheSelectionAndRefreshes)
         EXPECT_EQ(boites.callsOf(Kind::MessageBox).size(), 1);
         for (const char* nom : {"a.txt", "c.txt", "d.txt"}) {
             EXPECT_EQ(QFile::exists(dossier.filePath(nom)), !c.supprimes) << nom;
-            EXPECT_EQ(QFile::exists(donnees.filePath(QStringLiteral("Trash/files/") + nom)), c.supprimes) << nom;
-            EXPECT_EQ(QFile::exists(donnees.filePath(QStringLiteral("Trash/info/") + nom + ".trashinfo")), c.supprimes)
+            EXPECT_EQ(QFile::exists(corbeille.fichiers() + "/" + nom), c.supprimes) << nom;
+            EXPECT_EQ(QFile::exists(corbeille.informations() + "/" + nom + ".trashinfo"), c.supprimes)
                 << nom;
         }
         EXPECT_TRUE(QFile::exists(dossier.filePath("b & c.txt")));

@@ -29,8 +29,6 @@ class ChoixConditionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ancienXdg_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", donnees_.path().toLocal8Bit());
         ancien_ = fichiersConfiguration();
         FichiersConfiguration& f = fichiersConfiguration();
         f.NomFichierConditions = QStringLiteral("Essai");
@@ -49,7 +47,6 @@ protected:
     {
         modification_.reset();
         fichiersConfiguration() = ancien_;
-        qputenv("XDG_DATA_HOME", ancienXdg_);
     }
 
     // A set whose first user-defined row holds a name and a value.
@@ -134,8 +131,6 @@ protected:
 
     testsupport::ScopedProgramFolder programme_;
     QTemporaryDir dossier_;
-    QTemporaryDir donnees_;
-    QByteArray ancienXdg_;
     FichiersConfiguration ancien_;
     BoitesModales boites_;
     std::unique_ptr<frmModifierProprietes> modification_;

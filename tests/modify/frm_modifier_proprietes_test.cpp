@@ -9,6 +9,7 @@
 #include "config/ini_access.h"
 #include "config/options_configuration.h"
 #include "fakes/fake_property_component.h"
+#include "fakes/scripted_interaction.h"
 #include "modify/frm_choix_conditions.h"
 #include "modify/frm_condition.h"
 #include "modify/frm_modifier_proprietes.h"
@@ -41,8 +42,6 @@ class ModificationDialogue : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ancienXdg_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", donnees_.path().toLocal8Bit());
         FichiersConfiguration& f = fichiersConfiguration();
         ancien_ = f;
         f.NomFichierConditions = "Essai";
@@ -59,7 +58,6 @@ protected:
         setProprietesOLE(ancienComposant_);
         fichiersConfiguration() = ancien_;
         optionsConfiguration() = ancienneOptions_;
-        qputenv("XDG_DATA_HOME", ancienXdg_);
     }
 
     std::unique_ptr<frmModifierProprietes> ouvrir()
@@ -110,8 +108,6 @@ protected:
 
     testsupport::ScopedProgramFolder programme_;
     QTemporaryDir dossier_;
-    QTemporaryDir donnees_;
-    QByteArray ancienXdg_;
     FichiersConfiguration ancien_;
     OptionsConfiguration ancienneOptions_;
     FakePropertyComponent composant_;

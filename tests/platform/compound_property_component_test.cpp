@@ -2,6 +2,7 @@
 // and hand-made fixtures, editing copies (checked with an independent reader,
 // tests/tools/olefile_check.py), the safe save and its refusals, and
 // malformed files.
+#include "fakes/failing_save_calls.h"
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
 #include "platform/property_set.h"
@@ -429,19 +430,28 @@ TEST(CompoundPropertyComponent, ReadOnlyHandleAndUnstorableTextChangeNothing)
 
 TEST(CompoundPropertyComponent, FailedSavesLeaveTheOriginalAndNoTemporaryFile)
 {
-    using Stage = CompoundPropertyComponent::SaveStage;
-    for (Stage stage : {Stage::Write, Stage::Check, Stage::Rename}) {
-        SCOPED_TRACE(int(stage));
+    using Stage = FailingSaveCalls::Stage;
+    const struct {
+        Stage stage;
+        const char* error;
+    } cases[] = {
+        {Stage::Write, "cannot write the temporary file"},
+        {Stage::ReadBack, "the temporary file does not read back as written"},
+        {Stage::Replace, "cannot replace the file"},
+    };
+    for (const auto& [stage, error] : cases) {
+        SCOPED_TRACE(error);
         QTemporaryDir dir;
         const QString path = copyFixture(dir, "writer-long-comment.doc");
         const QByteArray original = testsupport::readFile(path);
         CompoundPropertyComponent c;
-        c.injectSaveFailure(stage);
+        FailingSaveCalls failing(stage);
+        c.setSaveCalls(&failing);
         ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite));
         ASSERT_TRUE(c.SetTitle("Changé"));
         ASSERT_TRUE(c.UserAdd("Nouveau", UserValue::fromInteger(1)));
         EXPECT_FALSE(c.SaveSummaryInfo());
-        EXPECT_FALSE(c.lastError().isEmpty());
+        EXPECT_TRUE(c.lastError().startsWith(QString::fromLatin1(error))) << c.lastError().toStdString();
         c.ReleaseFile();
         EXPECT_EQ(testsupport::readFile(path), original);
         EXPECT_EQ(folderContents(dir.path()), QStringList{"writer-long-comment.doc"});

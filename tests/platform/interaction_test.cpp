@@ -1,3 +1,4 @@
+#include "fakes/scripted_interaction.h"
 #include "platform/interaction.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // that only the earlier reports went, to the trash, with their content.
 #pragma once
 
-#include "reports/corbeille_temporaire.h"
+#include "corbeille_temporaire.h"
 #include "test_support.h"
 
 #include <QDir>

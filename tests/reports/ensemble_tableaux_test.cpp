@@ -3,7 +3,7 @@
 #include "config/textes_interface.h"
 #include "platform/folder_enumeration.h"
 #include "reports/captures_page.h"
-#include "reports/corbeille_temporaire.h"
+#include "corbeille_temporaire.h"
 #include "reports/rapport_commun.h"
 #include "test_support.h"
 

@@ -3,7 +3,7 @@
 #include "reports/rapport_html.h"
 #include "platform/native_path.h"
 #include "reports/captures_page.h"
-#include "reports/corbeille_temporaire.h"
+#include "corbeille_temporaire.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+#include "fakes/recording_shell.h"
 #include "platform/docx_document.h"
 #include "platform/shell.h"
 #include "reports/rapport_word.h"

@@ -1,9 +1,11 @@
+#include "fakes/scripted_interaction.h"
 #include "settings/frm_choix_fichier_ini.h"
 
 #include "mainwindow/installation_lanceurs.h"
 #include "platform/widgets/vb_units.h"
 
 #include "boites_modales.h"
+#include "corbeille_temporaire.h"
 #include "fenetre_test.h"
 
 #include <QDir>
@@ -20,12 +22,10 @@ protected:
     void SetUp() override
     {
         FenetreTest::SetUp();
-        qputenv("XDG_DATA_HOME", donnees.path().toLocal8Bit());
     }
     void TearDown() override
     {
         FenetreTest::TearDown();
-        qputenv("XDG_DATA_HOME", ancienXdg);
     }
 
     std::unique_ptr<frmChoixFichierINI> ouvrir()
@@ -83,8 +83,7 @@ protected:
 
     QString nomEcrit() const { return LireINI(kConfiguration, QStringLiteral("Nom"), fichier("ChoixConfiguration.ini")); }
 
-    QTemporaryDir donnees;  // XDG data home: the trash lands here
-    QByteArray ancienXdg = qgetenv("XDG_DATA_HOME");
+    testsupport::CorbeilleTemporaire corbeille;
 };
 
 } // namespace
@@ -301,7 +300,7 @@ TEST_F(ChoixConfigurationTest, RemoveMovesTheChosenEntryToTheTrashAndTheFirstBec
     boites.answers.push_back(Interaction::Answer::Yes);
     cliquer(d->cmdSupprimer);
     EXPECT_FALSE(QFile::exists(fichier(QStringLiteral("Beta.ini"))));
-    EXPECT_TRUE(QFile::exists(donnees.filePath(QStringLiteral("Trash/files/Beta.ini"))));
+    EXPECT_TRUE(QFile::exists(corbeille.fichiers() + QStringLiteral("/Beta.ini")));
     EXPECT_TRUE(QFile::exists(fichier(QStringLiteral("Beta.txt")))) << "only the settings file goes";
     EXPECT_EQ(entrees(*d), (QStringList{"Alpha", "Vardolin"}));
     EXPECT_EQ(d->lstNomFichierINI->text(), u"Alpha");

@@ -1,3 +1,4 @@
+#include "fakes/scripted_interaction.h"
 #include "settings/frm_select_extensions.h"
 
 #include "config/configuration_files.h"

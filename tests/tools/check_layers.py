@@ -4,8 +4,12 @@
 Logic, lower first: platform, readers, config, then scan, xmlexport and
 reports side by side, then batch. A logic file includes only its own folder
 and lower ones, and no widget header. platform/widgets sits on platform and
-may use widgets. The windows (mainwindow, settings, modify, reports/dialogs,
-xmlexport/dialogs) may include any logic and platform/widgets.
+may use widgets. The windows form layers too, on any logic and
+platform/widgets: windowcontext (what the main window offers the other
+windows: its context, the state they share, the scan's window side) includes
+no window folder; the dialogs' folders (settings, modify, reports/dialogs,
+xmlexport/dialogs) may include windowcontext and each other, never
+mainwindow; mainwindow, which launches them, may include them all.
 
 Nor do two files call each other: no circle of includes between the units
 (a .h and its .cpp) of the logic folders, of platform/widgets or of the
@@ -16,9 +20,8 @@ including the window. src/main.cpp stands outside: it may include anything.
 Between the window folders, includes of code go one way: when a folder's
 files include a unit with code of another window folder (a header with a
 .cpp beside it), no file of that folder includes a unit with code of the
-first, directly or around a circle of folders. A window reaches another
-through the interfaces it offers, headers without code of their own (the main
-window's context, contexte_fenetre.h, and the state it shares).
+first, directly or around a circle of folders. A dialog reaches another
+through the interfaces it offers, headers without code of their own.
 
 Usage: check_layers.py <source tree> <QtWidgets include folder>
 Prints every offending line and exits 1 when there is one.
@@ -37,7 +40,10 @@ LOGIC = {
     "batch": 4,
 }
 WIDGETS = "platform/widgets"
-WINDOWS = {"mainwindow", "settings", "modify", "reports/dialogs", "xmlexport/dialogs"}
+CONTEXT = "windowcontext"
+MAIN_WINDOW = "mainwindow"
+DIALOGS = {"settings", "modify", "reports/dialogs", "xmlexport/dialogs"}
+WINDOWS = DIALOGS | {MAIN_WINDOW, CONTEXT}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -52,8 +58,12 @@ def folder_of(relative):
 
 def allowed(source, target):
     """Whether a file of folder `source` may include one of folder `target`."""
-    if source == "" or source in WINDOWS:
+    if source == "" or source == MAIN_WINDOW:
         return True
+    if source in DIALOGS:
+        return target != MAIN_WINDOW
+    if source == CONTEXT:
+        return target not in WINDOWS or target == CONTEXT
     if source == WIDGETS:
         return target in (WIDGETS, "platform")
     if target == source:
@@ -108,7 +118,8 @@ def main():
     window_graph = {}
     window_includes = {}
     known = set(LOGIC) | WINDOWS | {WIDGETS}
-    for dirpath, _, files in os.walk(src):
+    for dirpath, dirnames, files in os.walk(src):
+        dirnames.sort()
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
                 continue

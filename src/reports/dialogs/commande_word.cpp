@@ -2,7 +2,7 @@
 
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "mainwindow/contexte_fenetre.h"
+#include "windowcontext/contexte_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/docx_document.h"
 #include "reports/dialogs/commandes_rapport.h"

@@ -3,7 +3,7 @@
 #include "config/fichiers_configuration.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "mainwindow/contexte_fenetre.h"
+#include "windowcontext/contexte_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"
 #include "platform/widgets/dialog_controls.h"

@@ -4,7 +4,7 @@
 #include "config/programme.h"
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
-#include "mainwindow/legende_fenetre.h"
+#include "windowcontext/legende_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"
 #include "platform/program_folder.h"

@@ -3,12 +3,13 @@
 #include "config/configuration_files.h"
 #include "fenetre_ensemble.h"
 #include "reports/captures_page.h"
-#include "reports/corbeille_temporaire.h"
+#include "corbeille_temporaire.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -346,10 +347,15 @@ TEST_F(PageEnsembleFenetre, ChoosingAnIndexEntryJumpsToItsSection)
     t.replace(QStringLiteral("</body>"), sonde);
     const QString copie = pages + QStringLiteral("/probe.html");
     ASSERT_TRUE(testsupport::writeFile(copie, t.toUtf8()));
+    // A browser of its own, which asks nothing of the network (a closed
+    // network makes a browser that tries wait and fail).
+    QTemporaryDir profil;
+    ASSERT_TRUE(profil.isValid());
     QProcess p;
-    p.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-                       "--window-size=1024,600", "--virtual-time-budget=3000", "--dump-dom",
-                       QUrl::fromLocalFile(copie).toString()});
+    p.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                       "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                       "--user-data-dir=" + profil.path(), "--window-size=1024,600",
+                       "--virtual-time-budget=3000", "--dump-dom", QUrl::fromLocalFile(copie).toString()});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString dom = QString::fromUtf8(p.readAllStandardOutput());
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("<title>JUMP(#\\d+)\\|(-?\\d+)\\|(\\d+)</title>")).match(dom);

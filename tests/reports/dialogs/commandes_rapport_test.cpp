@@ -2,6 +2,8 @@
 #include "config/shared_helpers.h"
 #include "fenetre_ensemble.h"
 #include "fenetres_test_support.h"
+#include "fakes/recording_shell.h"
+#include "fakes/scripted_interaction.h"
 #include "reports/anciens_rapports.h"
 #include "boites_modales.h"
 #include "mainwindow/frm_vardolin_docs_office.h"

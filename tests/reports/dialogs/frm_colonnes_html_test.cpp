@@ -1,6 +1,7 @@
 #include "config/ini_access.h"
 #include "config/table_proprietes.h"
 #include "config/textes_interface.h"
+#include "fakes/scripted_interaction.h"
 #include "platform/interaction.h"
 #include "reports/dialogs/frm_colonnes_html.h"
 #include "fenetre_ensemble.h"

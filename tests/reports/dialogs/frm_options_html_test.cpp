@@ -2,6 +2,7 @@
 #include "config/ini_access.h"
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
+#include "fakes/scripted_interaction.h"
 #include "platform/interaction.h"
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/folder_list.h"

@@ -1,5 +1,6 @@
 #include "config/configuration_files.h"
 #include "config/textes_interface.h"
+#include "fakes/scripted_interaction.h"
 #include "platform/interaction.h"
 #include "platform/widgets/flex_grid.h"
 #include "reports/dialogs/frm_substitutions_paths.h"

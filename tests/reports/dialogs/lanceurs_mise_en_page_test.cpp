@@ -4,6 +4,8 @@
 #include "config/ini_access.h"
 #include "config/options_html.h"
 #include "config/textes_interface.h"
+#include "fakes/recording_shell.h"
+#include "fakes/scripted_interaction.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/installation_lanceurs.h"
 #include "mainwindow/menus_principal.h"

@@ -1,3 +1,5 @@
+#include "fakes/recording_shell.h"
+#include "fakes/scripted_interaction.h"
 #include "xmlexport/dialogs/frm_export_xml.h"
 
 #include "config/fichiers_configuration.h"
@@ -6,7 +8,7 @@
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "fakes/stylesheets_hostiles.h"
-#include "mainwindow/etat_principal.h"
+#include "windowcontext/etat_principal.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"
 #include "platform/shell.h"
@@ -16,6 +18,7 @@
 #include "xmlexport/vue_xsl.h"
 
 #include "boites_modales.h"
+#include "corbeille_temporaire.h"
 #include "test_support.h"
 
 #include <QScrollBar>
@@ -66,8 +69,6 @@ protected:
         fichiersConfiguration().FichierINI = programme.file(QStringLiteral("Vardolin.ini"));
         optionsXML() = OptionsXML{};
         variablesExportXML() = VariablesExportXML{};
-        ancienXdg = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", donnees.path().toLocal8Bit());
         repo = programme.file(QStringLiteral("xml"));
         arbreAnalyse = programme.file(QStringLiteral("docs"));
         ASSERT_TRUE(QDir().mkpath(repo));
@@ -78,7 +79,6 @@ protected:
     void TearDown() override
     {
         f.reset();
-        qputenv("XDG_DATA_HOME", ancienXdg);
     }
 
     void ecrire(const QString& cle, const QString& valeur) { ASSERT_TRUE(EcrireINI(kXML, cle, valeur, ini())); }
@@ -144,8 +144,7 @@ protected:
     }
 
     testsupport::ScopedProgramFolder programme;
-    QTemporaryDir donnees;
-    QByteArray ancienXdg;
+    testsupport::CorbeilleTemporaire corbeille;
     ScriptedInteraction interactions;
     ScopedInteraction interactionInstallee{interactions};
     RecordingShell shell;
@@ -558,8 +557,8 @@ TEST_F(ExportDialog, RemoveLinkNamesThePatternsAndMovesTheFilesToTheTrash)
     for (const char* motif : {"*.xml", "*.htm", "*.html", "*.txt", "*.rtf", "*.csv"})
         EXPECT_TRUE(q[1].text.contains(QString::fromLatin1(motif))) << motif;
     EXPECT_EQ(QDir(repo).entryList(QDir::Files, QDir::Name), (QStringList{"style.xsl", "x {s}.svg"}));
-    EXPECT_TRUE(QFile::exists(donnees.filePath(QStringLiteral("Trash/files/r.html"))));
-    EXPECT_TRUE(QFile::exists(donnees.filePath(QStringLiteral("Trash/info/a.xml.trashinfo"))));
+    EXPECT_TRUE(QFile::exists(corbeille.fichiers() + QStringLiteral("/r.html")));
+    EXPECT_TRUE(QFile::exists(corbeille.informations() + QStringLiteral("/a.xml.trashinfo")));
     EXPECT_EQ(f->lstXML->count(), 0);
 }
 

@@ -1,4 +1,4 @@
-#include "mainwindow/parcours_fenetre.h"
+#include "windowcontext/parcours_fenetre.h"
 
 #include "platform/native_path.h"
 #include "platform/program_folder.h"

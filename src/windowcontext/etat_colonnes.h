@@ -1,6 +1,6 @@
 // The sort and width state of the main grid and the access to the
 // configuration file's keys, as the window's context offers them to the
-// other windows (mainwindow/contexte_fenetre.h). Declarations only.
+// other windows (windowcontext/contexte_fenetre.h). Declarations only.
 #pragma once
 
 #include "config/table_proprietes.h"

@@ -30,6 +30,8 @@ public:
 
     // The folder the trashed files are in.
     QString fichiers() const { return donnees_.filePath(QStringLiteral("Trash/files")); }
+    // The folder of their .trashinfo files.
+    QString informations() const { return donnees_.filePath(QStringLiteral("Trash/info")); }
     // The names of the trashed files, sorted.
     QStringList noms() const { return filesUnder(fichiers()); }
     // The bytes of a trashed file, by its name's bytes; no value when it is not there.

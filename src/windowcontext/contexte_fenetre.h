@@ -7,8 +7,8 @@
 
 #include "config/liste_cachee.h"
 #include "config/table_proprietes.h"
-#include "mainwindow/etat_colonnes.h"
-#include "mainwindow/parcours_fenetre.h"
+#include "windowcontext/etat_colonnes.h"
+#include "windowcontext/parcours_fenetre.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_list.h"

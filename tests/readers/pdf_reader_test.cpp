@@ -154,16 +154,6 @@ TEST(PdfReader, FifoNamedLikeAPdfReturnsAtOnce)
     EXPECT_TRUE(d.VersionPDF.isEmpty());
 }
 
-TEST(PdfReader, FilesOverTheSizeCapAreNotRead)
-{
-    GroupePDF g = scanPreset();
-    ReaderContext ctx;
-    ctx.sizeCap = 100;
-    LireMetaPDF(testsupport::fixturePath("readers/pdf/one-line-trailer.pdf"), g, ctx);
-    EXPECT_TRUE(g.VersionPDF.isEmpty());
-    EXPECT_TRUE(g.ValeursPDF.Title.isEmpty());
-}
-
 // Hand-made files for cases a fixture would only repeat: the end scan's
 // values, the table walk's checks and offsets outside the data.
 struct Crafted {

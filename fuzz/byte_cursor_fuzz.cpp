@@ -1,5 +1,5 @@
 // Fuzzes the bounds-checked cursor the readers walk file bytes with.
-#include "readers/byte_cursor.h"
+#include "platform/byte_cursor.h"
 
 #include <cstddef>
 #include <cstdint>

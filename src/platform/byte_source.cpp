@@ -24,9 +24,18 @@ void FileByteSource::close()
     fd_ = -1;
     size_ = 0;
     short_ = false;
+    headRead_ = false;
+    head_.clear();
 }
 
-fileloader::LoadStatus FileByteSource::open(const QString& path, std::int64_t sizeCap)
+void FileByteSource::adopt(int fd, std::int64_t size)
+{
+    close();
+    fd_ = fd;
+    size_ = std::max<std::int64_t>(0, size);
+}
+
+fileloader::LoadStatus FileByteSource::open(const QString& path)
 {
     close();
     fileloader::LoadStatus status = fileloader::LoadStatus::OpenFailed;
@@ -34,12 +43,7 @@ fileloader::LoadStatus FileByteSource::open(const QString& path, std::int64_t si
     const int fd = fileloader::openRegularFile(path, status, size);
     if (fd < 0)
         return status;
-    if (size > sizeCap) {
-        ::close(fd);
-        return fileloader::LoadStatus::TooLarge;
-    }
-    fd_ = fd;
-    size_ = size;
+    adopt(fd, size);
     // A file cut shorter since its size was taken is known as such before a
     // reader looks at its end: its last byte must be there, else the data
     // end where the file now ends.
@@ -51,6 +55,23 @@ fileloader::LoadStatus FileByteSource::open(const QString& path, std::int64_t si
 std::int64_t FileByteSource::readAt(std::int64_t offset, char* into, std::int64_t n)
 {
     if (fd_ < 0 || offset < 0 || n <= 0 || offset >= size_)
+        return 0;
+    if (headWanted_ > 0 && !headRead_) {
+        headRead_ = true;
+        head_.resize(qsizetype(std::min<std::int64_t>(size_, headWanted_)));
+        head_.truncate(qsizetype(readFromFile(0, head_.data(), head_.size())));
+    }
+    // Bytes that lie in the kept head come from there.
+    if (offset < head_.size() && n <= head_.size() - offset) {
+        std::memcpy(into, head_.constData() + offset, size_t(n));
+        return n;
+    }
+    return readFromFile(offset, into, n);
+}
+
+std::int64_t FileByteSource::readFromFile(std::int64_t offset, char* into, std::int64_t n)
+{
+    if (offset >= size_)
         return 0;
     const std::int64_t want = std::min<std::int64_t>(n, size_ - offset);
     std::int64_t got = 0;

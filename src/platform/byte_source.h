@@ -1,11 +1,12 @@
-// Random-access bytes for the metadata readers: a regular file read piece by
-// piece as a reader asks, or bytes already in memory (tests, fuzzers). A
-// reader never needs the whole file at once, so memory does not grow with
-// the file's size.
+// Random-access bytes for the metadata readers and the compound file reader:
+// a regular file read piece by piece as they ask, or bytes already in memory
+// (tests, fuzzers). No reader needs the whole file at once, so memory does
+// not grow with the file's size, and a file of any size is read.
 #pragma once
 
 #include "platform/file_loader.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
@@ -45,8 +46,9 @@ private:
 };
 
 // A regular file, opened without blocking (a FIFO or a device never hangs
-// the caller) and only when its size is within a cap. Reads go to the file
-// at each call; nothing of it is kept here.
+// the caller), whatever its size. Reads go to the file at each call (pread:
+// a file cut meanwhile gives a short read, never a crash); nothing of it is
+// kept here unless keepHead() asks for its first bytes.
 class FileByteSource final : public ByteSource {
 public:
     FileByteSource() = default;
@@ -57,7 +59,14 @@ public:
     // Opens `path`: Ok when it can be read, ShortRead when it is already
     // shorter than its size says (its readable bytes are still offered),
     // otherwise why it cannot be read (nothing is then open).
-    fileloader::LoadStatus open(const QString& path, std::int64_t sizeCap = fileloader::kDefaultSizeCap);
+    fileloader::LoadStatus open(const QString& path);
+    // Takes over the descriptor of a regular file opened for reading (it is
+    // closed with this source) and its size as the file system gave it.
+    void adopt(int fd, std::int64_t size);
+    // The first n bytes are read in one call at the first read and kept:
+    // callers that read many small pieces near the start (a compound file's
+    // header, tables and property streams) then ask the system once.
+    void keepHead(qsizetype n) { headWanted_ = n; }
     bool isOpen() const { return fd_ >= 0; }
     void close();
 
@@ -66,7 +75,12 @@ public:
     bool readShort() const override { return short_; }
 
 private:
+    std::int64_t readFromFile(std::int64_t offset, char* into, std::int64_t n);
+
     int fd_ = -1;
     std::int64_t size_ = 0;
     bool short_ = false;
+    qsizetype headWanted_ = 0;
+    bool headRead_ = false;
+    QByteArray head_;
 };

@@ -1,8 +1,11 @@
 #include "platform/compound_file.h"
 
+#include "platform/byte_cursor.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace cfb {
 
@@ -35,18 +38,37 @@ constexpr int kChild = 76;
 constexpr int kStartSector = 116;
 constexpr int kStreamSize = 120;
 
-std::uint16_t u16(const QByteArray& b, qsizetype at)
-{
-    return qFromLittleEndian<quint16>(b.constData() + at);
-}
-std::uint32_t u32(const QByteArray& b, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
-std::uint64_t u64(const QByteArray& b, qsizetype at)
-{
-    return qFromLittleEndian<quint64>(b.constData() + at);
-}
+// An allocation table of at most this many sectors is read whole when the
+// file is opened; a larger one (a file of many megabytes) is read sector by
+// sector as chains need it.
+constexpr std::uint64_t kWholeFatSectors = 256;
+
+// Little-endian fields of bytes read whole, read through the bounds-checked
+// cursor. A field that does not lie whole in the bytes reads as all bits set
+// (a free or end-of-chain mark, never a sector) and marks the reading short.
+class Fields {
+public:
+    explicit Fields(QByteArrayView bytes) : c_(bytes) {}
+    std::uint16_t u16(qsizetype at) { return got(c_.peekU16LE(at)); }
+    std::uint32_t u32(qsizetype at) { return got(c_.peekU32LE(at)); }
+    std::uint64_t u64(qsizetype at) { return got(c_.peekU64LE(at)); }
+    std::uint8_t u8(qsizetype at) { return got(c_.peekU8(at)); }
+    // Whether every field read so far lay in the bytes.
+    bool whole() const { return whole_; }
+
+private:
+    template <typename T>
+    T got(std::optional<T> v)
+    {
+        if (v)
+            return *v;
+        whole_ = false;
+        return T(~T(0));
+    }
+    ByteCursor c_;
+    bool whole_ = true;
+};
+
 void put32(QByteArray& b, qsizetype at, std::uint32_t v)
 {
     qToLittleEndian<quint32>(v, b.data() + at);
@@ -112,7 +134,7 @@ std::optional<CompoundFile> CompoundFile::parse(const QByteArray& bytes, QString
     return f;
 }
 
-std::optional<CompoundFile> CompoundFile::parse(std::shared_ptr<const ByteSource> source, QString* error)
+std::optional<CompoundFile> CompoundFile::parse(std::shared_ptr<ByteSource> source, QString* error)
 {
     CompoundFile f;
     f.source_ = std::move(source);
@@ -123,7 +145,7 @@ std::optional<CompoundFile> CompoundFile::parse(std::shared_ptr<const ByteSource
 
 std::uint64_t CompoundFile::fileSize() const
 {
-    return source_ ? source_->size() : std::uint64_t(data_.size());
+    return source_ ? std::uint64_t(std::max<std::int64_t>(0, source_->size())) : std::uint64_t(data_.size());
 }
 
 QByteArray CompoundFile::readAt(std::uint64_t offset, std::uint64_t length) const
@@ -133,9 +155,33 @@ QByteArray CompoundFile::readAt(std::uint64_t offset, std::uint64_t length) cons
     if (!source_)
         return data_.mid(qsizetype(offset), qsizetype(length));
     QByteArray out(qsizetype(length), Qt::Uninitialized);
-    if (!source_->read(offset, out.data(), std::size_t(length)))
+    if (source_->readAt(std::int64_t(offset), out.data(), std::int64_t(length)) != std::int64_t(length))
         return {};
     return out;
+}
+
+std::optional<std::uint32_t> CompoundFile::fatEntry(std::uint32_t s) const
+{
+    if (!fatLazy_)
+        return s < fat_.size() ? std::optional<std::uint32_t>(fat_[s]) : std::nullopt;
+    const std::uint32_t perSector = sectorSize_ / 4;
+    const std::uint32_t index = s / perSector;
+    if (index >= difat_.size())
+        return std::nullopt;
+    for (const FatSector& c : fatCache_) {
+        if (c.index == index)
+            return c.entries[s % perSector];
+    }
+    const QByteArray sector = readAt(sectorOffset(difat_[index]), sectorSize_);
+    if (std::uint64_t(sector.size()) != sectorSize_)
+        return std::nullopt;
+    FatSector& c = fatCache_[fatCacheNext_++ % 2];
+    Fields f(sector);
+    c.entries.resize(perSector);
+    for (std::uint32_t k = 0; k < perSector; ++k)
+        c.entries[k] = f.u32(4 * qsizetype(k));
+    c.index = index;
+    return c.entries[s % perSector];
 }
 
 std::uint64_t CompoundFile::sectorOffset(std::uint32_t sector) const
@@ -152,24 +198,31 @@ std::uint32_t CompoundFile::sectorCountInFile() const
         std::min<std::uint64_t>(divideUp(size - sectorSize_, sectorSize_), MAXREGSECT));
 }
 
-bool CompoundFile::chain(const std::vector<std::uint32_t>& table, std::uint32_t start,
-                         std::uint64_t limit, std::vector<std::uint32_t>* out, QString* error,
-                         const char* what) const
+bool CompoundFile::chain(bool mini, std::uint32_t start, std::uint64_t limit, std::vector<std::uint32_t>* out,
+                         QString* error, const char* what) const
 {
     out->clear();
-    std::vector<bool> seen(table.size(), false);
+    const std::uint64_t entries = mini ? miniFat_.size() : fatEntries();
+    const QLatin1String tableName = mini ? QLatin1String("mini allocation table") : QLatin1String("allocation table");
+    // Sectors met so far: a table in memory marks them in a vector of its
+    // size; one read as needed keeps them in a set as long as the chain.
+    const bool small = entries <= (std::uint64_t(1) << 20);
+    std::vector<bool> seenInTable(small ? std::size_t(entries) : 0, false);
+    std::unordered_set<std::uint32_t> seenInSet;
     std::uint32_t s = start;
     while (s != ENDOFCHAIN && out->size() < limit) {
-        if (s >= table.size())
-            return fail(error, QStringLiteral("%1 leaves the %2")
-                                   .arg(QLatin1String(what),
-                                        &table == &miniFat_ ? QLatin1String("mini allocation table")
-                                                            : QLatin1String("allocation table")));
-        if (seen[s])
+        if (s >= entries)
+            return fail(error, QStringLiteral("%1 leaves the %2").arg(QLatin1String(what), tableName));
+        const bool again = small ? seenInTable[s] : !seenInSet.insert(s).second;
+        if (again)
             return fail(error, QStringLiteral("%1 loops").arg(QLatin1String(what)));
-        seen[s] = true;
+        if (small)
+            seenInTable[s] = true;
         out->push_back(s);
-        s = table[s];
+        const std::optional<std::uint32_t> next = mini ? std::optional<std::uint32_t>(miniFat_[s]) : fatEntry(s);
+        if (!next)
+            return fail(error, QStringLiteral("truncated allocation table"));
+        s = *next;
     }
     return true;
 }
@@ -194,7 +247,8 @@ QByteArray CompoundFile::readPieces(const std::vector<Piece>& pieces, std::uint6
         if (done + length > total || start > fileSize() || length > fileSize() - start)
             return {};
         if (source_) {
-            if (length > 0 && !source_->read(start, out.data() + done, std::size_t(length)))
+            if (length > 0
+                && source_->readAt(std::int64_t(start), out.data() + done, std::int64_t(length)) != std::int64_t(length))
                 return {};
         } else if (length > 0) {
             std::memcpy(out.data() + done, data_.constData() + start, std::size_t(length));
@@ -232,17 +286,18 @@ bool CompoundFile::load(QString* error)
     }
     if (!hasSignature(head))
         return fail(error, QStringLiteral("not a compound file"));
-    if (u16(head, kByteOrder) != 0xFFFE)
+    Fields h(head);
+    if (h.u16(kByteOrder) != 0xFFFE)
         return fail(error, QStringLiteral("bad byte order mark"));
-    majorVersion_ = u16(head, kMajorVersion);
-    const std::uint16_t shift = u16(head, kSectorShift);
+    majorVersion_ = h.u16(kMajorVersion);
+    const std::uint16_t shift = h.u16(kSectorShift);
     if (!((majorVersion_ == 3 && shift == 9) || (majorVersion_ == 4 && shift == 12)))
         return fail(error, QStringLiteral("unsupported version or sector size"));
     sectorSize_ = 1u << shift;
-    if (u16(head, kMiniSectorShift) != 6)
+    if (h.u16(kMiniSectorShift) != 6)
         return fail(error, QStringLiteral("unsupported mini sector size"));
     miniSectorSize_ = 64;
-    cutoff_ = u32(head, kMiniStreamCutoff);
+    cutoff_ = h.u32(kMiniStreamCutoff);
     if (cutoff_ == 0 || cutoff_ > (1u << 20))
         return fail(error, QStringLiteral("bad mini stream cut-off"));
 
@@ -250,43 +305,51 @@ bool CompoundFile::load(QString* error)
     const std::uint32_t perSector = sectorSize_ / 4;
 
     // DIFAT: 109 entries in the header, then a chain of DIFAT sectors.
-    const std::uint32_t fatCount = u32(head, kFatSectorCount);
+    const std::uint32_t fatCount = h.u32(kFatSectorCount);
     if (fatCount > sectors)
         return fail(error, QStringLiteral("more allocation-table sectors than the file holds"));
     for (std::uint32_t i = 0; i < fatCount && i < std::uint32_t(kHeaderDifatEntries); ++i)
-        difat_.push_back(u32(head, kHeaderDifat + 4 * qsizetype(i)));
-    std::uint32_t next = u32(head, kFirstDifatSector);
-    const std::uint32_t difatCount = u32(head, kDifatSectorCount);
+        difat_.push_back(h.u32(kHeaderDifat + 4 * qsizetype(i)));
+    std::uint32_t next = h.u32(kFirstDifatSector);
+    const std::uint32_t difatCount = h.u32(kDifatSectorCount);
+    std::unordered_set<std::uint32_t> difatSeen;
     while (difat_.size() < fatCount) {
         if (next >= sectors || difatSectors_.size() >= difatCount || difatSectors_.size() >= sectors)
             return fail(error, QStringLiteral("broken DIFAT chain"));
-        if (std::find(difatSectors_.begin(), difatSectors_.end(), next) != difatSectors_.end())
+        if (!difatSeen.insert(next).second)
             return fail(error, QStringLiteral("DIFAT chain loops"));
         difatSectors_.push_back(next);
         const QByteArray sector = readAt(sectorOffset(next), sectorSize_);
         if (std::uint64_t(sector.size()) != sectorSize_)
             return fail(error, QStringLiteral("truncated DIFAT sector"));
+        Fields d(sector);
         for (std::uint32_t i = 0; i + 1 < perSector && difat_.size() < fatCount; ++i)
-            difat_.push_back(u32(sector, 4 * qsizetype(i)));
-        next = u32(sector, 4 * qsizetype(perSector - 1));
+            difat_.push_back(d.u32(4 * qsizetype(i)));
+        next = d.u32(4 * qsizetype(perSector - 1));
     }
+    if (!h.whole())
+        return fail(error, QStringLiteral("truncated header"));
 
-    // The allocation table in one pass (its sectors usually follow each other).
+    // The allocation table in one pass (its sectors usually follow each
+    // other), unless it is large and the file is only read.
     for (std::uint32_t s : difat_) {
         if (s >= sectors)
             return fail(error, QStringLiteral("allocation-table sector out of range"));
     }
-    const std::uint64_t fatBytes = std::uint64_t(difat_.size()) * sectorSize_;
-    const QByteArray fatSectors = readChain(difat_, fatBytes);
-    if (std::uint64_t(fatSectors.size()) != fatBytes)
-        return fail(error, QStringLiteral("allocation-table sector out of range"));
-    fat_.resize(std::size_t(difat_.size()) * perSector);
-    for (std::size_t i = 0; i < fat_.size(); ++i)
-        fat_[i] = u32(fatSectors, 4 * qsizetype(i));
+    fatLazy_ = source_ && difat_.size() > kWholeFatSectors;
+    if (!fatLazy_) {
+        const std::uint64_t fatBytes = std::uint64_t(difat_.size()) * sectorSize_;
+        const QByteArray fatSectors = readChain(difat_, fatBytes);
+        if (std::uint64_t(fatSectors.size()) != fatBytes)
+            return fail(error, QStringLiteral("allocation-table sector out of range"));
+        Fields f(fatSectors);
+        fat_.resize(std::size_t(difat_.size()) * perSector);
+        for (std::size_t i = 0; i < fat_.size(); ++i)
+            fat_[i] = f.u32(4 * qsizetype(i));
+    }
 
     // Directory.
-    if (!chain(fat_, u32(head, kFirstDirectorySector), fat_.size(), &directorySectors_, error,
-               "the directory's chain"))
+    if (!chain(false, h.u32(kFirstDirectorySector), fatEntries(), &directorySectors_, error, "the directory's chain"))
         return false;
     if (directorySectors_.empty())
         return fail(error, QStringLiteral("no directory"));
@@ -298,15 +361,18 @@ bool CompoundFile::load(QString* error)
     for (qsizetype at = 0; at + kEntrySize <= directory.size(); at += kEntrySize) {
         DirectoryEntry e;
         e.raw = directory.mid(at, kEntrySize);
-        const std::uint16_t nameBytes = std::min<std::uint16_t>(u16(e.raw, kNameLength), 64);
+        Fields r(e.raw);
+        const std::uint16_t nameBytes = std::min<std::uint16_t>(r.u16(kNameLength), 64);
         const qsizetype nameUnits = nameBytes >= 2 ? nameBytes / 2 - 1 : 0;
-        e.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(e.raw.constData()), nameUnits);
-        e.type = static_cast<EntryType>(static_cast<std::uint8_t>(e.raw[kObjectType]));
-        e.left = u32(e.raw, kLeft);
-        e.right = u32(e.raw, kRight);
-        e.child = u32(e.raw, kChild);
-        e.start = u32(e.raw, kStartSector);
-        e.size = u64(e.raw, kStreamSize);
+        e.name.resize(nameUnits);
+        for (qsizetype k = 0; k < nameUnits; ++k)
+            e.name[k] = QChar(r.u16(2 * k));
+        e.type = static_cast<EntryType>(r.u8(kObjectType));
+        e.left = r.u32(kLeft);
+        e.right = r.u32(kRight);
+        e.child = r.u32(kChild);
+        e.start = r.u32(kStartSector);
+        e.size = r.u64(kStreamSize);
         if (majorVersion_ == 3)
             e.size &= 0xFFFFFFFFu; // MS-CFB: version 3 readers ignore the high half
         entries_.append(std::move(e));
@@ -316,7 +382,7 @@ bool CompoundFile::load(QString* error)
 
     // Mini FAT and the mini stream (the root entry's chain).
     std::vector<std::uint32_t> miniFatChain;
-    if (!chain(fat_, u32(head, kFirstMiniFatSector), fat_.size(), &miniFatChain, error,
+    if (!chain(false, h.u32(kFirstMiniFatSector), fatEntries(), &miniFatChain, error,
                "the mini allocation table's chain"))
         return false;
     miniFatSectors_ = miniFatChain;
@@ -324,11 +390,12 @@ bool CompoundFile::load(QString* error)
     const QByteArray miniFatData = readChain(miniFatSectors_, miniFatBytes);
     if (std::uint64_t(miniFatData.size()) != miniFatBytes)
         return fail(error, QStringLiteral("truncated mini allocation table"));
+    Fields mf(miniFatData);
     miniFat_.resize(miniFatSectors_.size() * perSector);
     for (std::size_t i = 0; i < miniFat_.size(); ++i)
-        miniFat_[i] = u32(miniFatData, 4 * qsizetype(i));
+        miniFat_[i] = mf.u32(4 * qsizetype(i));
     const std::uint64_t rootSectors = divideUp(entries_[0].size, sectorSize_);
-    if (!chain(fat_, entries_[0].start, rootSectors, &miniStreamSectors_, error, "the mini stream's chain"))
+    if (!chain(false, entries_[0].start, rootSectors, &miniStreamSectors_, error, "the mini stream's chain"))
         return false;
     if (miniStreamSectors_.size() < rootSectors)
         return fail(error, QStringLiteral("mini stream shorter than its size"));
@@ -372,7 +439,7 @@ std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) co
     if (e.type == EntryType::Stream && e.size < cutoff_) {
         const std::uint64_t miniSectors = divideUp(e.size, miniSectorSize_);
         std::vector<std::uint32_t> sectors;
-        if (!chain(miniFat_, e.start, miniSectors, &sectors, error, "the stream's chain"))
+        if (!chain(true, e.start, miniSectors, &sectors, error, "the stream's chain"))
             return std::nullopt;
         if (sectors.size() < miniSectors) {
             fail(error, QStringLiteral("truncated stream"));
@@ -403,7 +470,7 @@ std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) co
     }
     const std::uint64_t count = divideUp(e.size, sectorSize_);
     std::vector<std::uint32_t> sectors;
-    if (!chain(fat_, e.start, count, &sectors, error, "the stream's chain"))
+    if (!chain(false, e.start, count, &sectors, error, "the stream's chain"))
         return std::nullopt;
     if (sectors.size() < count) {
         fail(error, QStringLiteral("truncated stream"));
@@ -640,7 +707,7 @@ bool CompoundFile::checkConsistency(QString* error)
         owner[s] = ++lastOwner;
     }
     std::vector<std::uint32_t> rootChain;
-    if (!walked(walk(fat_, owner, u32(data_, kFirstDirectorySector), nullptr), QStringLiteral("the directory's chain"),
+    if (!walked(walk(fat_, owner, Fields(data_).u32(kFirstDirectorySector), nullptr), QStringLiteral("the directory's chain"),
                 fatName)
         || !walked(walk(fat_, owner, miniFatSectors_.empty() ? ENDOFCHAIN : miniFatSectors_.front(), nullptr),
                    QStringLiteral("the mini allocation table's chain"), fatName)
@@ -714,9 +781,9 @@ bool CompoundFile::writeStream(int index, const QByteArray& content, QString* er
 
     // The chain the stream has now, whole.
     std::vector<std::uint32_t> oldChain;
-    if (wasMini && !chain(miniFat_, old.start, miniFat_.size(), &oldChain, error, "the stream's chain"))
+    if (wasMini && !chain(true, old.start, miniFat_.size(), &oldChain, error, "the stream's chain"))
         return false;
-    if (wasRegular && !chain(fat_, old.start, fat_.size(), &oldChain, error, "the stream's chain"))
+    if (wasRegular && !chain(false, old.start, fat_.size(), &oldChain, error, "the stream's chain"))
         return false;
     // Only a chain that lies inside the file (the mini stream) and covers
     // the stream is rewritten; anything else is a malformed file.

@@ -2,11 +2,17 @@
 // mini FAT), the directory, stream reads, and in-place replacement of a
 // stream's content in a copy of the file's bytes.
 //
-// Everything works on bytes in memory. A malformed file (a sector chain that
+// A file that is only read is read through a byte source, piece by piece: its
+// header, the allocation-table sectors a chain needs (the whole table when it
+// is small), the directory and the streams asked for, so a file of any size
+// costs only what those hold. A file to be written works on its bytes in
+// memory. A malformed file (a sector chain that
 // loops or leaves the file, a count larger than the file could hold, a
 // truncated sector) makes parse() or readStream() fail with a message; no
 // walk takes more steps than the file has sectors.
 #pragma once
+
+#include "platform/byte_source.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,16 +24,6 @@
 #include <vector>
 
 namespace cfb {
-
-// Where a file's bytes come from when it is only read: read on demand, so a
-// large file is never loaded whole to find its few property sectors.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    virtual std::uint64_t size() const = 0;
-    // Exactly `length` bytes at `offset`, or false.
-    virtual bool read(std::uint64_t offset, char* out, std::size_t length) const = 0;
-};
 
 inline constexpr std::uint32_t MAXREGSECT = 0xFFFFFFFA;
 inline constexpr std::uint32_t DIFSECT = 0xFFFFFFFC;
@@ -59,8 +55,7 @@ public:
     // it is not a compound file or is malformed.
     static std::optional<CompoundFile> parse(const QByteArray& bytes, QString* error = nullptr);
     // The same over bytes read on demand; such a file cannot be written.
-    static std::optional<CompoundFile> parse(std::shared_ptr<const ByteSource> source,
-                                             QString* error = nullptr);
+    static std::optional<CompoundFile> parse(std::shared_ptr<ByteSource> source, QString* error = nullptr);
 
     // The file's bytes, with every writeStream() applied (empty when the
     // file is read through a ByteSource).
@@ -94,10 +89,14 @@ private:
     QByteArray readAt(std::uint64_t offset, std::uint64_t length) const; // empty when out of range
     std::uint64_t sectorOffset(std::uint32_t sector) const;
     std::uint32_t sectorCountInFile() const;
-    // The chain from `start` in `table` (at most `limit` sectors); `what` names
-    // it in the error.
-    bool chain(const std::vector<std::uint32_t>& table, std::uint32_t start, std::uint64_t limit,
-               std::vector<std::uint32_t>* out, QString* error, const char* what) const;
+    // The chain from `start` in the allocation table, or the mini one (at
+    // most `limit` sectors); `what` names it in the error.
+    bool chain(bool mini, std::uint32_t start, std::uint64_t limit, std::vector<std::uint32_t>* out,
+               QString* error, const char* what) const;
+    // The number of entries of the allocation table, and the entry of sector
+    // `s` (below that number); nothing when its table sector cannot be read.
+    std::uint64_t fatEntries() const { return fatLazy_ ? std::uint64_t(difat_.size()) * (sectorSize_ / 4) : fat_.size(); }
+    std::optional<std::uint32_t> fatEntry(std::uint32_t s) const;
     QByteArray readChain(const std::vector<std::uint32_t>& sectors, std::uint64_t size) const;
     // A piece of the file: `length` bytes at `offset`.
     struct Piece {
@@ -119,14 +118,22 @@ private:
     void setEntryLocation(int index, std::uint32_t start, std::uint64_t size);
 
     QByteArray data_;
-    std::shared_ptr<const ByteSource> source_;
+    std::shared_ptr<ByteSource> source_;
     std::uint16_t majorVersion_ = 3;
     std::uint32_t sectorSize_ = 512;
     std::uint32_t miniSectorSize_ = 64;
     std::uint32_t cutoff_ = 4096;
     std::vector<std::uint32_t> difat_;       // FAT sector numbers, in order
     std::vector<std::uint32_t> difatSectors_; // sectors holding DIFAT beyond the header
-    std::vector<std::uint32_t> fat_;
+    std::vector<std::uint32_t> fat_; // empty when its entries are read as chains need them
+    bool fatLazy_ = false;
+    // The allocation-table sectors read last when the table is read as needed.
+    struct FatSector {
+        std::uint32_t index = 0xFFFFFFFF; // its place in the table's sectors
+        std::vector<std::uint32_t> entries;
+    };
+    mutable FatSector fatCache_[2];
+    mutable unsigned fatCacheNext_ = 0;
     std::vector<std::uint32_t> miniFat_;
     std::vector<std::uint32_t> miniFatSectors_;
     std::vector<std::uint32_t> directorySectors_;

@@ -1,6 +1,7 @@
 #include "platform/compound_property_component.h"
 #include "platform/native_path.h"
 
+#include "platform/byte_cursor.h"
 #include "platform/compound_file.h"
 #include "platform/descriptor_writes.h"
 #include "platform/file_loader.h"
@@ -147,56 +148,10 @@ QByteArray folderBytes(const QByteArray& native)
     return slash <= 0 ? QByteArray("/") : native.left(slash);
 }
 
-// A file read on demand through its descriptor (pread: a file truncated
-// meanwhile gives a read error, never a crash). Its first bytes are read in
-// one call and kept: they hold the header and, in most files, the tables and
-// property streams, which are then read without asking the system again.
-class FileByteSource final : public cfb::ByteSource {
-public:
-    static constexpr std::size_t kHead = 32 * 1024;
-
-    FileByteSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-    ~FileByteSource() override { ::close(fd_); }
-    FileByteSource(const FileByteSource&) = delete;
-    FileByteSource& operator=(const FileByteSource&) = delete;
-
-    std::uint64_t size() const override { return size_; }
-    bool read(std::uint64_t offset, char* out, std::size_t length) const override
-    {
-        if (!headRead_) {
-            headRead_ = true;
-            head_.resize(qsizetype(std::min<std::uint64_t>(size_, kHead)));
-            if (!readAt(0, head_.data(), std::size_t(head_.size())))
-                head_.clear(); // read on demand below, which fails as this did
-        }
-        if (offset <= std::uint64_t(head_.size()) && length <= std::uint64_t(head_.size()) - offset) {
-            if (length > 0)
-                std::memcpy(out, head_.constData() + offset, length);
-            return true;
-        }
-        return readAt(offset, out, length);
-    }
-
-private:
-    bool readAt(std::uint64_t offset, char* out, std::size_t length) const
-    {
-        std::size_t done = 0;
-        while (done < length) {
-            const ssize_t n = ::pread(fd_, out + done, length - done, off_t(offset + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += std::size_t(n);
-        }
-        return true;
-    }
-
-    int fd_;
-    std::uint64_t size_;
-    mutable bool headRead_ = false;
-    mutable QByteArray head_;
-};
+// The first bytes of a compound file kept at its first read: they hold the
+// header and, in most files, the tables and property streams, which are then
+// read without asking the system again.
+constexpr qsizetype kKeptHead = 32 * 1024;
 
 // Opens a regular file for reading without blocking (a FIFO never hangs).
 int openRegular(const QString& path, struct stat* st)
@@ -450,7 +405,7 @@ struct CompoundPropertyComponent::State {
     static std::optional<QByteArray> textBytes(const oleps::Section& s, const oleps::Property* old,
                                                const QString& value)
     {
-        if (old && old->raw.size() >= 2 && qFromLittleEndian<quint16>(old->raw.constData()) == oleps::VT_LPWSTR)
+        if (old && ByteCursor(old->raw).peekU16LE() == oleps::VT_LPWSTR)
             return oleps::lpwstrProperty(value);
         if (!s.declaresCodePage() && !isAscii(value))
             return oleps::lpwstrProperty(value);
@@ -607,11 +562,14 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
         }
         d->path = path;
         const QString keep = d->path;
-        auto source = std::make_shared<FileByteSource>(fd, std::uint64_t(st.st_size));
+        auto source = std::make_shared<FileByteSource>();
+        source->adopt(fd, std::int64_t(st.st_size));
+        source->keepHead(kKeptHead);
         char start[8] = {};
-        const bool signature = source->read(0, start, std::size_t(std::min<off_t>(st.st_size, 8)))
-                               && cfb::hasSignature(QByteArrayView(start, std::min<off_t>(st.st_size, 8)));
-        if (!d->load(std::shared_ptr<const cfb::ByteSource>(std::move(source)), signature)) {
+        const std::int64_t wanted = std::min<std::int64_t>(st.st_size, 8);
+        const bool signature = source->readAt(0, start, wanted) == wanted
+                               && cfb::hasSignature(QByteArrayView(start, qsizetype(wanted)));
+        if (!d->load(std::shared_ptr<ByteSource>(std::move(source)), signature)) {
             const QString why = d->error;
             d->close();
             return d->failWith(why);

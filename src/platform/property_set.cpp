@@ -1,5 +1,6 @@
 #include "platform/property_set.h"
 
+#include "platform/byte_cursor.h"
 #include "platform/windows1252.h"
 
 #include <QStringDecoder>
@@ -14,17 +15,20 @@ namespace oleps {
 
 namespace {
 
+// Little-endian fields at an offset, read through the bounds-checked cursor.
+// Every caller checks the bytes' size first; a field that still does not lie
+// whole in them reads as 0 rather than past their end.
 std::uint16_t u16(QByteArrayView b, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(b.data() + at);
+    return ByteCursor(b).peekU16LE(at).value_or(0);
 }
 std::uint32_t u32(QByteArrayView b, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(b.data() + at);
+    return ByteCursor(b).peekU32LE(at).value_or(0);
 }
 std::uint64_t u64(QByteArrayView b, qsizetype at)
 {
-    return qFromLittleEndian<quint64>(b.data() + at);
+    return ByteCursor(b).peekU64LE(at).value_or(0);
 }
 void add16(QByteArray& b, std::uint16_t v)
 {

@@ -714,7 +714,7 @@ void LireMetaHTML(const QString& path, QString& title, MetadonneesFichier& m, co
     // Only the header lines are read; a page that cannot be read counts as an
     // empty page. A page without a header end is read up to the text cap.
     fileloader::LoadResult r =
-        fileloader::loadLeadingBytes(path, HeaderEndWatch(), std::min<std::int64_t>(ctx.sizeCap, ctx.plafondTexte));
+        fileloader::loadLeadingBytes(path, HeaderEndWatch(), ctx.plafondTexte);
     if (r.status == fileloader::LoadStatus::ShortRead && ctx.onShortRead)
         ctx.onShortRead(path);
     const bool lu = r.status == fileloader::LoadStatus::Ok || r.status == fileloader::LoadStatus::ShortRead;

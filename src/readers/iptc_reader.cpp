@@ -2,7 +2,7 @@
 
 #include "platform/windows1252.h"
 #include "platform/xml_escape.h"
-#include "readers/byte_cursor.h"
+#include "platform/byte_cursor.h"
 #include "readers/byte_search.h"
 #include "readers/byte_window.h"
 #include "readers/reader_file.h"

@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -34,11 +35,12 @@ bool isPdfDelimiter(char c)
     }
 }
 
-// A text that reads as a 32-bit integer: blanks around, an optional sign,
-// decimal digits. Stops at the first character that rules it out, so a long
-// text costs no more than its leading digits. `at` gives the text's bytes.
+// A text that reads as a 32-bit integer (up to `max` for a file offset, which
+// may lie past 2 GiB): blanks around, an optional sign, decimal digits. Stops
+// at the first character that rules it out, so a long text costs no more than
+// its leading digits. `at` gives the text's bytes.
 template <typename At>
-std::optional<qint64> readIntegerOf(At at, qsizetype n)
+std::optional<qint64> readIntegerOf(At at, qsizetype n, qint64 max = kIntMax)
 {
     qsizetype i = 0;
     while (i < n && isBlankOrTab(at(i)))
@@ -52,7 +54,7 @@ std::optional<qint64> readIntegerOf(At at, qsizetype n)
     qint64 v = 0;
     while (i < n && isDigit(at(i))) {
         v = v * 10 + (at(i) - '0');
-        if (v > kIntMax + 1)
+        if (v > max + 1)
             return std::nullopt;
         ++i;
     }
@@ -63,7 +65,7 @@ std::optional<qint64> readIntegerOf(At at, qsizetype n)
     if (i != n)
         return std::nullopt;
     v = negative ? -v : v;
-    if (v > kIntMax || v < kIntMin)
+    if (v > max || v < kIntMin)
         return std::nullopt;
     return v;
 }
@@ -72,6 +74,14 @@ std::optional<qint64> readIntegerOf(At at, qsizetype n)
 std::optional<qint64> readInteger(ByteWindow& w, qsizetype from, qsizetype to)
 {
     return readIntegerOf([&w, from](qsizetype i) { return w.at(from + i); }, to - from);
+}
+
+// A file offset: up to a hundredth of the largest 64-bit number (no file
+// comes near), so the digits read so far never overflow.
+std::optional<qint64> readOffset(ByteWindow& w, qsizetype from, qsizetype to)
+{
+    return readIntegerOf([&w, from](qsizetype i) { return w.at(from + i); }, to - from,
+                         std::numeric_limits<qint64>::max() / 100);
 }
 
 // The first position at or after a query whose byte satisfies a test, or
@@ -245,7 +255,7 @@ std::optional<qint64> PdfScan::readStartOffset(qsizetype v) const
         ++e;
     if (e < dataEnd() && !isLineEnd(byte(e)))
         return std::nullopt;
-    return readInteger(w_, i, e);
+    return readOffset(w_, i, e);
 }
 
 // The offset after "/Prev": white space, digits, then the end of the token
@@ -470,7 +480,7 @@ Walk PdfScan::walkSection(qint64 x, Wanted wanted)
             const qsizetype blank = w_.findByte(' ', a, e);
             if (blank < 0)
                 return std::nullopt;
-            return readInteger(w_, a, blank);
+            return readOffset(w_, a, blank);
         };
         // Object 0 heads the free list; its entry holds no offset.
         if (wanted == Wanted::InfoAndCatalog) {

@@ -13,7 +13,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Reads the file at `path` (a regular file only, under ctx.sizeCap) and fills
+// Reads the file at `path` (a regular file only, of any size) and fills
 // `pdf`. A short read calls ctx.onShortRead once, then the bytes that arrived
 // are used. The caller presets the group (ValeursPDF.Pages included); a slot
 // the file does not give keeps its preset value.

@@ -23,8 +23,6 @@ struct ReaderContext {
     // Called once per file when fewer bytes arrived than its size said
     // ("Error reading file ..."); the reader goes on with what it got.
     std::function<void(const QString& path)> onShortRead;
-    // Files larger than this are not read.
-    std::int64_t sizeCap = fileloader::kDefaultSizeCap;
     // Bytes of one read window (at least kFenetreMinimale): a reader holds
     // at most two windows of a file, and looks at bytes in memory in place
     // only when one window covers them all.

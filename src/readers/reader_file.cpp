@@ -1,8 +1,8 @@
 #include "readers/reader_file.h"
 
-bool openReaderFile(const QString& path, const ReaderContext& ctx, FileByteSource& file)
+bool openReaderFile(const QString& path, const ReaderContext& /*ctx*/, FileByteSource& file)
 {
-    const fileloader::LoadStatus status = file.open(path, ctx.sizeCap);
+    const fileloader::LoadStatus status = file.open(path);
     return status == fileloader::LoadStatus::Ok || status == fileloader::LoadStatus::ShortRead;
 }
 

@@ -6,9 +6,9 @@
 
 #include <QString>
 
-// Opens the file at `path` for a reader: a regular file, without blocking,
-// within ctx.sizeCap. False when the file yields no metadata (missing, not a
-// regular file, a FIFO or a device, empty, too large, unreadable).
+// Opens the file at `path` for a reader: a regular file of any size, without
+// blocking. False when the file yields no metadata (missing, not a regular
+// file, a FIFO or a device, empty, unreadable).
 bool openReaderFile(const QString& path, const ReaderContext& ctx, FileByteSource& file);
 
 // Tells ctx.onShortRead once when fewer bytes came from the source than

@@ -73,9 +73,8 @@ private:
             autre_.close();
             return openReaderFile(path, ctx, autre_) ? &autre_ : nullptr;
         }
-        if (!essaye_ || plafond_ != ctx.sizeCap) {
+        if (!essaye_) {
             essaye_ = true;
-            plafond_ = ctx.sizeCap;
             lisible_ = openReaderFile(path, ctx, ouvert_);
         }
         return lisible_ ? &ouvert_ : nullptr;
@@ -85,7 +84,6 @@ private:
     FileByteSource ouvert_;
     bool essaye_ = false;
     bool lisible_ = false;
-    std::int64_t plafond_ = 0;
     FileByteSource autre_;
 };
 

@@ -12,7 +12,7 @@
 
 using fileloader::LoadStatus;
 
-TEST(FileByteSource, RefusesWhatIsNoRegularFileOrTooLarge)
+TEST(FileByteSource, RefusesWhatIsNoRegularFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -24,15 +24,13 @@ TEST(FileByteSource, RefusesWhatIsNoRegularFileOrTooLarge)
     ASSERT_TRUE(testsupport::writeFile(small, "0123456789"));
     struct Case {
         QString path;
-        std::int64_t cap;
         LoadStatus status;
     };
-    for (const Case& c : {Case{fifo, 100, LoadStatus::NotRegular}, Case{dir.path(), 100, LoadStatus::NotRegular},
-                          Case{"/dev/zero", 100, LoadStatus::NotRegular}, Case{empty, 100, LoadStatus::Empty},
-                          Case{dir.filePath("missing"), 100, LoadStatus::NotRegular},
-                          Case{small, 9, LoadStatus::TooLarge}, Case{small, 10, LoadStatus::Ok}}) {
+    for (const Case& c : {Case{fifo, LoadStatus::NotRegular}, Case{dir.path(), LoadStatus::NotRegular},
+                          Case{"/dev/zero", LoadStatus::NotRegular}, Case{empty, LoadStatus::Empty},
+                          Case{dir.filePath("missing"), LoadStatus::NotRegular}, Case{small, LoadStatus::Ok}}) {
         FileByteSource source;
-        EXPECT_EQ(source.open(c.path, c.cap), c.status) << c.path.toStdString();
+        EXPECT_EQ(source.open(c.path), c.status) << c.path.toStdString();
         EXPECT_EQ(source.isOpen(), c.status == LoadStatus::Ok) << c.path.toStdString();
     }
 }

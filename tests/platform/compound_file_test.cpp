@@ -141,19 +141,19 @@ TEST(CompoundFile, FuzzFindingsRewriteSafely)
 namespace {
 
 // The bytes of a file read on demand, keeping every read it is asked for.
-class RecordingSource final : public cfb::ByteSource {
+class RecordingSource final : public ByteSource {
 public:
     explicit RecordingSource(QByteArray bytes) : bytes_(std::move(bytes)) {}
-    std::uint64_t size() const override { return std::uint64_t(bytes_.size()); }
-    bool read(std::uint64_t offset, char* out, std::size_t length) const override
+    std::int64_t size() const override { return bytes_.size(); }
+    std::int64_t readAt(std::int64_t offset, char* out, std::int64_t length) override
     {
         reads.push_back({offset, length});
-        if (offset > size() || length > size() - offset)
-            return false;
-        std::memcpy(out, bytes_.constData() + offset, length);
-        return true;
+        if (offset < 0 || length < 0 || offset > size() || length > size() - offset)
+            return 0;
+        std::memcpy(out, bytes_.constData() + offset, size_t(length));
+        return length;
     }
-    mutable std::vector<std::pair<std::uint64_t, std::size_t>> reads;
+    std::vector<std::pair<std::int64_t, std::int64_t>> reads;
 
 private:
     QByteArray bytes_;

@@ -209,7 +209,7 @@ TEST(HtmlReader, FromAFileOnlyTheHeaderIsRead)
 {
     QTemporaryDir dir;
     ReaderContext ctx;
-    ctx.sizeCap = 80 * 1024;
+    ctx.plafondTexte = 80 * 1024;
     const QByteArray body = "<p>" + QByteArray(200 * 1024, 'x') + "</p>\r\n";
     struct FileCase {
         const char* name;

@@ -167,16 +167,6 @@ TEST(PdfReader, FifoNamedLikeAPdfReturnsAtOnce)
     EXPECT_TRUE(d.VersionPDF.isEmpty());
 }
 
-TEST(PdfReader, FilesOverTheSizeCapAreNotRead)
-{
-    GroupePDF g = scanPreset();
-    ReaderContext ctx;
-    ctx.sizeCap = 100;
-    LireMetaPDF(testsupport::fixturePath("readers/pdf/one-line-trailer.pdf"), g, ctx);
-    EXPECT_TRUE(g.VersionPDF.isEmpty());
-    EXPECT_TRUE(g.ValeursPDF.Title.isEmpty());
-}
-
 // A small PDF put together object by object, with an exact table: one
 // subsection from object 0 to the highest number written or freed, so a
 // number above it has no entry at all.

@@ -87,10 +87,4 @@ TEST(ReaderPaths, FilesAreReadWhole)
     EXPECT_EQ(m.OpenOffice.ValeursOpenOffice.Creator, QStringLiteral("Bob Stone"));
     EXPECT_EQ(title, QStringLiteral("One line"));
     EXPECT_EQ(m.Xmp.ValeursXMP.Producer, QStringLiteral("gs"));
-
-    // Over the size cap: not read.
-    ctx.sizeCap = 16;
-    MetadonneesFichier capped;
-    EXPECT_FALSE(LireMetaIPTC(testsupport::fixturePath(QStringLiteral("readers/iptc/keywords.jpg")), capped, ctx));
-    EXPECT_TRUE(capped.Iptc.ValeursIPTC.City.isEmpty());
 }

@@ -1,6 +1,8 @@
 // A read position over file bytes that cannot move or read past the end.
 // Every length taken from a file is compared with what is left, never added
-// to a position first.
+// to a position first. The metadata readers walk their records with it, and
+// the compound file and property set code read their little-endian fields
+// through it (peek...LE at an offset from the position, take...LE to move).
 #pragma once
 
 #include <QByteArrayView>
@@ -102,7 +104,40 @@ public:
     // Position of the next occurrence of needle at or after the cursor, or -1.
     qsizetype find(QByteArrayView needle) const { return data_.indexOf(needle, pos_); }
 
+    // Little-endian integers n bytes after the position, without moving;
+    // nothing when they do not lie whole in the data.
+    std::optional<std::uint16_t> peekU16LE(qsizetype offset = 0) const
+    {
+        if (!holds(offset, 2))
+            return std::nullopt;
+        return static_cast<std::uint16_t>(byteAt(offset) | (byteAt(offset + 1) << 8));
+    }
+    std::optional<std::uint32_t> peekU32LE(qsizetype offset = 0) const
+    {
+        if (!holds(offset, 4))
+            return std::nullopt;
+        return std::uint32_t(byteAt(offset)) | (std::uint32_t(byteAt(offset + 1)) << 8)
+               | (std::uint32_t(byteAt(offset + 2)) << 16) | (std::uint32_t(byteAt(offset + 3)) << 24);
+    }
+    std::optional<std::uint64_t> peekU64LE(qsizetype offset = 0) const
+    {
+        if (!holds(offset, 8))
+            return std::nullopt;
+        const std::uint64_t low = *peekU32LE(offset);
+        const std::uint64_t high = *peekU32LE(offset + 4);
+        return low | (high << 32);
+    }
+    std::optional<std::uint64_t> takeU64LE()
+    {
+        auto v = peekU64LE();
+        if (v)
+            pos_ += 8;
+        return v;
+    }
+
 private:
+    // Whether n bytes from `offset` past the position lie in the data.
+    bool holds(qsizetype offset, qsizetype n) const { return offset >= 0 && n <= remaining() && offset <= remaining() - n; }
     unsigned byteAt(qsizetype offset) const { return static_cast<unsigned char>(data_[pos_ + offset]); }
 
     QByteArrayView data_;

@@ -143,11 +143,11 @@ CheckResult checkOptions(const QString& commandLine, const QString& logPath)
     // -o: the families, upper-cased.
     const std::optional<QString> families = optionValue(commandLine, QStringLiteral(" -o"));
     o.families = families ? families->toUpper() : QStringLiteral("MOPIX");
-    o.OptXMLOffice = o.families.contains(u'M');
-    o.OptXMLOO = o.families.contains(u'O');
-    o.OptXMLPDF = o.families.contains(u'P');
-    o.OptXMLIPTC = o.families.contains(u'I');
-    o.OptXMLXMP = o.families.contains(u'X');
+    o.familles.OptXMLOffice = o.families.contains(u'M');
+    o.familles.OptXMLOO = o.families.contains(u'O');
+    o.familles.OptXMLPDF = o.families.contains(u'P');
+    o.familles.OptXMLIPTC = o.families.contains(u'I');
+    o.familles.OptXMLXMP = o.families.contains(u'X');
 
     // -t: when given, a file that exists; the XML file may not replace it.
     const QString xsl = optionValue(commandLine, QStringLiteral(" -t")).value_or(QString());

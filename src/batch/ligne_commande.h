@@ -2,6 +2,8 @@
 // program's arguments, the options found in it and their checks.
 #pragma once
 
+#include "config/options_xml.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -37,11 +39,7 @@ struct BatchOptions {
     QString outputPath;     // -h: directory, "/" and file name; empty when absent
     bool transform = false; // -t and -h are both given
 
-    bool OptXMLOffice = false; // M
-    bool OptXMLOO = false;     // O
-    bool OptXMLPDF = false;    // P
-    bool OptXMLIPTC = false;   // I
-    bool OptXMLXMP = false;    // X
+    FamillesXML familles;   // from the letters of -o: M, O, P, I, X
 };
 
 struct CheckResult {

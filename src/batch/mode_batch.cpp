@@ -1,7 +1,7 @@
 #include "batch/mode_batch.h"
 
 #include "config/fichiers_configuration.h"
-#include "config/ini_access.h"
+#include "config/cles_reglages.h"
 #include "config/programme.h"
 #include "config/shared_helpers.h"
 #include "batch/ligne_commande.h"
@@ -134,11 +134,15 @@ BatchEnvironment programEnvironment()
     env.streams = &namedstreams::systemStreams();
     env.readers = &lecteursProgramme();
     env.properties = &ProprietesOLE();
-    // IPTC texts with Macintosh accents: [XML] IPTCMacXML of the configuration
-    // file that the start-up chose (its name checked, its case matched).
+    // IPTC texts with Macintosh accents: the export setting of the
+    // configuration file that the start-up chose (its name checked, its case
+    // matched), read as the export dialog reads it.
     const QString& configuration = fichiersConfiguration().FichierINI;
-    env.OptAccentsMac = !configuration.isEmpty()
-                        && iniform::readOffSwitch(QStringLiteral("XML"), QStringLiteral("IPTCMacXML"), configuration);
+    if (!configuration.isEmpty()) {
+        OptionsXML lu;
+        reglages::lire(reglages::cleXML(u"IPTCMacXML"), lu, configuration);
+        env.OptAccentsMac = lu.OptAccentsMac;
+    }
     return env;
 }
 
@@ -194,11 +198,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     // B6: the document. It replaces an existing file only once it is whole.
     ContexteAnalyseXML ctx;
     ctx.etat = &etat;
-    ctx.options.OptXMLOffice = o.OptXMLOffice;
-    ctx.options.OptXMLOO = o.OptXMLOO;
-    ctx.options.OptXMLPDF = o.OptXMLPDF;
-    ctx.options.OptXMLIPTC = o.OptXMLIPTC;
-    ctx.options.OptXMLXMP = o.OptXMLXMP;
+    static_cast<FamillesXML&>(ctx.options) = o.familles;
     ctx.options.OptXMLVides = false;
     ctx.options.OptAccentsMac = env.OptAccentsMac;
     ctx.dossiers = env.folders;

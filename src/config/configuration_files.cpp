@@ -12,19 +12,6 @@ namespace {
 
 const QString kConfiguration = QStringLiteral("Configuration");
 const QString kMainWindow = QStringLiteral("MainWindow");
-const QString kHTML = QStringLiteral("HTML");
-const QString kXML = QStringLiteral("XML");
-
-// How the header and footer texts keep their line breaks in a value of one
-// line. Earlier versions stored each line break as "&#13;&#10;" and took every
-// such text for a line break on reading, so a text that itself held those
-// characters came back changed. A text that the earlier form gives back as it
-// is still goes in that form; any other starts with kFormeEchappee, and then
-// "&#38;", "&#13;" and "&#10;" stand for "&", CR and LF, and nothing else is
-// changed. "&#0;" is a character reference HTML refuses, so no header or
-// footer begins with it.
-const QString kLineBreak = QStringLiteral("&#13;&#10;");
-const QString kFormeEchappee = QStringLiteral("&#0;");
 
 std::optional<qint32> placementValue(const QString& file, const QString& key)
 {
@@ -38,16 +25,6 @@ std::optional<qint32> placementValue(const QString& file, const QString& key)
     if (!rounded)
         return std::nullopt;
     return *rounded;
-}
-
-QString switchText(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-bool isFolder(const QString& path)
-{
-    return nativepath::isDirectory(path);
 }
 
 } // namespace
@@ -159,196 +136,18 @@ bool ecrireSelectionFichiers(const OptionsConfiguration& o, const QString& fichi
     const QString& f = fichierINI;
     QList<ini::Assignment> cles;
     const QString& s = kConfiguration;
-    cles.append({s, QStringLiteral("InclureOffice"), switchText(o.InclureOffice)});
-    cles.append({s, QStringLiteral("InclureOO"), switchText(o.InclureOO)});
-    cles.append({s, QStringLiteral("InclureHTML"), switchText(o.InclureHTML)});
-    cles.append({s, QStringLiteral("InclurePDF"), switchText(o.InclurePDF)});
-    cles.append({s, QStringLiteral("InclureJPEG"), switchText(o.InclureJPEG)});
-    cles.append({s, QStringLiteral("InclureXMP"), switchText(o.InclureXMP)});
-    cles.append({s, QStringLiteral("InclureExtensions"), switchText(o.InclureExtensions)});
+    cles.append({s, QStringLiteral("InclureOffice"), reglages::texteCase(o.InclureOffice)});
+    cles.append({s, QStringLiteral("InclureOO"), reglages::texteCase(o.InclureOO)});
+    cles.append({s, QStringLiteral("InclureHTML"), reglages::texteCase(o.InclureHTML)});
+    cles.append({s, QStringLiteral("InclurePDF"), reglages::texteCase(o.InclurePDF)});
+    cles.append({s, QStringLiteral("InclureJPEG"), reglages::texteCase(o.InclureJPEG)});
+    cles.append({s, QStringLiteral("InclureXMP"), reglages::texteCase(o.InclureXMP)});
+    cles.append({s, QStringLiteral("InclureExtensions"), reglages::texteCase(o.InclureExtensions)});
     cles.append({s, QStringLiteral("ExtensionsSelected"), sansBlancs(o.ExtensionsSelected)});
     cles.append({s, QStringLiteral("ExtensionsExcluded"), sansBlancs(o.ExtensionsExcluded)});
-    cles.append({s, QStringLiteral("InclureTout"), switchText(o.InclureTout)});
-    cles.append({s, QStringLiteral("InclureCaches"), switchText(o.InclureCaches)});
+    cles.append({s, QStringLiteral("InclureTout"), reglages::texteCase(o.InclureTout)});
+    cles.append({s, QStringLiteral("InclureCaches"), reglages::texteCase(o.InclureCaches)});
     return writeIniKeys(cles, f);
-}
-
-QString extensionImage(const QString& chemin)
-{
-    const qsizetype dot = chemin.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : chemin.mid(dot);
-}
-
-QString lireTexteStocke(const QString& stocke)
-{
-    if (!stocke.startsWith(kFormeEchappee)) {
-        QString texte = stocke;
-        texte.replace(kLineBreak, QLatin1String("\r\n"));
-        return texte;
-    }
-    static const std::pair<QLatin1StringView, QChar> kEchappes[] = {
-        {QLatin1StringView("&#38;"), QLatin1Char('&')},
-        {QLatin1StringView("&#13;"), QLatin1Char('\r')},
-        {QLatin1StringView("&#10;"), QLatin1Char('\n')},
-    };
-    QString texte;
-    texte.reserve(stocke.size());
-    const QStringView reste = QStringView(stocke).sliced(kFormeEchappee.size());
-    for (qsizetype i = 0; i < reste.size();) {
-        bool remplace = false;
-        if (reste[i] == QLatin1Char('&')) {
-            for (const auto& [echappe, caractere] : kEchappes) {
-                if (reste.sliced(i).startsWith(echappe)) {
-                    texte += caractere;
-                    i += echappe.size();
-                    remplace = true;
-                    break;
-                }
-            }
-        }
-        if (!remplace)
-            texte += reste[i++];
-    }
-    return texte;
-}
-
-QString formeStockee(const QString& texte)
-{
-    QString ancienne = texte;
-    ancienne.replace(QLatin1String("\r\n"), kLineBreak);
-    ancienne.replace(QLatin1Char('\r'), kLineBreak);
-    ancienne.replace(QLatin1Char('\n'), kLineBreak);
-    if (lireTexteStocke(ancienne) == texte)
-        return ancienne;
-    QString echappee = texte;
-    echappee.replace(QLatin1Char('&'), QLatin1String("&#38;"));
-    echappee.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
-    echappee.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
-    return kFormeEchappee + echappee;
-}
-
-QList<ini::Assignment> clesTexteLong(const QString& section, const QString& cle1,
-                                    const QString& cle2, const QString& texte)
-{
-    const QString stored = formeStockee(texte);
-    qsizetype cut = std::min<qsizetype>(stored.size(), ini::kMaxValueLength);
-    // Never split a surrogate pair between the two keys.
-    if (cut < stored.size() && cut > 0 && stored.at(cut - 1).isHighSurrogate())
-        --cut;
-    return {{section, cle1, stored.left(cut)}, {section, cle2, stored.mid(cut)}};
-}
-
-void ecrireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
-                     const QString& texte, const QString& fichier)
-{
-    writeIniKeys(clesTexteLong(section, cle1, cle2, texte), fichier);
-}
-
-QString lireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
-                      const QString& fichier)
-{
-    // The second key holds the rest of the text whole, so a long text is never cut.
-    return lireTexteStocke(LireINI(section, cle1, fichier)
-                           + ini::readValue(fichier, section, cle2, ini::kNoLimit));
-}
-
-OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierProgramme)
-{
-    const QString& f = fichierINI;
-    const QString& s = kHTML;
-    OptionsHTML o;
-    o.PrefixeTableau = iniform::readText(s, QStringLiteral("PrefixeTableau"), f, QStringLiteral("Vardolin"));
-    o.AjouterDate = iniform::readOffSwitch(s, QStringLiteral("AjouterDate"), f);
-    o.EffacerAnciensTableaux = iniform::readOnSwitch(s, QStringLiteral("EffacerAnciensTableaux"), f);
-    o.ImagesSuivent = iniform::readOffSwitch(s, QStringLiteral("ImagesSuivent"), f);
-    const QString liste = LireINI(s, QStringLiteral("PathListeTableaux"), f);
-    o.PathListeTableaux = isFolder(liste) ? liste : dossierProgramme;
-    o.IndexListes = iniform::readOnSwitch(s, QStringLiteral("IndexListes"), f);
-    o.IndexType = iniform::readOnSwitch(s, QStringLiteral("IndexType"), f);
-    o.TexteEnTete = lireTexteLong(s, QStringLiteral("TexteEnTete"), QStringLiteral("TexteEnTete2"), f);
-    o.ImageEnTete = LireINI(s, QStringLiteral("ImageEnTete"), f);
-    o.ExtImageEnTete = extensionImage(o.ImageEnTete);
-    o.RenvoiALaLigne = iniform::readOffSwitch(s, QStringLiteral("RenvoiALaLigne"), f);
-    o.CouleurTitre = iniform::readColour(s, QStringLiteral("CouleurTitre"), f, 65535);
-    o.ImageFond = LireINI(s, QStringLiteral("ImageFond"), f);
-    o.ExtImageFond = extensionImage(o.ImageFond);
-    o.ImageDebutTableau = LireINI(s, QStringLiteral("ImageDebutTableau"), f);
-    o.ExtImageDebutTableau = extensionImage(o.ImageDebutTableau);
-    o.TotalDocuments = iniform::readOnSwitch(s, QStringLiteral("TotalDocuments"), f);
-    o.DisplayDirectory = iniform::readOnSwitch(s, QStringLiteral("DisplayDirectory"), f);
-    o.TextePied = lireTexteLong(s, QStringLiteral("TextePied"), QStringLiteral("TextePied2"), f);
-    o.ImagePied = LireINI(s, QStringLiteral("ImagePied"), f);
-    o.ExtImagePied = extensionImage(o.ImagePied);
-    return o;
-}
-
-bool ecrireOptionsHTML(const OptionsHTML& o, const QString& fichierINI)
-{
-    const QString& f = fichierINI;
-    QList<ini::Assignment> cles;
-    const QString& s = kHTML;
-    cles.append({s, QStringLiteral("PrefixeTableau"), o.PrefixeTableau});
-    cles.append({s, QStringLiteral("AjouterDate"), switchText(o.AjouterDate)});
-    cles.append({s, QStringLiteral("EffacerAnciensTableaux"), switchText(o.EffacerAnciensTableaux)});
-    cles.append({s, QStringLiteral("ImagesSuivent"), switchText(o.ImagesSuivent)});
-    cles.append({s, QStringLiteral("PathListeTableaux"), o.PathListeTableaux});
-    cles.append({s, QStringLiteral("IndexListes"), switchText(o.IndexListes)});
-    cles.append({s, QStringLiteral("IndexType"), switchText(o.IndexType)});
-    cles.append(clesTexteLong(s, QStringLiteral("TexteEnTete"), QStringLiteral("TexteEnTete2"), o.TexteEnTete));
-    cles.append({s, QStringLiteral("ImageEnTete"), o.ImageEnTete});
-    cles.append({s, QStringLiteral("RenvoiALaLigne"), switchText(o.RenvoiALaLigne)});
-    cles.append({s, QStringLiteral("CouleurTitre"), QString::number(o.CouleurTitre)});
-    cles.append({s, QStringLiteral("ImageFond"), o.ImageFond});
-    cles.append({s, QStringLiteral("ImageDebutTableau"), o.ImageDebutTableau});
-    cles.append({s, QStringLiteral("TotalDocuments"), switchText(o.TotalDocuments)});
-    cles.append({s, QStringLiteral("DisplayDirectory"), switchText(o.DisplayDirectory)});
-    cles.append(clesTexteLong(s, QStringLiteral("TextePied"), QStringLiteral("TextePied2"), o.TextePied));
-    cles.append({s, QStringLiteral("ImagePied"), o.ImagePied});
-    return writeIniKeys(cles, f);
-}
-
-OptionsXML lireOptionsXML(const QString& fichierINI, const QString& dossierProgramme)
-{
-    const QString& f = fichierINI;
-    const QString& s = kXML;
-    OptionsXML o;
-    o.PrefixeXML = iniform::readText(s, QStringLiteral("PrefixeXML"), f, QStringLiteral("Vardolin"));
-    o.AjouterDateXML = iniform::readOffSwitch(s, QStringLiteral("AjouterDateXML"), f);
-    o.OfficeXML = iniform::readAllSwitch(s, QStringLiteral("OfficeXML"), f);
-    o.OOXML = iniform::readAllSwitch(s, QStringLiteral("OOXML"), f);
-    o.PDFXML = iniform::readAllSwitch(s, QStringLiteral("PDFXML"), f);
-    o.IPTCXML = iniform::readAllSwitch(s, QStringLiteral("IPTCXML"), f);
-    o.IPTCMacXML = iniform::readOffSwitch(s, QStringLiteral("IPTCMacXML"), f);
-    o.XMPXML = iniform::readOffSwitch(s, QStringLiteral("XMPXML"), f);
-    o.GenerateEmptyElements = iniform::readOffSwitch(s, QStringLiteral("GenerateEmptyElements"), f);
-    o.FileXSL = LireINI(s, QStringLiteral("FileXSL"), f);
-    const QString repository = LireINI(s, QStringLiteral("DirectoryFileXML"), f);
-    const QString defaultRepository = joinPath(dossierProgramme, QStringLiteral("xml"));
-    if (isFolder(repository))
-        o.DirectoryFileXML = repository;
-    else if (isFolder(defaultRepository))
-        o.DirectoryFileXML = defaultRepository;
-    else
-        o.DirectoryFileXML = dossierProgramme;
-    o.DirectoryXML = LireINI(s, QStringLiteral("DirectoryXML"), f);
-    return o;
-}
-
-void ecrireOptionsXMLConstruire(const OptionsXML& o, const QString& fichierINI)
-{
-    const QString& f = fichierINI;
-    QList<ini::Assignment> cles;
-    const QString& s = kXML;
-    cles.append({s, QStringLiteral("PrefixeXML"), vb::trim(o.PrefixeXML)});
-    cles.append({s, QStringLiteral("AjouterDateXML"), switchText(o.AjouterDateXML)});
-    cles.append({s, QStringLiteral("OfficeXML"), switchText(o.OfficeXML)});
-    cles.append({s, QStringLiteral("OOXML"), switchText(o.OOXML)});
-    cles.append({s, QStringLiteral("PDFXML"), switchText(o.PDFXML)});
-    cles.append({s, QStringLiteral("IPTCXML"), switchText(o.IPTCXML)});
-    cles.append({s, QStringLiteral("IPTCMacXML"), switchText(o.IPTCMacXML)});
-    cles.append({s, QStringLiteral("XMPXML"), switchText(o.XMPXML)});
-    cles.append({s, QStringLiteral("GenerateEmptyElements"), switchText(o.GenerateEmptyElements)});
-    writeIniKeys(cles, f);
 }
 
 namespace {

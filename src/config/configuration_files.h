@@ -7,9 +7,8 @@
 #pragma once
 
 #include "config/fichiers_configuration.h"
+#include "config/cles_reglages.h"
 #include "config/options_configuration.h"
-#include "config/options_html.h"
-#include "config/options_xml.h"
 #include "platform/ini_file.h"
 
 #include <QList>
@@ -68,38 +67,6 @@ QString sansBlancs(const QString& liste);
 // The file selection dialog's eleven keys, in their stored order (one write);
 // false when the file could not be written (it is then unchanged).
 bool ecrireSelectionFichiers(const OptionsConfiguration& options, const QString& fichierINI);
-
-// Section HTML. PathListeTableaux falls back to dossierProgramme when empty or not an
-// existing folder.
-OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierProgramme);
-// The nineteen keys of section HTML, in their stored order (one write); false when
-// the file could not be written (it is then left as it was).
-bool ecrireOptionsHTML(const OptionsHTML& options, const QString& fichierINI);
-
-// The extension of a path from its last "." (included); empty when it holds none.
-QString extensionImage(const QString& chemin);
-
-// A long text stored as two keys: up to 254 characters whole in the first key and the
-// second key empty, else characters 1 to 254 and the rest. The value is one line that
-// gives back every text as it was: line breaks are stored as "&#13;&#10;", as earlier
-// versions did, while that form gives the text back; any other text is stored after
-// "&#0;" with "&", CR and LF as "&#38;", "&#13;" and "&#10;" (formeStockee).
-QList<ini::Assignment> clesTexteLong(const QString& section, const QString& cle1,
-                                    const QString& cle2, const QString& texte);
-void ecrireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
-                     const QString& texte, const QString& fichier);
-QString lireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
-                      const QString& fichier);
-// The stored form of such a text, before it is split between the two keys, and the
-// text a stored form gives back (values written by earlier versions included).
-QString formeStockee(const QString& texte);
-QString lireTexteStocke(const QString& stocke);
-
-// Section XML. DirectoryFileXML falls back to dossierProgramme & "/xml", then to
-// dossierProgramme, when the stored folder does not exist.
-OptionsXML lireOptionsXML(const QString& fichierINI, const QString& dossierProgramme);
-// The export's Build button: its nine keys, in their stored order (one write).
-void ecrireOptionsXMLConstruire(const OptionsXML& options, const QString& fichierINI);
 
 // --- N.txt, N.pat -------------------------------------------------------------------
 

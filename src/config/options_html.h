@@ -28,6 +28,8 @@ struct OptionsHTML {
     QString ExtImageFond;
     QString ExtImageDebutTableau;
     QString ExtImagePied;
+
+    bool operator==(const OptionsHTML&) const = default;
 };
 
 // The program-wide instance.

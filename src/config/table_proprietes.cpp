@@ -1,5 +1,6 @@
 #include "config/table_proprietes.h"
 
+#include "config/cles_reglages.h"
 #include "config/ini_access.h"
 #include "config/textes_interface.h"
 #include "platform/vb_strings.h"
@@ -253,8 +254,10 @@ ResultatProprietes ChargerProprietes(const LectureCle& lire, const TexteParIndex
         def.LireIPTC = def.LireIPTC || (e.besoins & BesoinIPTC);
     }
 
-    const std::optional<QString> mac = lire(QStringLiteral("XML"), QStringLiteral("IPTCMacXML"));
-    r.OptAccentsMac = mac && *mac == u"1";
+    // The export's Macintosh-accents box, an off-switch.
+    const reglages::Cle<OptionsXML>& cleMac = reglages::cleXML(u"IPTCMacXML");
+    const std::optional<QString> mac = lire(reglages::kSectionXML, QString::fromUtf16(cleMac.nom));
+    r.OptAccentsMac = mac && *mac == reglages::texteCase(true);
 
     def.OrdreColonnes = LireOrdreColonnes(lire, static_cast<int>(r.colonnes.size()),
                                           &def.OrdreColonnesValide);

@@ -2,6 +2,7 @@
 
 #include "config/fichiers_configuration.h"
 #include "config/options_html.h"
+#include "config/options_xml.h"
 #include "windowcontext/etat_dialogues.h"
 #include "windowcontext/etat_principal.h"
 #include "windowcontext/contexte_fenetre.h"
@@ -17,7 +18,6 @@
 #include "settings/frm_config_liste_proprietes.h"
 #include "settings/frm_select_extensions.h"
 #include "xmlexport/dialogs/frm_export_xml.h"
-#include "xmlexport/variables_export_xml.h"
 
 void installerLanceursDialogues()
 {
@@ -43,7 +43,7 @@ void installerLanceursDialogues()
         frmExportXML dialogue(&f.fenetre());
         dialogue.exec();
         // The dialog's Macintosh-accents setting is also the grid's: the value set last holds.
-        f.proprietes.OptAccentsMac = variablesExportXML().options.OptAccentsMac;
+        f.proprietes.OptAccentsMac = optionsXML().OptAccentsMac;
     };
 
     // Report layout: column order, HTML options, path substitutions.

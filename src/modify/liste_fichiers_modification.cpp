@@ -1,16 +1,15 @@
 #include "modify/liste_fichiers_modification.h"
 
 #include "platform/folder_enumeration.h"
-#include "platform/vb_strings.h"
+#include "readers/metadonnees_fichier.h"
 
 bool passeFiltreExtensions(const QString& nom, const QString& extensionsMaj, bool filtreActif)
 {
     if (!filtreActif || extensionsMaj.isEmpty())
         return true;
-    const qsizetype point = nom.lastIndexOf(QLatin1Char('.'));
-    if (point < 0)
+    if (!nameExtension(nom))
         return false;
-    const QString extension = vb::ucase(QStringView(nom).mid(point + 1));
+    const QString extension = upperExtension(nom);
     const auto morceaux = QStringView(extensionsMaj).split(QLatin1Char(','));
     for (const QStringView m : morceaux) {
         if (!m.isEmpty() && m == extension)

@@ -1,5 +1,7 @@
 #include "readers/metadonnees_fichier.h"
 
+#include "platform/vb_strings.h"
+
 void MetadonneesFichier::clearForScan()
 {
     Html.ValeursHTML = {};
@@ -50,47 +52,48 @@ void MetadonneesFichier::clearXmp()
     Xmp = {};
 }
 
-QString fileExtension(const QString& fileName)
+namespace {
+
+constexpr ReaderExtension kReaderExtensions[] = {
+    {"SXW", ReaderKind::OpenOffice}, {"SXC", ReaderKind::OpenOffice},
+    {"SXD", ReaderKind::OpenOffice}, {"SXI", ReaderKind::OpenOffice},
+    {"SXM", ReaderKind::OpenOffice}, {"SXG", ReaderKind::OpenOffice},
+    {"PDF", ReaderKind::Pdf},
+    {"HTM", ReaderKind::Html},       {"HTML", ReaderKind::Html},
+    {"JPG", ReaderKind::Iptc},       {"JPEG", ReaderKind::Iptc},
+    {"TIF", ReaderKind::Iptc},       {"TIFF", ReaderKind::Iptc},
+    {"AI", ReaderKind::Xmp},         {"EPS", ReaderKind::Xmp},
+    {"FM", ReaderKind::Xmp},         {"INDD", ReaderKind::Xmp},
+    {"PM7", ReaderKind::Xmp},        {"PSD", ReaderKind::Xmp},
+};
+
+} // namespace
+
+std::span<const ReaderExtension> readerExtensions()
 {
-    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return kReaderExtensions;
+}
+
+std::optional<QString> nameExtension(QStringView name)
+{
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0 || dot < slash)
-        return {};
-    return fileName.mid(dot + 1);
+        return std::nullopt;
+    return name.sliced(dot + 1).toString();
 }
 
-ReaderKind readerForFileName(const QString& fileName)
+QString upperExtension(QStringView name)
 {
-    return readerForExtension(fileExtension(fileName));
+    const std::optional<QString> extension = nameExtension(name);
+    return extension ? vb::ucase(*extension) : QString();
 }
 
-ReaderKind readerForExtension(const QString& extension)
+ReaderKind readerForFileName(QStringView name)
 {
-    // Only ASCII letters are upper-cased: the lists below are ASCII, and no
-    // other letter may turn into one of theirs.
-    QString ext = extension;
-    for (QChar& c : ext) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    struct Entry {
-        const char* extension;
-        ReaderKind kind;
-    };
-    static constexpr Entry kTable[] = {
-        {"SXW", ReaderKind::OpenOffice}, {"SXC", ReaderKind::OpenOffice},
-        {"SXD", ReaderKind::OpenOffice}, {"SXI", ReaderKind::OpenOffice},
-        {"SXM", ReaderKind::OpenOffice}, {"SXG", ReaderKind::OpenOffice},
-        {"PDF", ReaderKind::Pdf},
-        {"HTM", ReaderKind::Html},       {"HTML", ReaderKind::Html},
-        {"JPG", ReaderKind::Iptc},       {"JPEG", ReaderKind::Iptc},
-        {"TIF", ReaderKind::Iptc},       {"TIFF", ReaderKind::Iptc},
-        {"AI", ReaderKind::Xmp},         {"EPS", ReaderKind::Xmp},
-        {"FM", ReaderKind::Xmp},         {"INDD", ReaderKind::Xmp},
-        {"PM7", ReaderKind::Xmp},        {"PSD", ReaderKind::Xmp},
-    };
-    for (const Entry& e : kTable) {
-        if (ext == QLatin1StringView(e.extension))
+    const QString extension = upperExtension(name);
+    for (const ReaderExtension& e : kReaderExtensions) {
+        if (extension == QLatin1StringView(e.extension))
             return e.kind;
     }
     return ReaderKind::None;

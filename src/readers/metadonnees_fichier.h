@@ -7,7 +7,10 @@
 #include "readers/valeurs_pdf.h"
 
 #include <QString>
+#include <QStringView>
 #include <array>
+#include <optional>
+#include <span>
 
 // OpenOffice.org 1.x meta block (LireMetaOpenOffice).
 struct ValeursOpenOfficeType {
@@ -183,21 +186,35 @@ struct MetadonneesFichier {
     void clearXmp();
 };
 
-// Which reader a file goes to, by the upper-case text after the last "." of its name.
+// The kind of a file: which reader it goes to, by its upper-case extension
+// (upperExtension); the folder scan, the export and the reports share it. The
+// extensions of each kind are those of readerExtensions().
 enum class ReaderKind {
     None,       // no reader: the file's OLE property sets are read instead
-    OpenOffice, // SXW SXC SXD SXI SXM SXG
-    Pdf,        // PDF
-    Html,       // HTM HTML
-    Iptc,       // JPG JPEG TIF TIFF
-    Xmp,        // AI EPS FM INDD PM7 PSD
+    OpenOffice, // OpenOffice.org 1.x documents
+    Pdf,
+    Html,
+    Iptc,       // JPEG and TIFF images
+    Xmp,        // files that carry a bare XMP packet
 };
 
+// One entry of the readers' table: an upper-case extension and its reader.
+struct ReaderExtension {
+    const char* extension;
+    ReaderKind kind;
+};
+// The readers' table, the one place that maps an extension to a reader.
+std::span<const ReaderExtension> readerExtensions();
+
 // The extension of a file name or path: the text after the last "." of the
-// name (the part after the last "/"); empty when the name has no ".".
-QString fileExtension(const QString& fileName);
+// name (the part after the last "/"), in its own case; no value when the name
+// holds no ".". "a." has the empty extension; ".profile" has "profile".
+std::optional<QString> nameExtension(QStringView name);
+// The same upper-cased character by character, so that it keeps its length
+// (vb::ucase; a byte of a name that is not UTF-8 stays as it is); empty when
+// the name has no extension. The readers' table and the extension lists are
+// compared with it.
+QString upperExtension(QStringView name);
 
 // The one choice of reader, for the scan and the export alike.
-ReaderKind readerForFileName(const QString& fileName);
-// The same by the extension as it stands in the name (any case).
-ReaderKind readerForExtension(const QString& extension);
+ReaderKind readerForFileName(QStringView name);

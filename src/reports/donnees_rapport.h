@@ -3,6 +3,8 @@
 // and the path substitutions, the layout options and the texts they print.
 #pragma once
 
+#include "config/options_html.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -25,19 +27,6 @@ struct GrilleRapport {
     bool colonneVisible(int colonne) const;
     // The stored name of the row's file, for links.
     QString nomFichier(int ligne) const;
-};
-
-// The layout settings of section [HTML] the reports use.
-struct ParametresRapport {
-    QString PrefixeTableau;
-    bool AjouterDate = false;
-    bool EffacerAnciensTableaux = false;
-    bool ImagesSuivent = false;
-    bool RenvoiALaLigne = false;
-    std::uint32_t CouleurTitre = 65535;
-    QString ImageFond, ImageEnTete, ImageDebutTableau, ImagePied;
-    QString TexteEnTete, TexteEnTete2, TextePied, TextePied2;
-    bool DisplayDirectory = false;
 };
 
 // How the long date of report names is written (DateLongue): the month names,
@@ -65,7 +54,7 @@ struct DonneesRapport {
     QString dossierAffiche; // caption of the folder label
     QStringList lstTableaux, lstLibelles;
     QStringList lstPaths, lstSubstitutions;
-    ParametresRapport options;
+    OptionsHTML options;     // the layout settings of section [HTML]
     QString titrePage;       // page title text
     QString dateLongue;      // today's date in words, for the base name
     FormeDateLongue formeDate; // how such dates are written, to find earlier reports

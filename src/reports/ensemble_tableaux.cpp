@@ -115,7 +115,7 @@ QString TextePageEnsemble(const ExecutionPageEnsemble& x, const QList<SectionPag
 {
     const DonneesRapport& d = x.base;
     const QString dossierPage = DossierRapport(x.ensemble.PathListeTableaux);
-    const QString couleur = CouleurHTML(d.options.CouleurTitre);
+    const QString couleur = CouleurHTML(static_cast<std::uint32_t>(d.options.CouleurTitre));
     const int total = int(sections.size());
 
     QString page;

@@ -6,6 +6,7 @@
 #include "platform/folder_enumeration.h"
 #include "platform/native_path.h"
 #include "platform/vb_strings.h"
+#include "readers/metadonnees_fichier.h"
 #include "reports/rapport_commun.h"
 
 #include <QFile>
@@ -118,12 +119,8 @@ QStringList fichiersImages(const QString& dossier)
     for (const folderenum::FolderEntry& e : liste.entries) {
         if (!e.isRegularFile || e.isDirectory)
             continue;
-        const qsizetype point = e.name.lastIndexOf(u'.');
-        if (point < 0)
-            continue;
-        const QStringView ext = QStringView(e.name).mid(point);
-        if (ext.compare(u".gif", Qt::CaseInsensitive) == 0 || ext.compare(u".jpg", Qt::CaseInsensitive) == 0
-            || ext.compare(u".jpeg", Qt::CaseInsensitive) == 0)
+        const QString ext = upperExtension(e.name);
+        if (ext == u"GIF" || ext == u"JPG" || ext == u"JPEG")
             noms << (e.pathName.isEmpty() ? e.name : e.pathName);
     }
     return noms;

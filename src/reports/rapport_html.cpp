@@ -100,7 +100,7 @@ QStringList EnTeteHTML(const DonneesRapport& d, const QString& dossier, const Va
         lignes << QStringLiteral("<p align=\"center\"><img src=\"") + AdresseImage(d, dossier, d.options.ImageEnTete, QStringLiteral("-header")) + QStringLiteral("\"></p>");
     // The user's own header and footer HTML go in as written.
     if (!d.options.TexteEnTete.isEmpty())
-        lignes << RemplacerVariables(d.options.TexteEnTete + d.options.TexteEnTete2, variables);
+        lignes << RemplacerVariables(d.options.TexteEnTete, variables);
     return lignes;
 }
 
@@ -110,7 +110,7 @@ QStringList BasDePageHTML(const DonneesRapport& d, const QString& dossier, const
     if (ImageExiste(d.options.ImagePied))
         lignes << QStringLiteral("<p align=\"center\"><img src=\"") + AdresseImage(d, dossier, d.options.ImagePied, QStringLiteral("-footer")) + QStringLiteral("\"></p>");
     if (!d.options.TextePied.isEmpty())
-        lignes << RemplacerVariables(d.options.TextePied + d.options.TextePied2, variables);
+        lignes << RemplacerVariables(d.options.TextePied, variables);
     return lignes;
 }
 
@@ -121,7 +121,7 @@ QStringList LignesTableauHTML(const DonneesRapport& d, const GrilleRapport& g, c
     auto ligne = [&lignes](const QString& l) { lignes << l; };
     const QString opt = d.options.RenvoiALaLigne ? QString() : QStringLiteral(" nowrap");
     const int maxProgression = std::max(0, g.nbLignes() - 1);
-    const QString couleur = CouleurHTML(d.options.CouleurTitre);
+    const QString couleur = CouleurHTML(static_cast<std::uint32_t>(d.options.CouleurTitre));
     const QString lienDossier = LienHypertexte(dossier, d.lstPaths, d.lstSubstitutions);
     const QString lienDossierSlash = lienDossier.endsWith(QLatin1Char('/')) ? lienDossier : lienDossier + QLatin1Char('/');
     const int nbColonnes = g.nbColonnes();

@@ -11,19 +11,6 @@
 
 namespace {
 
-ReaderKind genreLecteur(parcours::GenreFichier genre)
-{
-    switch (genre) {
-    case parcours::GenreFichier::OpenOffice: return ReaderKind::OpenOffice;
-    case parcours::GenreFichier::Pdf: return ReaderKind::Pdf;
-    case parcours::GenreFichier::Html: return ReaderKind::Html;
-    case parcours::GenreFichier::Iptc: return ReaderKind::Iptc;
-    case parcours::GenreFichier::Xmp: return ReaderKind::Xmp;
-    case parcours::GenreFichier::Office: return ReaderKind::None;
-    }
-    return ReaderKind::None;
-}
-
 bool colonneAffichee(const ResultatProprietes& p, Propriete propriete)
 {
     for (const ColonneGrille& c : p.colonnes)
@@ -57,7 +44,7 @@ std::optional<parcours::LigneFichier> ExaminateurScan::examiner(const parcours::
         faits.cache = fichier.entree->isHidden;
     }
 
-    if (fichier.genre == parcours::GenreFichier::Office) {
+    if (fichier.genre == ReaderKind::None) {
         if (colonneAffichee(p, Propriete::CommentairesMacintosh))
             faits.commentairesMacintosh = maccomments::readMacintoshComments(flux, fichier.chemin);
         const std::optional<LigneGrille> ligne = LigneDepuisComposant(
@@ -78,46 +65,46 @@ std::optional<parcours::LigneFichier> ExaminateurScan::examiner(const parcours::
     bool lecteurLance = false;
     const DefinitionColonnes& besoins = p.definition;
     switch (fichier.genre) {
-    case parcours::GenreFichier::OpenOffice:
+    case ReaderKind::OpenOffice:
         if (besoins.LireOpenOffice) {
             LireMetaOpenOffice(fichier.chemin, m, contexte);
             lecteurLance = true;
         }
         break;
-    case parcours::GenreFichier::Pdf:
+    case ReaderKind::Pdf:
         if (besoins.LirePDF) {
             LireMetaPDF(fichier.chemin, m.Pdf, contexte);
             lecteurLance = true;
         }
         break;
-    case parcours::GenreFichier::Html:
+    case ReaderKind::Html:
         LireMetaHTML(fichier.chemin, titrePage, m, contexte);
         lecteurLance = true;
         break;
-    case parcours::GenreFichier::Iptc:
+    case ReaderKind::Iptc:
         if (besoins.LireIPTC) {
             m.clearIptcTaggedText();
             LireMetaIPTC(fichier.chemin, m, contexte);
             lecteurLance = true;
         }
         break;
-    case parcours::GenreFichier::Xmp:
+    case ReaderKind::Xmp:
         LireMetaXMP(fichier.chemin, m, contexte);
         lecteurLance = true;
         break;
-    case parcours::GenreFichier::Office:
+    case ReaderKind::None:
         break;
     }
 
     // The readers' row: listed for the selection switches, a reader that ran
     // (the XMP reader only when it took a property).
     const bool liste = reglages.InclureTout || reglages.InclureExtensions
-                       || (lecteurLance && fichier.genre != parcours::GenreFichier::Xmp)
+                       || (lecteurLance && fichier.genre != ReaderKind::Xmp)
                        || m.Xmp.XMPTrouve;
     if (!liste)
         return std::nullopt;
     composant.ReleaseFile();
-    const LigneGrille ligne = LigneDepuisLecteurs(faits, genreLecteur(fichier.genre), lecteurLance,
+    const LigneGrille ligne = LigneDepuisLecteurs(faits, fichier.genre, lecteurLance,
                                                   m, titrePage, p.colonnes, p.choix);
     return parcours::LigneFichier{ligne.cellules, ligne.aMetadonnees};
 }

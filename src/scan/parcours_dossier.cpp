@@ -1,34 +1,8 @@
 #include "scan/parcours_dossier.h"
 
-#include "readers/metadonnees_fichier.h"
-
 #include <exception>
 
 namespace parcours {
-
-GenreFichier genreFichier(const QString& extension)
-{
-    switch (readerForExtension(extension)) {
-    case ReaderKind::OpenOffice: return GenreFichier::OpenOffice;
-    case ReaderKind::Pdf: return GenreFichier::Pdf;
-    case ReaderKind::Html: return GenreFichier::Html;
-    case ReaderKind::Iptc: return GenreFichier::Iptc;
-    case ReaderKind::Xmp: return GenreFichier::Xmp;
-    case ReaderKind::None: break;
-    }
-    return GenreFichier::Office;
-}
-
-QString extensionMaj(const QString& nomLong)
-{
-    const qsizetype point = nomLong.lastIndexOf(u'.');
-    if (point < 0)
-        return {};
-    QString extension = nomLong.mid(point + 1);
-    for (QChar& c : extension) // one character for one, so the length is kept
-        c = c.toUpper();
-    return extension;
-}
 
 QString cheminDossier(const QString& chemin)
 {
@@ -51,17 +25,17 @@ bool passeFiltreExtensions(const QString& extension, const OptionsParcours& opti
     return true;
 }
 
-bool genreAutorise(GenreFichier genre, const OptionsParcours& options)
+bool genreAutorise(ReaderKind genre, const OptionsParcours& options)
 {
     if (options.InclureTout || options.InclureExtensions)
         return true;
     switch (genre) {
-    case GenreFichier::OpenOffice: return options.InclureOO;
-    case GenreFichier::Pdf: return options.InclurePDF;
-    case GenreFichier::Html: return options.InclureHTML;
-    case GenreFichier::Iptc: return options.InclureJPEG;
-    case GenreFichier::Xmp: return options.InclureXMP;
-    case GenreFichier::Office: return options.InclureOffice;
+    case ReaderKind::OpenOffice: return options.InclureOO;
+    case ReaderKind::Pdf: return options.InclurePDF;
+    case ReaderKind::Html: return options.InclureHTML;
+    case ReaderKind::Iptc: return options.InclureJPEG;
+    case ReaderKind::Xmp: return options.InclureXMP;
+    case ReaderKind::None: return options.InclureOffice;
     }
     return false;
 }
@@ -157,8 +131,8 @@ ResultatParcours parcourirDossier(const ContexteParcours& contexte, const Option
         fichier.nomLong = entree.name;
         fichier.nomCourt = nomChemin;
         fichier.chemin = folderenum::joinPath(dossier, nomChemin);
-        fichier.extension = extensionMaj(entree.name);
-        fichier.genre = genreFichier(fileExtension(entree.name));
+        fichier.extension = upperExtension(entree.name);
+        fichier.genre = readerForFileName(entree.name);
         if (!passeFiltreExtensions(fichier.extension, options))
             continue;
         if (!genreAutorise(fichier.genre, options))

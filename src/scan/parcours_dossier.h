@@ -8,6 +8,7 @@
 #include "scan/cache_lignes.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
+#include "readers/metadonnees_fichier.h"
 
 #include <QColor>
 #include <QList>
@@ -17,24 +18,6 @@
 #include <optional>
 
 namespace parcours {
-
-// The kind of a file by its extension (any case; the choice of reader of the
-// readers, shared with the export); the first four have readers
-// that run only when some shown column needs them.
-enum class GenreFichier {
-    OpenOffice, // SXW SXC SXD SXI SXM SXG
-    Pdf,        // PDF
-    Html,       // HTM HTML
-    Iptc,       // JPG JPEG TIF TIFF
-    Xmp,        // AI EPS FM INDD PM7 PSD
-    Office,     // any other extension, or none: the property component
-};
-
-GenreFichier genreFichier(const QString& extension);
-
-// The text after the last "." of a long name, upper-cased character by
-// character; empty when the name has no ".".
-QString extensionMaj(const QString& nomLong);
 
 // `CheminDossier`: the folder path without a trailing "/", except the root "/".
 QString cheminDossier(const QString& chemin);
@@ -64,7 +47,7 @@ struct OptionsParcours {
 bool passeFiltreExtensions(const QString& extension, const OptionsParcours& options);
 
 // Whether a kind is allowed by the switches.
-bool genreAutorise(GenreFichier genre, const OptionsParcours& options);
+bool genreAutorise(ReaderKind genre, const OptionsParcours& options);
 
 // One listed file, as handed to the examiner.
 struct FichierParcouru {
@@ -73,8 +56,8 @@ struct FichierParcouru {
     QString nomLong;      // the name as shown (lossy when not UTF-8)
     QString nomCourt;     // there are no 8.3 names: the long name, its bytes kept
                           // (platform/native_path.h) when they are not UTF-8
-    QString extension;    // upper case
-    GenreFichier genre = GenreFichier::Office;
+    QString extension;    // upper case (upperExtension)
+    ReaderKind genre = ReaderKind::None; // its reader; None: the property component
 };
 
 // The examiner's answer for a file it lists.

@@ -170,18 +170,15 @@ void ecrireEnTeteFichier(ContexteAnalyseXML& ctx, const folderenum::FolderEntry&
     ajouterNombre(s, id);
     s.append(QLatin1StringView("</id>\r\n"));
 
-    QString upperExtension;
-    const qsizetype dot = entry.name.lastIndexOf(u'.');
-    if (dot >= 0) {
-        const QStringView extension = QStringView(entry.name).mid(dot + 1);
-        upperExtension = vb::ucase(extension);
-        s.append(QLatin1StringView("<extension>")).append(echapperNomXML(extension));
+    const std::optional<QString> extension = nameExtension(entry.name);
+    if (extension) {
+        s.append(QLatin1StringView("<extension>")).append(echapperNomXML(*extension));
         s.append(QLatin1StringView("</extension>\r\n"));
     } else if (o.OptXMLVides) {
         s.append(QLatin1StringView("<extension/>\r\n"));
     }
     s.append(QLatin1StringView("<name>")).append(nom).append(QLatin1StringView("</name>\r\n<fullname>"));
-    s.append(texteNomComplet(nativepath::shown(path), upperExtension));
+    s.append(texteNomComplet(nativepath::shown(path), upperExtension(entry.name)));
     // There are no 8.3 names here: the short name is the long name.
     s.append(QLatin1StringView("</fullname>\r\n<shortname>")).append(nom);
     s.append(QLatin1StringView("</shortname>\r\n<size>"));

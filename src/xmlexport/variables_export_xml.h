@@ -1,8 +1,9 @@
-// What the export dialog keeps while the program runs: the repository, the
-// folder to analyse, the export file name, the export options and the volume
-// facts of the folder to analyse. They outlive the dialog (the next opening
-// starts from them when a key is missing). The volume facts are the dialog's
-// own: the main window keeps its drive's facts apart.
+// What the export dialog keeps while the program runs besides its settings
+// (optionsXML(), which hold the export options): the repository, the folder to
+// analyse, the export file name and the volume facts of the folder to
+// analyse. They outlive the dialog (the next opening starts from them when a
+// key is missing). The volume facts are the dialog's own: the main window
+// keeps its drive's facts apart.
 #pragma once
 
 #include "xmlexport/etat_export_xml.h"
@@ -16,7 +17,6 @@ struct VariablesExportXML {
     bool EstNTFSXML = false;   // the analysed volume keeps extended attributes
     QString NomVolume;         // label of the analysed volume
     QString SystemeFichiers;   // its file-system name
-    OptionsExportXML options;  // families, empty elements, Macintosh accents
 };
 
 // The program-wide instance.

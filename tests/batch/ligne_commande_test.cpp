@@ -135,11 +135,11 @@ TEST_F(CheckOptionsTest, FamiliesAndTransformationFollowTheOptions)
         ASSERT_TRUE(r.options.has_value()) << c.line << " " << r.message.toStdString();
         const BatchOptions& o = *r.options;
         EXPECT_EQ(o.families, QString::fromUtf8(c.families)) << c.line;
-        EXPECT_EQ(o.OptXMLOffice, c.M) << c.line;
-        EXPECT_EQ(o.OptXMLOO, c.O) << c.line;
-        EXPECT_EQ(o.OptXMLPDF, c.P) << c.line;
-        EXPECT_EQ(o.OptXMLIPTC, c.I) << c.line;
-        EXPECT_EQ(o.OptXMLXMP, c.X) << c.line;
+        EXPECT_EQ(o.familles.OptXMLOffice, c.M) << c.line;
+        EXPECT_EQ(o.familles.OptXMLOO, c.O) << c.line;
+        EXPECT_EQ(o.familles.OptXMLPDF, c.P) << c.line;
+        EXPECT_EQ(o.familles.OptXMLIPTC, c.I) << c.line;
+        EXPECT_EQ(o.familles.OptXMLXMP, c.X) << c.line;
         EXPECT_EQ(o.transform, c.transform) << c.line;
         EXPECT_EQ(o.xmlPath, root_ + "/out/a.xml");
     }

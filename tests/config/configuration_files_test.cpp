@@ -51,8 +51,8 @@ TEST(ConfigurationFiles, NoFilesGiveDefaults)
 
     const OptionsXML x = lireOptionsXML(missing, home.path());
     EXPECT_EQ(x.PrefixeXML, QStringLiteral("Vardolin"));
-    EXPECT_TRUE(x.OfficeXML && x.OOXML && x.PDFXML && x.IPTCXML);
-    EXPECT_FALSE(x.IPTCMacXML || x.XMPXML || x.GenerateEmptyElements);
+    EXPECT_TRUE(x.OptXMLOffice && x.OptXMLOO && x.OptXMLPDF && x.OptXMLIPTC);
+    EXPECT_FALSE(x.OptAccentsMac || x.OptXMLXMP || x.OptXMLVides);
     EXPECT_EQ(x.DirectoryFileXML, home.path());
 
     EXPECT_TRUE(lireListeTableaux(home.file(QStringLiteral("Nothing.txt"))).isEmpty());
@@ -239,14 +239,14 @@ TEST(ConfigurationFiles, XmlRepositoryFallbacks)
 
     OptionsXML o;
     o.PrefixeXML = QStringLiteral("  Export  ");
-    o.OOXML = false;
-    o.XMPXML = true;
+    o.OptXMLOO = false;
+    o.OptXMLXMP = true;
     ecrireOptionsXMLConstruire(o, file);
     const OptionsXML r = lireOptionsXML(file, home.path());
     EXPECT_EQ(r.PrefixeXML, QStringLiteral("Export"));
-    EXPECT_FALSE(r.OOXML);
-    EXPECT_TRUE(r.XMPXML);
-    EXPECT_TRUE(r.OfficeXML);
+    EXPECT_FALSE(r.OptXMLOO);
+    EXPECT_TRUE(r.OptXMLXMP);
+    EXPECT_TRUE(r.OptXMLOffice);
 }
 
 TEST(ConfigurationFiles, ReportsList)

@@ -1,6 +1,69 @@
 #include "readers/metadonnees_fichier.h"
 
+#include "platform/native_path.h"
+
+#include <QSet>
 #include <gtest/gtest.h>
+
+#include <set>
+
+// A name's extension: the text after the last "." of the name, none without
+// a "."; upper-cased letter by letter with the length kept, a byte of a name
+// that is not UTF-8 (held escaped, or shown as U+FFFD) left as it is.
+TEST(MetadonneesFichier, ExtensionOfAName)
+{
+    const struct {
+        QString nom;
+        std::optional<QString> extension;
+        QString majuscules;
+    } cases[] = {
+        {"noextension", std::nullopt, ""},
+        {".profile", "profile", "PROFILE"},
+        {".PDF", "PDF", "PDF"},
+        {"a.", "", ""},
+        {"a.tar.sxw", "sxw", "SXW"},
+        {"a.b.c.Pdf", "Pdf", "PDF"},
+        {"a. pdf", " pdf", " PDF"},
+        {"/data/v1.pdf/readme", std::nullopt, ""},
+        {"/data/v1/scan.jpg", "jpg", "JPG"},
+        {QStringLiteral("x.pdf"), "pdf", "PDF"},
+        {QStringLiteral("r\u00e9sum\u00e9.\u00e9t\u00e9"), QStringLiteral("\u00e9t\u00e9"), QStringLiteral("\u00c9T\u00c9")},
+        {QStringLiteral("x.\u00c9T\u00c9"), QStringLiteral("\u00c9T\u00c9"), QStringLiteral("\u00c9T\u00c9")},
+        {QStringLiteral("stra\u00dfe.\u00df"), QStringLiteral("\u00df"), QStringLiteral("\u00df")},
+        {QStringLiteral("x.\u0131nDD"), QStringLiteral("\u0131nDD"), "INDD"},
+        {nativepath::fromBytes("caf\xe9.pdf"), "pdf", "PDF"},
+        {nativepath::fromBytes("caf\xe9.p\xe9" "f"), nativepath::fromBytes("p\xe9" "f"), nativepath::fromBytes("P\xe9" "F")},
+        {QStringLiteral("caf\ufffd.p\ufffdf"), QStringLiteral("p\ufffdf"), QStringLiteral("P\ufffdF")},
+        {nativepath::fromBytes("d\xe9.d/x"), std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string nom = c.nom.toStdString();
+        EXPECT_EQ(nameExtension(c.nom), c.extension) << nom;
+        EXPECT_EQ(upperExtension(c.nom), c.majuscules) << nom;
+        EXPECT_EQ(upperExtension(c.nom).size(), c.extension.value_or(QString()).size()) << nom;
+    }
+}
+
+// Every extension of the readers' table reaches its reader in any case, and
+// every reader has at least one extension.
+TEST(MetadonneesFichier, ReadersTableMapsEveryExtension)
+{
+    QSet<QString> vues;
+    std::set<ReaderKind> lecteurs;
+    for (const ReaderExtension& e : readerExtensions()) {
+        const QString extension = QString::fromLatin1(e.extension);
+        EXPECT_FALSE(vues.contains(extension)) << e.extension;
+        vues.insert(extension);
+        lecteurs.insert(e.kind);
+        EXPECT_EQ(upperExtension(QStringLiteral("x.") + extension), extension) << e.extension;
+        EXPECT_EQ(readerForFileName(QStringLiteral("x.") + extension), e.kind) << e.extension;
+        EXPECT_EQ(readerForFileName(QStringLiteral("x.") + extension.toLower()), e.kind) << e.extension;
+        EXPECT_EQ(readerForFileName(QStringLiteral("/a.b/x.y.") + extension), e.kind) << e.extension;
+        EXPECT_NE(e.kind, ReaderKind::None) << e.extension;
+    }
+    for (ReaderKind k : {ReaderKind::OpenOffice, ReaderKind::Pdf, ReaderKind::Html, ReaderKind::Iptc, ReaderKind::Xmp})
+        EXPECT_TRUE(lecteurs.count(k) == 1) << static_cast<int>(k);
+}
 
 TEST(MetadonneesFichier, ReaderByUpperCaseExtension)
 {
@@ -23,8 +86,10 @@ TEST(MetadonneesFichier, ReaderByUpperCaseExtension)
         // The dot of a folder is not the file's.
         {"/data/v1.pdf/readme", ReaderKind::None},
         {"/data/v1/scan.JPG", ReaderKind::Iptc},
-        // Only ASCII letters are upper-cased (dotless i would become I).
-        {"x.\xC4\xB1nDD", ReaderKind::None},
+        // Upper-cased as every extension is, so the extension lists and the
+        // reader agree: a dotless i becomes I.
+        {"x.\xC4\xB1nDD", ReaderKind::Xmp},
+        {".PDF", ReaderKind::Pdf},         {"x.\xC3\x89T\xC3\x89", ReaderKind::None},
     };
     for (const auto& [name, kind] : cases)
         EXPECT_EQ(readerForFileName(QString::fromUtf8(name)), kind) << name;

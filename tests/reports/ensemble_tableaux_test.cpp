@@ -151,6 +151,7 @@ struct PageEnsemble : ::testing::Test {
         QDir().mkpath(pages);
         x.base.options.PrefixeTableau = QStringLiteral("Set");
         x.base.options.EffacerAnciensTableaux = true;
+        x.base.options.DisplayDirectory = false;
         x.base.titrePage = QStringLiteral("Documents vardolin");
         x.base.maintenant = QDateTime(QDate(2006, 3, 4), QTime(10, 7));
         x.base.dateLongue = QStringLiteral("4 March 2006");

@@ -59,7 +59,7 @@ TEST(ExaminateurScan, ReadersComponentAndListingRule)
     struct Case {
         const char* fixture; // under tests/fixtures/readers, or "" for a file of our own
         const char* nom;
-        parcours::GenreFichier genre;
+        ReaderKind genre;
         const ResultatProprietes* proprietes;
         bool inclureTout;
         bool liste;
@@ -67,7 +67,7 @@ TEST(ExaminateurScan, ReadersComponentAndListingRule)
         const char* entete;
         const char* texte;
     };
-    using G = parcours::GenreFichier;
+    using G = ReaderKind;
     const Case cases[] = {
         {"pdf/info-all-fields.pdf", "a.pdf", G::Pdf, &defaut, false, true, true, "Author", "Ann Example"},
         {"pdf/encrypted.pdf", "b.pdf", G::Pdf, &defaut, false, true, true, "Encrypted", "True"},
@@ -76,9 +76,9 @@ TEST(ExaminateurScan, ReadersComponentAndListingRule)
         {"iptc/no-iptc.jpg", "e.jpg", G::Iptc, &defaut, false, true, false, "Title", ""},
         {"xmp/near-end.eps", "f.eps", G::Xmp, &defaut, false, true, true, "Document", "f.eps"},
         {"xmp/double-quote-begin.ai", "g.ai", G::Xmp, &defaut, false, false, false, "", ""},
-        {"", "h.doc", G::Office, &defaut, false, true, true, "Title", "From properties"},
-        {"", "i.bin", G::Office, &defaut, false, false, false, "", ""},
-        {"", "j.bin", G::Office, &defaut, true, true, false, "Encrypted", "False"},
+        {"", "h.doc", G::None, &defaut, false, true, true, "Title", "From properties"},
+        {"", "i.bin", G::None, &defaut, false, false, false, "", ""},
+        {"", "j.bin", G::None, &defaut, true, true, false, "Encrypted", "False"},
     };
 
     FakePropertyComponent composant;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -13,7 +14,6 @@
 #include <sys/stat.h>
 #include <thread>
 
-using parcours::GenreFichier;
 using parcours::OptionsParcours;
 
 namespace {
@@ -68,30 +68,58 @@ struct DossierAvecCache {
 
 } // namespace
 
+// The scan hands each file to the examiner with its upper-case extension and
+// its reader as the readers' one rule gives them, also for names whose
+// extension is not ASCII or whose bytes are not UTF-8.
 TEST(ParcoursDossier, KindsByUpperCaseExtension)
 {
     const struct {
-        const char* nom;
-        const char* extension;
-        GenreFichier genre;
+        QByteArray nom;
+        QString extension;
+        ReaderKind genre;
     } cases[] = {
-        {"a.sxw", "SXW", GenreFichier::OpenOffice}, {"b.Sxg", "SXG", GenreFichier::OpenOffice},
-        {"c.pdf", "PDF", GenreFichier::Pdf},        {"d.html", "HTML", GenreFichier::Html},
-        {"e.htm", "HTM", GenreFichier::Html},       {"f.jpeg", "JPEG", GenreFichier::Iptc},
-        {"g.TIF", "TIF", GenreFichier::Iptc},       {"h.indd", "INDD", GenreFichier::Xmp},
-        {"i.pm7", "PM7", GenreFichier::Xmp},        {"j.doc", "DOC", GenreFichier::Office},
-        {"report", "", GenreFichier::Office},       {"k.tar.pdf", "PDF", GenreFichier::Pdf},
-        {"l.", "", GenreFichier::Office},           {"m.pdfx", "PDFX", GenreFichier::Office},
-        {"straße.ß", "ß", GenreFichier::Office},
-        // The reader is chosen as the export chooses it: only ASCII letters
-        // are upper-cased, so a dotless i never makes "INDD".
-        {"x.\xC4\xB1nDD", "INDD", GenreFichier::Office},
+        {"a.sxw", "SXW", ReaderKind::OpenOffice},   {"b.Sxg", "SXG", ReaderKind::OpenOffice},
+        {"c.pdf", "PDF", ReaderKind::Pdf},          {"d.html", "HTML", ReaderKind::Html},
+        {"e.htm", "HTM", ReaderKind::Html},         {"f.jpeg", "JPEG", ReaderKind::Iptc},
+        {"g.TIF", "TIF", ReaderKind::Iptc},         {"h.indd", "INDD", ReaderKind::Xmp},
+        {"i.pm7", "PM7", ReaderKind::Xmp},          {"j.doc", "DOC", ReaderKind::None},
+        {"report", "", ReaderKind::None},           {"k.tar.pdf", "PDF", ReaderKind::Pdf},
+        {"l.", "", ReaderKind::None},               {"m.pdfx", "PDFX", ReaderKind::None},
+        {".PDF", "PDF", ReaderKind::Pdf},           {"n.\xc3\xa9t\xc3\xa9", "\u00c9T\u00c9", ReaderKind::None},
+        {"stra\xc3\x9f" "e.\xc3\x9f", "\u00df", ReaderKind::None},
+        // The filter and the reader see the same extension: a dotless i is
+        // upper-cased to I in both.
+        {"x.\xC4\xB1nDD", "INDD", ReaderKind::Xmp},
+        {"caf\xe9.pdf", "PDF", ReaderKind::Pdf},    {"caf\xe9.p\xe9" "f", "P\ufffdF", ReaderKind::None},
     };
+    testsupport::ByteTree arbre;
+    for (const auto& c : cases)
+        ASSERT_TRUE(testsupport::writeBytePath(arbre.root() + '/' + c.nom, "x")) << c.nom.constData();
+
+    struct Vu {
+        QString extension;
+        ReaderKind genre;
+    };
+    class Releve final : public parcours::ExaminateurFichier {
+    public:
+        std::optional<parcours::LigneFichier> examiner(const parcours::FichierParcouru& f) override
+        {
+            vus.insert(nativepath::toBytes(f.nomCourt), {f.extension, f.genre});
+            return parcours::LigneFichier{{f.nomLong}, false};
+        }
+        QHash<QByteArray, Vu> vus;
+    } releve;
+    parcours::ContexteParcours contexte;
+    contexte.dossier = nativepath::fromBytes(arbre.root());
+    OptionsParcours o;
+    o.InclureTout = true;
+    o.InclureCaches = true;
+    parcours::parcourirDossier(contexte, o, releve);
+    ASSERT_EQ(releve.vus.size(), std::size(cases));
     for (const auto& c : cases) {
-        const QString nom = QString::fromUtf8(c.nom);
-        const QString e = parcours::extensionMaj(nom);
-        EXPECT_EQ(e, QString::fromUtf8(c.extension)) << c.nom;
-        EXPECT_EQ(parcours::genreFichier(fileExtension(nom)), c.genre) << c.nom;
+        ASSERT_TRUE(releve.vus.contains(c.nom)) << c.nom.constData();
+        EXPECT_EQ(releve.vus[c.nom].extension, c.extension) << c.nom.constData();
+        EXPECT_EQ(releve.vus[c.nom].genre, c.genre) << c.nom.constData();
     }
 }
 

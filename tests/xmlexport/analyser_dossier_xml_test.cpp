@@ -509,8 +509,8 @@ TEST_F(AnalyserTest, EmptyCommentsElementOnlyWhenNothingCouldBeRead)
     EXPECT_EQ(fileLines(text, "said.txt").filter("maccomments"), QStringList{"<maccomments>hi</maccomments>"});
 }
 
-// The export chooses readers as the scan does: only ASCII letters of the
-// extension are upper-cased.
+// The export chooses readers as the scan does, by the extension upper-cased
+// letter by letter (a dotless i becomes I, as in the extension lists).
 TEST_F(AnalyserTest, ReaderChoiceIsTheScansOne)
 {
     const QString dotless = QString::fromUtf8("x.\xC4\xB1nDD");
@@ -518,7 +518,7 @@ TEST_F(AnalyserTest, ReaderChoiceIsTheScansOne)
     file("y.InDd");
     file("z.PDF");
     const ExportRun run = exportTree(root_, allFamilies(), &readers_);
-    EXPECT_FALSE(readers_.calls.contains("XMP " + dotless)) << readers_.calls.join('|').toStdString();
+    EXPECT_TRUE(readers_.calls.contains("XMP " + dotless)) << readers_.calls.join('|').toStdString();
     EXPECT_TRUE(readers_.calls.contains("XMP y.InDd"));
     EXPECT_TRUE(readers_.calls.contains("PDF z.PDF"));
     for (const char* nom : {"x.ınDD", "y.InDd", "z.PDF"})

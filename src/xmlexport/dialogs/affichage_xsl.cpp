@@ -1,6 +1,6 @@
 // The Display button of the export dialog: the XSL view's stage captions on
 // the dialog's label, its buttons and the stored stylesheet.
-#include "config/ini_access.h"
+#include "config/cles_reglages.h"
 #include "config/fichiers_configuration.h"
 #include "config/textes_interface.h"
 #include "xmlexport/dialogs/frm_export_xml.h"
@@ -41,7 +41,8 @@ public:
 
     void memoriserXSL(const QString& nomXSL) override
     {
-        EcrireINI(QStringLiteral("XML"), QStringLiteral("FileXSL"), nomXSL, fichiersConfiguration().FichierINI);
+        optionsXML().FileXSL = nomXSL;
+        reglages::ecrire(reglages::cleXML(u"FileXSL"), optionsXML(), fichiersConfiguration().FichierINI);
     }
 
 private:

@@ -1,8 +1,7 @@
 #include "xmlexport/dialogs/frm_export_xml.h"
 
+#include "config/cles_reglages.h"
 #include "config/fichiers_configuration.h"
-#include "config/ini_access.h"
-#include "config/options_xml.h"
 #include "config/programme.h"
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
@@ -45,7 +44,6 @@
 
 namespace {
 
-const QString kXML = QStringLiteral("XML");
 const QString kCrLf = QStringLiteral("\r\n");
 
 // VB colours of the dialog: red 255, grey &H808080.
@@ -314,31 +312,28 @@ void frmExportXML::Form_Load()
 {
     OptionsXML& o = optionsXML();
     VariablesExportXML& v = variablesExportXML();
-    const QString ini = fichierINI();
+    // Every key of the section, with the settings' own forms and defaults;
+    // the repository falls back (unstored) to the program folder's "xml".
+    const OptionsXML lu = lireOptionsXML(fichierINI(), programFolder());
+    const QString dossierMemorise = lu.DirectoryXML;
+    o = lu;
 
     // 1. The prefix; its change handler shows the example.
-    o.PrefixeXML = iniform::readText(kXML, QStringLiteral("PrefixeXML"), ini, TitreProgramme());
     txtPrefixeXML->setText(o.PrefixeXML);
 
-    // 2. The remembered stylesheet.
-    const QString xslMemorise = LireINI(kXML, QStringLiteral("FileXSL"), ini);
-
-    // 3. The repository (the fallbacks are not stored).
-    const QString parDefaut = joinPath(programFolder(), QStringLiteral("xml"));
-    v.RepertoireXML = iniform::readText(kXML, QStringLiteral("DirectoryFileXML"), ini, parDefaut);
-    if (!QFileInfo::exists(v.RepertoireXML))
-        v.RepertoireXML = QFileInfo::exists(parDefaut) ? parDefaut : programFolder();
+    // 3. The repository.
+    v.RepertoireXML = o.DirectoryFileXML;
     lblDirectoryFile->setText(v.RepertoireXML);
     lblDirectoryFile->setToolTip(v.RepertoireXML);
 
-    // 4 to 6. The lists.
+    // 2, 4 to 6. The lists and the remembered stylesheet.
     remplirXML();
     if (lstXML->count() > 0)
         lstXML->setCurrentIndex(0);
     remplirXSL();
-    if (!xslMemorise.isEmpty()) {
+    if (!o.FileXSL.isEmpty()) {
         for (int i = 0; i < lstXSL->count(); ++i) {
-            if (lstXSL->itemText(i) == xslMemorise) {
+            if (lstXSL->itemText(i) == o.FileXSL) {
                 lstXSL->setCurrentIndex(i);
                 break;
             }
@@ -346,38 +341,22 @@ void frmExportXML::Form_Load()
     }
 
     // 7 to 10. The options.
-    o.AjouterDateXML = iniform::readOffSwitch(kXML, QStringLiteral("AjouterDateXML"), ini);
     chkAjouterDate->setChecked(o.AjouterDateXML);
-    o.OfficeXML = iniform::readAllSwitch(kXML, QStringLiteral("OfficeXML"), ini);
-    o.OOXML = iniform::readAllSwitch(kXML, QStringLiteral("OOXML"), ini);
-    o.PDFXML = iniform::readAllSwitch(kXML, QStringLiteral("PDFXML"), ini);
-    o.IPTCXML = iniform::readAllSwitch(kXML, QStringLiteral("IPTCXML"), ini);
-    chkOffice->setChecked(o.OfficeXML);
-    chkOO->setChecked(o.OOXML);
-    chkPDF->setChecked(o.PDFXML);
-    chkIPTC->setChecked(o.IPTCXML);
-    chkIPTCMac->setEnabled(o.IPTCXML);
-    o.IPTCMacXML = iniform::readOffSwitch(kXML, QStringLiteral("IPTCMacXML"), ini);
-    chkIPTCMac->setChecked(o.IPTCMacXML);
-    o.XMPXML = iniform::readOffSwitch(kXML, QStringLiteral("XMPXML"), ini);
-    o.GenerateEmptyElements = iniform::readOffSwitch(kXML, QStringLiteral("GenerateEmptyElements"), ini);
-    chkXMP->setChecked(o.XMPXML);
-    chkEmptyElements->setChecked(o.GenerateEmptyElements);
-    v.options.OptXMLOffice = o.OfficeXML;
-    v.options.OptXMLOO = o.OOXML;
-    v.options.OptXMLPDF = o.PDFXML;
-    v.options.OptXMLIPTC = o.IPTCXML;
-    v.options.OptAccentsMac = o.IPTCMacXML;
-    v.options.OptXMLXMP = o.XMPXML;
-    v.options.OptXMLVides = o.GenerateEmptyElements;
+    chkOffice->setChecked(o.OptXMLOffice);
+    chkOO->setChecked(o.OptXMLOO);
+    chkPDF->setChecked(o.OptXMLPDF);
+    chkIPTC->setChecked(o.OptXMLIPTC);
+    chkIPTCMac->setEnabled(o.OptXMLIPTC);
+    chkIPTCMac->setChecked(o.OptAccentsMac);
+    chkXMP->setChecked(o.OptXMLXMP);
+    chkEmptyElements->setChecked(o.OptXMLVides);
 
     // 11 to 13. The folder to analyse; the home folder when there is none
     // yet. When the remembered one cannot be opened, the list shows the home
     // folder, but the folder to analyse and the stored DirectoryXML keep
     // their text until the user moves the list.
-    const QString dossier = LireINI(kXML, QStringLiteral("DirectoryXML"), ini);
-    if (!dossier.isEmpty())
-        v.DossierAnalyseXML = dossier;
+    if (!dossierMemorise.isEmpty())
+        v.DossierAnalyseXML = dossierMemorise;
     if (v.DossierAnalyseXML.isEmpty()) {
         navigateur->setPath(QDir::homePath());
     } else if (!navigateur->setPath(v.DossierAnalyseXML)) {
@@ -472,7 +451,8 @@ void frmExportXML::cmdParcourir_Click()
     v.RepertoireXML = *choisi;
     lblDirectoryFile->setText(v.RepertoireXML);
     lblDirectoryFile->setToolTip(v.RepertoireXML);
-    EcrireINI(kXML, QStringLiteral("DirectoryFileXML"), v.RepertoireXML, fichierINI());
+    optionsXML().DirectoryFileXML = v.RepertoireXML;
+    reglages::ecrire(reglages::cleXML(u"DirectoryFileXML"), optionsXML(), fichierINI());
     remplirXML();
     if (lstXML->count() > 0)
         lstXML->setCurrentIndex(0);
@@ -488,7 +468,8 @@ void frmExportXML::Chemins_Change()
     VariablesExportXML& v = variablesExportXML();
     const QString chemin = navigateur->path();
     v.DossierAnalyseXML = chemin;
-    EcrireINI(kXML, QStringLiteral("DirectoryXML"), chemin, fichierINI());
+    optionsXML().DirectoryXML = chemin;
+    reglages::ecrire(reglages::cleXML(u"DirectoryXML"), optionsXML(), fichierINI());
     if (v.DossierAnalyseXML.size() > 1 && v.DossierAnalyseXML.endsWith(u'/'))
         v.DossierAnalyseXML.chop(1);
 }
@@ -584,37 +565,20 @@ void frmExportXML::cmdOK_Click()
         return;
     }
 
-    // 3. The options, stored in one write, in their order.
+    // 3. The options, stored in one write, in their order (the settings
+    // table's forms: a box as "1" or "0").
     OptionsXML& o = optionsXML();
     VariablesExportXML& v = variablesExportXML();
-    // Stored as the box's value: 0 clear, 1 ticked, 2 greyed.
-    const auto valeur = [](const QCheckBox* c) {
-        switch (c->checkState()) {
-        case Qt::Checked: return QStringLiteral("1");
-        case Qt::PartiallyChecked: return QStringLiteral("2");
-        case Qt::Unchecked: break;
-        }
-        return QStringLiteral("0");
-    };
     o.PrefixeXML = vb::trim(txtPrefixeXML->text());
     o.AjouterDateXML = chkAjouterDate->isChecked();
-    o.OfficeXML = v.options.OptXMLOffice = chkOffice->isChecked();
-    o.OOXML = v.options.OptXMLOO = chkOO->isChecked();
-    o.PDFXML = v.options.OptXMLPDF = chkPDF->isChecked();
-    o.IPTCXML = v.options.OptXMLIPTC = chkIPTC->isChecked();
-    o.IPTCMacXML = v.options.OptAccentsMac = chkIPTCMac->isChecked();
-    o.XMPXML = v.options.OptXMLXMP = chkXMP->isChecked();
-    o.GenerateEmptyElements = v.options.OptXMLVides = chkEmptyElements->isChecked();
-    writeIniKeys({{kXML, QStringLiteral("PrefixeXML"), o.PrefixeXML},
-                  {kXML, QStringLiteral("AjouterDateXML"), valeur(chkAjouterDate)},
-                  {kXML, QStringLiteral("OfficeXML"), valeur(chkOffice)},
-                  {kXML, QStringLiteral("OOXML"), valeur(chkOO)},
-                  {kXML, QStringLiteral("PDFXML"), valeur(chkPDF)},
-                  {kXML, QStringLiteral("IPTCXML"), valeur(chkIPTC)},
-                  {kXML, QStringLiteral("IPTCMacXML"), valeur(chkIPTCMac)},
-                  {kXML, QStringLiteral("XMPXML"), valeur(chkXMP)},
-                  {kXML, QStringLiteral("GenerateEmptyElements"), valeur(chkEmptyElements)}},
-                 fichierINI());
+    o.OptXMLOffice = chkOffice->isChecked();
+    o.OptXMLOO = chkOO->isChecked();
+    o.OptXMLPDF = chkPDF->isChecked();
+    o.OptXMLIPTC = chkIPTC->isChecked();
+    o.OptAccentsMac = chkIPTCMac->isChecked();
+    o.OptXMLXMP = chkXMP->isChecked();
+    o.OptXMLVides = chkEmptyElements->isChecked();
+    ecrireOptionsXMLConstruire(o, fichierINI());
 
     // 4. The name; the whole name passes the name check (the date part
     // comes from the language texts).
@@ -662,7 +626,7 @@ void frmExportXML::cmdOK_Click()
     ContexteAnalyseXML ctx;
     env_.preparerAnalyse(ctx);
     ctx.etat = &etat_;
-    ctx.options = v.options;
+    ctx.options = o;
     ctx.progression = this;
     ctx.onShortRead = [](const QString& path) {
         interaction().inform(TitreMessages(), QStringLiteral("Error reading file ...") + kCrLf + path,

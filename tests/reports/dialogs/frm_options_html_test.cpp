@@ -126,6 +126,30 @@ TEST_F(OptionsHTMLTest, OkWritesTheNineteenKeysInOrder)
     EXPECT_EQ(lu.ImageFond, QStringLiteral("/pics/back.JPEG"));
 }
 
+// Every box clicked to its other state: OK stores each key as the settings
+// table writes it, and the options read back from the file are the dialog's.
+TEST_F(OptionsHTMLTest, OkStoresEveryBoxAsTheSettingsTableSays)
+{
+    OptionsHTML attendu = options;
+    auto d = ouvrir();
+    // The index type first: clearing the index disables it.
+    for (QCheckBox* c : {d->chkIndexType, d->chkIndexListes, d->chkAjouterDate, d->chkEffacerAnciensTableaux,
+                         d->chkImagesSuivent, d->chkRenvoiALaLigne, d->chkTotalDocuments, d->chkDisplayDirectory})
+        fenetres::cliquer(c);
+    for (bool OptionsHTML::*m : {&OptionsHTML::IndexType, &OptionsHTML::IndexListes, &OptionsHTML::AjouterDate,
+                                 &OptionsHTML::EffacerAnciensTableaux, &OptionsHTML::ImagesSuivent,
+                                 &OptionsHTML::RenvoiALaLigne, &OptionsHTML::TotalDocuments,
+                                 &OptionsHTML::DisplayDirectory})
+        attendu.*m = !(attendu.*m);
+    fenetres::cliquer(d->cmdOK);
+    ASSERT_EQ(d->result(), QDialog::Accepted);
+
+    for (const reglages::Cle<OptionsHTML>& k : reglages::clesHTML())
+        for (const ini::Assignment& a : reglages::assignations(k, attendu))
+            EXPECT_EQ(LireINI(a.section, a.key, ini), a.value) << a.key.toStdString();
+    EXPECT_EQ(lireOptionsHTML(ini, home.path()), attendu);
+}
+
 TEST_F(OptionsHTMLTest, ColourPickTakesEffectOnlyThroughOk)
 {
     {

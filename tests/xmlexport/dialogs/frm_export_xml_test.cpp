@@ -2,6 +2,8 @@
 #include "fakes/scripted_interaction.h"
 #include "xmlexport/dialogs/frm_export_xml.h"
 
+#include "batch/mode_batch.h"
+#include "config/cles_reglages.h"
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
 #include "config/options_xml.h"
@@ -292,6 +294,57 @@ TEST_F(ExportDialog, BuildStoresTheOptionsInOrderWritesTheDocumentAndSelectsIt)
         at = std::max(at, next);
     }
     EXPECT_TRUE(QDir(repo).entryList(QDir::Hidden | QDir::Files).size() == 1) << "no temporary file left";
+}
+
+// The Build button stores each box as the settings table writes it, the next
+// opening shows what it stored, and the batch mode takes the Macintosh-accents
+// box the dialog stored.
+TEST_F(ExportDialog, BuildStoresTheBoxesAsTheSettingsTableSaysAndTheBatchModeReadsThem)
+{
+    const auto verifier = [this](const OptionsXML& attendu) {
+        const auto table = reglages::clesXML().first(reglages::kClesConstruireXML);
+        for (const reglages::Cle<OptionsXML>& k : table) {
+            const QList<ini::Assignment> a = reglages::assignations(k, attendu);
+            ASSERT_EQ(a.size(), 1);
+            EXPECT_EQ(cle(a[0].key), a[0].value) << a[0].key.toStdString();
+        }
+        EXPECT_EQ(batch::programEnvironment().OptAccentsMac, attendu.OptAccentsMac);
+    };
+
+    OptionsXML attendu; // a configuration without the section
+    ouvrir();
+    cliquer(f->chkAjouterDate);
+    cliquer(f->chkOffice);
+    cliquer(f->chkXMP);
+    cliquer(f->chkEmptyElements);
+    cliquer(f->chkIPTCMac);
+    attendu.AjouterDateXML = true;
+    attendu.OptXMLOffice = false;
+    attendu.OptXMLXMP = true;
+    attendu.OptXMLVides = true;
+    attendu.OptAccentsMac = true;
+    cliquer(f->cmdOK);
+    EXPECT_TRUE(interactions.calls.isEmpty()) << interactions.messages().join(" | ").toStdString();
+    verifier(attendu);
+    EXPECT_EQ(static_cast<const OptionsExportXML&>(optionsXML()), static_cast<const OptionsExportXML&>(attendu));
+    f.reset();
+
+    // Opened again, the boxes show what was stored; clearing the Macintosh
+    // box reaches the batch mode too.
+    ouvrir();
+    EXPECT_TRUE(f->chkAjouterDate->isChecked());
+    EXPECT_FALSE(f->chkOffice->isChecked());
+    EXPECT_TRUE(f->chkOO->isChecked());
+    EXPECT_TRUE(f->chkXMP->isChecked());
+    EXPECT_TRUE(f->chkEmptyElements->isChecked());
+    EXPECT_TRUE(f->chkIPTCMac->isChecked());
+    cliquer(f->chkIPTCMac);
+    cliquer(f->chkPDF);
+    attendu.OptAccentsMac = false;
+    attendu.OptXMLPDF = false;
+    interactions.answers.push_back(Interaction::Answer::Yes); // the same name: replace it
+    cliquer(f->cmdOK);
+    verifier(attendu);
 }
 
 TEST_F(ExportDialog, OverwriteNoKeepsTheFileAndTheDialogIdleWithTheOptionsStored)

@@ -1,0 +1,306 @@
+#include "config/cles_reglages.h"
+
+#include "config/ini_access.h"
+#include "platform/native_path.h"
+#include "platform/program_folder.h"
+#include "platform/vb_strings.h"
+
+#include <QtGlobal>
+
+#include <array>
+
+namespace {
+
+// How the header and footer texts keep their line breaks in a value of one
+// line. Earlier versions stored each line break as "&#13;&#10;" and took every
+// such text for a line break on reading, so a text that itself held those
+// characters came back changed. A text that the earlier form gives back as it
+// is still goes in that form; any other starts with kFormeEchappee, and then
+// "&#38;", "&#13;" and "&#10;" stand for "&", CR and LF, and nothing else is
+// changed. "&#0;" is a character reference HTML refuses, so no header or
+// footer begins with it.
+const QString kLineBreak = QStringLiteral("&#13;&#10;");
+const QString kFormeEchappee = QStringLiteral("&#0;");
+
+
+} // namespace
+
+QString extensionImage(const QString& chemin)
+{
+    const qsizetype dot = chemin.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : chemin.mid(dot);
+}
+
+QString lireTexteStocke(const QString& stocke)
+{
+    if (!stocke.startsWith(kFormeEchappee)) {
+        QString texte = stocke;
+        texte.replace(kLineBreak, QLatin1String("\r\n"));
+        return texte;
+    }
+    static const std::pair<QLatin1StringView, QChar> kEchappes[] = {
+        {QLatin1StringView("&#38;"), QLatin1Char('&')},
+        {QLatin1StringView("&#13;"), QLatin1Char('\r')},
+        {QLatin1StringView("&#10;"), QLatin1Char('\n')},
+    };
+    QString texte;
+    texte.reserve(stocke.size());
+    const QStringView reste = QStringView(stocke).sliced(kFormeEchappee.size());
+    for (qsizetype i = 0; i < reste.size();) {
+        bool remplace = false;
+        if (reste[i] == QLatin1Char('&')) {
+            for (const auto& [echappe, caractere] : kEchappes) {
+                if (reste.sliced(i).startsWith(echappe)) {
+                    texte += caractere;
+                    i += echappe.size();
+                    remplace = true;
+                    break;
+                }
+            }
+        }
+        if (!remplace)
+            texte += reste[i++];
+    }
+    return texte;
+}
+
+QString formeStockee(const QString& texte)
+{
+    QString ancienne = texte;
+    ancienne.replace(QLatin1String("\r\n"), kLineBreak);
+    ancienne.replace(QLatin1Char('\r'), kLineBreak);
+    ancienne.replace(QLatin1Char('\n'), kLineBreak);
+    if (lireTexteStocke(ancienne) == texte)
+        return ancienne;
+    QString echappee = texte;
+    echappee.replace(QLatin1Char('&'), QLatin1String("&#38;"));
+    echappee.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    echappee.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    return kFormeEchappee + echappee;
+}
+
+QList<ini::Assignment> clesTexteLong(const QString& section, const QString& cle1,
+                                    const QString& cle2, const QString& texte)
+{
+    const QString stored = formeStockee(texte);
+    qsizetype cut = std::min<qsizetype>(stored.size(), ini::kMaxValueLength);
+    // Never split a surrogate pair between the two keys.
+    if (cut < stored.size() && cut > 0 && stored.at(cut - 1).isHighSurrogate())
+        --cut;
+    return {{section, cle1, stored.left(cut)}, {section, cle2, stored.mid(cut)}};
+}
+
+void ecrireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
+                     const QString& texte, const QString& fichier)
+{
+    writeIniKeys(clesTexteLong(section, cle1, cle2, texte), fichier);
+}
+
+QString lireTexteLong(const QString& section, const QString& cle1, const QString& cle2,
+                      const QString& fichier)
+{
+    // The second key holds the rest of the text whole, so a long text is never cut.
+    return lireTexteStocke(LireINI(section, cle1, fichier)
+                           + ini::readValue(fichier, section, cle2, ini::kNoLimit));
+}
+
+namespace reglages {
+
+namespace {
+
+using H = OptionsHTML;
+using X = OptionsXML;
+
+const std::array<Cle<OptionsHTML>, 17> kClesHTML = {{
+    {u"PrefixeTableau", Forme::Texte, &H::PrefixeTableau},
+    {u"AjouterDate", Forme::CaseOff, &H::AjouterDate},
+    {u"EffacerAnciensTableaux", Forme::CaseOn, &H::EffacerAnciensTableaux},
+    {u"ImagesSuivent", Forme::CaseOff, &H::ImagesSuivent},
+    {u"PathListeTableaux", Forme::Texte, &H::PathListeTableaux},
+    {u"IndexListes", Forme::CaseOn, &H::IndexListes},
+    {u"IndexType", Forme::CaseOn, &H::IndexType},
+    {u"TexteEnTete", Forme::TexteLong, &H::TexteEnTete, u"TexteEnTete2"},
+    {u"ImageEnTete", Forme::Texte, &H::ImageEnTete},
+    {u"RenvoiALaLigne", Forme::CaseOff, &H::RenvoiALaLigne},
+    {u"CouleurTitre", Forme::Couleur, &H::CouleurTitre},
+    {u"ImageFond", Forme::Texte, &H::ImageFond},
+    {u"ImageDebutTableau", Forme::Texte, &H::ImageDebutTableau},
+    {u"TotalDocuments", Forme::CaseOn, &H::TotalDocuments},
+    {u"DisplayDirectory", Forme::CaseOn, &H::DisplayDirectory},
+    {u"TextePied", Forme::TexteLong, &H::TextePied, u"TextePied2"},
+    {u"ImagePied", Forme::Texte, &H::ImagePied},
+}};
+
+// The family switches are members of the export options' base.
+template <class Membre>
+bool X::*caseXML(Membre membre)
+{
+    return static_cast<bool X::*>(membre);
+}
+
+const std::array<Cle<OptionsXML>, 12> kClesXML = {{
+    {u"PrefixeXML", Forme::TexteSansBlancs, &X::PrefixeXML},
+    {u"AjouterDateXML", Forme::CaseOff, &X::AjouterDateXML},
+    {u"OfficeXML", Forme::CaseTout, caseXML(&X::OptXMLOffice)},
+    {u"OOXML", Forme::CaseTout, caseXML(&X::OptXMLOO)},
+    {u"PDFXML", Forme::CaseTout, caseXML(&X::OptXMLPDF)},
+    {u"IPTCXML", Forme::CaseTout, caseXML(&X::OptXMLIPTC)},
+    {u"IPTCMacXML", Forme::CaseOff, caseXML(&X::OptAccentsMac)},
+    {u"XMPXML", Forme::CaseOff, caseXML(&X::OptXMLXMP)},
+    {u"GenerateEmptyElements", Forme::CaseOff, caseXML(&X::OptXMLVides)},
+    {u"FileXSL", Forme::Texte, &X::FileXSL},
+    {u"DirectoryFileXML", Forme::Texte, &X::DirectoryFileXML},
+    {u"DirectoryXML", Forme::Texte, &X::DirectoryXML},
+}};
+
+QString nomDe(const char16_t* nom)
+{
+    return QString::fromUtf16(nom);
+}
+
+template <class Options>
+const Cle<Options>& chercher(std::span<const Cle<Options>> table, QStringView nom)
+{
+    for (const Cle<Options>& c : table)
+        if (nom == QStringView(c.nom))
+            return c;
+    qFatal("unknown settings key %s", qPrintable(nom.toString()));
+}
+
+template <class Options>
+void lireCle(const QString& section, const Cle<Options>& cle, Options& o, const QString& f)
+{
+    // A missing key gives the value of a configuration without the section.
+    static const Options defauts;
+    const QString nom = nomDe(cle.nom);
+    if (auto* m = std::get_if<bool Options::*>(&cle.membre)) {
+        switch (cle.forme) {
+        case Forme::CaseOn: o.*(*m) = iniform::readOnSwitch(section, nom, f); return;
+        case Forme::CaseTout: o.*(*m) = iniform::readAllSwitch(section, nom, f); return;
+        default: o.*(*m) = iniform::readOffSwitch(section, nom, f); return;
+        }
+    }
+    if (auto* m = std::get_if<qint32 Options::*>(&cle.membre)) {
+        o.*(*m) = iniform::readColour(section, nom, f, defauts.*(*m));
+        return;
+    }
+    const auto m = std::get<QString Options::*>(cle.membre);
+    if (cle.forme == Forme::TexteLong)
+        o.*m = lireTexteLong(section, nom, nomDe(cle.nom2), f);
+    else
+        o.*m = iniform::readText(section, nom, f, defauts.*m);
+}
+
+template <class Options>
+QList<ini::Assignment> assignationsCle(const QString& section, const Cle<Options>& cle, const Options& o)
+{
+    const QString nom = nomDe(cle.nom);
+    if (auto* m = std::get_if<bool Options::*>(&cle.membre))
+        return {{section, nom, texteCase(o.*(*m))}};
+    if (auto* m = std::get_if<qint32 Options::*>(&cle.membre))
+        return {{section, nom, QString::number(o.*(*m))}};
+    const QString& texte = o.*std::get<QString Options::*>(cle.membre);
+    switch (cle.forme) {
+    case Forme::TexteLong: return clesTexteLong(section, nom, nomDe(cle.nom2), texte);
+    case Forme::TexteSansBlancs: return {{section, nom, vb::trim(texte)}};
+    default: return {{section, nom, texte}};
+    }
+}
+
+} // namespace
+
+std::span<const Cle<OptionsHTML>> clesHTML()
+{
+    return kClesHTML;
+}
+
+std::span<const Cle<OptionsXML>> clesXML()
+{
+    return kClesXML;
+}
+
+const Cle<OptionsHTML>& cleHTML(QStringView nom)
+{
+    return chercher(clesHTML(), nom);
+}
+
+const Cle<OptionsXML>& cleXML(QStringView nom)
+{
+    return chercher(clesXML(), nom);
+}
+
+void lire(const Cle<OptionsHTML>& cle, OptionsHTML& options, const QString& fichier)
+{
+    lireCle(kSectionHTML, cle, options, fichier);
+}
+
+void lire(const Cle<OptionsXML>& cle, OptionsXML& options, const QString& fichier)
+{
+    lireCle(kSectionXML, cle, options, fichier);
+}
+
+QList<ini::Assignment> assignations(const Cle<OptionsHTML>& cle, const OptionsHTML& options)
+{
+    return assignationsCle(kSectionHTML, cle, options);
+}
+
+QList<ini::Assignment> assignations(const Cle<OptionsXML>& cle, const OptionsXML& options)
+{
+    return assignationsCle(kSectionXML, cle, options);
+}
+
+bool ecrire(const Cle<OptionsXML>& cle, const OptionsXML& options, const QString& fichier)
+{
+    return writeIniKeys(assignations(cle, options), fichier);
+}
+
+QString texteCase(bool coche)
+{
+    return coche ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace reglages
+
+
+OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierProgramme)
+{
+    OptionsHTML o;
+    for (const reglages::Cle<OptionsHTML>& cle : reglages::clesHTML())
+        reglages::lire(cle, o, fichierINI);
+    if (!nativepath::isDirectory(o.PathListeTableaux))
+        o.PathListeTableaux = dossierProgramme;
+    o.ExtImageEnTete = extensionImage(o.ImageEnTete);
+    o.ExtImageFond = extensionImage(o.ImageFond);
+    o.ExtImageDebutTableau = extensionImage(o.ImageDebutTableau);
+    o.ExtImagePied = extensionImage(o.ImagePied);
+    return o;
+}
+
+bool ecrireOptionsHTML(const OptionsHTML& o, const QString& fichierINI)
+{
+    QList<ini::Assignment> cles;
+    for (const reglages::Cle<OptionsHTML>& cle : reglages::clesHTML())
+        cles.append(reglages::assignations(cle, o));
+    return writeIniKeys(cles, fichierINI);
+}
+
+OptionsXML lireOptionsXML(const QString& fichierINI, const QString& dossierProgramme)
+{
+    OptionsXML o;
+    for (const reglages::Cle<OptionsXML>& cle : reglages::clesXML())
+        reglages::lire(cle, o, fichierINI);
+    // The stored repository, else the program folder's "xml", else the program
+    // folder; the fallback is not stored.
+    const QString parDefaut = joinPath(dossierProgramme, QStringLiteral("xml"));
+    if (!nativepath::isDirectory(o.DirectoryFileXML))
+        o.DirectoryFileXML = nativepath::isDirectory(parDefaut) ? parDefaut : dossierProgramme;
+    return o;
+}
+
+bool ecrireOptionsXMLConstruire(const OptionsXML& o, const QString& fichierINI)
+{
+    QList<ini::Assignment> cles;
+    for (const reglages::Cle<OptionsXML>& cle : reglages::clesXML().first(reglages::kClesConstruireXML))
+        cles.append(reglages::assignations(cle, o));
+    return writeIniKeys(cles, fichierINI);
+}

@@ -3,7 +3,7 @@
 // folder made again at a renamed folder's path lists its own files, the
 // renamed folder still reads its rows, a deleted folder's cache file goes.
 #include "mainwindow/frm_vardolin_docs_office.h"
-#include "mainwindow/parcours_fenetre.h"
+#include "windowcontext/parcours_fenetre.h"
 #include "platform/named_streams.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_list.h"

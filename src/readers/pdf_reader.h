@@ -1,7 +1,9 @@
 // PDF reader: the header version, the encryption flag, the document
 // information dictionary and the page count of a PDF file with classic
 // cross-reference tables (PDF Reference 3.4). Objects are located through
-// "startxref", the trailers and the tables; nothing is inflated or decrypted.
+// "startxref", the trailers and the tables; the dictionaries are read by
+// their tokens, and a value given as an indirect reference is read from the
+// object the same tables name. Nothing is inflated or decrypted.
 // A file whose "startxref" names a cross-reference stream yields its version
 // and encryption flag only.
 #pragma once

@@ -87,11 +87,11 @@ qint64 saturatedInteger(QByteArrayView s)
     constexpr qint64 kCap = qint64(1) << 62;
     qint64 v = 0;
     for (; i < s.size() && isDigit(s[i]); ++i) {
-        v = v * 10 + (s[i] - '0');
-        if (v > kCap) {
+        if (v > (kCap - 9) / 10) {
             v = kCap;
             break;
         }
+        v = v * 10 + (s[i] - '0');
     }
     return negative ? -v : v;
 }

@@ -102,6 +102,8 @@ TEST(ExtraireChampsPDF, TakesEachFieldAsWritten)
         {"\n2 0 obj\n<< /Title (T) >>\nendobj", nullptr, nullptr, nullptr, "T", nullptr, nullptr, nullptr, nullptr},
         // A dictionary left unclosed ends at the next object's header.
         {"\n2 0 obj\n<< /Title (T)\nendobj\n3 0 obj\n<< /Author (other) >>", nullptr, nullptr, nullptr, "T", nullptr, nullptr, nullptr, nullptr},
+        // Numbers of any length, as values and as would-be references.
+        {"<< /Title 000333333333333333333333333000 /Author 99999999999999999999999 0 R /Subject (S) >>", nullptr, nullptr, nullptr, nullptr, "S", nullptr, nullptr, nullptr},
         // A string cut by the end of the text gives nothing.
         {"<< /Author (A) /Title (cut", "A", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
         {"<< /Author (A) /Title <4142", "A", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},

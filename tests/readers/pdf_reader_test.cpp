@@ -83,6 +83,7 @@ const Expected kFixtures[] = {
     // Every entry and the page count given as references, in the order a
     // Quartz PDF context writes them.
     {"info-indirect.pdf",             false, "1.4", "Kalervo Kujala", "2021/05/29 00:00:00", "2021/05/29 14:30:15", "Pages", "macOS Quartz PDFContext", "Indirect title", "Subject (of it)", "k1, k2", "2"},
+    {"info-huge-numbers.pdf",         false, "1.4", "",            "",                    "",                    "",       "",          "",                         "S",           "",            "3"},
     // Comments and padding after the values.
     {"info-comments.pdf",             false, "1.4", "Kalervo Kujala", "2021/05/29 00:00:00", "",                 "",       "",          "Commented",                "S",           "",            "3"},
     {"no-info.pdf",                   false, "1.4", "",            "",                    "",                    "",       "",          "",                         "",            "",            "3"},

@@ -211,6 +211,12 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
         env.report(QStringLiteral("Error reading file ..."), path);
         log.message(QStringLiteral("Error reading file ...") + kCrLf + path);
     };
+    // So is a text too long to keep whole, cut at the text cap.
+    ctx.onTextCut = [&env, &log](const QString& path, const QString& field) {
+        const QString message = messageTexteCoupe(field);
+        env.report(message, path);
+        log.message(message + kCrLf + path);
+    };
     const ResultatExportXML export_ = ExecuterExportXML(o.xmlPath, header, folder, ctx);
     if (export_.fin == ResultatExportXML::Fin::Echec)
         return fail(env, log, boxTitle, messageEcritureImpossible(o.xmlPath, export_.erreur));

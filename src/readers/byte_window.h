@@ -19,9 +19,25 @@
 inline constexpr qsizetype kFenetreLecture = 256 * 1024;
 
 // The longest text a reader takes out of a file to work on whole (an
-// OpenOffice.org meta block, an XMP packet, a PDF object's text); a longer
-// one is cut or refused as each reader says.
-inline constexpr qsizetype kPlafondTexte = 64 * 1024 * 1024;
+// OpenOffice.org meta block, an XMP packet, a web page's header, a PDF
+// object's text); a longer one is cut there. A reader's work on a text takes
+// a few times its length, so this bounds a reader's memory.
+inline constexpr qsizetype kPlafondTexte = 8 * 1024 * 1024;
+
+// The length of the first n bytes of UTF-8 text cut on a character boundary:
+// n, less the start of a sequence the cut would split.
+inline qsizetype utf8Boundary(QByteArrayView bytes, qsizetype n)
+{
+    n = std::min(n, bytes.size());
+    if (n >= bytes.size())
+        return n;
+    // Back over continuation bytes (10xxxxxx) to the byte that starts the
+    // character at the cut; at most three of them belong to one character.
+    qsizetype k = n;
+    while (k > 0 && n - k < 3 && (static_cast<unsigned char>(bytes[k]) & 0xC0) == 0x80)
+        --k;
+    return (static_cast<unsigned char>(bytes[k]) & 0xC0) == 0x80 ? n : k;
+}
 
 // The smallest window (longer than any keyword a reader searches for).
 inline constexpr qsizetype kFenetreMinimale = 64;

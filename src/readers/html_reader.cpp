@@ -712,11 +712,19 @@ private:
 void LireMetaHTML(const QString& path, QString& title, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     // Only the header lines are read; a page that cannot be read counts as an
-    // empty page. A page without a header end is read up to the text cap.
+    // empty page. A header longer than the text cap is cut there (on a
+    // character boundary) and read as far as it goes.
     fileloader::LoadResult r =
-        fileloader::loadLeadingBytes(path, HeaderEndWatch(), ctx.plafondTexte);
+        fileloader::loadLeadingBytes(path, HeaderEndWatch(), ctx.plafondTexte + 1);
     if (r.status == fileloader::LoadStatus::ShortRead && ctx.onShortRead)
         ctx.onShortRead(path);
+    if (r.bytes.size() > ctx.plafondTexte) {
+        // Cut short of the header's end: said so.
+        const bool whole = HeaderEndWatch()(QByteArrayView(r.bytes).first(ctx.plafondTexte));
+        r.bytes.truncate(whole ? ctx.plafondTexte : utf8Boundary(r.bytes, ctx.plafondTexte));
+        if (!whole && ctx.onTextCut)
+            ctx.onTextCut(QStringLiteral("web page header"));
+    }
     const bool lu = r.status == fileloader::LoadStatus::Ok || r.status == fileloader::LoadStatus::ShortRead;
     LireMetaHTML(lu ? QByteArrayView(r.bytes) : QByteArrayView(), title, m, ctx);
 }

@@ -87,11 +87,22 @@ void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderC
     const qsizetype start = data.find(open, 0);
     if (start < 0)
         return;
-    // A block longer than the text cap counts as one without its closing tag.
+    // A block longer than the text cap is cut there (on a character
+    // boundary) and read as far as it goes; one without a closing tag is not read.
     const qsizetype stop = data.find(close, start + open.size(), start + std::min(data.size() - start, ctx.plafondTexte));
-    if (stop < 0)
-        return;
-    const QString block = DecoderEntitesXML(DecoderUTF8(data.copy(start, stop + close.size() - start), QString()));
+    QByteArray bytes;
+    if (stop >= 0) {
+        bytes = data.copy(start, stop + close.size() - start);
+    } else {
+        if (data.find(close, start + open.size()) < 0)
+            return;
+        bytes = data.copy(start, ctx.plafondTexte + 1);
+        bytes.truncate(utf8Boundary(bytes, ctx.plafondTexte));
+        if (ctx.onTextCut)
+            ctx.onTextCut(QStringLiteral("<office:meta> block"));
+    }
+    const QString block = DecoderEntitesXML(DecoderUTF8(bytes, QString()));
+    bytes = QByteArray();
 
     // First occurrences of every tag and statistic name, each found in one
     // pass over the block.

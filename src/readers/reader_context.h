@@ -28,8 +28,11 @@ struct ReaderContext {
     // only when one window covers them all.
     qsizetype fenetre = kFenetreLecture;
     // The longest text a reader takes out of a file whole: an OpenOffice.org
-    // meta block, an XMP packet, a PDF object.
+    // meta block, an XMP packet, a web page's header, a PDF object.
     qsizetype plafondTexte = kPlafondTexte;
+    // Called when a longer text was cut at that length (on a character
+    // boundary) and read as far as it goes; `field` names the text.
+    std::function<void(const QString& field)> onTextCut;
 };
 
 // The context for bytes already in memory: one window covers them all, so a

@@ -322,7 +322,8 @@ void LireMetaXMP(ByteSource& source, MetadonneesFichier& m, const ReaderContext&
     ByteWindow data(source, ctx.fenetre);
     // Packet wrapper: <?xpacket begin='...'?> packet <?xpacket end='...'?>.
     // Only the apostrophe form of the begin attribute is recognised. A packet
-    // longer than the text cap counts as one without its end.
+    // longer than the text cap is cut there (on a character boundary) and
+    // read as far as it goes; one without its end is not read.
     const QByteArrayView endTag("<?xpacket end='");
     const qsizetype begin = data.find(QByteArrayView("<?xpacket begin='"), 0);
     const qsizetype beginEnd = begin >= 0 ? data.find(QByteArrayView("'?>"), begin + 17) : -1;
@@ -331,11 +332,23 @@ void LireMetaXMP(ByteSource& source, MetadonneesFichier& m, const ReaderContext&
                               ? data.find(endTag, start, start + std::min(data.size() - start, ctx.plafondTexte + endTag.size()))
                               : -1;
     const qsizetype endEnd = end >= 0 ? data.find(QByteArrayView("'?>"), end + 15) : -1;
-    if (endEnd < 0) {
+    bool cut = false;
+    if (beginEnd >= 0 && end < 0 && data.size() - start > ctx.plafondTexte) {
+        const qsizetype later = data.find(endTag, start + ctx.plafondTexte);
+        cut = later >= 0 && data.find(QByteArrayView("'?>"), later + 15) >= 0;
+    }
+    if (endEnd < 0 && !cut) {
         g.PaquetXMP.clear();
         return;
     }
-    QString text = DecoderUTF8(data.copy(start, end - start), QString());
+    QByteArray bytes = data.copy(start, cut ? ctx.plafondTexte + 1 : end - start);
+    if (cut) {
+        bytes.truncate(utf8Boundary(bytes, ctx.plafondTexte));
+        if (ctx.onTextCut)
+            ctx.onTextCut(QStringLiteral("XMP packet"));
+    }
+    QString text = DecoderUTF8(bytes, QString());
+    bytes = QByteArray();
     text.truncate(lengthWithoutTrailingBlanks(text)); // SupprimerBlancsFinaux, in place
     g.PaquetXMP = cleanControls(text);
     if (text.isEmpty())

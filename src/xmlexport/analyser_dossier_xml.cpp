@@ -13,6 +13,7 @@
 #include "xmlexport/lecteurs_metadonnees.h"
 
 #include "platform/compound_property_component.h"
+#include "platform/text_budget.h"
 #include "platform/xml_wellformed.h"
 
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,12 +63,15 @@ void ecrireCommentaires(ContexteAnalyseXML& ctx, const QString& path)
         ecrire(ctx, ligneCommentaires(*commentaires, ctx.options.OptXMLVides));
 }
 
-ReaderContext contexteLecture(const ContexteAnalyseXML& ctx)
+ReaderContext contexteLecture(const ContexteAnalyseXML& ctx, const QString& path)
 {
     ReaderContext r;
     r.OptXMLVides = ctx.options.OptXMLVides;
     r.OptAccentsMac = ctx.options.OptAccentsMac;
     r.onShortRead = ctx.onShortRead;
+    r.plafondTexte = ctx.plafondTexte;
+    if (ctx.onTextCut)
+        r.onTextCut = [&ctx, path](const QString& field) { ctx.onTextCut(path, field); };
     return r;
 }
 
@@ -205,7 +210,7 @@ void ecrireCorpsFichier(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& 
     DocumentExportXML& doc = *ctx.document;
     ecrireEnTeteFichier(ctx, entry, path, id);
 
-    const ReaderContext lecture = contexteLecture(ctx);
+    const ReaderContext lecture = contexteLecture(ctx, path);
     MetadonneesFichier& m = ctx.metadonnees;
     QString resume;
     const ReaderKind kind = readerForFileName(entry.name);
@@ -330,6 +335,8 @@ struct Emplacement {
     QByteArray lignes;           // UTF-8, CR LF
     bool commentaires = false;   // the comments are among the lines
     QStringList lecturesCourtes; // paths read short, told by the calling thread
+    QList<std::pair<QString, QString>> textesCoupes; // (path, field) of texts cut, told likewise
+    std::int64_t part = 0;       // the share of the text budget its texts hold until written
 };
 
 // A folder listed ahead of the writing, in document order.
@@ -346,7 +353,8 @@ struct DossierPrevu {
 class Preparateur {
 public:
     Preparateur(const LecteursMetadonnees* lecteurs, bool proprietes, const namedstreams::StreamStore* flux,
-                const OptionsExportXML& options, bool estNTFS, bool lecturesCourtes)
+                const OptionsExportXML& options, bool estNTFS, bool lecturesCourtes, bool textesCoupes,
+                qsizetype plafondTexte)
         : lecteurs_(lecteurs != nullptr ? lecteurs->copiePourTravailleur() : nullptr),
           proprietes_(proprietes ? createCompoundPropertyComponent() : nullptr),
           flux_(flux != nullptr ? flux->copyForReader() : nullptr), lecturesFlux_(flux_.get()), document_(vide_)
@@ -361,6 +369,9 @@ public:
         ctx_.progression = &progressionNulle();
         if (lecturesCourtes)
             ctx_.onShortRead = [this](const QString& p) { courant_->lecturesCourtes << p; };
+        if (textesCoupes)
+            ctx_.onTextCut = [this](const QString& p, const QString& f) { courant_->textesCoupes.append({p, f}); };
+        ctx_.plafondTexte = plafondTexte;
     }
 
     void preparer(Emplacement& e)
@@ -376,6 +387,9 @@ public:
         }
         if (proprietes_)
             proprietes_->ReleaseFile();
+        // What the readers left in the record goes now: only the lines stay
+        // until the file is written.
+        ctx_.metadonnees = MetadonneesFichier();
         document_.redirect(vide_);
         courant_ = nullptr;
     }
@@ -397,12 +411,14 @@ public:
     // `threads` counts the calling thread: threads - 1 workers are started.
     LectureAnticipee(const ContexteAnalyseXML& ctx, const QString& racine, int threads)
         : dossiers_(*ctx.dossiers), fenetre_(std::size_t(64) * std::size_t(threads)),
-          emplacements_(fenetre_), travailleurs_(threads - 1), idSoumis_(ctx.etat->CompteurIdXML)
+          emplacements_(fenetre_), travailleurs_(threads - 1), idSoumis_(ctx.etat->CompteurIdXML),
+          plafondTexte_(std::max<qsizetype>(1, ctx.plafondTexte)), budget_(kPartsBudget * plafondTexte_)
     {
         const auto nouveau = [&ctx] {
             return std::make_unique<Preparateur>(ctx.lecteurs, ctx.proprietes != nullptr,
                                                  ctx.SystemeNT ? ctx.flux : nullptr, ctx.options,
-                                                 ctx.etat->EstNTFSXML, bool(ctx.onShortRead));
+                                                 ctx.etat->EstNTFSXML, bool(ctx.onShortRead), bool(ctx.onTextCut),
+                                                 ctx.plafondTexte);
         };
         pile_.push_back({racine, 0});
         soi_ = nouveau();
@@ -419,6 +435,7 @@ public:
             fin_ = true;
             prochain_ = soumis_;
         }
+        budget_.wake();
         travail_.notify_all();
         for (std::thread& t : threads_)
             t.join();
@@ -455,7 +472,7 @@ public:
                 // Rather than wait, prepare the next file nobody has taken.
                 const std::int64_t s = prochain_++;
                 l.unlock();
-                executer(s, *soi_);
+                executer(s, *soi_, true);
                 continue;
             }
             attente_.store(seq);
@@ -471,9 +488,12 @@ public:
         e.lignes.clear();
         e.commentaires = false;
         e.lecturesCourtes.clear();
+        e.textesCoupes.clear();
         e.tache = Tache();
         e.pret.store(false, std::memory_order_relaxed);
         ++pris_;
+        // A worker may wait for this share, or for its file to come next.
+        budget_.give(std::exchange(e.part, 0));
     }
 
     // Drops every file not yet taken and waits for the workers.
@@ -482,6 +502,7 @@ public:
         std::unique_lock<std::mutex> l(verrou_);
         annule_.store(true);
         prochain_ = soumis_;
+        budget_.wake();
         ecrivain_.wait(l, [&] { return actifs_ == 0; });
     }
 
@@ -570,9 +591,17 @@ private:
                 travail_.notify_one();
     }
 
-    void executer(std::int64_t seq, Preparateur& p)
+    // Prepares file `seq` once its share of the text budget is taken: the
+    // texts of a file are never longer than the file, nor than the text cap.
+    // A worker waits for its share unless its file is the next to be written
+    // (that file must come, or the shares held by the files after it would
+    // never be given back); the calling thread, which gives shares back by
+    // writing, never waits.
+    void executer(std::int64_t seq, Preparateur& p, bool appelant = false)
     {
         Emplacement& e = emplacement(seq);
+        const std::int64_t besoin = std::min<std::int64_t>(std::max<std::int64_t>(0, e.tache.entree.size), plafondTexte_);
+        e.part = budget_.take(besoin, [&] { return appelant || pris_.load() == seq || annule_.load(); });
         if (!annule_.load(std::memory_order_relaxed))
             p.preparer(e);
         e.pret.store(true);
@@ -615,7 +644,7 @@ private:
     std::size_t aSoumettre_ = 0;  // the listed folder whose files are handed out next
     bool courantPris_ = false;
     std::int32_t idSoumis_;       // the last id met while handing out
-    std::int64_t pris_ = 0;       // the next file the calling thread writes
+    std::atomic<std::int64_t> pris_{0}; // the next file the calling thread writes
 
     std::mutex verrou_;
     std::condition_variable travail_;  // workers wait for files
@@ -626,6 +655,11 @@ private:
     bool fin_ = false;
     std::atomic<bool> annule_{false};
     std::atomic<std::int64_t> attente_{-1}; // the file the calling thread waits for
+
+    // Shares of the text budget: a few texts at the cap at once.
+    static constexpr std::int64_t kPartsBudget = 2;
+    const qsizetype plafondTexte_;
+    TextBudget budget_;
 
     std::unique_ptr<Preparateur> soi_; // the calling thread's own
     std::vector<std::thread> threads_;
@@ -643,12 +677,21 @@ void ecrireFichierPrepare(ContexteAnalyseXML& ctx, const QString& folder, const 
         if (ctx.onShortRead)
             ctx.onShortRead(p);
     }
+    for (const auto& [p, champ] : f.textesCoupes) {
+        if (ctx.onTextCut)
+            ctx.onTextCut(p, champ);
+    }
     if (!f.commentaires)
         ecrireCommentaires(ctx, cheminFichier(folder, entry));
     finirFichier(ctx);
 }
 
 } // namespace
+
+QString messageTexteCoupe(const QString& field, qsizetype plafond)
+{
+    return QStringLiteral("Text too long, cut at %1 MiB: %2").arg(plafond / (1024 * 1024)).arg(field);
+}
 
 ProgressionAnalyseXML& progressionNulle()
 {
@@ -829,6 +872,7 @@ void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
         return;
     }
     prepareWellFormedChecksForThreads();
+    returnLargeBlocksToTheSystem();
     LectureAnticipee anticipee(ctx, folder, threads);
     analyserAvecLectureAnticipee(ctx, anticipee);
 }

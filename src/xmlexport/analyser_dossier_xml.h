@@ -52,11 +52,20 @@ struct ContexteAnalyseXML {
     ProgressionAnalyseXML* progression = nullptr;
     // Called when a reader could not read a file whole (may stay empty).
     std::function<void(const QString& path)> onShortRead;
+    // Called when a text of a file (the field named) was longer than the
+    // text cap and was cut there (may stay empty).
+    std::function<void(const QString& path, const QString& field)> onTextCut;
+    // The longest text a reader keeps; the threads that read ahead share a
+    // budget of a few such texts, so memory stays bounded.
+    qsizetype plafondTexte = kPlafondTexte;
     // Comments streams are read and user-defined values repaired.
     bool SystemeNT = true;
     // The per-file record the readers fill, reused from file to file.
     MetadonneesFichier metadonnees;
 };
+
+// The notice of a text cut at the text cap: the field and the cap.
+QString messageTexteCoupe(const QString& field, qsizetype plafond = kPlafondTexte);
 
 // Fills a context with the program's own layers (system folders and
 // streams, the program's readers, the shared property component, the null

@@ -268,13 +268,16 @@ TEST(WindowedReading, APdfReaderReadsOnlyThePiecesItNeeds)
 }
 
 // A text a reader takes out whole (meta block, packet, PDF object, a page's
-// header) is at most ctx.plafondTexte long: a block or packet longer than
-// that is not read, a PDF object is cut there, a page's header too.
-TEST(WindowedReading, TextsLongerThanTheCapAreCutOrRefused)
+// header) is at most ctx.plafondTexte long: a longer one is cut there and
+// read as far as it goes (the title at the start of a long meta block is
+// kept), and the reader says which text it cut.
+TEST(WindowedReading, TextsLongerThanTheCapAreCutAndSaidSo)
 {
     const QByteArray longText(200, 'x');
     ReaderContext ctx;
     ctx.plafondTexte = 150;
+    QStringList cuts;
+    ctx.onTextCut = [&cuts](const QString& field) { cuts << field; };
 
     struct Case {
         const char* what;
@@ -282,6 +285,7 @@ TEST(WindowedReading, TextsLongerThanTheCapAreCutOrRefused)
         std::function<QString(const QByteArray&, const ReaderContext&)> read;
         QString underCap; // with the cap at 1000
         QString overCap;  // with the cap at 150
+        QString field;    // the text said to be cut ("" when none is said)
     };
     const auto openOffice = [](const QByteArray& b, const ReaderContext& c) {
         MetadonneesFichier m;
@@ -313,18 +317,28 @@ TEST(WindowedReading, TextsLongerThanTheCapAreCutOrRefused)
                                 + "\n%%EOF\n";
     const Case cases[] = {
         {"meta block", "PK<office:meta><dc:title>T</dc:title>" + longText + "</office:meta>", openOffice,
-         QStringLiteral("T"), QString()},
+         QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("<office:meta> block")},
         {"xmp packet", "<?xpacket begin='x'?><x pdf:Producer='P'/>" + longText + "<?xpacket end='w'?>" + QByteArray(20, ' '),
-         xmp, QStringLiteral("P"), QString()},
+         xmp, QStringLiteral("P"), QStringLiteral("P"), QStringLiteral("XMP packet")},
         // No "endobj": the object runs to the end of the data, or to the cap.
-        {"pdf object", pdfBytes, pdf, QStringLiteral("T|S"), QStringLiteral("T|")},
+        {"pdf object", pdfBytes, pdf, QStringLiteral("T|S"), QStringLiteral("T|"), QString()},
         {"html header", "<html><title>T</title>" + longText + "<meta name=\"author\" content=\"A\">\n", html,
-         QStringLiteral("T|A"), QStringLiteral("T|")},
+         QStringLiteral("T|A"), QStringLiteral("T|"), QStringLiteral("web page header")},
     };
     for (const Case& c : cases) {
         ReaderContext roomy = ctx;
         roomy.plafondTexte = 1000;
+        cuts.clear();
         EXPECT_EQ(c.read(c.bytes, roomy), c.underCap) << c.what;
+        EXPECT_TRUE(cuts.isEmpty()) << c.what;
         EXPECT_EQ(c.read(c.bytes, ctx), c.overCap) << c.what;
+        EXPECT_EQ(cuts, c.field.isEmpty() ? QStringList() : QStringList{c.field}) << c.what;
     }
+
+    // A cut never splits a character: the packet's text ends before the
+    // two-byte character that straddles the cap.
+    MetadonneesFichier m;
+    const QByteArray packet = "<?xpacket begin='x'?>" + QByteArray(149, 'a') + "\xc3\xa9" + longText + "<?xpacket end='w'?>";
+    LireMetaXMP(packet, m, ctx);
+    EXPECT_EQ(m.Xmp.PaquetXMP, QString(149, u'a'));
 }

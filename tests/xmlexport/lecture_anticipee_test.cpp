@@ -216,3 +216,60 @@ TEST(LectureAnticipee, OtherReadersAreUsedFromTheCallingThreadOnly)
     EXPECT_GT(run.etat.NbFichiersXML, 200);
     EXPECT_EQ(readers.otherThread, 0);
 }
+
+// Texts longer than the text cap are cut there, with one notice per text
+// naming its file and its field, whatever the threads; with a budget of only
+// a few texts at the cap shared by the threads, a tree of files whose texts
+// all reach the cap is still written whole, as one thread writes it.
+TEST(LectureAnticipee, LongTextsAreCutAndNamedAndTheBudgetNeverStopsTheRun)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QByteArray filler(3000, 'x');
+    for (int i = 0; i < 24; ++i) {
+        const QString folder = root + QStringLiteral("/part %1/").arg(i % 2);
+        writeFile(folder + QStringLiteral("image %1.psd").arg(i),
+                  "8BPS<?xpacket begin='x'?><x pdf:Producer='P" + QByteArray::number(i) + "'/>" + filler
+                      + "<?xpacket end='w'?>");
+        writeFile(folder + QStringLiteral("text %1.sxw").arg(i),
+                  "PK<office:meta><dc:title>T" + QByteArray::number(i) + "</dc:title>" + filler + "</office:meta>");
+        writeFile(folder + QStringLiteral("small %1.psd").arg(i), "<?xpacket begin='x'?><x pdf:Producer='S'/><?xpacket end='w'?>");
+    }
+    const auto run = [&root](int threads) {
+        fixerLecturesParalleles(threads);
+        QByteArray document;
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
+        DocumentExportXML doc(buffer);
+        EtatExportXML etat;
+        ContexteAnalyseXML ctx;
+        initialiserContexteProgramme(ctx);
+        ctx.document = &doc;
+        ctx.etat = &etat;
+        ctx.flux = &streams();
+        ctx.proprietes = nullptr;
+        ctx.options.OptXMLOO = ctx.options.OptXMLXMP = true;
+        ctx.plafondTexte = 1000;
+        QStringList cuts;
+        ctx.onTextCut = [&cuts](const QString& path, const QString& field) {
+            cuts << QFileInfo(path).fileName() + u':' + field;
+        };
+        etat.ModeLigneCommande = true;
+        etat.ExportXMLEnCours = true;
+        AnalyserDossierXML(root + u'/', ctx);
+        fixerLecturesParalleles(0);
+        return std::make_pair(document, cuts);
+    };
+    const auto [alone, aloneCuts] = run(1);
+    EXPECT_EQ(aloneCuts.size(), 48);
+    EXPECT_TRUE(aloneCuts.contains(QStringLiteral("image 7.psd:XMP packet")));
+    EXPECT_TRUE(aloneCuts.contains(QStringLiteral("text 7.sxw:<office:meta> block")));
+    EXPECT_TRUE(alone.contains("<title>T7</title>"));
+    EXPECT_TRUE(alone.contains("Producer=") && alone.contains("P7"));
+    for (const int threads : {2, 8}) {
+        SCOPED_TRACE(threads);
+        const auto [parallel, parallelCuts] = run(threads);
+        EXPECT_EQ(parallel, alone);
+        EXPECT_EQ(parallelCuts, aloneCuts);
+    }
+}

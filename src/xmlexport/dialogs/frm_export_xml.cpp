@@ -632,6 +632,9 @@ void frmExportXML::cmdOK_Click()
         interaction().inform(TitreMessages(), QStringLiteral("Error reading file ...") + kCrLf + path,
                              Interaction::Icon::Warning);
     };
+    ctx.onTextCut = [](const QString& path, const QString& field) {
+        interaction().inform(TitreMessages(), messageTexteCoupe(field) + kCrLf + path, Interaction::Icon::Warning);
+    };
     progression_ = {};
     CadenceEvenements cadence;
     cadence_ = &cadence;

@@ -2,7 +2,8 @@
 // the program decodes them. The records read, written again, must read back the same.
 // Read with a check of the records, as the reports list reads them, a record that
 // runs past its line is kept only when the check takes it. A stored path read from a
-// field and stored again reads back as the same bytes.
+// field and stored again reads back as the same bytes. Read with their lines, the
+// records are the same, and each line passed over is one line.
 #include "platform/native_path.h"
 #include "platform/record_file.h"
 #include "platform/windows1252.h"
@@ -49,5 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (nativepath::toBytes(nativepath::fromStoredText(nativepath::storedText(path))) != nativepath::toBytes(path))
             std::abort();
     }
+
+    // With their lines: the same records in the same order, and each line
+    // passed over is one line of its own.
+    const auto taken = recordfile::parseRecords(text, valid);
+    qsizetype k = 0;
+    for (const recordfile::SourcedRecord& s : recordfile::parseSourcedRecords(text, valid)) {
+        if (s.passedOver) {
+            if (!s.fields.isEmpty() || s.lines.contains(QLatin1Char('\n')) || s.lines.contains(QLatin1Char('\r')))
+                std::abort();
+            continue;
+        }
+        if (k >= taken.size() || taken[k].size() != s.fields.size())
+            std::abort();
+        for (qsizetype j = 0; j < s.fields.size(); ++j)
+            if (taken[k][j].text != s.fields[j].text)
+                std::abort();
+        ++k;
+    }
+    if (k != taken.size())
+        std::abort();
     return 0;
 }

@@ -63,6 +63,8 @@ std::optional<QByteArray> readBytePath(const QByteArray& path)
 
 bool writeBytePath(const QByteArray& path, const QByteArray& bytes)
 {
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0777);
     std::FILE* f = std::fopen(path.constData(), "wb");
     if (!f)
         return false;

@@ -25,7 +25,8 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 // be UTF-8); no value when there is no such file.
 std::optional<QByteArray> readBytePath(const QByteArray& path);
 
-// Writes a file named by exactly these bytes; false on failure.
+// Writes a file named by exactly these bytes, its missing folders made; false
+// on failure.
 bool writeBytePath(const QByteArray& path, const QByteArray& bytes);
 
 // The names every path is tried on: a plain name, the same name with a stray

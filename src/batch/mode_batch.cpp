@@ -7,6 +7,7 @@
 #include "batch/ligne_commande.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/property_component.h"
 #include "platform/vb_strings.h"
@@ -21,7 +22,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace batch {
 
@@ -33,13 +37,14 @@ const QString kCrLf = QStringLiteral("\r\n");
 // stops half-way still shows how far it went.
 class BatchLog {
 public:
-    explicit BatchLog(const QString& path) : file_(path) {}
+    explicit BatchLog(const QString& path) : path_(path) {}
 
     bool open()
     {
-        // Replaced at every run.
-        QFile::remove(file_.fileName());
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // Replaced at every run; named by its bytes, like the program folder.
+        ::unlink(nativepath::toBytes(path_).constData());
+        if (!nativepath::openFile(file_, path_, QIODevice::WriteOnly | QIODevice::Truncate)) {
+            openError_ = QString::fromLocal8Bit(std::strerror(errno));
             failed_ = true;
             return false;
         }
@@ -68,7 +73,7 @@ public:
         return !failed_;
     }
 
-    QString errorString() const { return file_.errorString(); }
+    QString errorString() const { return openError_.isEmpty() ? file_.errorString() : openError_; }
 
 private:
     void raw(const QByteArray& bytes)
@@ -79,6 +84,8 @@ private:
             failed_ = true;
     }
 
+    QString path_;
+    QString openError_;
     QFile file_;
     bool failed_ = false;
 };

@@ -4,11 +4,38 @@
 #include "config/fichier_langue.h"
 #include "config/fichiers_configuration.h"
 #include "config/options_html.h"
+#include "config/programme.h"
 #include "config/textes_interface.h"
+#include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 
 #include <QDir>
 
+namespace {
+
+// The message naming the lines of the reports list that could not be read;
+// a long list is cut after its first lines, a long line after its start.
+QString texteLignesIllisibles(const QString& fichier, const QList<LigneIllisible>& lignes)
+{
+    constexpr qsizetype kLignesMontrees = 20;
+    constexpr qsizetype kLongueurMontree = 200;
+    QString texte = QStringLiteral("Some lines of the reports list could not be read; they stay in the file "
+                                   "as they are:\r\n")
+                    + nativepath::shown(fichier);
+    for (qsizetype i = 0; i < lignes.size() && i < kLignesMontrees; ++i) {
+        const LigneIllisible& l = lignes[i];
+        QString montre = l.texte.left(kLongueurMontree);
+        if (l.texte.size() > kLongueurMontree)
+            montre += QStringLiteral("...");
+        texte += QStringLiteral("\r\nline ") + QString::number(l.numero) + QStringLiteral(": ") + montre;
+    }
+    if (lignes.size() > kLignesMontrees)
+        texte += QStringLiteral("\r\n...");
+    return texte;
+}
+
+} // namespace
 
 QString texteSelection(const OptionsConfiguration& o, const std::function<QString(int)>& texteSelect)
 {
@@ -67,7 +94,8 @@ void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& conte
     // 3. Reports list and path substitutions.
     vue.lstTableaux.Clear();
     vue.lstLibelles.Clear();
-    for (const EntreeListeTableaux& e : lireListeTableaux(fichiers.FichierListeTableaux)) {
+    const ListeTableauxLue liste = lireListeTableauxEntiere(fichiers.FichierListeTableaux);
+    for (const EntreeListeTableaux& e : liste.entrees) {
         vue.lstTableaux.AddItem(e.dossier, e.actif);
         vue.lstLibelles.AddItem(e.titre);
     }
@@ -110,6 +138,12 @@ void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& conte
 
     // 8. Section HTML.
     optionsHTML() = lireOptionsHTML(fichiers.FichierINI, dossierProgramme);
+
+    // The lines of the reports list that could not be read are said once, here;
+    // every write of the list keeps them as they are.
+    if (!liste.illisibles.isEmpty())
+        interaction().inform(TitreMessages(), texteLignesIllisibles(fichiers.FichierListeTableaux, liste.illisibles),
+                             Interaction::Icon::Warning);
 
     // 9. The selection summary.
     AfficherSelection(vue, contexte.texteSelect);

@@ -7,6 +7,8 @@
 #include "platform/record_file.h"
 #include "platform/vb_strings.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -180,19 +182,28 @@ std::optional<EntreeListeTableaux> entreeListeTableaux(const QList<recordfile::R
 
 } // namespace
 
+ListeTableauxLue lireListeTableauxEntiere(const QString& fichier)
+{
+    ListeTableauxLue lue;
+    const auto valide = [](const QList<recordfile::ReadField>& r) { return entreeListeTableaux(r).has_value(); };
+    const auto records = recordfile::readSourcedRecordFile(fichier, valide);
+    if (!records)
+        return lue;
+    for (const recordfile::SourcedRecord& r : *records) {
+        // A malformed record is passed over; the records after it still count.
+        const std::optional<EntreeListeTableaux> e =
+            r.passedOver ? std::nullopt : entreeListeTableaux(r.fields);
+        if (e)
+            lue.entrees << *e;
+        else
+            lue.illisibles << LigneIllisible{r.line, lue.entrees.size(), r.lines};
+    }
+    return lue;
+}
+
 QList<EntreeListeTableaux> lireListeTableaux(const QString& fichier)
 {
-    QList<EntreeListeTableaux> entrees;
-    const auto valide = [](const QList<recordfile::ReadField>& r) { return entreeListeTableaux(r).has_value(); };
-    const auto records = recordfile::readRecordFile(fichier, valide);
-    if (!records)
-        return entrees;
-    for (const auto& r : *records) {
-        // A malformed record is passed over; the records after it still count.
-        if (const std::optional<EntreeListeTableaux> e = entreeListeTableaux(r))
-            entrees << *e;
-    }
-    return entrees;
+    return lireListeTableauxEntiere(fichier).entrees;
 }
 
 bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux>& entrees)
@@ -202,7 +213,26 @@ bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux
     // file: it is stored as its file URL, which reads back as its bytes.
     for (const EntreeListeTableaux& e : entrees)
         records << recordfile::Record{nativepath::storedText(e.dossier), e.titre, e.actif};
-    return recordfile::writeRecordFile(fichier, records);
+    // The lines the file holds that could not be read stay in it, each after
+    // the entry it followed (or, that one gone, the nearest one above it that
+    // is still there), in their order.
+    const ListeTableauxLue avant = lireListeTableauxEntiere(fichier);
+    QList<recordfile::KeptLine> gardees;
+    for (const LigneIllisible& l : avant.illisibles) {
+        qsizetype apres = 0;
+        for (qsizetype j = std::min(l.entreesAvant, avant.entrees.size()) - 1; j >= 0 && apres == 0; --j) {
+            for (qsizetype p = 0; p < entrees.size(); ++p) {
+                if (entrees[p].dossier == avant.entrees[j].dossier) {
+                    apres = p + 1;
+                    break;
+                }
+            }
+        }
+        gardees << recordfile::KeptLine{apres, l.texte};
+    }
+    std::stable_sort(gardees.begin(), gardees.end(),
+                     [](const recordfile::KeptLine& a, const recordfile::KeptLine& b) { return a.after < b.after; });
+    return recordfile::writeRecordFile(fichier, records, gardees);
 }
 
 QList<Substitution> lireSubstitutions(const QString& fichier)

@@ -77,14 +77,32 @@ struct EntreeListeTableaux {
     bool operator==(const EntreeListeTableaux&) const = default;
 };
 
+// A line of the reports list that could not be read.
+struct LigneIllisible {
+    qsizetype numero = 0;       // its line number in the file, from 1
+    qsizetype entreesAvant = 0; // the entries read above it
+    QString texte;              // the line as it stands
+    bool operator==(const LigneIllisible&) const = default;
+};
+
+struct ListeTableauxLue {
+    QList<EntreeListeTableaux> entrees;
+    QList<LigneIllisible> illisibles;
+};
+
 // The reports list: records "folder","title",#TRUE#; the legacy form "folder/title",
 // #TRUE# is split at its first "/". An empty title is the folder (as shown). A missing
 // file gives an empty list; a malformed record is passed over and the reading goes on
 // (a quote left open takes only its own line with it). A folder stored as a file URL
 // (one whose name is not UTF-8) reads back as its bytes.
 QList<EntreeListeTableaux> lireListeTableaux(const QString& fichier);
+// The same, with the lines passed over.
+ListeTableauxLue lireListeTableauxEntiere(const QString& fichier);
 // Rewrites the whole file in the three-field form; false when it could not be written.
 // A folder whose name is not UTF-8 is written as its file URL (nativepath::storedText).
+// The lines of the file that could not be read are written back as they stand, each
+// after the entry it followed (that entry gone, after the nearest one above it still
+// in the list; at the top when none is), so that no line the user wrote is lost.
 bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux>& entrees);
 
 struct Substitution {

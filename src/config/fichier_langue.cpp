@@ -2,12 +2,12 @@
 
 #include "config/configuration_files.h"
 #include "platform/file_loader.h"
+#include "platform/folder_enumeration.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/vb_strings.h"
 #include "platform/windows1252.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QMap>
 
 
@@ -75,15 +75,11 @@ QString trouverFichierLangue(const QStringList& dossiers, const QString& langue)
         return {};
     const QString nom = langue + QStringLiteral(".lng");
     for (const QString& dossier : dossiers) {
-        const QDir dir(dossier);
-        const QString exact = dir.filePath(nom);
-        if (QFileInfo(exact).isFile())
-            return exact;
-        const QStringList entrees = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        for (const QString& entree : entrees) {
-            if (entree.compare(nom, Qt::CaseInsensitive) == 0)
-                return dir.filePath(entree);
-        }
+        // By the folder's bytes: a program folder whose name is not UTF-8 is
+        // looked in, not the one its shown name gives.
+        const QString chemin = ownFilePath(dossier, nom);
+        if (nativepath::regularFileSize(chemin))
+            return chemin;
     }
     return {};
 }
@@ -92,11 +88,11 @@ QStringList languesDisponibles(const QStringList& dossiers)
 {
     QMap<QString, QString> parCle; // lower-case name -> name as on disk
     for (const QString& dossier : dossiers) {
-        const QFileInfoList fichiers = QDir(dossier).entryInfoList(QDir::Files, QDir::Name);
-        for (const QFileInfo& f : fichiers) {
-            if (f.suffix().compare(u"lng", Qt::CaseInsensitive) != 0)
+        for (const folderenum::FolderEntry& f : folderenum::listFolder(dossier).entries) {
+            const QString nom = f.pathName.isEmpty() ? f.name : f.pathName;
+            if (!f.isRegularFile || f.isHidden || !f.nameIsExact || !nom.endsWith(u".lng", Qt::CaseInsensitive))
                 continue;
-            const QString base = f.completeBaseName();
+            const QString base = nom.chopped(4);
             if (!nomDansDossier(base))
                 continue;
             const QString cle = base.toLower();

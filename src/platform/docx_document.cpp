@@ -2,6 +2,7 @@
 
 #include "platform/native_path.h"
 #include "platform/shell.h"
+#include "platform/written_documents.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -468,16 +469,9 @@ bool DocxDocument::show(QString* error)
         QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
-    // Documents of earlier reports, once old enough, go.
-    if (keepDays_ > 0) {
-        const QDateTime limite = QDateTime::currentDateTime().addDays(-keepDays_);
-        const QFileInfoList anciens =
-            QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-        for (const QFileInfo& f : anciens) {
-            if (f.lastModified() < limite)
-                QFile::remove(f.absoluteFilePath());
-        }
-    }
+    // Documents of earlier reports, once old enough, go to the trash: only
+    // those this program wrote there and nobody changed since.
+    writtendocs::removeOld(folder_, keepDays_);
 
     // A name of our own: created exclusively, then filled through a save file,
     // so that no one sees it half written.
@@ -502,6 +496,7 @@ bool DocxDocument::show(QString* error)
         return echec(chemin);
     }
     path_ = chemin;
+    writtendocs::remember(folder_, chemin);
     if (desktopShell().openDocument(chemin) != DesktopShell::Opening::Started)
         return echec(chemin);
     return true;

@@ -20,7 +20,8 @@ QString dossierDocumentsWord();
 class DocxDocument : public WordDocument {
 public:
     // `folder` receives the file, named `baseName`, a dash, random letters and
-    // ".docx"; files there older than `keepDays` days are removed first.
+    // ".docx"; documents written there before and unchanged since, once older
+    // than `keepDays` days, go to the trash first (platform/written_documents.h).
     DocxDocument(QString folder, QString baseName, int keepDays);
 
     void setLandscape() override;
@@ -87,7 +88,8 @@ private:
 class DocxWordProcessor : public WordProcessor {
 public:
     // Documents go into `folder` (created for its owner alone when missing);
-    // those older than `keepDays` days are removed when a new one is written.
+    // those it wrote, unchanged and older than `keepDays` days, go to the
+    // trash when a new one is written.
     explicit DocxWordProcessor(QString folder = dossierDocumentsWord(), int keepDays = 30);
     std::unique_ptr<WordDocument> addDocument(const QString& baseName) override;
     const QString& folder() const { return folder_; }

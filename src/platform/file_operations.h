@@ -8,9 +8,13 @@
 
 namespace fileops {
 
-// Moves a file to the user's trash (the freedesktop trash, its files/ and info/
-// folders made first). False, with the file left where it was, when it cannot
-// be moved; nothing is ever deleted permanently instead.
+// Moves a file to the desktop trash (freedesktop.org): the home trash, or the
+// trash of the file's own volume when it lies on another one; the trash's
+// folders are made first. A name too long for its record in the trash is
+// shortened there (its extension kept) while the record keeps the whole
+// original path, so the file is restored under its own name. A bounded number
+// of names is tried. False, with the file left where it was, when it cannot be
+// moved; nothing is ever deleted permanently instead.
 bool moveToTrash(const QString& path, QString* error = nullptr);
 
 // Renames `from` to `to` in one step; fails when `to` exists (also for a

@@ -168,8 +168,10 @@ QString fileUrl(const QString& path)
 QString storedText(const QString& path)
 {
     // A text that starts like a stored URL is stored as one too, so that it
-    // is never read back as another path.
-    if (!hasEscapedBytes(path) && !path.startsWith(QLatin1StringView("file://")))
+    // is never read back as another path; so is one holding a line break,
+    // which a settings line cannot carry.
+    if (!hasEscapedBytes(path) && !path.startsWith(QLatin1StringView("file://"))
+        && !path.contains(QLatin1Char('\n')) && !path.contains(QLatin1Char('\r')))
         return path;
     return QStringLiteral("file://") + QString::fromLatin1(toBytes(path).toPercentEncoding("/"));
 }

@@ -35,11 +35,11 @@ bool hasEscapedBytes(const QString& path);
 // ones included, percent-encoded, so the URL names this very file.
 QString fileUrl(const QString& path);
 
-// The form a path takes in a settings or list file, which is UTF-8 text: the
-// path itself when it is text, else its file URL (as fileUrl gives it), whose
-// percent-encoded bytes read back exactly. No stored path is ambiguous: every
-// other stored path starts with "/" (a text starting with "file://" is stored
-// as a URL too).
+// The form a path takes in a settings or list file, which is UTF-8 text made
+// of lines: the path itself when it is text without line breaks, else its
+// file URL (as fileUrl gives it), whose percent-encoded bytes read back
+// exactly. No stored path is ambiguous: every other stored path starts with
+// "/" (a text starting with "file://" is stored as a URL too).
 QString storedText(const QString& path);
 // The path a stored text stands for: a "file://" URL gives its bytes back,
 // any other text is the path itself.

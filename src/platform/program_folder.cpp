@@ -1,9 +1,16 @@
 #include "platform/program_folder.h"
 
+#include "platform/native_path.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef VARDOLIN_DATA_DIR
 #define VARDOLIN_DATA_DIR "/usr/local/share/vardolin"
@@ -11,33 +18,89 @@
 
 namespace {
 
+// The absolute form of a path text, "." and ".." folded; a relative path is
+// taken from the current folder, by its bytes.
 QString cleanFolder(const QString& folder)
 {
-    return QDir::cleanPath(QDir(folder).absolutePath());
+    QString path = folder;
+    if (!path.startsWith(QLatin1Char('/'))) {
+        QString here = QDir::currentPath();
+        if (char* cwd = ::getcwd(nullptr, 0)) {
+            here = nativepath::fromBytes(QByteArray(cwd));
+            std::free(cwd);
+        }
+        path = here + QLatin1Char('/') + path;
+    }
+    return QDir::cleanPath(path);
+}
+
+// Makes a folder and the folders above it, by their bytes.
+void makeFolders(const QString& folder)
+{
+    const QByteArray path = nativepath::toBytes(folder);
+    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
+        ::mkdir((slash < 0 ? path : path.left(slash)).constData(), 0777);
+        if (slash < 0)
+            break;
+    }
+}
+
+// The folder of the running executable, by its bytes.
+QString executableFolder()
+{
+    QByteArray target(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", target.data(), std::size_t(target.size()));
+    if (n > 0 && n < target.size()) {
+        target.truncate(n);
+        const qsizetype slash = target.lastIndexOf('/');
+        if (slash >= 0)
+            return cleanFolder(nativepath::fromBytes(slash == 0 ? QByteArray("/") : target.left(slash)));
+    }
+    return cleanFolder(QCoreApplication::applicationDirPath());
+}
+
+// The per-user configuration folder. The desktop's folders come from
+// environment variables whose bytes need not be UTF-8: such a folder is
+// built from the bytes themselves.
+QString userConfigFolder()
+{
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray home = qgetenv("HOME");
+    const auto isText = [](const QByteArray& b) { return !nativepath::hasEscapedBytes(nativepath::fromBytes(b)); };
+    QString config;
+    if (QStandardPaths::isTestModeEnabled() || (isText(xdg) && isText(home))) {
+        config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    } else {
+        config = nativepath::fromBytes(xdg.startsWith('/') ? xdg : home + "/.config");
+        for (const QString& part : {QCoreApplication::organizationName(), QCoreApplication::applicationName()})
+            if (!part.isEmpty())
+                config += QLatin1Char('/') + part;
+    }
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config/vardolin");
+    return cleanFolder(config);
 }
 
 } // namespace
 
 QString programFolder()
 {
-    const QString home = qEnvironmentVariable("VARDOLIN_HOME");
+    // Taken by its bytes: a folder whose name is not UTF-8 is that folder,
+    // never the one its shown name would give.
+    const QByteArray home = qgetenv("VARDOLIN_HOME");
     if (!home.isEmpty()) {
-        const QString folder = cleanFolder(home);
-        QDir().mkpath(folder);
+        const QString folder = cleanFolder(nativepath::fromBytes(home));
+        makeFolders(folder);
         return folder;
     }
     if (QCoreApplication::instance()) {
-        const QString exeFolder = cleanFolder(QCoreApplication::applicationDirPath());
-        const QFileInfo exeInfo(exeFolder);
-        if (QFileInfo::exists(joinPath(exeFolder, QStringLiteral("ChoixConfiguration.ini")))
-            || (exeInfo.isDir() && exeInfo.isWritable()))
+        const QString exeFolder = executableFolder();
+        if (nativepath::exists(joinPath(exeFolder, QStringLiteral("ChoixConfiguration.ini")))
+            || (nativepath::isDirectory(exeFolder) && ::access(nativepath::toBytes(exeFolder).constData(), W_OK) == 0))
             return exeFolder;
     }
-    QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config/vardolin");
-    config = cleanFolder(config);
-    QDir().mkpath(config);
+    const QString config = userConfigFolder();
+    makeFolders(config);
     return config;
 }
 
@@ -74,11 +137,20 @@ QString joinPath(const QString& folder, const QString& name)
 QString ownFilePath(const QString& folder, const QString& fileName)
 {
     const QString exact = joinPath(folder, fileName);
-    if (QFileInfo::exists(exact))
+    if (nativepath::exists(exact))
         return exact;
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : names) {
-        if (name.compare(fileName, Qt::CaseInsensitive) == 0)
+    // The folder's names by their bytes, in byte order, so that the first
+    // match is always the same one.
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(nativepath::toBytes(folder.isEmpty() ? QStringLiteral(".") : folder).constData())) {
+        while (const dirent* e = ::readdir(dir))
+            names << QByteArray(e->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    for (const QByteArray& bytes : names) {
+        const QString name = nativepath::fromBytes(bytes);
+        if (name.compare(fileName, Qt::CaseInsensitive) == 0 && !nativepath::isDirectory(joinPath(folder, name)))
             return joinPath(folder, name);
     }
     return exact;

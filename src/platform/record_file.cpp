@@ -127,7 +127,12 @@ std::optional<QList<ReadField>> nextRecord(QStringView text, qsizetype& i, qsize
 
 } // namespace
 
-QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid, qsizetype maxRecords)
+namespace {
+
+// The records of the text; with `sources`, each record's lines and each line
+// passed over too.
+QList<QList<ReadField>> parse(QStringView text, const RecordCheck& valid, qsizetype maxRecords,
+                              QList<SourcedRecord>* sources)
 {
     QList<QList<ReadField>> records;
     const qsizetype n = text.size();
@@ -135,10 +140,34 @@ QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid,
     qsizetype start = 0;
     bool spansLines = false;
     bool dropped = false;
+    // Line numbers are counted up to `counted` only, as the reading goes.
+    qsizetype counted = 0;
+    qsizetype lineNumber = 1;
+    const auto lineAt = [&](qsizetype at) {
+        for (; counted < at; ++counted) {
+            if (text[counted] == QLatin1Char('\n')
+                || (text[counted] == QLatin1Char('\r') && !(counted + 1 < n && text[counted + 1] == QLatin1Char('\n'))))
+                ++lineNumber;
+        }
+        return lineNumber;
+    };
+    const auto lineStart = [&](qsizetype at) {
+        while (at > 0 && !isLineEnd(text[at - 1]))
+            --at;
+        return at;
+    };
+    const auto withoutLineEnd = [](QStringView v) {
+        if (v.endsWith(QLatin1Char('\n')))
+            v.chop(1);
+        if (v.endsWith(QLatin1Char('\r')))
+            v.chop(1);
+        return v;
+    };
     while (maxRecords < 0 || records.size() < maxRecords) {
         std::optional<QList<ReadField>> record = nextRecord(text, i, start, spansLines, dropped);
         if (!record)
             break;
+        const qsizetype first = lineStart(start);
         // A quote left open runs into the lines below, up to the next quote,
         // and text after that quote is dropped (a record written by this
         // program never has any): such a record, or one the reader cannot use,
@@ -148,11 +177,30 @@ QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid,
             i = start;
             while (i < n && !isLineEnd(text[i]))
                 ++i;
+            if (sources)
+                sources->append(SourcedRecord{{}, text.sliced(first, i - first).toString(), lineAt(first), true});
             continue;
         }
+        if (sources)
+            sources->append(SourcedRecord{*record, withoutLineEnd(text.sliced(first, i - first)).toString(),
+                                          lineAt(first), false});
         records << std::move(*record);
     }
     return records;
+}
+
+} // namespace
+
+QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid, qsizetype maxRecords)
+{
+    return parse(text, valid, maxRecords, nullptr);
+}
+
+QList<SourcedRecord> parseSourcedRecords(QStringView text, const RecordCheck& valid)
+{
+    QList<SourcedRecord> sources;
+    parse(text, valid, -1, &sources);
+    return sources;
 }
 
 QList<QList<ReadField>> parseRecords(QStringView text, qsizetype maxRecords)
@@ -174,7 +222,10 @@ std::optional<bool> toBoolean(const ReadField& field)
     return *number != 0;
 }
 
-std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path, const RecordCheck& valid)
+namespace {
+
+// The text of a record file: UTF-8 when valid, else Windows-1252.
+std::optional<QString> readText(const QString& path)
 {
     QFile f;
     if (!nativepath::regularFileSize(path) || !nativepath::openFile(f, path, QIODevice::ReadOnly))
@@ -182,12 +233,41 @@ std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path, const
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return std::nullopt;
-    return parseRecords(windows1252::decodeUtf8OrWindows1252(bytes), valid);
+    return windows1252::decodeUtf8OrWindows1252(bytes);
 }
 
-bool writeRecordFile(const QString& path, const QList<Record>& records)
+} // namespace
+
+std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path, const RecordCheck& valid)
 {
-    return wholefile::write(path, formatRecords(records).toUtf8());
+    const std::optional<QString> text = readText(path);
+    if (!text)
+        return std::nullopt;
+    return parseRecords(*text, valid);
+}
+
+std::optional<QList<SourcedRecord>> readSourcedRecordFile(const QString& path, const RecordCheck& valid)
+{
+    const std::optional<QString> text = readText(path);
+    if (!text)
+        return std::nullopt;
+    return parseSourcedRecords(*text, valid);
+}
+
+bool writeRecordFile(const QString& path, const QList<Record>& records, const QList<KeptLine>& kept)
+{
+    QString text;
+    qsizetype k = 0;
+    const auto keptUpTo = [&](qsizetype written, bool last) {
+        for (; k < kept.size() && (last || kept[k].after <= written); ++k)
+            text += kept[k].text + QLatin1String("\r\n");
+    };
+    for (qsizetype r = 0; r < records.size(); ++r) {
+        keptUpTo(r, false);
+        text += formatRecord(records[r]) + QLatin1String("\r\n");
+    }
+    keptUpTo(records.size(), true);
+    return wholefile::write(path, text.toUtf8());
 }
 
 } // namespace recordfile

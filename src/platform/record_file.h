@@ -51,6 +51,18 @@ QList<QList<ReadField>> parseRecords(QStringView text, qsizetype maxRecords = -1
 // only, and reading goes on at the next line, so it never swallows the records below.
 QList<QList<ReadField>> parseRecords(QStringView text, const RecordCheck& valid, qsizetype maxRecords = -1);
 
+// A record with the lines it was read from, so that a caller can keep a line it
+// cannot use exactly as it stands.
+struct SourcedRecord {
+    QList<ReadField> fields; // empty for a line passed over
+    QString lines;           // the record's lines as in the file, without the last line end
+    qsizetype line = 0;      // the number of its first line, from 1
+    bool passedOver = false; // the first line of a record `valid` refused (a quote left open)
+};
+// parseRecords(text, valid) with each record's source; a line passed over is
+// given too, in its place.
+QList<SourcedRecord> parseSourcedRecords(QStringView text, const RecordCheck& valid);
+
 // A Boolean field: "#TRUE#" or "#FALSE#" (any case), or a number (0 false, other true);
 // no value for anything else.
 std::optional<bool> toBoolean(const ReadField& field);
@@ -59,9 +71,20 @@ std::optional<bool> toBoolean(const ReadField& field);
 // is missing or cannot be read.
 std::optional<QList<QList<ReadField>>> readRecordFile(const QString& path, const RecordCheck& valid = {});
 
+// Reads a record file as parseSourcedRecords does; no value when the file is
+// missing or cannot be read.
+std::optional<QList<SourcedRecord>> readSourcedRecordFile(const QString& path, const RecordCheck& valid = {});
+
+// A line the reader could not use, written back as it stands after the first
+// `after` records (after the last one when there are fewer).
+struct KeptLine {
+    qsizetype after = 0;
+    QString text;
+};
+
 // Writes the records as the whole file, in UTF-8, atomically (in place when the
 // folder refuses a temporary file, see wholefile::write); false on failure, in
-// which case the file is unchanged.
-bool writeRecordFile(const QString& path, const QList<Record>& records);
+// which case the file is unchanged. Each kept line goes in its place, in order.
+bool writeRecordFile(const QString& path, const QList<Record>& records, const QList<KeptLine>& kept = {});
 
 } // namespace recordfile

@@ -1,8 +1,9 @@
 #include "platform/single_instance.h"
 
+#include "platform/native_path.h"
+
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <unistd.h>
 
@@ -41,11 +42,12 @@ void SingleInstance::release()
 
 QString SingleInstance::lockPath(const QString& programFolder)
 {
-    const QString canonical = QFileInfo(programFolder).canonicalFilePath();
-    const QString key = canonical.isEmpty() ? QDir::cleanPath(QDir(programFolder).absolutePath())
-                                            : canonical;
+    // Keyed by the folder's bytes: two folders whose names show alike are
+    // two programs.
+    const QString canonical = nativepath::canonical(programFolder);
+    const QString key = canonical.isEmpty() ? QDir::cleanPath(programFolder) : canonical;
     const QByteArray hash =
-        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+        QCryptographicHash::hash(nativepath::toBytes(key), QCryptographicHash::Sha256).toHex().left(24);
 
     QString folder;
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))

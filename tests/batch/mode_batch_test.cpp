@@ -403,5 +403,46 @@ TEST_F(BatchBinaryTest, MacintoshAccentsComeFromTheConfigurationTheStartUpChose)
     EXPECT_TRUE(xml.contains(QString::fromUtf8("\xC3\xA9\xC3\x88t\xC3\xA9"))) << xml.toStdString();
 }
 
+// A program folder whose name is not UTF-8 is that very folder: beside it
+// stands the folder its shown name gives ("h" U+FFFD "me"), with settings of
+// its own, and the run reads the first one's settings and writes its log
+// there, never into the other.
+TEST_F(BatchBinaryTest, AProgramFolderNotUtf8IsThatFolderNotItsShownTwin)
+{
+    const QByteArray racine = QFile::encodeName(root_);
+    const QByteArray latin = racine + "/h\xe9me";
+    const QByteArray jumeau = racine + "/h\xef\xbf\xbdme";
+    ASSERT_TRUE(testsupport::writeBytePath(latin + "/ChoixConfiguration.ini", "[Configuration]\r\nNom=Latin\r\n"));
+    ASSERT_TRUE(testsupport::writeBytePath(latin + "/Latin.ini", "[XML]\r\nIPTCMacXML=1\r\n"));
+    ASSERT_TRUE(testsupport::writeBytePath(jumeau + "/ChoixConfiguration.ini", "[Configuration]\r\nNom=Twin\r\n"));
+    ASSERT_TRUE(testsupport::writeBytePath(jumeau + "/Twin.ini", "[XML]\r\nIPTCMacXML=0\r\n"));
+    ASSERT_TRUE(QFile::copy(testsupport::fixturePath("readers/iptc/mac-accents.jpg"), root_ + "/docs/photo.jpg"));
+
+    const QByteArray avant = qgetenv("VARDOLIN_HOME");
+    qputenv("VARDOLIN_HOME", latin);
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    qputenv("VARDOLIN_HOME", avant);
+    e.remove("DISPLAY");
+    e.remove("WAYLAND_DISPLAY");
+    e.remove("QT_QPA_PLATFORM");
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral(VARDOLIN_BINARY), {"-d", root_ + "/docs", "-x", root_ + "/out/e.xml", "-o", "I"});
+    ASSERT_TRUE(p.waitForFinished(120000)) << "the batch run does not end";
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+
+    // Read from the first: its Macintosh-accents switch is on.
+    const QString xml = QString::fromUtf8(readFile(root_ + "/out/e.xml"));
+    EXPECT_TRUE(xml.contains(QString::fromUtf8("\xC3\xA9\xC3\x88t\xC3\xA9"))) << xml.toStdString();
+    // Written into the first only; the twin keeps its two files, untouched.
+    EXPECT_TRUE(testsupport::readBytePath(latin + "/Vardolin Log.htm"));
+    EXPECT_FALSE(testsupport::readBytePath(jumeau + "/Vardolin Log.htm"));
+    EXPECT_EQ(testsupport::readBytePath(jumeau + "/ChoixConfiguration.ini"),
+              QByteArray("[Configuration]\r\nNom=Twin\r\n"));
+    EXPECT_EQ(testsupport::readBytePath(jumeau + "/Twin.ini"), QByteArray("[XML]\r\nIPTCMacXML=0\r\n"));
+    QDir twin(QFile::decodeName(jumeau));
+    EXPECT_EQ(twin.entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
 } // namespace
 

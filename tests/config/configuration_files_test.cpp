@@ -289,6 +289,52 @@ TEST(ConfigurationFiles, ReportsList)
     EXPECT_EQ(lireListeTableaux(file), entries);
 }
 
+// A line of the reports list that cannot be read is passed over, but no
+// rewrite of the list loses it: it stays as it stands after the entry it
+// followed, or, that entry gone, after the nearest one above it still there.
+TEST(ConfigurationFiles, ReportsListRewritesKeepTheLinesThatCannotBeRead)
+{
+    testsupport::ScopedProgramFolder home;
+    const QString file = home.file(QStringLiteral("Vardolin.txt"));
+    const QByteArray a = "\"/a\",\"A\",#TRUE#\r\n";
+    const QByteArray b = "\"/b\",\"B\",#FALSE#\r\n";
+    const QByteArray c = "\"/c\",\"C\",#TRUE#\r\n";
+    const QByteArray d = "\"/d\",\"D\",#TRUE#\r\n";
+    const QByteArray tete = "no quotes at all\r\n";
+    const QByteArray cassee = "\"/broken\",\"B\",maybe\r\n";
+    const QByteArray ouverte = "\"quote left open,#TRUE#\r\n";
+    const QByteArray blancs = "  , stray ,, \xc3\xa9t\xc3\xa9 \r\n";
+    const QByteArray original = tete + a + cassee + b + ouverte + c + blancs;
+    const EntreeListeTableaux ea{"/a", "A", true}, eb{"/b", "B", false}, ec{"/c", "C", true}, ed{"/d", "D", true};
+    struct Cas {
+        const char* nom;
+        QList<EntreeListeTableaux> entrees;
+        QByteArray attendu;
+    } const cas[] = {
+        {"unchanged", {ea, eb, ec}, original},
+        {"one added at the end", {ea, eb, ec, ed}, original + d},
+        {"the entry a line followed removed", {ea, ec}, tete + a + cassee + ouverte + c + blancs},
+        {"the first entry removed", {eb, ec}, tete + cassee + b + ouverte + c + blancs},
+        {"reordered", {ec, ea}, tete + c + blancs + a + cassee + ouverte},
+        {"all removed", {}, tete + cassee + ouverte + blancs},
+    };
+    for (const Cas& k : cas) {
+        ASSERT_TRUE(testsupport::writeFile(file, original));
+        const ListeTableauxLue lue = lireListeTableauxEntiere(file);
+        EXPECT_EQ(lue.entrees, QList<EntreeListeTableaux>({ea, eb, ec})) << k.nom;
+        ASSERT_EQ(lue.illisibles.size(), 4) << k.nom;
+        EXPECT_EQ(lue.illisibles[0], (LigneIllisible{1, 0, QStringLiteral("no quotes at all")}));
+        EXPECT_EQ(lue.illisibles[1], (LigneIllisible{3, 1, QStringLiteral("\"/broken\",\"B\",maybe")}));
+        EXPECT_EQ(lue.illisibles[2], (LigneIllisible{5, 2, QStringLiteral("\"quote left open,#TRUE#")}));
+        EXPECT_EQ(lue.illisibles[3].numero, 7);
+        ASSERT_TRUE(ecrireListeTableaux(file, k.entrees)) << k.nom;
+        EXPECT_EQ(testsupport::readFile(file), k.attendu) << k.nom;
+        // Read again, the same entries and the same lines passed over.
+        EXPECT_EQ(lireListeTableaux(file), k.entrees) << k.nom;
+        EXPECT_EQ(lireListeTableauxEntiere(file).illisibles.size(), 4) << k.nom;
+    }
+}
+
 // A folder whose name is not UTF-8 goes into the list, a UTF-8 text file, as
 // its file URL and reads back as its bytes; none of the difficult names is
 // taken for another. Its title, when empty, is the folder as shown.

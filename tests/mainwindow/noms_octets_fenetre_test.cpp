@@ -8,9 +8,18 @@
 #include "corbeille_temporaire.h"
 #include "fenetre_demarree.h"
 
+#include "platform/folder_enumeration.h"
+
 #include <QListWidget>
 #include <QSet>
 #include <QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -133,6 +142,102 @@ TEST_F(NomsFenetre, DeleteOnTheRowOfANameWithAStrayByteTrashesThatFileOnly)
     // The folder is listed again without it.
     EXPECT_EQ(f->gridFiles->Rows(), testsupport::difficultNames().size());
     EXPECT_EQ(ligneDe("caf\xe9"), 0);
+}
+
+namespace {
+
+// Ends the test program when a gesture never returns, instead of leaving it
+// waiting: a hang guard only, far beyond what the gesture takes.
+class GardeFou {
+public:
+    explicit GardeFou(const char* geste)
+        : garde_([this, geste] {
+              std::unique_lock<std::mutex> verrou(mutex_);
+              if (!fini_cv_.wait_for(verrou, std::chrono::minutes(2), [this] { return fini_; })) {
+                  std::fprintf(stderr, "%s does not return\n", geste);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~GardeFou()
+    {
+        {
+            std::lock_guard<std::mutex> verrou(mutex_);
+            fini_ = true;
+        }
+        fini_cv_.notify_all();
+        garde_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable fini_cv_;
+    bool fini_ = false;
+    std::thread garde_;
+};
+
+QByteArray nomLong()
+{
+    QByteArray nom;
+    for (int i = 0; i < 82; ++i)
+        nom += "\xe4\xb8\xad"; // 246 bytes of UTF-8: the trash record's name would pass 255
+    return nom;
+}
+
+} // namespace
+
+// Delete on a file whose name leaves no room for ".trashinfo": after the
+// question, the file goes to the trash under a shorter name, its record naming
+// it whole, and the window lists the folder again.
+TEST_F(NomsFenetre, DeleteOnALongNameMovesItToTheTrash)
+{
+    const QByteArray nom = nomLong();
+    ASSERT_TRUE(testsupport::writeBytePath(arbre.root() + '/' + nom, nom));
+    QTest::mouseClick(f->cmdDemarrer, Qt::LeftButton);
+    const int lignes = f->gridFiles->Rows();
+    BoitesModales boitesReelles;
+    boitesReelles.repondre(QMessageBox::Yes);
+    ASSERT_NO_FATAL_FAILURE(cliquerLigne(ligneDe(nom)));
+    {
+        GardeFou garde("Delete on a long name");
+        QTest::keyClick(f->gridFiles, Qt::Key_Delete);
+    }
+    EXPECT_EQ(boitesReelles.enAttente(), 0);
+    ASSERT_EQ(boitesReelles.textes().size(), 1) << boitesReelles.textes().join(u'|').toStdString();
+    EXPECT_EQ(boitesReelles.boites[0].icone, QMessageBox::Question);
+    EXPECT_FALSE(testsupport::readBytePath(arbre.root() + '/' + nom));
+    const QByteArray corbeille = donnees.root() + "/Trash/";
+    const folderenum::FolderListing jetes = folderenum::listFolder(nativepath::fromBytes(corbeille + "files"));
+    ASSERT_EQ(jetes.entries.size(), 1);
+    const QByteArray place = jetes.entries[0].nameBytes;
+    EXPECT_EQ(testsupport::readBytePath(corbeille + "files/" + place), nom);
+    const QByteArray info = testsupport::readBytePath(corbeille + "info/" + place + ".trashinfo").value_or(QByteArray());
+    EXPECT_TRUE(info.contains("\nPath=" + (arbre.root() + '/' + nom).toPercentEncoding("/") + "\n")) << info.constData();
+    EXPECT_EQ(f->gridFiles->Rows(), lignes - 1);
+    EXPECT_EQ(ligneDe(nom), 0);
+}
+
+// A trash that cannot take the file: a message says so, and the file stays.
+TEST_F(NomsFenetre, DeleteThatCannotReachTheTrashSaysSoAndKeepsTheFile)
+{
+    const QByteArray nom = nomLong();
+    ASSERT_TRUE(testsupport::writeBytePath(arbre.root() + '/' + nom, nom));
+    ASSERT_TRUE(testsupport::writeBytePath(donnees.root() + "/Trash/info", "a file where a folder should be"));
+    QTest::mouseClick(f->cmdDemarrer, Qt::LeftButton);
+    BoitesModales boitesReelles;
+    boitesReelles.repondre(QMessageBox::Yes);
+    boitesReelles.repondre(QMessageBox::Ok);
+    ASSERT_NO_FATAL_FAILURE(cliquerLigne(ligneDe(nom)));
+    {
+        GardeFou garde("Delete into a broken trash");
+        QTest::keyClick(f->gridFiles, Qt::Key_Delete);
+    }
+    ASSERT_EQ(boitesReelles.boites.size(), 2);
+    EXPECT_EQ(boitesReelles.boites[1].icone, QMessageBox::Warning);
+    EXPECT_TRUE(boitesReelles.boites[1].texte.contains(QString::fromUtf8(nom))) << boitesReelles.boites[1].texte.toStdString();
+    EXPECT_EQ(testsupport::readBytePath(arbre.root() + '/' + nom), nom);
+    EXPECT_GT(ligneDe(nom), 0);
 }
 
 TEST_F(NomsFenetre, RenameReachesTheFileWhoseLetterIsCutShort)

@@ -203,8 +203,11 @@ TEST_F(DocxTest, EachShowWritesANewPrivateFileAndOpensItOnce)
         EXPECT_TRUE(fi.fileName().endsWith(QLatin1String(".docx")));
         EXPECT_GT(fi.size(), 0);
     }
-    // Only the documents are in the folder (no temporary file left), and it is the owner's alone.
-    EXPECT_EQ(QDir(dossier).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    // Only the documents and their record are in the folder (no temporary
+    // file left), and it is the owner's alone.
+    EXPECT_EQ(QDir(dossier).entryList(QDir::Files | QDir::Hidden).size(), 4);
+    EXPECT_EQ(QDir(dossier).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(QFile::exists(dossier + QStringLiteral("/.vardolin-written")));
     const QFileDevice::Permissions autres = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(int(QFileInfo(dossier).permissions() & autres), 0);
@@ -225,7 +228,9 @@ TEST_F(DocxTest, NamesThatCouldLeaveTheFolderOrHideStayInIt)
     }
 }
 
-TEST_F(DocxTest, DocumentsOlderThanTheKeepingTimeArePruned)
+// Old files in the folder that the word processor did not write stay: only its
+// own documents, unchanged, are ever cleared out (platform/written_documents.h).
+TEST_F(DocxTest, OldFilesItDidNotWriteStay)
 {
     ASSERT_TRUE(testsupport::writeFile(dossier + QStringLiteral("/old.docx"), "old"));
     ASSERT_TRUE(testsupport::writeFile(dossier + QStringLiteral("/recent.docx"), "recent"));
@@ -236,7 +241,7 @@ TEST_F(DocxTest, DocumentsOlderThanTheKeepingTimeArePruned)
     }
     DocxWordProcessor traitement(dossier, 30);
     ASSERT_TRUE(traitement.addDocument(QStringLiteral("n"))->show());
-    EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("/old.docx")));
+    EXPECT_EQ(testsupport::readFile(dossier + QStringLiteral("/old.docx")), QByteArray("old"));
     EXPECT_TRUE(QFile::exists(dossier + QStringLiteral("/recent.docx")));
 }
 

@@ -4,9 +4,17 @@
 #include "platform/native_path.h"
 #include "test_support.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Whole-file writes and copies go by the path's bytes: each of the
 // difficult names gets its own file, never the one its shown text names, and
@@ -56,4 +64,206 @@ TEST(FileOperations, ReplacingKeepsTheOldFileUntilTheNewOneIsWhole)
     const auto listing = folderenum::listFolder(tree.path());
     ASSERT_EQ(listing.entries.size(), 1);
     EXPECT_EQ(listing.entries[0].nameBytes, QByteArray("caf\xe9.html"));
+}
+
+namespace {
+
+// The desktop trash of a test: XDG_DATA_HOME names a temporary folder.
+struct Corbeille : ::testing::Test {
+    testsupport::ByteTree donnees;
+    testsupport::ByteTree dossier;
+    QByteArray ancien = qgetenv("XDG_DATA_HOME");
+    bool avait = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+
+    Corbeille() { qputenv("XDG_DATA_HOME", donnees.root()); }
+    ~Corbeille() override
+    {
+        if (avait)
+            qputenv("XDG_DATA_HOME", ancien);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+
+    QByteArray fichiers() const { return donnees.root() + "/Trash/files/"; }
+    QByteArray infos() const { return donnees.root() + "/Trash/info/"; }
+
+    static QList<QByteArray> noms(const QByteArray& dossier)
+    {
+        QList<QByteArray> n;
+        for (const folderenum::FolderEntry& e : folderenum::listFolder(nativepath::fromBytes(dossier)).entries)
+            n << e.nameBytes;
+        return n;
+    }
+
+    // Moves a file to the trash; a call that never returns ends the test
+    // program with a message rather than leaving it waiting (a hang guard
+    // only, far beyond what a move takes).
+    static bool jeter(const QByteArray& chemin, QString* erreur = nullptr)
+    {
+        std::promise<bool> resultat;
+        std::future<bool> fin = resultat.get_future();
+        std::thread([&resultat, chemin, erreur] {
+            resultat.set_value(fileops::moveToTrash(nativepath::fromBytes(chemin), erreur));
+        }).detach();
+        if (fin.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+            std::fprintf(stderr, "moving %s to the trash does not return\n", chemin.toHex().constData());
+            std::abort();
+        }
+        return fin.get();
+    }
+};
+
+QByteArray repete(const char* motif, int fois)
+{
+    QByteArray b;
+    for (int i = 0; i < fois; ++i)
+        b += motif;
+    return b;
+}
+
+} // namespace
+
+// Every name lands in the trash, the record beside it giving the whole
+// original path: long names (whose record's name would pass the file system's
+// limit) take a shorter name in the trash that keeps their extension, and
+// names that shorten alike are kept apart.
+TEST_F(Corbeille, LongNamesLandInTheTrashUnderAShorterNameWithTheirWholePathRecorded)
+{
+    const QByteArray han = "\xe4\xb8\xad"; // three bytes in UTF-8
+    const QByteArray commun = repete("p", 200);
+    const QList<QByteArray> cas = {
+        repete(han, 82),                              // 246 bytes, no extension
+        repete(han, 80) + "abcde.docx",               // 250 bytes
+        repete("\xe6\x97\xa5", 83) + "a.jpeg",        // 255 bytes
+        repete("\xe9", 251) + ".txt",                 // 255 bytes of Latin-1, not UTF-8
+        commun + repete("x", 46) + ".pdf",            // two names sharing their first 200 bytes
+        commun + repete("y", 46) + ".pdf",
+        repete("q", 248) + "1.odt",                   // two that differ only past any shortened length
+        repete("q", 248) + "2.odt",
+        "short.txt",
+    };
+    for (const QByteArray& nom : cas) {
+        SCOPED_TRACE(nom.size());
+        const QByteArray chemin = dossier.root() + '/' + nom;
+        ASSERT_TRUE(testsupport::writeBytePath(chemin, nom));
+        const QList<QByteArray> avant = noms(fichiers());
+        QString erreur;
+        ASSERT_TRUE(jeter(chemin, &erreur)) << erreur.toStdString();
+        EXPECT_FALSE(testsupport::readBytePath(chemin));
+
+        // One new file in the trash: this one, under a name its record can
+        // be named after, with the same extension.
+        QList<QByteArray> nouveaux = noms(fichiers());
+        for (const QByteArray& n : avant)
+            nouveaux.removeOne(n);
+        ASSERT_EQ(nouveaux.size(), 1);
+        const QByteArray place = nouveaux.first();
+        EXPECT_EQ(testsupport::readBytePath(fichiers() + place), nom);
+        EXPECT_LE(place.size() + 10, 255);
+        const qsizetype point = nom.lastIndexOf('.');
+        if (point > 0) {
+            EXPECT_TRUE(place.endsWith(nom.mid(point))) << place.constData();
+        }
+        if (nom.size() + 10 <= 255) {
+            EXPECT_EQ(place, nom);
+        }
+
+        const std::optional<QByteArray> info = testsupport::readBytePath(infos() + place + ".trashinfo");
+        ASSERT_TRUE(info);
+        const QList<QByteArray> lignes = info->split('\n');
+        ASSERT_GE(lignes.size(), 3) << info->constData();
+        EXPECT_EQ(lignes[0], "[Trash Info]");
+        ASSERT_TRUE(lignes[1].startsWith("Path="));
+        EXPECT_EQ(QByteArray::fromPercentEncoding(lignes[1].mid(5)), chemin);
+        for (char c : lignes[1])
+            EXPECT_TRUE(c > 0x20 && c < 0x7f) << info->constData();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"))
+                        .match(QString::fromLatin1(lignes[2])).hasMatch())
+            << lignes[2].constData();
+    }
+    EXPECT_EQ(noms(fichiers()).size(), cas.size());
+    EXPECT_EQ(noms(infos()).size(), cas.size());
+    EXPECT_TRUE(noms(dossier.root()).isEmpty());
+}
+
+// Names already taken in the trash (by a record or by a file without one) are
+// passed over; a trash that cannot take the file leaves it where it was.
+TEST_F(Corbeille, TakenNamesArePassedOverAndAFailureLeavesTheFileInPlace)
+{
+    const QByteArray nom = repete("\xe6\x9c\xac", 83) + "a.jpeg";
+    // A stray file in files/, without its record, under the name the first
+    // move would take.
+    const QByteArray egare = nom.left(240) + ".jpeg";
+    ASSERT_TRUE(testsupport::writeBytePath(fichiers() + egare, "stray"));
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray chemin = dossier.root() + '/' + nom;
+        ASSERT_TRUE(testsupport::writeBytePath(chemin, QByteArray::number(i)));
+        ASSERT_TRUE(jeter(chemin));
+        EXPECT_FALSE(testsupport::readBytePath(chemin));
+    }
+    const QList<QByteArray> places = noms(fichiers());
+    ASSERT_EQ(places.size(), 4);
+    EXPECT_EQ(testsupport::readBytePath(fichiers() + egare), QByteArray("stray"));
+    QList<QByteArray> contenus;
+    for (const QByteArray& p : places) {
+        if (p == egare)
+            continue;
+        EXPECT_TRUE(testsupport::readBytePath(infos() + p + ".trashinfo")) << p.constData();
+        contenus << testsupport::readBytePath(fichiers() + p).value_or(QByteArray());
+    }
+    std::sort(contenus.begin(), contenus.end());
+    EXPECT_EQ(contenus, QList<QByteArray>({"0", "1", "2"}));
+    EXPECT_EQ(noms(infos()).size(), 3);
+
+    // info/ is not a folder: the file stays, with a reason.
+    testsupport::removeBytePath(donnees.root() + "/Trash");
+    ASSERT_TRUE(testsupport::writeBytePath(donnees.root() + "/Trash/files/keep", "k"));
+    ASSERT_TRUE(testsupport::writeBytePath(donnees.root() + "/Trash/info", "not a folder"));
+    const QByteArray chemin = dossier.root() + "/reste.txt";
+    ASSERT_TRUE(testsupport::writeBytePath(chemin, "reste"));
+    QString erreur;
+    EXPECT_FALSE(jeter(chemin, &erreur));
+    EXPECT_FALSE(erreur.isEmpty());
+    EXPECT_EQ(testsupport::readBytePath(chemin), QByteArray("reste"));
+    EXPECT_FALSE(jeter(dossier.root() + "/missing"));
+}
+
+// A file on another volume than the home trash goes to that volume's own
+// trash, its record naming it from the volume's top folder.
+TEST_F(Corbeille, AFileOnAnotherVolumeGoesToThatVolumesTrash)
+{
+    struct stat ici {};
+    struct stat shm {};
+    if (::stat(donnees.root().constData(), &ici) != 0 || ::stat("/dev/shm", &shm) != 0 || ici.st_dev == shm.st_dev
+        || ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no second writable volume at /dev/shm";
+    const QByteArray corbeille = "/dev/shm/.Trash-" + QByteArray::number(qulonglong(::getuid()));
+    const bool existait = ::access(corbeille.constData(), F_OK) == 0;
+    QByteArray modele = "/dev/shm/vardolin-trash-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(modele.data()));
+    const QByteArray nom = repete("\xe4\xb8\xad", 82);
+    const QByteArray chemin = modele + '/' + nom;
+    ASSERT_TRUE(testsupport::writeBytePath(chemin, "elsewhere"));
+    const bool jete = jeter(chemin);
+    const QList<QByteArray> places = noms(corbeille + "/files");
+    QByteArray info;
+    for (const QByteArray& p : places) {
+        const QByteArray i = testsupport::readBytePath(corbeille + "/info/" + p + ".trashinfo").value_or(QByteArray());
+        if (i.contains(modele.mid(9).toPercentEncoding("/"))) {
+            info = i;
+            EXPECT_EQ(testsupport::readBytePath(corbeille + "/files/" + p), QByteArray("elsewhere"));
+            testsupport::removeBytePath(corbeille + "/files/" + p);
+            testsupport::removeBytePath(corbeille + "/info/" + p + ".trashinfo");
+        }
+    }
+    testsupport::removeBytePath(modele);
+    if (!existait) {
+        ::rmdir((corbeille + "/files").constData());
+        ::rmdir((corbeille + "/info").constData());
+        ::rmdir(corbeille.constData());
+    }
+    ASSERT_TRUE(jete);
+    EXPECT_TRUE(noms(fichiers()).isEmpty());
+    EXPECT_TRUE(info.contains("\nPath=" + (modele.mid(9) + '/' + nom).toPercentEncoding("/") + "\n"))
+        << info.constData();
 }

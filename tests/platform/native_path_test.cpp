@@ -79,7 +79,7 @@ TEST(NativePath, FileUrlCarriesTheRealBytes)
 TEST(NativePath, StoredTextReadsBackAsTheSameBytes)
 {
     const QByteArray paths[] = {"/home/u/caf", "/home/u/caf\xe9", "/home/u/caf\xef\xbf\xbd", "/home/u/ann\xc3",
-                                "/home/u/line\nfeed", "/srv/Ann\xe9" "e/50% #1", "/d/a%E9", "file://x",
+                                "/home/u/line\nfeed", "/home/u/cr\rlf\r\n", "/srv/Ann\xe9" "e/50% #1", "/d/a%E9", "file://x",
                                 "file:///home/u/caf%E9"};
     for (const QByteArray& bytes : paths) {
         const QString path = nativepath::fromBytes(bytes);
@@ -87,10 +87,15 @@ TEST(NativePath, StoredTextReadsBackAsTheSameBytes)
         EXPECT_FALSE(nativepath::hasEscapedBytes(stored)) << bytes.constData();
         EXPECT_TRUE(QString::fromUtf8(stored.toUtf8()) == stored) << bytes.constData();
         EXPECT_EQ(nativepath::toBytes(nativepath::fromStoredText(stored)), bytes) << bytes.constData();
-        if (!nativepath::hasEscapedBytes(path) && !bytes.startsWith("file:")) {
+        // A line break never reaches the stored text, whose form is a line.
+        EXPECT_FALSE(stored.contains(u'\n') || stored.contains(u'\r')) << bytes.constData();
+        if (!nativepath::hasEscapedBytes(path) && !bytes.startsWith("file:") && !bytes.contains('\n')
+            && !bytes.contains('\r')) {
             EXPECT_EQ(stored, path);
         }
     }
+    EXPECT_EQ(nativepath::storedText(QStringLiteral("/t/lf\nfold")), QStringLiteral("file:///t/lf%0Afold"));
+    EXPECT_EQ(nativepath::storedText(QStringLiteral("/t/cr\rfold")), QStringLiteral("file:///t/cr%0Dfold"));
     EXPECT_EQ(nativepath::storedText(nativepath::fromBytes("/a/caf\xe9")), QStringLiteral("file:///a/caf%E9"));
 }
 

@@ -1,5 +1,7 @@
 #include "platform/program_folder.h"
 
+#include "platform/native_path.h"
+#include "platform/single_instance.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -51,4 +53,34 @@ TEST(ProgramFolder, OwnFilesMatchWithoutRegardToCase)
     EXPECT_EQ(ownFilePath(home.path(), QStringLiteral("Autre.ini")), home.file(QStringLiteral("Autre.ini")));
     ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("rapports.ini")), "y"));
     EXPECT_EQ(ownFilePath(home.path(), QStringLiteral("rapports.ini")), home.file(QStringLiteral("rapports.ini")));
+}
+
+// A program folder named by bytes that are not UTF-8 is that folder, taken,
+// made and looked in by its bytes; the folder its shown name gives (with
+// U+FFFD) is another one and stays untouched.
+TEST(ProgramFolder, AFolderNotUtf8IsTakenByItsBytes)
+{
+    testsupport::ByteTree tree;
+    const QByteArray latin = tree.root() + "/h\xe9me";
+    const QByteArray twin = tree.root() + "/h\xef\xbf\xbdme";
+    ASSERT_TRUE(testsupport::writeBytePath(twin + "/choixconfiguration.INI", "twin"));
+    ASSERT_TRUE(testsupport::writeBytePath(twin + "/Language/Deutsch.lng", "twin"));
+    const QByteArray before = qgetenv("VARDOLIN_HOME");
+    qputenv("VARDOLIN_HOME", latin + "/./");
+    const QString folder = programFolder();
+    const QStringList languages = languageFolders();
+    qputenv("VARDOLIN_HOME", before);
+
+    EXPECT_EQ(nativepath::toBytes(folder), latin);
+    EXPECT_TRUE(nativepath::isDirectory(folder)) << "made by its bytes";
+    EXPECT_EQ(nativepath::toBytes(languages.value(0)), latin + "/Language");
+    // Its own files are looked for in it, not in the twin.
+    EXPECT_EQ(nativepath::toBytes(ownFilePath(folder, QStringLiteral("ChoixConfiguration.ini"))),
+              latin + "/ChoixConfiguration.ini");
+    ASSERT_TRUE(testsupport::writeBytePath(latin + "/CHOIXconfiguration.ini", "mine"));
+    EXPECT_EQ(nativepath::toBytes(ownFilePath(folder, QStringLiteral("ChoixConfiguration.ini"))),
+              latin + "/CHOIXconfiguration.ini");
+    EXPECT_EQ(testsupport::readBytePath(twin + "/choixconfiguration.INI"), QByteArray("twin"));
+    // Two programs, one per folder.
+    EXPECT_NE(SingleInstance::lockPath(folder), SingleInstance::lockPath(nativepath::fromBytes(twin)));
 }

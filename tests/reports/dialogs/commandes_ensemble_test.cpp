@@ -2,6 +2,9 @@
 
 #include "config/configuration_files.h"
 #include "fenetre_ensemble.h"
+#include "reports/dialogs/frm_ensemble_tableaux.h"
+
+#include "boites_modales.h"
 #include "reports/captures_page.h"
 #include "corbeille_temporaire.h"
 
@@ -363,4 +366,64 @@ TEST_F(PageEnsembleFenetre, ChoosingAnIndexEntryJumpsToItsSection)
     EXPECT_EQ(m.captured(1), QStringLiteral("#2"));
     EXPECT_LE(std::abs(m.captured(2).toInt()), 2); // the section's anchor at the top of the window
     EXPECT_GT(m.captured(3).toInt(), 300);          // and the page scrolled down to it
+}
+
+// Lines of the reports list that cannot be read are said once, when the list
+// is read at start-up, and every rewrite ("-", "+", the editor's OK) keeps
+// them as they stand, in their place.
+TEST_F(FenetreEnsemble, LinesThatCannotBeReadAreSaidOnceAndKeptByEveryRewrite)
+{
+    const QString a = creerDossier(QStringLiteral("a"));
+    const QString b = creerDossier(QStringLiteral("b"));
+    const QString c = creerDossier(QStringLiteral("c"));
+    const auto ligne = [](const QString& dossier, const char* titre, bool actif) {
+        return "\"" + dossier.toUtf8() + "\",\"" + titre + "\"," + (actif ? "#TRUE#" : "#FALSE#") + "\r\n";
+    };
+    const QByteArray tete = "my own note\r\n";
+    const QByteArray cassee = "\"/old/place\",\"Old\",perhaps\r\n";
+    const QByteArray ouverte = "\"quote left open,#TRUE#\r\n";
+    const QByteArray blancs = "  , stray ,, \xc3\xa9t\xc3\xa9 \r\n";
+    ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("Vardolin.txt")),
+                                       tete + ligne(a, "A", true) + cassee + ligne(b, "B", false) + ouverte
+                                           + ligne(c, "C", true) + blancs));
+    BoitesModales reelles;
+    ASSERT_NO_FATAL_FAILURE(demarrer(b));
+    ASSERT_EQ(reelles.boites.size(), 1);
+    const BoitesModales::Boite message = reelles.boites[0];
+    EXPECT_TRUE(message.modale);
+    EXPECT_EQ(message.icone, QMessageBox::Warning);
+    for (const char* numero : {"line 1: my own note", "line 3: ", "line 5: ", "line 7: "})
+        EXPECT_TRUE(message.texte.contains(QLatin1String(numero))) << message.texte.toStdString();
+    EXPECT_EQ(f->lstTableaux.items(), QStringList({a, b, c}));
+
+    // "-" on the shown folder b: the line that followed it stays where it was.
+    QTest::mouseClick(f->cmdSupprimerEnsemble, Qt::LeftButton);
+    EXPECT_EQ(testsupport::readFile(fichierListe()),
+              tete + ligne(a, "A", true) + cassee + ouverte + ligne(c, "C", true) + blancs);
+    // "+" puts it back at the end.
+    QTest::mouseClick(f->cmdAjouterEnsemble, Qt::LeftButton);
+    const QByteArray bAjoute = "\"" + b.toUtf8() + "\",\"" + b.toUtf8() + "\",#TRUE#\r\n";
+    EXPECT_EQ(testsupport::readFile(fichierListe()),
+              tete + ligne(a, "A", true) + cassee + ouverte + ligne(c, "C", true) + blancs + bAjoute);
+
+    // The editor: a click on a's row, its "-", then OK.
+    bool pilote = false;
+    reelles.pilote = [&](QWidget& w) {
+        auto* ed = qobject_cast<frmEnsembleTableaux*>(&w);
+        if (!ed) {
+            w.close();
+            return;
+        }
+        pilote = true;
+        cliquerCellule(ed->gridTableaux, 1, 1);
+        QTest::mouseClick(ed->cmdSupprimer, Qt::LeftButton);
+        QTest::mouseClick(ed->cmdOK, Qt::LeftButton);
+    };
+    QTest::mouseClick(f->cmdEditerEnsemble, Qt::LeftButton);
+    EXPECT_TRUE(pilote);
+    EXPECT_EQ(testsupport::readFile(fichierListe()),
+              tete + cassee + ouverte + ligne(c, "C", true) + blancs + bAjoute);
+    EXPECT_EQ(f->lstTableaux.items(), QStringList({c, b}));
+    // Said once only: no rewrite says it again.
+    EXPECT_EQ(reelles.boites.size(), 1);
 }

@@ -1,6 +1,7 @@
 #include "reports/dialogs/commandes_ensemble.h"
 
 #include "config/configuration_files.h"
+#include "boites_modales.h"
 #include "fenetre_ensemble.h"
 #include "reports/captures_page.h"
 #include "reports/corbeille_temporaire.h"
@@ -11,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstring>
 
 
 TEST_F(FenetreEnsemble, PlusKeepsTheFolderInTheSetAcrossARestart)
@@ -357,4 +361,24 @@ TEST_F(PageEnsembleFenetre, ChoosingAnIndexEntryJumpsToItsSection)
     EXPECT_EQ(m.captured(1), QStringLiteral("#2"));
     EXPECT_LE(std::abs(m.captured(2).toInt()), 2); // the section's anchor at the top of the window
     EXPECT_GT(m.captured(3).toInt(), 300);          // and the page scrolled down to it
+}
+
+// The page's folder is a plain file: the message, in a real box, names the page
+// and gives the system's reason.
+TEST_F(PageEnsembleFenetre, AnUnwritablePageIsNamedWithTheSystemsReason)
+{
+    preparer();
+    const QString plain = home.file(QStringLiteral("plain"));
+    testsupport::writeFile(plain, "x");
+    optionsHTML().PathListeTableaux = plain;
+    BoitesModales modales;
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    EXPECT_TRUE(bureau.opened.isEmpty());
+    ASSERT_EQ(modales.boites.size(), 1);
+    const QStringList lignes = modales.boites[0].texte.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lignes.size(), 3) << modales.boites[0].texte.toStdString();
+    EXPECT_EQ(lignes[0], TexteMain(81));
+    EXPECT_TRUE(lignes[1].startsWith(plain + QLatin1Char('/'))) << lignes[1].toStdString();
+    EXPECT_TRUE(lignes[1].endsWith(QStringLiteral(".html"))) << lignes[1].toStdString();
+    EXPECT_EQ(lignes[2], QString::fromLocal8Bit(std::strerror(ENOTDIR)));
 }

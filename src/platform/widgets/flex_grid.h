@@ -222,6 +222,12 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+public:
+    // Scrolls vertically as asked; sideways only when no click on a row is
+    // under way, so that a click never takes the first columns out of view.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
     void applyColumnWidth(int col);
@@ -246,5 +252,9 @@ private:
     bool headerCaptionPressed_ = false;
     int headerPressedCol_ = -1;
     int col_ = 0, colSel_ = 0;
+    // From a left press on the rows to its release, the view keeps its
+    // sideways position (heldScrollX_).
+    bool holdScrollX_ = false;
+    int heldScrollX_ = 0;
     QString toolTipText_;
 };

@@ -7,6 +7,7 @@
 #include "batch/ligne_commande.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/property_component.h"
 #include "platform/vb_strings.h"
@@ -19,7 +20,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <cstdio>
 
@@ -33,13 +33,13 @@ const QString kCrLf = QStringLiteral("\r\n");
 // stops half-way still shows how far it went.
 class BatchLog {
 public:
-    explicit BatchLog(const QString& path) : file_(path) {}
+    explicit BatchLog(const QString& path) : path_(path) {}
 
     bool open()
     {
         // Replaced at every run.
-        QFile::remove(file_.fileName());
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        nativepath::removeFile(path_);
+        if (!nativepath::openFile(file_, path_, QIODevice::WriteOnly | QIODevice::Truncate)) {
             failed_ = true;
             return false;
         }
@@ -79,6 +79,7 @@ private:
             failed_ = true;
     }
 
+    QString path_;
     QFile file_;
     bool failed_ = false;
 };
@@ -176,7 +177,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
 
     // B5: the analysed folder's volume.
     // Absolute, so that a relative -d (such as ".") still gives full names.
-    const QString folder = withoutTrailingSlashes(QDir::cleanPath(QFileInfo(o.folder).absoluteFilePath()));
+    const QString folder = withoutTrailingSlashes(nativepath::absoluteClean(o.folder));
     EtatExportXML etat;
     etat.ModeLigneCommande = true;
     EnTeteExportXML header;
@@ -223,7 +224,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
         log.line(QStringLiteral("start XSL transformation at ") + timeText(env.now()) + QStringLiteral("<br>"));
         // An older result never stays to pass for this run's: it goes first (a
         // failure to remove it is ignored), and the new one is written whole.
-        QFile::remove(o.outputPath);
+        nativepath::removeFile(o.outputPath);
         const xsltransform::Outcome r = env.transformer->transformFile(o.xmlPath, o.xslPath, o.outputPath);
         switch (r.failedAt) {
         case xsltransform::Stage::None:

@@ -116,7 +116,8 @@ struct EntreeListeTableaux {
 // (a quote left open takes only its own line with it). A folder stored as a file URL
 // (one whose name is not UTF-8) reads back as its bytes.
 QList<EntreeListeTableaux> lireListeTableaux(const QString& fichier);
-// Rewrites the whole file in the three-field form; false when it could not be written.
+// Rewrites the whole file in the three-field form; false when it could not be
+// written, or when it is there but cannot be read (the lists never held it).
 // A folder whose name is not UTF-8 is written as its file URL (nativepath::storedText).
 bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux>& entrees);
 

@@ -149,13 +149,7 @@ void frmChoixConditions::rendreCourant(const QString& nom)
 bool frmChoixConditions::chargerJeu(const QString& nom)
 {
     rendreCourant(nom);
-    // Emptied first, so a short or damaged file never leaves rows of the set before.
-    frm_.viderLignes();
-    const auto lecture = lireFichierConditions(cheminFichierConditions(nom));
-    if (!lecture)
-        return false;
-    frm_.appliquerConditions(*lecture);
-    return lecture->complete();
+    return frm_.lireConditions();
 }
 
 void frmChoixConditions::cmdOK_Click()
@@ -172,10 +166,12 @@ void frmChoixConditions::cmdOK_Click()
     const QString surDisque = existe ? chemin.mid(chemin.lastIndexOf(QLatin1Char('/')) + 1).chopped(4) : nom;
     const QString courant = fichiersConfiguration().NomFichierConditions;
     if (surDisque == courant || (existe && chemin == cheminFichierConditions(courant))) {
-        // The current set: its rows are saved as they stand.
+        // The current set: its rows are saved as they stand, unless its file
+        // was not read, which they do not stand for.
         if (surDisque != courant)
             rendreCourant(surDisque);
-        frm_.EcrireConditions();
+        if (frm_.conditionsLues())
+            frm_.EcrireConditions();
         accept();
         return;
     }

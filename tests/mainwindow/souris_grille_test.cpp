@@ -540,7 +540,8 @@ TEST_F(SourisGrille, AClickOnARowNeverScrollsTheDocumentColumnOutOfView)
         const QRect r = grille.visualRect(grille.gridModel()->index(ligne - 1, colonne));
         const QPoint p(std::min(r.center().x(), grille.viewport()->width() - 5), r.center().y());
         QTest::mouseClick(grille.viewport(), Qt::LeftButton, {}, p);
-        QCoreApplication::processEvents();
+        // The view follows a click once the double-click time has passed.
+        QTest::qWait(QApplication::doubleClickInterval() + 400);
         EXPECT_EQ(grille.Row(), ligne);
         EXPECT_EQ(grille.columnViewportPosition(0), 0);
     }

@@ -810,10 +810,8 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
                 // A new click begins: a double click whose release went to a
                 // modal box opened by its handler has ended long ago.
                 releaseEndsDoubleClick_ = false;
-                if (!onHeader) {
+                if (!onHeader)
                     holdScrollX_ = true;
-                    heldScrollX_ = horizontalScrollBar()->value();
-                }
                 headerCaptionPressed_ = onHeader && mouseCol_ >= 0
                                         && headerBorderAt(me->position().toPoint().x()) < 0;
                 headerPressedCol_ = headerCaptionPressed_ ? mouseCol_ : -1;
@@ -880,7 +878,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)
 {
-    // A release that went to a box opened by a click's handler never came here.
+    // The keys move the current cell: the view follows it sideways again.
     holdScrollX_ = false;
     Q_EMIT gridKeyDown(event->key(), event->modifiers());
     QTableView::keyPressEvent(event);
@@ -889,19 +887,14 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
         horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 }
 
-void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
-{
-    QTableView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
-        holdScrollX_ = false;
-}
-
 void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
+    // After a click, the view would bring the clicked cell's column, or the
+    // row's current cell's column cut by the grid's edge, into view (also
+    // once the double-click time has passed) and push the first columns out;
+    // with no horizontal scroll bar nothing would bring them back.
+    const int x = horizontalScrollBar()->value();
     QTableView::scrollTo(index, hint);
-    // The cell clicked, or the row's current cell in a column cut by the
-    // grid's edge, would bring its column into view and push the first
-    // columns out; with no horizontal scroll bar nothing would bring them back.
     if (holdScrollX_)
-        horizontalScrollBar()->setValue(heldScrollX_);
+        horizontalScrollBar()->setValue(x);
 }

@@ -222,11 +222,11 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 public:
-    // Scrolls vertically as asked; sideways only when no click on a row is
-    // under way, so that a click never takes the first columns out of view.
+    // Scrolls vertically as asked; sideways only when the keys moved the
+    // current cell since the last click on the rows, so that a click never
+    // takes the first columns out of view.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
@@ -252,9 +252,8 @@ private:
     bool headerCaptionPressed_ = false;
     int headerPressedCol_ = -1;
     int col_ = 0, colSel_ = 0;
-    // From a left press on the rows to its release, the view keeps its
-    // sideways position (heldScrollX_).
+    // From a left press on the rows to the next key, scrollTo keeps the
+    // view's sideways position.
     bool holdScrollX_ = false;
-    int heldScrollX_ = 0;
     QString toolTipText_;
 };

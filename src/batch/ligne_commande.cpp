@@ -1,10 +1,10 @@
 #include "batch/ligne_commande.h"
 
 #include "config/shared_helpers.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace batch {
 
@@ -51,11 +51,13 @@ std::optional<SplitPath> splitAtLastSlash(const QString& path)
 // canonical path when the file exists, else the canonical directory and the name.
 QString identityOf(const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.exists())
-        return info.canonicalFilePath();
-    const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return joinPath(dir.isEmpty() ? info.absolutePath() : dir, info.fileName());
+    if (nativepath::exists(path))
+        return nativepath::canonical(path);
+    const QString absolute = nativepath::absoluteClean(path);
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
+    const QString dir = nativepath::canonical(parent);
+    return joinPath(dir.isEmpty() ? parent : dir, absolute.mid(slash + 1));
 }
 
 bool samePath(const QString& a, const QString& b)
@@ -121,7 +123,7 @@ CheckResult checkOptions(const QString& commandLine, const QString& logPath)
     const std::optional<QString> folder = optionValue(commandLine, QStringLiteral(" -d"));
     if (!folder)
         return failure(QStringLiteral("Missing directory to analyze [option -d]"));
-    if (folder->isEmpty() || !QFileInfo(*folder).isDir())
+    if (folder->isEmpty() || !nativepath::isDirectory(*folder))
         return failure(QStringLiteral("Unknown directory to analyze:") + kCrLf + *folder);
     o.folder = *folder;
 
@@ -132,12 +134,12 @@ CheckResult checkOptions(const QString& commandLine, const QString& logPath)
     const std::optional<SplitPath> xmlSplit = splitAtLastSlash(*xml);
     if (!xmlSplit)
         return failure(QStringLiteral("Invalid XML output filename") + kCrLf + *xml);
-    if (!QFileInfo(xmlSplit->directory).isDir())
+    if (!nativepath::isDirectory(xmlSplit->directory))
         return failure(QStringLiteral("Unknown directory to store XML output file") + kCrLf + xmlSplit->directory);
     if (xmlSplit->name.isEmpty() || forbiddenNameCharacter(xmlSplit->name))
         return failure(QStringLiteral("Invalid XML output filename: ") + kCrLf + xmlSplit->name);
     o.xmlPath = joinPath(xmlSplit->directory, xmlSplit->name);
-    if (samePath(o.xmlPath, logPath) || QFileInfo(o.xmlPath).isDir())
+    if (samePath(o.xmlPath, logPath) || nativepath::isDirectory(o.xmlPath))
         return failure(QStringLiteral("Invalid XML output filename") + kCrLf + *xml);
 
     // -o: the families, upper-cased.
@@ -152,7 +154,7 @@ CheckResult checkOptions(const QString& commandLine, const QString& logPath)
     // -t: when given, a file that exists; the XML file may not replace it.
     const QString xsl = optionValue(commandLine, QStringLiteral(" -t")).value_or(QString());
     if (!xsl.isEmpty()) {
-        if (!QFileInfo(xsl).isFile())
+        if (!nativepath::isRegularFile(xsl))
             return failure(QStringLiteral("Unknown XSL transformation:") + kCrLf + xsl);
         if (samePath(o.xmlPath, xsl))
             return failure(QStringLiteral("Invalid XML output filename") + kCrLf + *xml);
@@ -165,14 +167,14 @@ CheckResult checkOptions(const QString& commandLine, const QString& logPath)
         const std::optional<SplitPath> outSplit = splitAtLastSlash(output);
         if (!outSplit)
             return failure(QStringLiteral("Invalid transformed output filename") + kCrLf + output);
-        if (!QFileInfo(outSplit->directory).isDir())
+        if (!nativepath::isDirectory(outSplit->directory))
             return failure(QStringLiteral("Unknown directory to store transformed output file") + kCrLf +
                            outSplit->directory);
         if (outSplit->name.isEmpty() || forbiddenNameCharacter(outSplit->name))
             return failure(QStringLiteral("Invalid transformed output filename: ") + kCrLf + outSplit->name);
         o.outputPath = joinPath(outSplit->directory, outSplit->name);
         if (samePath(o.outputPath, xsl) || samePath(o.outputPath, o.xmlPath) ||
-            samePath(o.outputPath, logPath) || QFileInfo(o.outputPath).isDir())
+            samePath(o.outputPath, logPath) || nativepath::isDirectory(o.outputPath))
             return failure(QStringLiteral("Invalid transformed output filename") + kCrLf + output);
     }
     o.transform = !o.xslPath.isEmpty() && !o.outputPath.isEmpty();

@@ -20,7 +20,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <cerrno>
 #include <cstdio>
@@ -42,7 +41,7 @@ public:
     bool open()
     {
         // Replaced at every run; named by its bytes, like the program folder.
-        ::unlink(nativepath::toBytes(path_).constData());
+        nativepath::removeFile(path_);
         if (!nativepath::openFile(file_, path_, QIODevice::WriteOnly | QIODevice::Truncate)) {
             openError_ = QString::fromLocal8Bit(std::strerror(errno));
             failed_ = true;
@@ -187,7 +186,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
 
     // B5: the analysed folder's volume.
     // Absolute, so that a relative -d (such as ".") still gives full names.
-    const QString folder = withoutTrailingSlashes(QDir::cleanPath(QFileInfo(o.folder).absoluteFilePath()));
+    const QString folder = withoutTrailingSlashes(nativepath::absoluteClean(o.folder));
     EtatExportXML etat;
     etat.ModeLigneCommande = true;
     EnTeteExportXML header;
@@ -236,7 +235,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
         log.line(QStringLiteral("start XSL transformation at ") + timeText(env.now()) + QStringLiteral("<br>"));
         // An older result never stays to pass for this run's: it goes first (a
         // failure to remove it is ignored), and the new one is written whole.
-        QFile::remove(o.outputPath);
+        nativepath::removeFile(o.outputPath);
         const xsltransform::Outcome r = env.transformer->transformFile(o.xmlPath, o.xslPath, o.outputPath);
         switch (r.failedAt) {
         case xsltransform::Stage::None:

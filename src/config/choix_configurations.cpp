@@ -2,10 +2,9 @@
 
 #include "config/configuration_files.h"
 #include "config/shared_helpers.h"
+#include "platform/folder_enumeration.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -21,10 +20,15 @@ const QString kChoix = QStringLiteral("ChoixConfiguration");
 QStringList ListerConfigurations(const QString& dossier)
 {
     QStringList noms;
-    const QFileInfoList fichiers = QDir(dossier).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo& f : fichiers) {
-        const QString nom = f.fileName();
-        if (!f.isFile() || nom.size() <= kExtension.size() || !nom.endsWith(kExtension, Qt::CaseInsensitive))
+    // Listed by the names' bytes, in a folder whose own name may not be UTF-8.
+    const folderenum::FolderListing liste = folderenum::listFolder(dossier);
+    for (const folderenum::FolderEntry& f : liste.entries) {
+        const QString& nom = f.pathName;
+        // A name that is not UTF-8 cannot be stored as a configuration's name
+        // (the settings are UTF-8 text): it is no configuration, and its text,
+        // with U+FFFD, would name another file.
+        if (!f.isRegularFile || f.isHidden || !f.nameIsExact || nom.size() <= kExtension.size()
+            || !nom.endsWith(kExtension, Qt::CaseInsensitive))
             continue;
         const QString base = nom.chopped(kExtension.size());
         if (!NomConfigurationAdmis(base))
@@ -42,10 +46,10 @@ std::optional<QString> ConfigurationExistante(const QString& dossier, const QStr
 {
     if (!NomConfigurationAdmis(nom))
         return std::nullopt;
-    const QFileInfo f(ownFilePath(dossier, nom + kExtension));
-    if (!f.isFile())
+    const QString chemin = ownFilePath(dossier, nom + kExtension);
+    if (!nativepath::isRegularFile(chemin))
         return std::nullopt;
-    QString surDisque = f.fileName();
+    QString surDisque = chemin.mid(chemin.lastIndexOf(QLatin1Char('/')) + 1);
     surDisque.chop(kExtension.size());
     return surDisque;
 }

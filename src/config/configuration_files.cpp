@@ -206,8 +206,21 @@ QList<EntreeListeTableaux> lireListeTableaux(const QString& fichier)
     return lireListeTableauxEntiere(fichier).entrees;
 }
 
+namespace {
+
+// A list file that is there but cannot be read was never read into the lists
+// that would replace it: it is not written over by them.
+bool listeRemplacable(const QString& fichier)
+{
+    return !nativepath::nameTaken(fichier) || recordfile::readRecordFile(fichier).has_value();
+}
+
+} // namespace
+
 bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux>& entrees)
 {
+    if (!listeRemplacable(fichier))
+        return false;
     QList<recordfile::Record> records;
     // A folder whose name is not UTF-8 cannot stand as it is in a UTF-8 text
     // file: it is stored as its file URL, which reads back as its bytes.
@@ -251,6 +264,8 @@ QList<Substitution> lireSubstitutions(const QString& fichier)
 
 bool ecrireSubstitutions(const QString& fichier, const QList<Substitution>& substitutions)
 {
+    if (!listeRemplacable(fichier))
+        return false;
     QList<recordfile::Record> records;
     for (const Substitution& s : substitutions)
         records << recordfile::Record{s.chemin, s.remplacement};

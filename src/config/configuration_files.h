@@ -98,7 +98,8 @@ struct ListeTableauxLue {
 QList<EntreeListeTableaux> lireListeTableaux(const QString& fichier);
 // The same, with the lines passed over.
 ListeTableauxLue lireListeTableauxEntiere(const QString& fichier);
-// Rewrites the whole file in the three-field form; false when it could not be written.
+// Rewrites the whole file in the three-field form; false when it could not be
+// written, or when it is there but cannot be read (the lists never held it).
 // A folder whose name is not UTF-8 is written as its file URL (nativepath::storedText).
 // The lines of the file that could not be read are written back as they stand, each
 // after the entry it followed (that entry gone, after the nearest one above it still

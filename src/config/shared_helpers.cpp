@@ -110,8 +110,13 @@ QString texteNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pou
     QString texte;
     if (pourquoi == Opening::NotFound)
         texte = QStringLiteral("This file cannot be found:");
-    else if (editeur)
+    else if (editeur || pourquoi == Opening::NoTextEditor)
         texte = QStringLiteral("No text editor could be started for this file:");
+    else if (pourquoi == Opening::NoOpener)
+        texte = web ? QStringLiteral("The desktop's opener (xdg-open) is not installed, so this address cannot be "
+                                     "opened:")
+                    : QStringLiteral("The desktop's opener (xdg-open) is not installed, so this file cannot be "
+                                     "opened:");
     else if (pourquoi == Opening::NoApplication)
         texte = web ? QStringLiteral("No browser could open this address:")
                     : QStringLiteral("No application could open this file:");

@@ -99,6 +99,21 @@ bool NouveauNomAcceptable(const QString& nom)
     return nomAcceptable(nom);
 }
 
+QString NomRenomme(const QString& actuel, const QString& saisi)
+{
+    // The shown text has one U+FFFD for each byte kept as it was, so both have
+    // the same length and the same characters elsewhere.
+    const QString montre = nativepath::shown(actuel);
+    const qsizetype plafond = std::min(montre.size(), saisi.size());
+    qsizetype debut = 0;
+    while (debut < plafond && montre[debut] == saisi[debut])
+        ++debut;
+    qsizetype fin = 0;
+    while (fin < plafond - debut && montre[montre.size() - 1 - fin] == saisi[saisi.size() - 1 - fin])
+        ++fin;
+    return actuel.left(debut) + saisi.mid(debut, saisi.size() - debut - fin) + actuel.right(fin);
+}
+
 void mnuRenommer_Click(const ContexteActions& c)
 {
     const int ligne = c.grille->Row();
@@ -119,9 +134,14 @@ void mnuRenommer_Click(const ContexteActions& c)
         interaction().inform(TitreMessages(), TexteConfiguration(6));
         return;
     }
+    const QString nouveau = NomRenomme(actuel, *reponse);
     const QString dossier = c.dossier();
-    if (!fileops::renameNoReplace(joinPath(dossier, actuel), joinPath(dossier, *reponse))) {
-        interaction().inform(TitreMessages(),
-                             TexteMain(89) + QLatin1Char('\n') + affiche + QLatin1Char('\n') + TexteMain(90));
-    }
+    const QString cible = joinPath(dossier, nouveau);
+    QString erreur;
+    if (fileops::renameNoReplace(joinPath(dossier, actuel), cible, &erreur))
+        return;
+    // The system's reason, worded for the user where it is the usual one.
+    if (nativepath::exists(cible))
+        erreur = QStringLiteral("A file of that name already exists: ") + nativepath::shown(nouveau);
+    interaction().inform(TitreMessages(), TexteMain(89) + QLatin1Char('\n') + affiche + QLatin1Char('\n') + erreur);
 }

@@ -33,6 +33,12 @@ void mnuProprietes_Click(const ContexteActions& c);
 void mnuSupprimer_Click(const ContexteActions& c);
 void mnuRenommer_Click(const ContexteActions& c);
 
+// The new name of a file named `actuel` (bytes that are not UTF-8 kept as
+// escapes) when the user typed `saisi` over its shown text: the parts before
+// and after the span the user changed keep their own bytes; only that span
+// takes the typed text.
+QString NomRenomme(const QString& actuel, const QString& saisi);
+
 // Why a new name is refused: the forbidden-characters check of every name the
 // user gives, plus what a Linux name cannot be ("/", ".", "..", control
 // characters). True when the name is acceptable.

@@ -17,7 +17,6 @@
 #include "reports/dialogs/commandes_rapport.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -211,7 +210,7 @@ QString cheminAide()
     const QStringList dossiers = languageFolders();
     for (const QString& dossier : dossiers) {
         const QString chemin = joinPath(dossier, page);
-        if (QFileInfo(chemin).isFile())
+        if (nativepath::isRegularFile(chemin))
             return chemin;
     }
     return joinPath(dossiers.value(0), page);
@@ -220,7 +219,7 @@ QString cheminAide()
 void mnuAide_Click(ContexteFenetre&)
 {
     const QString chemin = cheminAide();
-    if (!chemin.isEmpty() && QFileInfo(chemin).isFile()) {
+    if (!chemin.isEmpty() && nativepath::isRegularFile(chemin)) {
         OuvrirDocument(chemin);
         return;
     }

@@ -11,11 +11,11 @@
 #include "platform/file_operations.h"
 #include "platform/folder_enumeration.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/vb_strings.h"
 #include "platform/widgets/dialog_controls.h"
 
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -91,7 +91,9 @@ void frmChoixConditions::Form_Load()
     QStringList noms;
     const folderenum::FolderListing lu = folderenum::listFolder(programFolder());
     for (const folderenum::FolderEntry& e : lu.entries) {
-        if (e.isRegularFile && !e.isHidden && e.name.size() > 4
+        // A name that is not UTF-8 cannot be stored as the set's name (the
+        // settings are UTF-8 text), and its shown text would name another file.
+        if (e.isRegularFile && !e.isHidden && e.nameIsExact && e.name.size() > 4
             && e.name.endsWith(QStringLiteral(".prp"), Qt::CaseInsensitive))
             noms << e.name.left(e.name.size() - 4);
     }
@@ -147,13 +149,7 @@ void frmChoixConditions::rendreCourant(const QString& nom)
 bool frmChoixConditions::chargerJeu(const QString& nom)
 {
     rendreCourant(nom);
-    // Emptied first, so a short or damaged file never leaves rows of the set before.
-    frm_.viderLignes();
-    const auto lecture = lireFichierConditions(cheminFichierConditions(nom));
-    if (!lecture)
-        return false;
-    frm_.appliquerConditions(*lecture);
-    return lecture->complete();
+    return frm_.lireConditions();
 }
 
 void frmChoixConditions::cmdOK_Click()
@@ -166,15 +162,16 @@ void frmChoixConditions::cmdOK_Click()
     }
     // An existing set is taken under its name on disk, whatever the letter case typed.
     const QString chemin = cheminFichierConditions(nom);
-    const QFileInfo fichier(chemin);
-    const bool existe = fichier.isFile();
-    const QString surDisque = existe ? fichier.fileName().chopped(4) : nom;
+    const bool existe = nativepath::isRegularFile(chemin);
+    const QString surDisque = existe ? chemin.mid(chemin.lastIndexOf(QLatin1Char('/')) + 1).chopped(4) : nom;
     const QString courant = fichiersConfiguration().NomFichierConditions;
     if (surDisque == courant || (existe && chemin == cheminFichierConditions(courant))) {
-        // The current set: its rows are saved as they stand.
+        // The current set: its rows are saved as they stand, unless its file
+        // was not read, which they do not stand for.
         if (surDisque != courant)
             rendreCourant(surDisque);
-        frm_.EcrireConditions();
+        if (frm_.conditionsLues())
+            frm_.EcrireConditions();
         accept();
         return;
     }
@@ -216,7 +213,7 @@ void frmChoixConditions::cmdSupprimer_Click()
         return;
     const QString chemin = cheminFichierConditions(nom);
     QString erreur;
-    if (QFileInfo::exists(chemin) && !fileops::moveToTrash(chemin, &erreur)) {
+    if (nativepath::exists(chemin) && !fileops::moveToTrash(chemin, &erreur)) {
         interaction().messageBox(TitreMessages(), chemin + QLatin1Char('\n') + erreur, Interaction::Icon::Warning,
                                  Interaction::Buttons::Ok);
         return;

@@ -11,6 +11,7 @@
 #include "modify/frm_condition.h"
 #include "modify/zone_valeur.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/property_component.h"
 #include "platform/vb_strings.h"
 #include "platform/widgets/dialog_controls.h"
@@ -605,6 +606,12 @@ JeuConditions frmModifierProprietes::jeuConditions() const
 
 bool frmModifierProprietes::EcrireConditions()
 {
+    if (jeuNonLu_) {
+        // The rows shown do not stand for that file: writing them would lose it.
+        avertirConditions(QStringLiteral("The conditions file was not read, so the conditions are not saved in it; "
+                                         "it stays as it was:"));
+        return false;
+    }
     const JeuConditions jeu = jeuConditions();
     if (conditionsTropGrandes(jeu)) {
         avertirConditions(QStringLiteral("The conditions are too large to be saved (over %1 KB); the conditions file "
@@ -618,15 +625,29 @@ bool frmModifierProprietes::EcrireConditions()
     return false;
 }
 
-void frmModifierProprietes::LireConditions()
+bool frmModifierProprietes::LireConditions()
 {
-    const auto lecture = lireFichierConditions(CheminFichierConditions());
-    if (lecture)
-        appliquerConditions(*lecture);
+    const QString chemin = CheminFichierConditions();
+    const auto lecture = lireFichierConditions(chemin);
+    jeuNonLu_ = !lecture && nativepath::exists(chemin);
+    if (jeuNonLu_)
+        avertirConditions(QStringLiteral("The conditions file cannot be read; the rows stay empty:"));
+    if (!lecture)
+        return false;
+    appliquerConditions(*lecture);
+    return lecture->complete();
+}
+
+bool frmModifierProprietes::lireConditions()
+{
+    // Emptied first, so a short or damaged file never leaves rows of the set before.
+    viderLignes();
+    return LireConditions();
 }
 
 void frmModifierProprietes::appliquerConditions(const LectureConditions& lecture)
 {
+    jeuNonLu_ = lecture.tropGrand;
     if (lecture.tropGrand) {
         avertirConditions(QStringLiteral("The conditions file is too large to be read (over %1 KB); the rows stay "
                                          "empty:")
@@ -655,6 +676,7 @@ void frmModifierProprietes::appliquerConditions(const LectureConditions& lecture
 
 void frmModifierProprietes::viderLignes()
 {
+    jeuNonLu_ = false;
     for (int k = 0; k < 4; ++k) {
         if (lstProprietes[std::size_t(k)]->currentIndex() != -1) {
             synchronisation_ = true;

@@ -94,8 +94,11 @@ public:
 
     // ---- Conditions file ----
     bool EcrireConditions() override;
-    // Puts the current set's file back into the rows; a missing file changes nothing.
-    void LireConditions();
+    // Puts the current set's file back into the rows; a missing file changes
+    // nothing. True when the whole file was read.
+    bool LireConditions();
+    bool lireConditions() override;
+    bool conditionsLues() const override { return !jeuNonLu_; }
     // The rows as the conditions file stores them.
     JeuConditions jeuConditions() const;
     void appliquerConditions(const LectureConditions& lecture) override;
@@ -136,6 +139,8 @@ private:
     CascadeProprietes cascade_;
     bool estNTFS_ = false;
     bool synchronisation_ = false;
+    // The current set's file exists but was not read (too large, unreadable).
+    bool jeuNonLu_ = false;
     bool enCours_ = false;
     QString dossierMain_;
 };

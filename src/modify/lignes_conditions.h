@@ -33,9 +33,17 @@ public:
     virtual const StockCondition& conditionLigne(int i) const = 0;
     // Sets row i's condition and its button's look.
     virtual void definirCondition(int i, const QString& code, const QString& texte) = 0;
-    // Writes the eight rows to the current set's file; one message when that fails.
+    // Writes the eight rows to the current set's file; one message when that
+    // fails, or when that file was not read (its rows then stand for nothing
+    // and it stays as it was).
     virtual bool EcrireConditions() = 0;
-    // Empties all eight rows (a new condition set).
+    // Empties the rows and reads the current set's file into them; true when
+    // the whole file was read.
+    virtual bool lireConditions() = 0;
+    // False while the current set's file exists but was not read (too large,
+    // unreadable): the rows do not stand for it.
+    virtual bool conditionsLues() const = 0;
+    // Empties all eight rows (a new condition set, whose rows are its own).
     virtual void viderLignes() = 0;
     // Puts the rows read into the dialog, in record order (choice or name first).
     virtual void appliquerConditions(const LectureConditions& lecture) = 0;

@@ -1,5 +1,6 @@
 #include "platform/native_path.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUrl>
 
@@ -205,6 +206,27 @@ bool isDirectory(const QString& path)
     return statPath(path, st) && S_ISDIR(st.st_mode);
 }
 
+bool nameTaken(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(toBytes(path).constData(), &st) == 0;
+}
+
+bool removeFile(const QString& path)
+{
+    return !path.isEmpty() && ::unlink(toBytes(path).constData()) == 0;
+}
+
+QString absoluteClean(const QString& path)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+}
+
+bool isRegularFile(const QString& path)
+{
+    return regularFileSize(path).has_value();
+}
+
 std::optional<qint64> regularFileSize(const QString& path)
 {
     struct stat st {};
@@ -234,7 +256,8 @@ bool openFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
     int flags = O_CLOEXEC | O_NOCTTY;
     if (mode & QIODevice::WriteOnly)
         flags |= ((mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY) | O_CREAT
-                 | ((mode & QIODevice::Append) ? O_APPEND : O_TRUNC);
+                 | ((mode & QIODevice::Append) ? O_APPEND : O_TRUNC)
+                 | ((mode & QIODevice::NewOnly) ? O_EXCL : 0);
     else
         flags |= O_RDONLY | O_NONBLOCK;
     const int fd = ::open(toBytes(path).constData(), flags, 0666);
@@ -246,7 +269,7 @@ bool openFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
         if (now >= 0)
             ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
     }
-    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, mode & ~QIODevice::NewOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
     }

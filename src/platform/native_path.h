@@ -47,16 +47,29 @@ QString fromStoredText(const QString& text);
 
 // Facts asked of the file system by the path's bytes (links followed).
 bool exists(const QString& path);
+// Whether the name is taken, by anything: a link is not followed (one that
+// leads nowhere takes its name too).
+bool nameTaken(const QString& path);
 bool isDirectory(const QString& path);
+// Whether the path names a regular file (links followed).
+bool isRegularFile(const QString& path);
 // The size of a regular file; no value for anything else or a missing file.
 std::optional<qint64> regularFileSize(const QString& path);
 // The nearest folder at or above `path` that exists; empty when none does (a
 // relative path, say).
 QString existingFolderAbove(const QString& path);
 
+// Removes the name (a link itself, never what it leads to); false when it
+// could not be removed (or was not there).
+bool removeFile(const QString& path);
+// The absolute form of a path, cleaned as text ("." and ".." resolved, one
+// "/" between names); a relative path is taken from the current folder.
+QString absoluteClean(const QString& path);
+
 // Opens `file` on the file the path's bytes name (QFile would re-encode
 // them): read-only opens never block on a FIFO; a write open creates or
-// truncates. False, with the file left closed, on failure.
+// truncates (NewOnly: only creates, failing when the name exists). False, with
+// the file left closed, on failure.
 bool openFile(QFile& file, const QString& path, QIODevice::OpenMode mode);
 
 } // namespace nativepath

@@ -16,6 +16,8 @@ public:
         NotFound,      // there is no such file or folder
         NoApplication, // no application takes this kind of file
         Failed,        // the application, or the browser, could not be started
+        NoOpener,      // the desktop's opener (xdg-open) is not installed
+        NoTextEditor,  // no text editor started, nor did the desktop open the file otherwise
     };
 
     virtual ~DesktopShell() = default;
@@ -24,7 +26,8 @@ public:
     // application, the application failed) goes to the opening failure report.
     virtual Opening openDocument(const QString& pathOrAddress) = 0;
     // Opens a file in a text editor: Started, NotFound, or Failed when no
-    // editor could be started.
+    // editor could be started (NoTextEditor when the desktop's opener, tried
+    // last, does not open it after all).
     virtual Opening openInTextEditor(const QString& path) = 0;
     // Shows the properties of a file, without waiting for them to close.
     virtual void showProperties(const QString& path) = 0;

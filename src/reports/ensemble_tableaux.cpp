@@ -263,7 +263,7 @@ ResultatPageEnsemble EcrirePageEnsemble(const ExecutionPageEnsemble& x)
     r.NumeroTableau = int(sections.size());
     for (const SectionPage& s : sections)
         r.CompteurDocuments += std::max(0, s.scan.grille.nbLignes() - 1);
-    r.ecrit = EcrirePageHTML(r.chemin, page);
+    r.ecrit = EcrirePageHTML(r.chemin, page, &r.erreur);
     // Older pages go only once the new one is complete, and never the new one.
     if (r.ecrit && d.options.EffacerAnciensTableaux)
         EffacerAnciensRapports(dossierPage, d.options.PrefixeTableau, QStringLiteral(".html"), d.formeDate,

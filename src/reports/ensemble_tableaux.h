@@ -104,6 +104,7 @@ struct ResultatPageEnsemble {
     bool interrompu = false; // stopped: nothing written
     bool ecrit = false;      // the page is complete on disk
     QString chemin;          // the page
+    QString erreur;          // why it was not written, as the system says
     int NumeroTableau = 0;   // sections written
     int CompteurDocuments = 0; // files in them
 };

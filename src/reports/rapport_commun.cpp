@@ -67,6 +67,14 @@ QString NomBaseRapport(const QString& prefixe, bool ajouterDate, const QString& 
     return nom;
 }
 
+QString MessageRapportNonEcrit(const QString& texte, const QString& chemin, const QString& raison)
+{
+    QString message = texte + QStringLiteral("\r\n") + nativepath::shown(chemin);
+    if (!raison.isEmpty())
+        message += QStringLiteral("\r\n") + raison;
+    return message;
+}
+
 QString DossierRapport(const QString& dossierAffiche)
 {
     QString d = dossierAffiche;

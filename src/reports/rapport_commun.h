@@ -50,6 +50,10 @@ private:
     QRegularExpression dateHeure_; // what stands between the prefix and the extension
 };
 
+// The message of a report that could not be written: `texte`, the file as
+// shown, and the system's reason when there is one, each on its own line.
+QString MessageRapportNonEcrit(const QString& texte, const QString& chemin, const QString& raison);
+
 // The folder a report is written in: the shown folder without a trailing "/"
 // (the root stays "/").
 QString DossierRapport(const QString& dossierAffiche);

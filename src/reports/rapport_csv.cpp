@@ -45,7 +45,7 @@ ResultatRapport EcrireRapportCSV(const DonneesRapport& d, const QString& nomTabl
     if (d.progression)
         d.progression(0, std::max(0, d.grille.nbLignes() - 1));
     const QByteArray octets = QByteArray("\xEF\xBB\xBF") + TexteCSV(d).toUtf8();
-    r.ecrit = fileops::replaceFile(r.chemin, octets);
+    r.ecrit = fileops::replaceFile(r.chemin, octets, &r.erreur);
     if (d.progression)
         d.progression(0, std::max(0, d.grille.nbLignes() - 1));
     return r;

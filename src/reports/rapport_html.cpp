@@ -75,11 +75,11 @@ QStringList DebutPageHTML(const QString& titrePage)
             QStringLiteral("<title>") + EchapperHTML(titrePage) + QStringLiteral("</title>")};
 }
 
-bool EcrirePageHTML(const QString& chemin, const QString& page)
+bool EcrirePageHTML(const QString& chemin, const QString& page, QString* erreur)
 {
     // Written by the folder's bytes: the page lands in a folder whose name is
     // not UTF-8 as in any other.
-    return fileops::replaceFile(chemin, QByteArray("\xEF\xBB\xBF") + page.toUtf8());
+    return fileops::replaceFile(chemin, QByteArray("\xEF\xBB\xBF") + page.toUtf8(), erreur);
 }
 
 QStringList HautDePageHTML(const DonneesRapport& d, const QString& dossier, const VariablesRapport& variables)
@@ -222,7 +222,7 @@ ResultatRapport EcrireRapportHTML(const DonneesRapport& d)
     ligne(QStringLiteral("</body>"));
     ligne(QStringLiteral("</html>"));
 
-    r.ecrit = EcrirePageHTML(r.chemin, page);
+    r.ecrit = EcrirePageHTML(r.chemin, page, &r.erreur);
     // Earlier reports go once the new one is complete, never the new one.
     if (r.ecrit && d.options.EffacerAnciensTableaux)
         EffacerAnciensRapports(dossier, d.options.PrefixeTableau, QStringLiteral(".html"), d.formeDate,

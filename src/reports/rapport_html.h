@@ -9,6 +9,7 @@
 struct ResultatRapport {
     bool ecrit = false;     // the file was written whole
     QString chemin;         // the report file
+    QString erreur;         // why it was not written, as the system says
     QString NomTableau;     // base name used
     VariablesRapport variables; // DateTableau, HeureTableau... as set
 };
@@ -50,4 +51,4 @@ QStringList LignesTableauHTML(const DonneesRapport& d, const GrilleRapport& gril
                               const QString& dossierSection, bool colonnesCachees);
 // Writes a page (UTF-8 with a byte-order mark) atomically; false, and nothing
 // in its place, on failure.
-bool EcrirePageHTML(const QString& chemin, const QString& page);
+bool EcrirePageHTML(const QString& chemin, const QString& page, QString* erreur = nullptr);

@@ -10,6 +10,7 @@
 #include "windowcontext/contexte_fenetre.h"
 #include "platform/file_operations.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/vb_strings.h"
 #include "platform/widgets/dialog_controls.h"
@@ -197,8 +198,8 @@ void frmChoixFichierINI::cmdOK_Click()
     // The new configuration's file is made first: one that cannot be made is
     // never made current.
     const QString chemin = joinPath(dossier_, nom + kExtension);
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    QFile fichier;
+    if (!nativepath::openFile(fichier, chemin, QIODevice::WriteOnly | QIODevice::NewOnly)) {
         informer(TexteEcritureImpossible(chemin));
         return;
     }
@@ -220,7 +221,7 @@ void frmChoixFichierINI::cmdSupprimer_Click()
     if (!demander(TexteConfiguration(9) + QStringLiteral("\r\n") + nom))
         return;
     const QString chemin = ownFilePath(dossier_, nom + kExtension);
-    if (QFile::exists(chemin)) {
+    if (nativepath::exists(chemin)) {
         QString raison;
         if (!fileops::moveToTrash(chemin, &raison)) {
             informer(TexteCorbeilleImpossible(chemin, raison));

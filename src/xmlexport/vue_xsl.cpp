@@ -4,11 +4,11 @@
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/replacing_file.h"
 #include "platform/vb_strings.h"
 
-#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -136,7 +136,7 @@ ResultatVueXSL AfficherVueXSL(const DemandeVueXSL& d, SortieVueXSL& sortie,
     ResultatVueXSL r;
     sortie.etape(QString(), false);
     const QString cheminXML = joinPath(d.RepertoireXML, d.nomXML);
-    if (d.nomXML.isEmpty() || !QFileInfo::exists(cheminXML)) {
+    if (d.nomXML.isEmpty() || !nativepath::exists(cheminXML)) {
         interaction().messageBox(TitreMessages(), textes.TexteXML(29) + kCrLf + d.NomFichierXML,
                                  Interaction::Icon::Warning, Interaction::Buttons::Ok);
         return r;

@@ -7,7 +7,10 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -413,4 +416,24 @@ TEST(ConfigurationFiles, WindowsMadeListFiles)
                   {QStringLiteral("C:\\Inetpub\\wwwroot"), QStringLiteral("http://intranet/")},
                   {QStringLiteral("\\\\serveur\\partage"), QStringLiteral("file://serveur/partage")},
               }));
+}
+
+// A list file that is there but cannot be read (here a FIFO, which no read
+// opens) is never replaced by the lists that stand for it.
+TEST(ConfigurationFiles, AListFileThatCannotBeReadIsNotWrittenOver)
+{
+    testsupport::ScopedProgramFolder home;
+    for (const char* nom : {"Vardolin.txt", "Vardolin.pat"}) {
+        SCOPED_TRACE(nom);
+        const QString file = home.file(QString::fromLatin1(nom));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        EXPECT_TRUE(lireListeTableaux(file).isEmpty());
+        const bool ecrit = QByteArray(nom).endsWith(".txt")
+                               ? ecrireListeTableaux(file, {{QStringLiteral("/srv"), QStringLiteral("t"), true}})
+                               : ecrireSubstitutions(file, {{QStringLiteral("/srv"), QStringLiteral("x")}});
+        EXPECT_FALSE(ecrit);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
 }

@@ -226,3 +226,29 @@ TEST_F(NomsNonUtf8, RenameActsOnTheLatinFileOnly)
         }
     }
 }
+
+// The typed text replaces only the span where it differs from the shown name;
+// the bytes before and after keep their own form.
+TEST(NomRenomme, OnlyTheEditedSpanTakesTheTypedText)
+{
+    struct Cas {
+        QByteArray actuel;
+        const char* saisi;
+        QByteArray attendu;
+    };
+    const Cas cas[] = {
+        {"r\xe9sum\xe9.doc", "r\xef\xbf\xbdsum\xef\xbf\xbd" "2.doc", "r\xe9sum\xe9" "2.doc"},
+        {"r\xe9sum\xe9.doc", "R\xef\xbf\xbdsum\xef\xbf\xbd.doc", "R\xe9sum\xe9.doc"},
+        {"r\xe9sum\xe9.doc", "new.doc", "new.doc"},
+        {"r\xe9sum\xe9.doc", "r\xc3\xa9sum\xe9.doc", "r\xc3\xa9sum\xe9.doc"}, // the letter typed replaces the byte
+        {"caf\xe9", "caf", "caf"},
+        {"caf\xe9", "caf\xef\xbf\xbd\xef\xbf\xbd", "caf\xe9\xef\xbf\xbd"}, // a U+FFFD typed stays one
+        {"aa\xe9" "aa", "aa", "aa"},
+        {"plain.txt", "plain2.txt", "plain2.txt"},
+    };
+    for (const Cas& c : cas) {
+        EXPECT_EQ(nativepath::toBytes(NomRenomme(nativepath::fromBytes(c.actuel), QString::fromUtf8(c.saisi))),
+                  c.attendu)
+            << c.actuel.toHex().constData() << " " << c.saisi;
+    }
+}

@@ -257,6 +257,61 @@ TEST_F(NomsFenetre, RenameReachesTheFileWhoseLetterIsCutShort)
     }
 }
 
+// Typing "2" before the extension of a name shown with U+FFFD renames the
+// file to its own bytes with "2" added: the bytes the user did not touch stay,
+// so a twin whose other bytes show the same text gets its own new name.
+TEST_F(NomsFenetre, RenameKeepsTheBytesOutsideTheEditedSpan)
+{
+    const QByteArray resume = "r\xe9sum\xe9.doc";
+    const QByteArray jumeau = "r\xe8sum\xe8.doc";
+    ASSERT_TRUE(testsupport::writeBytePath(dossierNonUtf8() + '/' + resume, resume));
+    ASSERT_TRUE(testsupport::writeBytePath(dossierNonUtf8() + '/' + jumeau, jumeau));
+    ouvrirDossierNonUtf8();
+    for (const QByteArray& nom : {resume, jumeau}) {
+        SCOPED_TRACE(nom.toHex().constData());
+        BoitesModales boitesReelles;
+        // The user puts the cursor before the extension and types "2".
+        QString propose;
+        boitesReelles.pilote = [&](QWidget& w) {
+            auto* saisie = qobject_cast<QInputDialog*>(&w);
+            ASSERT_NE(saisie, nullptr);
+            auto* ligne = saisie->findChild<QLineEdit*>();
+            ASSERT_NE(ligne, nullptr);
+            propose = ligne->text();
+            QTest::keyClick(ligne, Qt::Key_End);
+            for (int i = 0; i < 4; ++i)
+                QTest::keyClick(ligne, Qt::Key_Left);
+            QTest::keyClick(ligne, Qt::Key_2);
+            QTest::keyClick(ligne, Qt::Key_Return);
+        };
+        ASSERT_NO_FATAL_FAILURE(cliquerLigne(ligneDe(nom)));
+        f->mnuActionsRenommer->trigger();
+        EXPECT_EQ(propose, QString::fromUtf8("r\xef\xbf\xbdsum\xef\xbf\xbd.doc"));
+        EXPECT_TRUE(boitesReelles.boites.isEmpty()) << boitesReelles.textes().join('\n').toStdString();
+        const QByteArray attendu = nom.chopped(4) + "2.doc";
+        EXPECT_EQ(testsupport::readBytePath(dossierNonUtf8() + '/' + attendu), nom);
+        EXPECT_FALSE(testsupport::readBytePath(dossierNonUtf8() + '/' + nom));
+        f->parcours->ouvrirDossier(nativepath::fromBytes(dossierNonUtf8()));
+    }
+    EXPECT_FALSE(testsupport::readBytePath(dossierNonUtf8() + "/r\xef\xbf\xbdsum\xef\xbf\xbd" "2.doc"));
+}
+
+TEST_F(NomsFenetre, RenameOntoAnExistingNameSaysSoAndMovesNothing)
+{
+    ouvrirDossierNonUtf8();
+    BoitesModales boitesReelles;
+    // "caf\xe9" shown "caf\ufffd"; its last letter taken out names "caf", which exists.
+    boitesReelles.saisir(QStringLiteral("caf"));
+    ASSERT_NO_FATAL_FAILURE(cliquerLigne(ligneDe("caf\xe9")));
+    f->mnuActionsRenommer->trigger();
+    EXPECT_EQ(boitesReelles.enAttente(), 0);
+    ASSERT_EQ(boitesReelles.boites.size(), 2);
+    EXPECT_EQ(boitesReelles.boites[1].texte, QString::fromUtf8("Failed to rename file:\ncaf\xef\xbf\xbd\n"
+                                                               "A file of that name already exists: caf"));
+    for (const QByteArray& nom : testsupport::difficultNames())
+        EXPECT_EQ(testsupport::readBytePath(dossierNonUtf8() + '/' + nom), nom) << nom.toHex().constData();
+}
+
 TEST_F(NomsFenetre, TheTextEditorAndThePropertiesReachTheRowsOwnFile)
 {
     ouvrirDossierNonUtf8();

@@ -82,6 +82,8 @@ public:
 
     // xdg-open, which notes its argument and exits with `statut`.
     void xdgOpen(int statut) { script(QStringLiteral("xdg-open"), QStringLiteral("exit %1\n").arg(statut)); }
+    // A desktop without xdg-open.
+    void sansXdgOpen() { QFile::remove(racine_.filePath(QStringLiteral("bin/xdg-open"))); }
     // What xdg-mime names as the default application for text/plain.
     void editeurParDefaut(const QString& entree)
     {
@@ -452,4 +454,30 @@ TEST_F(OuvertureDocuments, ABrowserThatDoesNotStartIsTold)
     const std::optional<QList<QByteArray>> trace = bureau.trace(QStringLiteral("xdg-open"));
     ASSERT_TRUE(trace.has_value());
     EXPECT_EQ(*trace, QList<QByteArray>{frmAbout::adresseSite().toUtf8()});
+}
+
+// Without xdg-open, opening a document says that the desktop's opener is
+// missing; "Open with Notepad" on a desktop that names no editor, where
+// xdg-open then finds no application, says that no text editor started.
+TEST_F(OuvertureDocuments, AMissingOpenerAndAnEditorThatNothingStartsAreToldAsSuch)
+{
+    demarrer();
+    const QString a = dossier + QStringLiteral("/a.txt");
+    bureau.sansXdgOpen();
+    boites.textes.clear();
+    doubleCliquerLigne(ligne(QStringLiteral("a.txt")));
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    EXPECT_EQ(boites.textes, QStringList{QStringLiteral("The desktop's opener (xdg-open) is not installed, so this "
+                                                        "file cannot be opened:\r\n") + a});
+
+    bureau.xdgOpen(3);
+    bureau.effacerTraces();
+    boites.textes.clear();
+    cliquerLigne(ligne(QStringLiteral("a.txt")));
+    outils(Qt::Key_N);
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    ASSERT_TRUE(bureau.trace(QStringLiteral("xdg-open")).has_value());
+    for (int i = 0; i < 30; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(boites.textes, QStringList{QStringLiteral("No text editor could be started for this file:\r\n") + a});
 }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -506,4 +507,49 @@ TEST_F(SourisGrille, TabLeavesTheGridForTheWindowsControls)
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), fenetre.chkMAJAutomatique);
     EXPECT_EQ(grille.Row(), 2);
+}
+
+// With columns wider than the grid and no horizontal scroll bar, a sort on a
+// column cut by the grid's edge, then a double click on a divider, leave the
+// Document column in view when a row is clicked, on any of its cells; Home
+// brings the view back to the first column after the keys moved it away.
+TEST_F(SourisGrille, AClickOnARowNeverScrollsTheDocumentColumnOutOfView)
+{
+    grille.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int c = 0; c < grille.Cols(); ++c)
+        grille.setColWidth(c, 4500);
+    QCoreApplication::processEvents();
+    QHeaderView* entete = grille.horizontalHeader();
+    const int partielle = entete->logicalIndexAt(grille.viewport()->width() - 5);
+    ASSERT_GT(partielle, 0);
+    ASSERT_GT(entete->sectionViewportPosition(partielle) + entete->sectionSize(partielle), grille.viewport()->width());
+    ASSERT_EQ(grille.columnViewportPosition(0), 0);
+
+    cliquerEntete(partielle);
+    ASSERT_EQ(fenetre.etatColonnes.ColonneTri, partielle);
+    const QPoint bord(entete->sectionViewportPosition(0) + entete->sectionSize(0) - 1, entete->height() / 2);
+    QTest::mouseClick(entete->viewport(), Qt::LeftButton, {}, bord);
+    QTest::mouseDClick(entete->viewport(), Qt::LeftButton, {}, bord);
+    QTest::mouseRelease(entete->viewport(), Qt::LeftButton, {}, bord);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grille.columnViewportPosition(0), 0);
+
+    for (int ligne : {3, 1, 4}) {
+        const int colonne = ligne == 4 ? entete->logicalIndexAt(grille.viewport()->width() - 5) : 0;
+        SCOPED_TRACE(ligne);
+        const QRect r = grille.visualRect(grille.gridModel()->index(ligne - 1, colonne));
+        const QPoint p(std::min(r.center().x(), grille.viewport()->width() - 5), r.center().y());
+        QTest::mouseClick(grille.viewport(), Qt::LeftButton, {}, p);
+        // The view follows a click once the double-click time has passed.
+        QTest::qWait(QApplication::doubleClickInterval() + 400);
+        EXPECT_EQ(grille.Row(), ligne);
+        EXPECT_EQ(grille.columnViewportPosition(0), 0);
+    }
+
+    // A view left scrolled sideways (as an earlier version left it).
+    grille.horizontalScrollBar()->setValue(grille.horizontalScrollBar()->maximum());
+    ASSERT_LT(grille.columnViewportPosition(0), 0);
+    grille.setFocus();
+    QTest::keyClick(&grille, Qt::Key_Home);
+    EXPECT_EQ(grille.columnViewportPosition(0), 0);
 }

@@ -243,3 +243,67 @@ TEST_F(ConditionsVolumineuses, TheChooserShowsWhyASetTooLargeIsNotRead)
     EXPECT_EQ(fichiersConfiguration().NomFichierConditions, "Grand");
     EXPECT_EQ(testsupport::readFile(premier), courant);
 }
+
+// A set too large to read is not written over by the empty rows that stand in
+// for it: not by OK on its name in the chooser (Enter, as the name is already
+// there), nor by the run, which says the conditions were not saved.
+TEST_F(ConditionsVolumineuses, ASetNotReadIsNeverWrittenOverByTheRowsThatStandForIt)
+{
+    {
+        QFile fichier(conditions());
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(fichier.write(jeuAvecTitre(valeurPourTaille(20 * 1024 * 1024, 80))) > 0);
+    }
+    const Empreinte avant = empreinte(conditions());
+    const QString nonSauve = "The conditions file was not read, so the conditions are not saved in it; it stays as "
+                             "it was:\n" + conditions();
+    const QString tropGrand = "The conditions file is too large to be read (over 256 KB); the rows stay empty:\n"
+                              + conditions();
+
+    // The chooser confirmed with Enter on the current name.
+    QString nomAffiche;
+    modales.pilote = [&](QWidget& w) {
+        if (auto* d = qobject_cast<frmModifierProprietes*>(&w)) {
+            QTest::mouseClick(d->cmdChoixConditions, Qt::LeftButton);
+        } else if (auto* c = qobject_cast<frmChoixConditions*>(&w)) {
+            auto* dialogue = qobject_cast<frmModifierProprietes*>(c->parentWidget());
+            ASSERT_NE(dialogue, nullptr);
+            EXPECT_EQ(c->txtNomFichierConditions->text(), fichiersConfiguration().NomFichierConditions);
+            QTest::keyClick(c->txtNomFichierConditions, Qt::Key_Return);
+            EXPECT_FALSE(c->isVisible());
+            nomAffiche = dialogue->lblChoixConditions->text();
+            QTest::keyClick(dialogue, Qt::Key_Escape);
+        }
+    };
+    f6();
+    EXPECT_EQ(modales.textes(), QStringList{tropGrand});
+    EXPECT_EQ(nomAffiche, fichiersConfiguration().NomFichierConditions);
+    EXPECT_EQ(empreinte(conditions()), avant);
+
+    // The run, with Title chosen on the first row.
+    modales.boites.clear();
+    modales.repondre(QMessageBox::Ok);  // too large to be read
+    modales.repondre(QMessageBox::Yes); // modify the selected files?
+    bool lance = false;
+    modales.pilote = [&](QWidget& w) {
+        auto* d = qobject_cast<frmModifierProprietes*>(&w);
+        ASSERT_NE(d, nullptr);
+        QComboBox* liste = d->lstProprietes[0];
+        liste->setFocus();
+        QTest::qWait(QApplication::keyboardInputInterval() + 20);
+        QTest::keyClicks(liste, "Title");
+        ASSERT_EQ(liste->currentText(), "Title");
+        d->txtPropriete[0]->setFocus();
+        QTest::keyClicks(d->txtPropriete[0], "New");
+        QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+        lance = !d->isVisible();
+        if (d->isVisible())
+            QTest::keyClick(d, Qt::Key_Escape);
+    };
+    f6();
+    EXPECT_TRUE(lance);
+    ASSERT_GE(modales.boites.size(), 3) << modales.textes().join('\n').toStdString();
+    EXPECT_EQ(modales.boites[0].texte, tropGrand);
+    EXPECT_EQ(modales.boites[2].texte, nonSauve);
+    EXPECT_EQ(empreinte(conditions()), avant);
+}

@@ -260,3 +260,28 @@ TEST_F(ChoixConditionsTest, TheWindowIsWideEnoughForItsTitle)
     EXPECT_GE(c->width(), fm.horizontalAdvance(c->windowTitle()) + 4 * 24) << fm.horizontalAdvance(c->windowTitle());
     QTest::keyClick(c, Qt::Key_Escape);
 }
+
+// A set whose name is not UTF-8 ("caf\xe9.prp") beside its U+FFFD twin: only
+// the twin is listed; removing it moves the twin to the trash, never the other.
+TEST_F(ChoixConditionsTest, ANameThatIsNotUtf8IsNoSetAndRemovingItsTwinLeavesIt)
+{
+    const QByteArray dossier = QFile::encodeName(programme_.path());
+    ASSERT_TRUE(testsupport::writeBytePath(dossier + "/caf\xe9.prp", "latin"));
+    ASSERT_TRUE(testsupport::writeBytePath(dossier + "/caf\xef\xbf\xbd.prp", "twin"));
+    frmChoixConditions* c = ouvrir();
+    ASSERT_NE(c, nullptr);
+    const QString jumeau = QString::fromUtf8("caf\xef\xbf\xbd");
+    QStringList liste;
+    for (int i = 0; i < c->lstNomFichierConditions->count(); ++i)
+        liste << c->lstNomFichierConditions->item(i)->text();
+    EXPECT_EQ(liste, (QStringList{"Autre", jumeau, "Essai", "Zeta"}));
+    boites_.repondre(QMessageBox::Yes);
+    cliquerEntree(*c, jumeau);
+    QTest::mouseClick(c->cmdSupprimer, Qt::LeftButton);
+    EXPECT_EQ(boites_.enAttente(), 0);
+    EXPECT_EQ(testsupport::readBytePath(dossier + "/caf\xe9.prp"), QByteArray("latin"));
+    EXPECT_FALSE(testsupport::readBytePath(dossier + "/caf\xef\xbf\xbd.prp"));
+    EXPECT_EQ(testsupport::readBytePath(QFile::encodeName(donnees_.path()) + "/Trash/files/caf\xef\xbf\xbd.prp"),
+              QByteArray("twin"));
+    QTest::keyClick(c, Qt::Key_Escape);
+}

@@ -421,3 +421,27 @@ TEST_F(ChoixConfigurationTest, Screenshots)
     QApplication::processEvents();
     d->grab().save(base + QStringLiteral("/choix_configuration_3.png"));
 }
+
+// A settings file whose name is not UTF-8 ("caf\xe9.ini") beside its U+FFFD
+// twin: only the twin is a configuration; removing it moves the twin to the
+// trash and never the other file.
+TEST_F(ChoixConfigurationTest, ANameThatIsNotUtf8IsNoConfigurationAndRemovingItsTwinLeavesIt)
+{
+    const QByteArray dossier = QFile::encodeName(fichier(QString()));
+    ASSERT_TRUE(testsupport::writeBytePath(dossier + "/caf\xe9.ini", "[Configuration]\r\n"));
+    ASSERT_TRUE(testsupport::writeBytePath(dossier + "/caf\xef\xbf\xbd.ini", "[Configuration]\r\n"));
+    demarrer();
+    auto d = ouvrir();
+    const QString jumeau = QString::fromUtf8("caf\xef\xbf\xbd");
+    EXPECT_EQ(entrees(*d), (QStringList{jumeau, "Vardolin"}));
+    BoitesModales modales;
+    modales.repondre(QMessageBox::Yes);
+    cliquerEntree(*d, jumeau);
+    QTest::mouseClick(d->cmdSupprimer, Qt::LeftButton);
+    EXPECT_EQ(modales.enAttente(), 0);
+    EXPECT_EQ(modales.textes(), QStringList{"Remove the configuration file\r\n" + jumeau});
+    EXPECT_EQ(testsupport::readBytePath(dossier + "/caf\xe9.ini"), QByteArray("[Configuration]\r\n"));
+    EXPECT_FALSE(testsupport::readBytePath(dossier + "/caf\xef\xbf\xbd.ini"));
+    EXPECT_TRUE(testsupport::readBytePath(QFile::encodeName(donnees.path()) + "/Trash/files/caf\xef\xbf\xbd.ini"));
+    EXPECT_EQ(entrees(*d), QStringList{"Vardolin"});
+}

@@ -23,6 +23,15 @@ files include a unit with code of another window folder (a header with a
 first, directly or around a circle of folders. A dialog reaches another
 through the interfaces it offers, headers without code of their own.
 
+File names are bytes: outside src/platform/, no file hands a path to QFile,
+QFileInfo, QDir or QSaveFile, which re-encode a name that is not UTF-8 (and so
+reach another file, or none); files are reached through the byte-keeping
+functions of src/platform/. Functions of those classes that only work on the
+text (QDir::cleanPath...) or name a folder of the system (QDir::homePath...)
+are no such use. A few files may use one of those classes on paths known to be
+the program's own or the system's: they are listed, with the reason, in
+PATH_CLASS_ALLOWED.
+
 Usage: check_layers.py <source tree> <QtWidgets include folder>
 Prints every offending line and exits 1 when there is one.
 """
@@ -44,6 +53,55 @@ CONTEXT = "windowcontext"
 MAIN_WINDOW = "mainwindow"
 DIALOGS = {"settings", "modify", "reports/dialogs", "xmlexport/dialogs"}
 WINDOWS = DIALOGS | {MAIN_WINDOW, CONTEXT}
+
+# Outside src/platform/, the files that may hand a path to one of the classes,
+# and why: (file under src/, class) -> the reason.
+PATH_CLASS_ALLOWED = {
+    ("xmlexport/analyser_dossier_xml.cpp", "QFile"): "reads /proc/loadavg, a file of the system",
+    ("config/fichier_langue.cpp", "QDir"): "lists the program's own Language folder",
+    ("config/fichier_langue.cpp", "QFileInfo"): "the program's own language files",
+}
+PATH_CLASSES = ("QFile", "QFileInfo", "QDir", "QSaveFile")
+# Static functions that touch no file: they work on the text or name a folder
+# of the system.
+PATH_CLASS_TEXT_ONLY = {
+    "cleanPath", "isAbsolutePath", "isRelativePath", "currentPath", "homePath", "tempPath", "rootPath",
+    "separator", "toNativeSeparators", "fromNativeSeparators", "listSeparator", "encodeName", "decodeName",
+}
+PATH_CLASS_USE = [
+    # A temporary or a named object built from something: QFile(path), QDir d(path).
+    re.compile(r"\b(QFileInfo|QSaveFile|QFile|QDir)\b\s*(?:\w+\s*)?[({]\s*[^)}\s]"),
+    # A static function given a path: QFile::exists(path).
+    re.compile(r"\b(QFileInfo|QSaveFile|QFile|QDir)::(\w+)\s*\("),
+]
+
+
+def code_of(line):
+    """The line without its // comment and the contents of its string literals."""
+    line = re.sub(r'"(?:\\.|[^"\\])*"', '""', line)
+    return line.split("//", 1)[0]
+
+
+def path_class_uses(relative, text):
+    """The lines of a file outside src/platform/ that hand a path to one of PATH_CLASSES."""
+    found = []
+    if relative.startswith("platform/"):
+        return found
+    for number, line in enumerate(text.splitlines(), 1):
+        code = code_of(line)
+        if code.lstrip().startswith("#"):
+            continue
+        for pattern in PATH_CLASS_USE:
+            for m in pattern.finditer(code):
+                cls = m.group(1)
+                if pattern.groups == 2 and m.group(2) in PATH_CLASS_TEXT_ONLY:
+                    continue
+                if (relative, cls) in PATH_CLASS_ALLOWED:
+                    continue
+                found.append(f"{relative}:{number}: hands a path to {cls}; reach the file through src/platform/ "
+                             f"(native_path, file_operations, folder_enumeration)")
+    return found
+
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -130,7 +188,10 @@ def main():
                 faults.append(f"{relative}: folder '{source}' has no place in the layering")
                 continue
             with open(path, encoding="utf-8") as f:
-                for number, line in enumerate(f, 1):
+                text = f.read()
+            faults.extend(path_class_uses(relative, text))
+            if True:
+                for number, line in enumerate(text.splitlines(), 1):
                     m = INCLUDE.match(line)
                     if not m:
                         continue

@@ -476,10 +476,13 @@ QList<QPair<QString, QString>> fileFacts(const QString& path)
 namespace {
 
 // Runs xdg-open on one argument, on its own; once it ends, what its exit
-// status tells goes to the opening failure report under `told`. False when it
-// could not be run.
-bool launchXdgOpen(const QString& argument, const QString& told)
+// status tells goes to the opening failure report under `told` (for a text
+// editor asked for, that none could be started). Started, NoOpener when there
+// is no xdg-open on the search path, else Failed when it could not be run.
+DesktopShell::Opening launchXdgOpen(const QString& argument, const QString& told, bool forTextEditor = false)
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return DesktopShell::Opening::NoOpener;
     auto* launcher = new QProcess;
     launcher->setProgram(QStringLiteral("xdg-open"));
     launcher->setArguments({argument});
@@ -487,19 +490,22 @@ bool launchXdgOpen(const QString& argument, const QString& told)
     launcher->setStandardOutputFile(QProcess::nullDevice());
     launcher->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(launcher, &QProcess::finished, launcher,
-                     [launcher, told](int exitCode, QProcess::ExitStatus status) {
-                         const DesktopShell::Opening opening = status == QProcess::NormalExit
+                     [launcher, told, forTextEditor](int exitCode, QProcess::ExitStatus status) {
+                         DesktopShell::Opening opening = status == QProcess::NormalExit
                              ? desktopshell::openingOfExit(exitCode)
                              : DesktopShell::Opening::Failed;
+                         if (forTextEditor && opening != DesktopShell::Opening::Started
+                             && opening != DesktopShell::Opening::NotFound)
+                             opening = DesktopShell::Opening::NoTextEditor;
                          reportOpeningFailure(told, opening);
                          launcher->deleteLater();
                      });
     launcher->start();
     if (!launcher->waitForStarted()) {
         delete launcher;
-        return false;
+        return DesktopShell::Opening::Failed;
     }
-    return true;
+    return DesktopShell::Opening::Started;
 }
 
 // What xdg-open is given for a local path: a name whose bytes are not UTF-8
@@ -520,12 +526,12 @@ DesktopShell::Opening SystemDesktopShell::openDocument(const QString& pathOrAddr
         // The address as checked, in its encoded form: it starts with the
         // scheme, so it can never be taken for an option.
         const QString address = QUrl(pathOrAddress, QUrl::StrictMode).toString(QUrl::FullyEncoded);
-        return launchXdgOpen(address, pathOrAddress) ? Opening::Started : Opening::Failed;
+        return launchXdgOpen(address, pathOrAddress);
     }
     const QString path = desktopshell::localPathOf(pathOrAddress);
     if (!desktopshell::pathExists(path))
         return Opening::NotFound;
-    return launchXdgOpen(xdgOpenArgument(path), path) ? Opening::Started : Opening::Failed;
+    return launchXdgOpen(xdgOpenArgument(path), path);
 }
 
 DesktopShell::Opening SystemDesktopShell::openInTextEditor(const QString& path)
@@ -540,7 +546,8 @@ DesktopShell::Opening SystemDesktopShell::openInTextEditor(const QString& path)
         if (desktopshell::startDetachedBytes(command))
             return Opening::Started;
     // A desktop that names no text editor may still open the file otherwise.
-    if (entry.isEmpty() && commands.isEmpty() && launchXdgOpen(xdgOpenArgument(absolute), absolute))
+    if (entry.isEmpty() && commands.isEmpty()
+        && launchXdgOpen(xdgOpenArgument(absolute), absolute, true) == Opening::Started)
         return Opening::Started;
     return Opening::Failed;
 }

@@ -810,6 +810,8 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
                 // A new click begins: a double click whose release went to a
                 // modal box opened by its handler has ended long ago.
                 releaseEndsDoubleClick_ = false;
+                if (!onHeader)
+                    holdScrollX_ = true;
                 headerCaptionPressed_ = onHeader && mouseCol_ >= 0
                                         && headerBorderAt(me->position().toPoint().x()) < 0;
                 headerPressedCol_ = headerCaptionPressed_ ? mouseCol_ : -1;
@@ -876,6 +878,23 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)
 {
+    // The keys move the current cell: the view follows it sideways again.
+    holdScrollX_ = false;
     Q_EMIT gridKeyDown(event->key(), event->modifiers());
     QTableView::keyPressEvent(event);
+    // Home shows the first column again, whatever column the current cell is in.
+    if (event->key() == Qt::Key_Home)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+}
+
+void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // After a click, the view would bring the clicked cell's column, or the
+    // row's current cell's column cut by the grid's edge, into view (also
+    // once the double-click time has passed) and push the first columns out;
+    // with no horizontal scroll bar nothing would bring them back.
+    const int x = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (holdScrollX_)
+        horizontalScrollBar()->setValue(x);
 }

@@ -223,6 +223,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
+public:
+    // Scrolls vertically as asked; sideways only when the keys moved the
+    // current cell since the last click on the rows, so that a click never
+    // takes the first columns out of view.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 private:
     void applyColumnWidth(int col);
     void trackMouse(QObject* watched, QPoint pos);
@@ -246,5 +252,8 @@ private:
     bool headerCaptionPressed_ = false;
     int headerPressedCol_ = -1;
     int col_ = 0, colSel_ = 0;
+    // From a left press on the rows to the next key, scrollTo keeps the
+    // view's sideways position.
+    bool holdScrollX_ = false;
     QString toolTipText_;
 };

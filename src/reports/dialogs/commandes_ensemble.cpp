@@ -8,6 +8,7 @@
 #include "windowcontext/contexte_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"
+#include "reports/rapport_commun.h"
 #include "platform/program_folder.h"
 #include "config/shared_helpers.h"
 #include "reports/dialogs/commandes_rapport.h"
@@ -221,7 +222,7 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
     if (r.interrompu)
         return;
     if (!r.ecrit) {
-        interaction().inform(TitreMessages(), TexteMain(81) + QStringLiteral("\r\n") + nativepath::shown(r.chemin),
+        interaction().inform(TitreMessages(), MessageRapportNonEcrit(TexteMain(81), r.chemin, r.erreur),
                              Interaction::Icon::Warning);
         return;
     }

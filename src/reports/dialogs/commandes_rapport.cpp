@@ -110,7 +110,7 @@ void cmdHTML_Click(ContexteFenetre& f, const QDateTime& maintenant)
     }
     if (!r.ecrit) {
         // The folder could not be written: say so and open nothing.
-        interaction().inform(TitreMessages(), TexteMain(81) + QStringLiteral("\r\n") + nativepath::shown(r.chemin),
+        interaction().inform(TitreMessages(), MessageRapportNonEcrit(TexteMain(81), r.chemin, r.erreur),
                              Interaction::Icon::Warning);
         return;
     }
@@ -130,10 +130,12 @@ void cmdCSV_Click(ContexteFenetre& f, const QDateTime& maintenant)
                              + TexteMain(68) + QStringLiteral(" '") + nativepath::shown(d.dossierAffiche) + QStringLiteral("'");
     const bool oui = interaction().askYesNo(TitreMessages(), question);
     bool echec = false;
+    ResultatRapport r;
     {
         EtatOccupe occupe(f);
         if (oui) {
-            echec = !EcrireRapportCSV(d, nom).ecrit;
+            r = EcrireRapportCSV(d, nom);
+            echec = !r.ecrit;
             // Earlier CSV reports go once the new one is complete, never the new one.
             if (!echec && o.EffacerAnciensTableaux)
                 EffacerAnciensRapports(DossierRapport(d.dossierAffiche), o.PrefixeTableau, QStringLiteral(".csv"),
@@ -141,7 +143,8 @@ void cmdCSV_Click(ContexteFenetre& f, const QDateTime& maintenant)
         }
     }
     if (echec)
-        interaction().inform(TitreMessages(), TexteMain(66), Interaction::Icon::Warning);
+        interaction().inform(TitreMessages(), MessageRapportNonEcrit(TexteMain(66), r.chemin, r.erreur),
+                             Interaction::Icon::Warning);
 }
 
 void brancherRapports(ContexteFenetre& f)

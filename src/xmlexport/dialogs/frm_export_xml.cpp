@@ -6,6 +6,7 @@
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
 #include "batch/mode_batch.h"
+#include "platform/folder_enumeration.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"
 #include "platform/program_folder.h"
@@ -29,7 +30,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -87,9 +87,13 @@ QStringList fichiersDe(const QString& dossier, const QString& motif)
     QStringList noms;
     if (dossier.isEmpty())
         return noms;
-    const QFileInfoList infos = QDir(dossier).entryInfoList({motif}, QDir::Files | QDir::Hidden, QDir::NoSort);
-    for (const QFileInfo& f : infos)
-        noms << f.fileName();
+    // Listed by the names' bytes: a name that is not UTF-8 reaches its own file.
+    const QString extension = motif.mid(1); // "*.xml": ".xml"
+    for (const folderenum::FolderEntry& f : folderenum::listFolder(dossier).entries) {
+        if (f.isRegularFile && f.pathName.size() > extension.size()
+            && f.pathName.endsWith(extension, Qt::CaseInsensitive))
+            noms << f.pathName;
+    }
     std::sort(noms.begin(), noms.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
@@ -602,7 +606,7 @@ void frmExportXML::cmdOK_Click()
     }
 
     // 5.
-    if (QFileInfo(chemin).exists() || QFileInfo(chemin).isSymLink()) {
+    if (nativepath::nameTaken(chemin)) {
         const QString question = TexteXML(22) + QStringLiteral(" '") + v.NomFichierXML + QStringLiteral("' ") +
                                  TexteXML(23) + kCrLf + repertoire + kCrLf + kCrLf + TexteXML(24);
         if (interaction().messageBox(TitreProgramme() + u' ' + VersionProgramme(), question,

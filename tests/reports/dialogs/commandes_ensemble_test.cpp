@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+
 
 TEST_F(FenetreEnsemble, PlusKeepsTheFolderInTheSetAcrossARestart)
 {
@@ -426,4 +429,24 @@ TEST_F(FenetreEnsemble, LinesThatCannotBeReadAreSaidOnceAndKeptByEveryRewrite)
     EXPECT_EQ(f->lstTableaux.items(), QStringList({c, b}));
     // Said once only: no rewrite says it again.
     EXPECT_EQ(reelles.boites.size(), 1);
+}
+
+// The page's folder is a plain file: the message, in a real box, names the page
+// and gives the system's reason.
+TEST_F(PageEnsembleFenetre, AnUnwritablePageIsNamedWithTheSystemsReason)
+{
+    preparer();
+    const QString plain = home.file(QStringLiteral("plain"));
+    testsupport::writeFile(plain, "x");
+    optionsHTML().PathListeTableaux = plain;
+    BoitesModales modales;
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+    EXPECT_TRUE(bureau.opened.isEmpty());
+    ASSERT_EQ(modales.boites.size(), 1);
+    const QStringList lignes = modales.boites[0].texte.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lignes.size(), 3) << modales.boites[0].texte.toStdString();
+    EXPECT_EQ(lignes[0], TexteMain(81));
+    EXPECT_TRUE(lignes[1].startsWith(plain + QLatin1Char('/'))) << lignes[1].toStdString();
+    EXPECT_TRUE(lignes[1].endsWith(QStringLiteral(".html"))) << lignes[1].toStdString();
+    EXPECT_EQ(lignes[2], QString::fromLocal8Bit(std::strerror(ENOTDIR)));
 }

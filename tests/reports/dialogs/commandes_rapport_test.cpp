@@ -22,6 +22,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 struct FenetreRapport : ::testing::Test {
@@ -254,4 +257,43 @@ TEST_F(AnciensRapportsFenetre, StoredPrefixKeepsThePageAndItsImagesInTheFolder)
         EXPECT_TRUE(page.contains(QByteArray("<img src=\"") + copie + "\">")) << copie;
     }
     EXPECT_TRUE(corbeille.noms().isEmpty());
+}
+
+// A report that cannot be written (its folder is gone) is named in a real
+// message box with the system's reason, for the HTML and the CSV buttons.
+TEST_F(FenetreRapport, AReportNotWrittenNamesItsFileAndTheSystemsReason)
+{
+    remplir(1);
+    const QString parti = dossier.filePath(QStringLiteral("gone"));
+    fenetre.parcours->afficherDossier(parti);
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    const QString raison = QString::fromLocal8Bit(std::strerror(ENOENT));
+    struct Cas {
+        QPushButton* bouton;
+        QString texte;
+        QString extension;
+    };
+    const Cas cas[] = {
+        {fenetre.cmdHTML, QStringLiteral("Cannot build HTML report"), QStringLiteral(".html")},
+        {fenetre.cmdCSV, QStringLiteral("Cannot build CSV report"), QStringLiteral(".csv")},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.extension.toStdString());
+        BoitesModales modales;
+        if (c.bouton == fenetre.cmdCSV)
+            modales.repondre(QMessageBox::Yes); // build the CSV report?
+        QTest::mouseClick(c.bouton, Qt::LeftButton);
+        EXPECT_EQ(modales.enAttente(), 0);
+        ASSERT_FALSE(modales.boites.isEmpty());
+        const QStringList lignes = modales.boites.last().texte.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lignes.size(), 3) << modales.boites.last().texte.toStdString();
+        EXPECT_EQ(lignes[0], c.texte);
+        EXPECT_TRUE(lignes[1].startsWith(parti + QLatin1Char('/'))) << lignes[1].toStdString();
+        EXPECT_TRUE(lignes[1].endsWith(c.extension)) << lignes[1].toStdString();
+        EXPECT_EQ(lignes[2], raison);
+        EXPECT_EQ(modales.boites.last().icone, QMessageBox::Warning);
+    }
+    EXPECT_TRUE(bureau.opened.isEmpty());
+    EXPECT_FALSE(occupe());
 }

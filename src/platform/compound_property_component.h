@@ -4,6 +4,7 @@
 
 #include "platform/property_component.h"
 
+#include <functional>
 #include <memory>
 
 class CompoundPropertyComponent final : public PropertyComponent {
@@ -69,9 +70,13 @@ public:
 
     QString lastError() const override;
     bool lastFileHoldsNoPropertySets() const override;
+    bool lastSaveChangedFile() const override;
 
     // Makes the next saves fail at `stage` (tests only).
     void injectSaveFailure(SaveStage stage);
+    // Runs `hook` in each save just before the last look at the original,
+    // where another program's save would slip in (tests only).
+    void runBeforeLastLook(std::function<void()> hook);
 
 private:
     struct State;

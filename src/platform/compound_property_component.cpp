@@ -808,10 +808,18 @@ bool CompoundPropertyComponent::UserAdd(const QString& name, const UserValue& va
     } else {
         work = *d->userSection();
     }
+    // Above every identifier in use, the dictionary's too: a name left in it
+    // without its property would otherwise be taken for the new property's.
     std::uint32_t highest = 1;
-    for (const oleps::Property& p : work.properties) {
-        if (p.id >= 2 && p.id < oleps::PID_LOCALE)
-            highest = std::max(highest, p.id & ~oleps::PID_LINK_BIT);
+    const auto inUse = [&](std::uint32_t id) {
+        if (id >= 2 && id < oleps::PID_LOCALE)
+            highest = std::max(highest, id & ~oleps::PID_LINK_BIT);
+    };
+    for (const oleps::Property& p : work.properties)
+        inUse(p.id);
+    if (const auto names = oleps::dictionary(work)) {
+        for (const oleps::DictionaryEntry& e : *names)
+            inUse(e.id);
     }
     if (highest >= oleps::PID_LINK_BIT - 1)
         return d->failWith(QStringLiteral("no free property identifier"));

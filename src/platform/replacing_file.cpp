@@ -240,10 +240,12 @@ bool ReplacingFile::commit(const LastCheck& lastCheck)
         if (const QString why = lastCheck(); !why.isEmpty())
             return fail(why);
     }
+    // Closed before the rename, so that the name never shows a file still
+    // open for writing.
+    temp_.close();
     if (::rename(tempName_.constData(), target.constData()) != 0)
         return fail(systemError());
     tempName_.clear();
-    temp_.close();
     // The rename itself is made durable with the folder. The new file is in
     // place whatever this gives: there is nothing left to undo.
     const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

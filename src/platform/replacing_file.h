@@ -48,7 +48,8 @@ public:
 
     // A last look before the rename, once the new file is complete, carries
     // the kept attributes and is on disk: the reason not to replace the file,
-    // or "" to go on. Nothing runs between its return and the rename.
+    // or "" to go on. Only the closing of the new file comes between its
+    // return and the rename.
     using LastCheck = std::function<QString()>;
 
     // Puts the new file in place of the old one; false, with the old file

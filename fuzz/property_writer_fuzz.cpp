@@ -24,18 +24,16 @@ namespace {
 const QString kSummaryStream = QChar(5) + QStringLiteral("SummaryInformation");
 const QString kDocSummaryStream = QChar(5) + QStringLiteral("DocumentSummaryInformation");
 
-// A folder for the whole run, in memory where the system offers one.
-const QTemporaryDir& folder()
+// A folder for one input, in memory where the system offers one; removed
+// when the input is done, so that no run leaves anything behind.
+std::unique_ptr<QTemporaryDir> newFolder()
 {
-    static const std::unique_ptr<QTemporaryDir> dir = [] {
-        const QString shm = QStringLiteral("/dev/shm");
-        auto d = QDir(shm).exists() ? std::make_unique<QTemporaryDir>(shm + QStringLiteral("/vardolin-fuzz-XXXXXX"))
-                                    : std::make_unique<QTemporaryDir>();
-        if (!d->isValid())
-            std::abort();
-        return d;
-    }();
-    return *dir;
+    const QString shm = QStringLiteral("/dev/shm");
+    auto d = QDir(shm).exists() ? std::make_unique<QTemporaryDir>(shm + QStringLiteral("/vardolin-fuzz-XXXXXX"))
+                                : std::make_unique<QTemporaryDir>();
+    if (!d->isValid())
+        std::abort();
+    return d;
 }
 
 QByteArray readWhole(const QString& path)
@@ -67,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // files end, sets the title and the company and adds a user property).
     const std::uint8_t choice = data[size - 1] ^ 0x07;
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QString path = folder().filePath(QStringLiteral("doc.doc"));
+    const std::unique_ptr<QTemporaryDir> folder = newFolder();
+    const QString path = folder->filePath(QStringLiteral("doc.doc"));
     {
         QFile f(path);
         check(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(input) == input.size());
@@ -101,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    check(QDir(folder().path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+    check(QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
           == QStringList{QStringLiteral("doc.doc")});
     const QByteArray output = readWhole(path);
     if (!wrote) {

@@ -351,6 +351,9 @@ RapportModification executerModification(PropertyComponent& c, const DemandeModi
                 rapport.nonEnregistres << EchecFichier{cible.entree, echec};
             else if (!c.SaveSummaryInfo())
                 rapport.nonEnregistres << EchecFichier{cible.entree, raison(c, QStringLiteral("the save failed"))};
+            else if (!partiels.isEmpty() && !c.lastSaveChangedFile())
+                // Every change it would have had was refused: it is as it was.
+                rapport.nonEnregistres << EchecFichier{cible.entree, partiels.join(QStringLiteral("; "))};
             else {
                 ++rapport.enregistres;
                 if (!partiels.isEmpty())
@@ -401,7 +404,7 @@ MessageFinModification messageFinModification(const RapportModification& rapport
         details << lignes.last() + QLatin1Char(':');
         toutNomme = nommer(rapport.nonEnregistres, lignes, details);
         if (!rapport.sansProprietes.isEmpty()) {
-            lignes << QStringLiteral("%1: no document properties").arg(rapport.sansProprietes.size());
+            lignes << fichiers(rapport.sansProprietes.size()) + QStringLiteral(" without document properties");
             toutNomme = false;
             for (const QString& entree : rapport.sansProprietes)
                 details << entree + QStringLiteral(": no document properties");

@@ -97,8 +97,10 @@ struct EchecFichier {
 struct RapportModification {
     int enregistres = 0;                // files saved (ProprietesModifiees)
     QStringList sansProprietes;         // entries of the files holding no property set at all
-    QList<EchecFichier> nonEnregistres; // refused, failed, damaged or unreadable, left as they were
-    QList<EchecFichier> partiels;       // saved with some of their requests refused
+    // Refused, failed, damaged or unreadable, or with every change refused:
+    // left as they were.
+    QList<EchecFichier> nonEnregistres;
+    QList<EchecFichier> partiels;       // changed, with some of their requests refused
 };
 
 // Called after each file, with its position in the list.

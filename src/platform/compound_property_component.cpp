@@ -6,6 +6,7 @@
 #include "platform/descriptor_writes.h"
 #include "platform/file_loader.h"
 #include "platform/property_set.h"
+#include "platform/replacing_file.h"
 
 #include <QMap>
 #include <QStringList>
@@ -17,7 +18,6 @@
 #include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -85,41 +85,18 @@ QByteArray readAllFrom(int fd, qsizetype expected)
     return out;
 }
 
-// Copies every extended attribute (user attributes, ACLs, security labels)
-// from one open file to another.
-bool copyExtendedAttributes(int from, int to, QString* error)
+// Whether a file is still as it was seen: the same file (device and inode),
+// of the same size, with the same times of last change of its content (mtime)
+// and of anything about it (ctime, which no program can set back), to the
+// nanosecond.
+bool unchanged(const struct stat& now, const struct stat& was)
 {
-    ssize_t size = ::flistxattr(from, nullptr, 0);
-    if (size < 0) {
-        if (errno == ENOTSUP)
-            return true;
-        *error = errnoText("cannot list the extended attributes");
-        return false;
-    }
-    QByteArray names(size, '\0');
-    size = ::flistxattr(from, names.data(), size_t(names.size()));
-    if (size < 0) {
-        *error = errnoText("cannot list the extended attributes");
-        return false;
-    }
-    names.truncate(size);
-    for (const QByteArray& name : names.split('\0')) {
-        if (name.isEmpty())
-            continue;
-        const ssize_t valueSize = ::fgetxattr(from, name.constData(), nullptr, 0);
-        if (valueSize < 0) {
-            *error = errnoText("cannot read an extended attribute");
-            return false;
-        }
-        QByteArray value(valueSize, '\0');
-        const ssize_t got = ::fgetxattr(from, name.constData(), value.data(), size_t(value.size()));
-        if (got < 0 || ::fsetxattr(to, name.constData(), value.constData(), size_t(got), 0) != 0) {
-            *error = errnoText("cannot copy an extended attribute");
-            return false;
-        }
-    }
-    return true;
+    return now.st_dev == was.st_dev && now.st_ino == was.st_ino && now.st_size == was.st_size
+           && now.st_mtim.tv_sec == was.st_mtim.tv_sec && now.st_mtim.tv_nsec == was.st_mtim.tv_nsec
+           && now.st_ctim.tv_sec == was.st_ctim.tv_sec && now.st_ctim.tv_nsec == was.st_ctim.tv_nsec;
 }
+
+const QString kChangedMeanwhile = QStringLiteral("the file was changed by another program since it was opened");
 
 // A file another program is working on: a lock held on it (flock or POSIX
 // record lock), or an office suite's lock file ".~lock.<name>#" beside it.
@@ -189,6 +166,7 @@ bool CompoundPropertyComponent::SaveCalls::replace(const QByteArray& from, const
 struct CompoundPropertyComponent::State {
     SaveCalls* calls = &systemSaveCalls;
     QString error;
+    bool saveWrote = false; // the last save replaced the file
 
     bool open = false;
     bool writable = false;
@@ -608,8 +586,8 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
     const auto loaded = fileloader::loadWholeFile(canonical);
     struct stat now {};
     if (loaded.status != fileloader::LoadStatus::Ok
-        || ::stat(nativepath::toBytes(canonical).constData(), &now) != 0 || now.st_ino != d->opened.st_ino
-        || now.st_dev != d->opened.st_dev || loaded.bytes.size() != d->opened.st_size) {
+        || ::stat(nativepath::toBytes(canonical).constData(), &now) != 0 || !unchanged(now, d->opened)
+        || loaded.bytes.size() != d->opened.st_size) {
         d->close();
         return d->failWith(QStringLiteral("cannot read the file"));
     }
@@ -787,20 +765,36 @@ bool CompoundPropertyComponent::UserAdd(const QString& name, const UserValue& va
     oleps::Section work;
     const bool created = d->userSection() == nullptr;
     if (created) {
-        // The user-defined section takes the code page of the first section.
+        // A section made here holds nothing but this property, so its code
+        // page is chosen for it: the document's (that of the first section)
+        // when it can store the name and a text value, else Unicode.
         work.fmtid = oleps::fmtidUserDefinedProperties();
         const oleps::Section& first = d->doc->sections.first();
         const oleps::Property* cp = first.find(oleps::PID_CODEPAGE);
-        work.properties.append(
-            oleps::Property{oleps::PID_CODEPAGE, cp ? cp->raw : QByteArray::fromHex("02000000e4040000")});
+        const std::uint16_t documentCodePage = first.codePage();
+        const bool fits = oleps::encodeText(name, documentCodePage).has_value()
+                          && (value.type != UserValue::Type::Text
+                              || oleps::encodeText(value.text, documentCodePage).has_value());
+        QByteArray codePage = QByteArray::fromHex("02000000b0040000"); // VT_I2 1200
+        if (fits)
+            codePage = cp ? cp->raw : QByteArray::fromHex("02000000e4040000"); // VT_I2 1252
+        work.properties.append(oleps::Property{oleps::PID_CODEPAGE, codePage});
         work.changed = true;
     } else {
         work = *d->userSection();
     }
+    // Above every identifier in use, the dictionary's too: a name left in it
+    // without its property would otherwise be taken for the new property's.
     std::uint32_t highest = 1;
-    for (const oleps::Property& p : work.properties) {
-        if (p.id >= 2 && p.id < oleps::PID_LOCALE)
-            highest = std::max(highest, p.id & ~oleps::PID_LINK_BIT);
+    const auto inUse = [&](std::uint32_t id) {
+        if (id >= 2 && id < oleps::PID_LOCALE)
+            highest = std::max(highest, id & ~oleps::PID_LINK_BIT);
+    };
+    for (const oleps::Property& p : work.properties)
+        inUse(p.id);
+    if (const auto names = oleps::dictionary(work)) {
+        for (const oleps::DictionaryEntry& e : *names)
+            inUse(e.id);
     }
     if (highest >= oleps::PID_LINK_BIT - 1)
         return d->failWith(QStringLiteral("no free property identifier"));
@@ -859,9 +853,15 @@ void CompoundPropertyComponent::setSaveCalls(SaveCalls* calls)
 
 bool CompoundPropertyComponent::SaveSummaryInfo()
 {
+    d->saveWrote = false;
     if (!d->open || !d->writable)
         return d->failWith(QStringLiteral("no file is open for writing"));
     return d->save();
+}
+
+bool CompoundPropertyComponent::lastSaveChangedFile() const
+{
+    return d->saveWrote;
 }
 
 // ---- The safe save ------------------------------------------------------
@@ -952,9 +952,8 @@ bool CompoundPropertyComponent::State::save()
     struct stat now {};
     if (::stat(native.constData(), &now) != 0)
         return failWith(errnoText("the file is gone"));
-    if (now.st_ino != opened.st_ino || now.st_dev != opened.st_dev || now.st_size != opened.st_size
-        || now.st_mtim.tv_sec != opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
-        return failWith(QStringLiteral("the file was changed by another program since it was opened"));
+    if (!unchanged(now, opened))
+        return failWith(kChangedMeanwhile);
     if (const QString why = refusal(now); !why.isEmpty())
         return failWith(why);
     if (lockedByAnotherProgram(fd, path, false))
@@ -970,47 +969,35 @@ bool CompoundPropertyComponent::State::save()
     if (!verify(patched, bytes))
         return false;
 
-    // A temporary file beside the original, so the rename stays on one file system.
-    const QByteArray folderName = folderBytes(native);
-    const qsizetype slash = native.lastIndexOf('/');
-    QByteArray stem = '.' + native.mid(slash + 1);
-    if (stem.size() > 200)
-        stem = ".vardolin";
-    QByteArray temp = native.left(slash + 1) + stem + ".vardolin-XXXXXX";
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0)
-        return failWith(errnoText("cannot create a temporary file"));
-    auto abandon = [&](const QString& message) {
-        ::close(out);
-        ::unlink(temp.constData());
-        return failWith(message);
+    // The routine that replaces every file keeps the original's owner, mode
+    // and extended attributes (read from the descriptor held since the open)
+    // and flushes the new file and the folder; the checks of this writer run
+    // as its last step before the rename.
+    ReplacingFile out(path);
+    out.keepAttributesOf(fd);
+    out.renameWith([this](const QByteArray& from, const QByteArray& to) { return calls->replace(from, to); });
+    if (!out.open())
+        return failWith(QStringLiteral("cannot create a temporary file: ") + out.errorString());
+    if (!calls->writeAndSync(out.handle(), bytes))
+        return failWith(errnoText("cannot write the temporary file"));
+    QString refused;
+    const auto lastCheck = [&]() -> QString {
+        if (calls->readBack(out.handle(), bytes.size()) != bytes)
+            return refused = QStringLiteral("the temporary file does not read back as written");
+        calls->beforeLastLook();
+        // Another program may have saved the file while this one was being
+        // built: looked at once more, with nothing but the rename after it.
+        struct stat last {};
+        if (::stat(native.constData(), &last) != 0)
+            refused = errnoText("the file is gone");
+        else if (!unchanged(last, opened))
+            refused = kChangedMeanwhile;
+        return refused;
     };
+    if (!out.commit(lastCheck))
+        return failWith(refused.isEmpty() ? QStringLiteral("cannot replace the file: ") + out.errorString() : refused);
 
-    if (!calls->writeAndSync(out, bytes))
-        return abandon(errnoText("cannot write the temporary file"));
-    // Owner first (it clears set-id bits), then mode, then every extended attribute.
-    if (::fchown(out, opened.st_uid, opened.st_gid) != 0) {
-        struct stat mine {};
-        if (::fstat(out, &mine) != 0 || mine.st_uid != opened.st_uid || mine.st_gid != opened.st_gid)
-            return abandon(QStringLiteral("cannot keep the file's owner"));
-    }
-    if (::fchmod(out, opened.st_mode & 07777) != 0)
-        return abandon(errnoText("cannot keep the file's permissions"));
-    if (!copyExtendedAttributes(fd, out, &why))
-        return abandon(why);
-    if (::fsync(out) != 0)
-        return abandon(errnoText("cannot write the temporary file"));
-    if (calls->readBack(out, bytes.size()) != bytes)
-        return abandon(QStringLiteral("the temporary file does not read back as written"));
-
-    if (!calls->replace(temp, native))
-        return abandon(errnoText("cannot replace the file"));
-    ::close(out);
-    const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    saveWrote = true;
 
     // Go on with the new file, as if it had just been opened.
     const QString keepPath = path;

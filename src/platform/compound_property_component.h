@@ -4,6 +4,7 @@
 
 #include "platform/property_component.h"
 
+#include <functional>
 #include <memory>
 
 class CompoundPropertyComponent final : public PropertyComponent {
@@ -21,6 +22,9 @@ public:
         virtual QByteArray readBack(int fd, qsizetype size);
         // Renames `from` over `to`.
         virtual bool replace(const QByteArray& from, const QByteArray& to);
+        // Called just before the last look at the original, the moment at
+        // which another program's save would slip in before the rename.
+        virtual void beforeLastLook() {}
     };
 
     CompoundPropertyComponent();
@@ -81,6 +85,7 @@ public:
 
     QString lastError() const override;
     bool lastFileHoldsNoPropertySets() const override;
+    bool lastSaveChangedFile() const override;
 
     // Makes the saves go through `calls` (not owned; nullptr: the system's).
     void setSaveCalls(SaveCalls* calls);

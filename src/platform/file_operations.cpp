@@ -1,10 +1,14 @@
 #include "platform/file_operations.h"
 
-#include "platform/descriptor_writes.h"
 #include "platform/native_path.h"
+#include "platform/replacing_file.h"
 
 #include <QDateTime>
 #include <algorithm>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -251,92 +255,47 @@ bool renameNoReplace(const QString& from, const QString& to, QString* error)
     return false;
 }
 
-namespace {
-
-mode_t currentUmask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-// A new file beside `target`, filled by `fill`, then put in its place.
-template <typename Fill>
-bool replaceWith(const QString& path, QString* error, Fill&& fill)
-{
-    const QByteArray target = nativepath::toBytes(path);
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray name = target.mid(slash + 1);
-    const auto fail = [&](int code) {
-        if (error)
-            *error = errnoText(code);
-        return false;
-    };
-    struct stat existing {};
-    const bool replacing = ::stat(target.constData(), &existing) == 0;
-    if (name.isEmpty() || (replacing && S_ISDIR(existing.st_mode)))
-        return fail(EISDIR);
-    // In the same folder, so that the rename stays on one file system.
-    QByteArray temp = target.left(slash + 1) + '.' + name.left(200) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
-    const mode_t mode = replacing && S_ISREG(existing.st_mode) ? (existing.st_mode & 07777) : (0666 & ~currentUmask());
-    bool ok = fill(fd) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    int code = ok ? 0 : (errno ? errno : EIO);
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.constData(), target.constData()) != 0) {
-        code = errno;
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temp.constData());
-        return fail(code ? code : EIO);
-    }
-    return true;
-}
-
-} // namespace
-
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return replaceWith(path, error, [&](int fd) { return descriptorwrites::writeAll(fd, bytes.constData(), bytes.size()); });
+    return replacingfile::write(path, bytes, error);
 }
 
 bool copyFileReplacing(const QString& from, const QString& to, QString* error)
 {
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     const QByteArray source = nativepath::toBytes(from);
     struct stat a {};
     struct stat b {};
-    if (::stat(source.constData(), &a) != 0 || !S_ISREG(a.st_mode)) {
-        if (error)
-            *error = errnoText(errno ? errno : EINVAL);
-        return false;
-    }
+    if (::stat(source.constData(), &a) != 0 || !S_ISREG(a.st_mode))
+        return fail(errnoText(errno ? errno : EINVAL));
     if (::stat(nativepath::toBytes(to).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
         return true;
     const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (in < 0) {
-        if (error)
-            *error = errnoText(errno);
-        return false;
+    if (in < 0)
+        return fail(errnoText(errno));
+    const auto closeSource = qScopeGuard([in] { ::close(in); });
+    ReplacingFile copy(to);
+    if (!copy.open())
+        return fail(copy.errorString());
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    while (true) {
+        const ssize_t n = ::read(in, chunk.data(), std::size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(errnoText(errno));
+        if (n == 0)
+            break;
+        if (!copy.write(QByteArrayView(chunk.constData(), n)))
+            return fail(copy.errorString());
     }
-    const bool copied = replaceWith(to, error, [&](int out) {
-        QByteArray chunk(1 << 20, Qt::Uninitialized);
-        while (true) {
-            const ssize_t n = ::read(in, chunk.data(), std::size_t(chunk.size()));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return false;
-            if (n == 0)
-                return true;
-            if (!descriptorwrites::writeAll(out, chunk.constData(), n))
-                return false;
-        }
-    });
-    ::close(in);
-    return copied;
+    if (!copy.commit())
+        return fail(copy.errorString());
+    return true;
 }
 
 } // namespace fileops

@@ -21,11 +21,11 @@ bool moveToTrash(const QString& path, QString* error = nullptr);
 // change of letter case onto another existing file).
 bool renameNoReplace(const QString& from, const QString& to, QString* error = nullptr);
 
-// Writes `bytes` as the whole file named by the path's bytes: into a new file
-// beside it, made durable, then renamed over the name in one step, so that a
-// failure never leaves a half-written file (an earlier one stays whole). A
-// file replaced keeps its permissions; a new one gets those of any new file.
-// A symbolic link at the name is replaced, never written through.
+// Writes `bytes` as the whole file named by the path's bytes, through
+// ReplacingFile (platform/replacing_file.h): a failure never leaves a
+// half-written file, a file replaced keeps its owner, permissions and
+// extended attributes, a new one gets the permissions of any new file, and a
+// symbolic link at the name is replaced, never written through.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Copies a regular file to `to` the same way (both named by their bytes);

@@ -193,6 +193,9 @@ public:
     // be read (a damaged compound file, a malformed property stream, a file
     // that could not be read at all).
     virtual bool lastFileHoldsNoPropertySets() const { return true; }
+    // After a SaveSummaryInfo that succeeded: whether it wrote the file; false
+    // when nothing differed from what was read, so the file stayed as it was.
+    virtual bool lastSaveChangedFile() const { return true; }
 };
 
 // A new instance of the component over compound files (the real one).

@@ -1,21 +1,19 @@
 #include "platform/replacing_file.h"
 
 #include "platform/descriptor_writes.h"
-#include "platform/file_operations.h"
 #include "platform/native_path.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -25,28 +23,150 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// The temporary file's name in the folder: "." + the name + ".XXXXXX", the
-// name cut short where the whole would pass the 255 bytes a file name may
-// hold (a long but legal name must still be writable).
-QString temporaryName(const QString& fileName)
+QString systemError(const char* what)
 {
-    constexpr qsizetype kMaxNameBytes = 255;
-    const QString suffix = QStringLiteral(".XXXXXX");
-    QString base = fileName;
-    while (!base.isEmpty() && nativepath::toBytes(u'.' + base + suffix).size() > kMaxNameBytes) {
-        base.chop(base.size() > 1 && base.back().isLowSurrogate() ? 2 : 1);
-    }
-    return u'.' + base + suffix;
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), systemError());
 }
 
-mode_t currentUmask()
+// The temporary file's name bytes beside `target`: "." + the name +
+// ".XXXXXX", the name cut short where the whole would pass the 255 bytes a
+// file name may hold (a long but legal name must still be writable).
+QByteArray temporaryName(const QByteArray& target)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+    constexpr qsizetype kMaxNameBytes = 255;
+    const QByteArray suffix = ".XXXXXX";
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray name = target.mid(slash + 1).left(kMaxNameBytes - 1 - suffix.size());
+    return target.left(slash + 1) + '.' + name + suffix;
+}
+
+// The folder part of a path's bytes ("/" for a file at the root).
+QByteArray folderOf(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : target.left(slash);
+}
+
+// Where the attributes of the file being replaced are read: its open
+// descriptor, or its name (the name itself, not a link's target).
+struct AttributeSource {
+    int fd = -1;
+    QByteArray path;
+
+    ssize_t list(char* out, std::size_t size) const
+    {
+        return fd >= 0 ? ::flistxattr(fd, out, size) : ::llistxattr(path.constData(), out, size);
+    }
+    ssize_t get(const char* name, char* out, std::size_t size) const
+    {
+        return fd >= 0 ? ::fgetxattr(fd, name, out, size) : ::lgetxattr(path.constData(), name, out, size);
+    }
+};
+
+// Asks for a variable-length value until it fits: the value may grow between
+// asking its size and reading it.
+template <class Read>
+std::optional<QByteArray> readSized(Read read)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray out(qsizetype(size), '\0');
+        const ssize_t got = read(out.data(), std::size_t(out.size()));
+        if (got >= 0) {
+            out.truncate(qsizetype(got));
+            return out;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    errno = ERANGE;
+    return std::nullopt;
+}
+
+// Copies every extended attribute (user attributes, access control lists,
+// security labels) of the file being replaced onto the new one.
+QString copyExtendedAttributes(const AttributeSource& from, int to)
+{
+    const auto names = readSized([&](char* out, std::size_t size) { return from.list(out, size); });
+    if (!names)
+        return errno == ENOTSUP ? QString() : systemError("cannot list the extended attributes");
+    for (const QByteArray& name : names->split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const auto value =
+            readSized([&](char* out, std::size_t size) { return from.get(name.constData(), out, size); });
+        if (!value) {
+            if (errno == ENODATA) // removed meanwhile
+                continue;
+            return systemError("cannot read an extended attribute");
+        }
+        if (::fsetxattr(to, name.constData(), value->constData(), std::size_t(value->size()), 0) != 0)
+            return systemError("cannot copy an extended attribute");
+    }
+    return {};
+}
+
+// Gives the new file `to` what the replaced file had: owner first (a change
+// of owner clears set-id bits), then permission bits, then extended
+// attributes. A new name gets the permissions of any new file.
+QString keepAttributes(const AttributeSource& from, int to)
+{
+    struct stat old {};
+    const int got = from.fd >= 0 ? ::fstat(from.fd, &old) : ::lstat(from.path.constData(), &old);
+    if (got != 0 && errno != ENOENT && errno != ENOTDIR)
+        return systemError("cannot read the file's attributes");
+    if (got != 0 || !S_ISREG(old.st_mode)) {
+        if (::fchmod(to, replacingfile::newFileMode()) != 0)
+            return systemError("cannot set the new file's permissions");
+        return {};
+    }
+    struct stat mine {};
+    if (::fstat(to, &mine) != 0)
+        return systemError("cannot read the new file's attributes");
+    if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && ::fchown(to, old.st_uid, old.st_gid) != 0)
+        return systemError("cannot keep the file's owner");
+    if (::fchmod(to, old.st_mode & 07777) != 0)
+        return systemError("cannot keep the file's permissions");
+    return copyExtendedAttributes(from, to);
 }
 
 } // namespace
+
+namespace replacingfile {
+
+unsigned newFileMode()
+{
+    // The umask is read from the process's status: umask() would have to set
+    // it to read it, and another thread creating a file meanwhile would get
+    // the wrong permissions.
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mask = mode_t(value & 0777);
+                break;
+            }
+        }
+    }
+    return 0666 & ~unsigned(mask);
+}
+
+bool write(const QString& path, QByteArrayView bytes, QString* error)
+{
+    ReplacingFile file(path);
+    const bool ok = file.open() && file.write(bytes) && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
+
+} // namespace replacingfile
 
 ReplacingFile::ReplacingFile(const QString& path)
     : path_(QFileInfo(path).absoluteFilePath())
@@ -58,21 +178,28 @@ ReplacingFile::~ReplacingFile()
     cancel();
 }
 
+bool ReplacingFile::fail(const QString& reason)
+{
+    error_ = reason;
+    cancel();
+    return false;
+}
+
 bool ReplacingFile::open()
 {
-    if (nativepath::isDirectory(path_)) {
-        error_ = QStringLiteral("A folder has this name");
-        return false;
-    }
+    cancel();
+    error_.clear();
     // Named by the bytes of the path (platform/native_path.h), so that a name
     // that is not UTF-8 is never taken for the one its text would give.
-    const qsizetype slash = path_.lastIndexOf(u'/');
-    QByteArray name = nativepath::toBytes(path_.left(slash + 1) + temporaryName(path_.mid(slash + 1)));
+    const QByteArray target = nativepath::toBytes(path_);
+    struct stat existing {};
+    if (::stat(target.constData(), &existing) == 0 && S_ISDIR(existing.st_mode))
+        return fail(QStringLiteral("A folder has this name"));
+    // In the same folder, so that the rename stays on one file system.
+    QByteArray name = temporaryName(target);
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error_ = systemError();
-        return false;
-    }
+    if (fd < 0)
+        return fail(systemError());
     if (!temp_.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         error_ = temp_.errorString();
         ::close(fd);
@@ -93,33 +220,42 @@ bool ReplacingFile::write(QByteArrayView bytes)
     return false;
 }
 
-bool ReplacingFile::commit()
+bool ReplacingFile::commit(const LastCheck& lastCheck)
 {
     if (!temp_.isOpen()) {
         if (error_.isEmpty())
             error_ = QStringLiteral("The file is not open");
         return false;
     }
-    bool ok = temp_.flush();
-    if (!ok)
-        error_ = temp_.errorString();
+    errno = 0;
+    if (!temp_.flush())
+        return fail(errno != 0 ? systemError() : temp_.errorString());
     const int fd = temp_.handle();
-    if (ok && ::fsync(fd) != 0) {
-        error_ = systemError();
-        ok = false;
+    const QByteArray target = nativepath::toBytes(path_);
+    if (const QString why = keepAttributes(AttributeSource{attributesFrom_, target}, fd); !why.isEmpty())
+        return fail(why);
+    if (::fsync(fd) != 0)
+        return fail(systemError());
+    if (lastCheck) {
+        if (const QString why = lastCheck(); !why.isEmpty())
+            return fail(why);
     }
-    // A new file gets the permissions any new file of the user gets.
-    if (ok)
-        ::fchmod(fd, 0666 & ~currentUmask());
+    // Closed before the rename, so that the name never shows a file still
+    // open for writing.
     temp_.close();
-    if (ok && ::rename(tempName_.constData(), nativepath::toBytes(path_).constData()) != 0) {
-        error_ = systemError();
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(tempName_.constData());
+    const bool renamed = rename_ ? rename_(tempName_, target)
+                                 : ::rename(tempName_.constData(), target.constData()) == 0;
+    if (!renamed)
+        return fail(systemError());
     tempName_.clear();
-    return ok;
+    // The rename itself is made durable with the folder. The new file is in
+    // place whatever this gives: there is nothing left to undo.
+    const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+    return true;
 }
 
 void ReplacingFile::cancel()
@@ -169,7 +305,7 @@ bool write(const QString& path, const QByteArray& bytes)
 {
     // A link at the name is followed: the file it leads to is the one replaced.
     const QString target = nativepath::canonical(path);
-    if (fileops::replaceFile(target.isEmpty() ? path : target, bytes))
+    if (replacingfile::write(target.isEmpty() ? path : target, bytes))
         return true;
     // The folder refused the temporary file or its renaming over the name; the
     // earlier file is untouched.

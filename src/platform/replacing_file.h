@@ -1,13 +1,23 @@
-// Writing a file so that a failure never leaves it half-written: the bytes go
+// Replacing a file so that a failure never leaves it half-written: the bytes go
 // to a temporary file in the same folder, which is renamed over the name only
 // once it is whole and on disk. Until then an earlier file of that name stays
-// as it was. A symbolic link at the name is replaced by the new file itself;
-// the file it points to is never written through.
+// as it was. Every file this program replaces goes through ReplacingFile, with
+// one policy:
+// - a regular file at the name keeps its owner, its permission bits and its
+//   extended attributes (user attributes, access control lists, security
+//   labels); when one of them cannot be kept, nothing is replaced;
+// - a new file gets the permissions any new file of the user gets (0666 less
+//   the umask, read without changing the process's umask);
+// - the new file and then its folder are flushed to disk;
+// - a symbolic link at the name is replaced by the new file itself; the file
+//   it points to is never written through.
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 #include <QFile>
+#include <QString>
+
+#include <functional>
 
 class QIODevice;
 
@@ -19,6 +29,17 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
+    // The file being replaced, held open by the caller: its owner, mode and
+    // extended attributes are taken from this descriptor rather than from the
+    // name at commit time. The descriptor stays the caller's.
+    void keepAttributesOf(int fd) { attributesFrom_ = fd; }
+
+    // How the new file is put in place of the old one, when not by rename(2):
+    // the temporary name and the target's, true on success (errno set
+    // otherwise).
+    using Rename = std::function<bool(const QByteArray& from, const QByteArray& to)>;
+    void renameWith(Rename rename) { rename_ = std::move(rename); }
+
     // Creates the temporary file; false when the folder cannot be written.
     bool open();
     // Where the new content is written.
@@ -27,9 +48,20 @@ public:
     // errorString(), when they could not all be written.
     bool write(QByteArrayView bytes);
     bool isOpen() const { return temp_.isOpen(); }
+    // The temporary file's descriptor while it is open (-1 otherwise), for a
+    // caller that reads the new content back before it is committed.
+    int handle() const { return temp_.isOpen() ? temp_.handle() : -1; }
+
+    // A last look before the rename, once the new file is complete, carries
+    // the kept attributes and is on disk: the reason not to replace the file,
+    // or "" to go on. Only the closing of the new file comes between its
+    // return and the rename.
+    using LastCheck = std::function<QString()>;
+
     // Puts the new file in place of the old one; false, with the old file
-    // left whole and the temporary file removed, when that fails.
-    bool commit();
+    // left whole and the temporary file removed, when that fails or
+    // `lastCheck` refuses (its reason is then errorString()).
+    bool commit(const LastCheck& lastCheck = {});
     // Drops what was written; the old file stays.
     void cancel();
 
@@ -37,11 +69,27 @@ public:
     QString errorString() const { return error_; }
 
 private:
+    bool fail(const QString& reason);
+
     QString path_;
     QByteArray tempName_; // the temporary file's bytes while it exists
     QFile temp_;
     QString error_;
+    int attributesFrom_ = -1;
+    Rename rename_;
 };
+
+namespace replacingfile {
+
+// Writes `bytes` as the whole file at `path` through a ReplacingFile; false,
+// with the reason in *error, when it was not replaced.
+bool write(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+
+// The permission bits a new file of this process gets: 0666 less the umask,
+// read from the system without changing it.
+unsigned newFileMode();
+
+} // namespace replacingfile
 
 // Small files that must never be left half-written (settings, lists, condition
 // sets) whose folder may refuse new files while the files themselves can be
@@ -50,10 +98,9 @@ private:
 namespace wholefile {
 
 // Writes the whole file, named by the path's bytes: through a temporary file
-// renamed over it (fileops::replaceFile; an earlier file's permissions kept, a
-// link at the name followed to its file); when the folder refuses the
-// temporary file or its renaming, in place (rewriteInPlace). False, with the
-// file as it was, when neither can be done.
+// renamed over it (ReplacingFile; a link at the name followed to its file);
+// when the folder refuses the temporary file or its renaming, in place
+// (rewriteInPlace). False, with the file as it was, when neither can be done.
 bool write(const QString& path, const QByteArray& bytes);
 
 // Rewrites an existing regular file in place: a longer text first takes its

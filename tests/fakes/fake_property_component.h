@@ -54,6 +54,7 @@ public:
         work_ = f;
         path_ = path;
         open_ = true;
+        changed_ = false;
         return true;
     }
     std::uint32_t ReadSummaryInfo() override
@@ -75,8 +76,14 @@ public:
             return false;
         files[path_] = work_;
         saved << path_;
+        wrote_ = changed_;
+        changed_ = false;
         return true;
     }
+    // Whether the last save had a change to write (a setter that changed a
+    // value, or a user-defined operation that succeeded, since the file was
+    // opened or last saved).
+    bool lastSaveChangedFile() const override { return wrote_; }
 
     std::optional<QString> GetApplication() override { return text("GetApplication", work_.application); }
     std::optional<QString> GetTitle() override { return text("GetTitle", work_.title); }
@@ -151,6 +158,7 @@ public:
         if (!ok("UserSet") || !writing_ || id < 0 || id >= work_.user.size())
             return false;
         work_.user[id] = {name, value};
+        changed_ = true;
         return true;
     }
     bool UserAdd(const QString& name, const UserValue& value) override
@@ -158,6 +166,7 @@ public:
         if (!ok("UserAdd") || !writing_)
             return false;
         work_.user.append({name, value});
+        changed_ = true;
         return true;
     }
     bool UserDelete(std::int32_t id) override
@@ -165,6 +174,7 @@ public:
         if (!ok("UserDelete") || !writing_ || id < 0 || id >= work_.user.size())
             return false;
         work_.user.removeAt(id);
+        changed_ = true;
         return true;
     }
 
@@ -199,6 +209,7 @@ private:
     {
         if (!ok(name) || !writing_)
             return false;
+        changed_ = changed_ || field != v;
         field = v;
         return true;
     }
@@ -207,6 +218,8 @@ private:
     QString path_;
     bool open_ = false;
     bool writing_ = false;
+    bool changed_ = false;
+    bool wrote_ = false;
 };
 
 // Installs a fake as ProprietesOLE() for the lifetime of the object.

@@ -13,10 +13,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +198,9 @@ QByteArray fluxPropriete(const QString& chemin, const QString& nom)
     p.waitForFinished(60000);
     return p.readAllStandardOutput();
 }
+
+// A user-defined property name that code page 1252 cannot hold.
+const QString kNomInternational = QStringLiteral("Datum-Größe–日付");
 
 enum class Issue { Enregistre, Refuse, EnPartie, SansProprietes };
 
@@ -394,23 +402,81 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
          document(propertySet({{fmtidSummary(), summaire1252()}}), QByteArray("\xfe\xff junk")),
          {},
          {SaisieUtilisateur{"Client", "Globex", "", ""}},
-         Issue::EnPartie,
+         Issue::Refuse,
          "user-defined properties: the document summary property set is malformed (property set stream too short)",
          {}},
         {"user-defined rows beside a summary read in spite of its size, without a document summary",
          document(court, {}),
          {},
          {SaisieUtilisateur{"Client", "Globex", "", ""}},
-         Issue::EnPartie,
+         Issue::Refuse,
          "user-defined properties need a document summary property set",
          {}},
         {"a user section longer than its stream is read, not written",
          document(propertySet({{fmtidSummary(), summaire1252()}}), tropLong),
          {},
          {SaisieUtilisateur{"Client", "Globex", "", ""}},
-         Issue::EnPartie,
+         Issue::Refuse,
          "Client: the document summary property set is malformed (a section is larger than its stream)",
          {}},
+        {"a new user section takes Unicode for a name the document's code page lacks",
+         document(propertySet({{fmtidSummary(), summaire1252()}}),
+                  propertySet({{fmtidDocSummary(), resumeDocument1252()}})),
+         {},
+         {SaisieUtilisateur{kNomInternational, "Wert–値", "", ""}},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             const QJsonObject vue = vueOlefile(chemin);
+             const QJsonObject u = vue["sections"].toObject()["DocumentSummaryInformation#1"].toObject();
+             EXPECT_EQ(u["1"].toString(), "02000000b0040000"); // VT_I2 1200
+             const QJsonArray users = vue["user"].toArray();
+             ASSERT_EQ(users.size(), 1);
+             EXPECT_EQ(users[0].toArray()[1].toString(), kNomInternational);
+             EXPECT_EQ(users[0].toArray()[3].toString(), "Wert–値");
+             // The document's own section keeps its code page.
+             EXPECT_EQ(vue["sections"].toObject()["DocumentSummaryInformation#0"].toObject()["1"].toString(),
+                       "02000000e4040000");
+             CompoundPropertyComponent c;
+             ASSERT_TRUE(c.OpenFile(chemin, PropertyComponent::OpenRead));
+             ASSERT_EQ(c.ReadSummaryInfo(), 7u);
+             EXPECT_EQ(c.UserDirectory(0), kNomInternational);
+             EXPECT_TRUE(c.UserGet(0) == UserValue::fromText("Wert–値"));
+         }},
+        {"a new user section keeps the document's code page when it holds the name",
+         document(propertySet({{fmtidSummary(), summaire1252()}}),
+                  propertySet({{fmtidDocSummary(), resumeDocument1252()}})),
+         {},
+         {SaisieUtilisateur{"Größe", "Wert", "", ""}},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             const QJsonObject vue = vueOlefile(chemin);
+             const QJsonObject u = vue["sections"].toObject()["DocumentSummaryInformation#1"].toObject();
+             EXPECT_EQ(u["1"].toString(), "02000000e4040000"); // VT_I2 1252
+             const QJsonArray users = vue["user"].toArray();
+             ASSERT_EQ(users.size(), 1);
+             EXPECT_EQ(users[0].toArray()[1].toString(), "Größe");
+             EXPECT_EQ(users[0].toArray()[3].toString(), "Wert");
+         }},
+        {"an existing user section keeps its code page: a name it lacks is refused",
+         documentOrdinaire(),
+         {},
+         {SaisieUtilisateur{kNomInternational, "Wert", "", ""}},
+         Issue::Refuse,
+         kNomInternational + ": the name holds characters that code page 1252 of the document cannot store",
+         {}},
+        {"a title written beside a refused user-defined name",
+         documentOrdinaire(),
+         {titre("Nouveau")},
+         {SaisieUtilisateur{kNomInternational, "Wert", "", ""}},
+         Issue::EnPartie,
+         kNomInternational + ": the name holds characters that code page 1252 of the document cannot store",
+         [](const QString& chemin, const QByteArray&) {
+             const QJsonObject vue = vueOlefile(chemin);
+             EXPECT_EQ(vue["summary"].toObject()["title"].toString(), "Nouveau");
+             EXPECT_EQ(vue["user"].toArray().size(), 1);
+         }},
     };
     // Each case in its own call, so that a failed assertion ends that case only.
     const auto essayer = [](const CasFichier& k) {
@@ -436,9 +502,10 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
             EXPECT_EQ(testsupport::readFile(chemin), k.octets);
             break;
         case Issue::EnPartie:
+            EXPECT_EQ(r.enregistres, 1);
             ASSERT_EQ(r.partiels.size(), 1);
             EXPECT_EQ(r.partiels[0].raison, k.raison);
-            EXPECT_EQ(testsupport::readFile(chemin), k.octets);
+            EXPECT_NE(testsupport::readFile(chemin), k.octets);
             break;
         case Issue::SansProprietes:
             EXPECT_EQ(r.sansProprietes, QStringList{"a.doc"});
@@ -452,5 +519,78 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
     for (const CasFichier& k : cas) {
         SCOPED_TRACE(k.quoi);
         essayer(k);
+    }
+}
+
+// Another program saves the file while the run builds its new version: the
+// run looks once more just before it replaces the file, refuses it with that
+// reason, and the other program's bytes stay.
+TEST(ExecutionFichiers, AnotherProgramsSaveJustBeforeTheReplacementIsKept)
+{
+    struct Sauvegarde {
+        const char* quoi;
+        // Writes the other program's version of the file; gives its bytes.
+        std::function<QByteArray(const QByteArray& natif, const QByteArray& avant)> ecrire;
+    };
+    const auto ecrireEnPlace = [](const QByteArray& natif, const QByteArray& octets, qint64 position) {
+        const int fd = ::open(natif.constData(), O_WRONLY);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::pwrite(fd, octets.constData(), size_t(octets.size()), off_t(position)), octets.size());
+        ::close(fd);
+    };
+    const Sauvegarde sauvegardes[] = {
+        {"appended to",
+         [&](const QByteArray& natif, const QByteArray& avant) {
+             ecrireEnPlace(natif, QByteArray(512, '\0'), avant.size());
+             return avant + QByteArray(512, '\0');
+         }},
+        {"rewritten in place, same size, its modification time put back",
+         [&](const QByteArray& natif, const QByteArray& avant) {
+             struct stat st {};
+             ::stat(natif.constData(), &st);
+             QByteArray apres = avant;
+             apres.replace(600, 4, "EDIT");
+             ecrireEnPlace(natif, "EDIT", 600);
+             const struct timespec temps[2] = {st.st_atim, st.st_mtim};
+             EXPECT_EQ(::utimensat(AT_FDCWD, natif.constData(), temps, 0), 0);
+             return apres;
+         }},
+        {"saved as a new file renamed over it",
+         [](const QByteArray& natif, const QByteArray& avant) {
+             QByteArray apres = avant;
+             apres.replace(600, 4, "SAVE");
+             EXPECT_TRUE(testsupport::writeBytePath(natif + ".other", apres));
+             EXPECT_EQ(::rename((natif + ".other").constData(), natif.constData()), 0);
+             return apres;
+         }},
+    };
+    const PreparationDemande p = preparerDemande({SaisieResume{ProprieteResume::Titre, "Mine", "", ""}}, {});
+    for (const Sauvegarde& s : sauvegardes) {
+        SCOPED_TRACE(s.quoi);
+        QTemporaryDir dir;
+        const QString chemin = copie(dir, "a.doc");
+        const QByteArray natif = QFile::encodeName(chemin);
+        const QByteArray avant = testsupport::readFile(chemin);
+        QByteArray autre;
+        // The other program saves at the last moment before the replacement.
+        struct AutreSauvegarde final : CompoundPropertyComponent::SaveCalls {
+            std::function<void()> faire;
+            void beforeLastLook() override { faire(); }
+        } appels;
+        appels.faire = [&] {
+            // Timestamps move on in ticks of a few milliseconds: the other
+            // save lands in a later one than the file's last change.
+            QThread::msleep(30);
+            autre = s.ecrire(natif, avant);
+        };
+        CompoundPropertyComponent composant;
+        composant.setSaveCalls(&appels);
+        const RapportModification r = executerModification(composant, p.demande, {{0, "a.doc", chemin}}, true);
+        ASSERT_FALSE(autre.isEmpty()) << "the run reached the replacement";
+        EXPECT_EQ(r.enregistres, 0);
+        ASSERT_EQ(r.nonEnregistres.size(), 1);
+        EXPECT_EQ(r.nonEnregistres[0].raison, "the file was changed by another program since it was opened");
+        EXPECT_EQ(testsupport::readFile(chemin), autre);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.doc"});
     }
 }

@@ -402,7 +402,7 @@ TEST_F(ModificationDialogue, TheRunWritesTheSelectedFilesAndReportsTheOthers)
     EXPECT_EQ(composant_.files[chemin("a.xls")].title, "Old");
     const QString rapport = boites_.messages().last();
     EXPECT_TRUE(rapport.startsWith("3 files not saved\na.xls: ")) << rapport.toStdString();
-    EXPECT_TRUE(rapport.contains("2: no document properties")) << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains("\n2 files without document properties")) << rapport.toStdString();
     EXPECT_TRUE(QFileInfo::exists(fichierConditions()));
 }
 
@@ -416,7 +416,7 @@ TEST_F(ModificationDialogue, ARunThatSavesNothingLeavesTheFlagCleared)
     boites_.answers.push_back(Interaction::Answer::Yes);
     QTest::mouseClick(f->cmdOK, Qt::LeftButton);
     EXPECT_FALSE(f->ProprietesModifiees);
-    EXPECT_EQ(boites_.messages().last(), "4 files not saved\n4: no document properties");
+    EXPECT_EQ(boites_.messages().last(), "4 files not saved\n4 files without document properties");
 }
 
 TEST_F(ModificationDialogue, TheChooserCreatesASetAndRemovingMakesTheFirstCurrent)
@@ -507,7 +507,7 @@ TEST_F(ModificationDialogue, TheEndReportNamesEveryFileInItsDetails)
     QString cinq;
     for (int i = 0; i < 5; ++i)
         cinq += QStringLiteral("locked%1.doc").arg(i) + refus;
-    EXPECT_EQ(modales.boites[1].texte, "11 files not saved\n" + cinq + "...\n4: no document properties");
+    EXPECT_EQ(modales.boites[1].texte, "11 files not saved\n" + cinq + "...\n4 files without document properties");
     EXPECT_EQ(modales.boites[1].details, "11 files not saved:\n" + cinq + "locked5.doc" + refus + "locked6.doc"
                                              + refus
                                              + "a.xls: no document properties\nb.doc: no document properties\n"
@@ -516,4 +516,41 @@ TEST_F(ModificationDialogue, TheEndReportNamesEveryFileInItsDetails)
     EXPECT_TRUE(f->ProprietesModifiees);
     EXPECT_EQ(composant_.saved, QStringList{chemin("ok.doc")});
     EXPECT_EQ(composant_.files[chemin("ok.doc")].title, "New");
+}
+
+// A file whose only change was refused is as it was: the end report counts it
+// among the files not saved, with the refusal, never as saved in part; a
+// file changed beside a refusal is the one saved in part.
+TEST_F(ModificationDialogue, AFileWhoseOnlyChangeWasRefusedIsCountedAsNotSaved)
+{
+    BoitesModales modales;
+    // b.doc already has the title asked for; t.doc gets it.
+    FakePropertyFile dejaFait;
+    dejaFait.title = "Final";
+    composant_.files[chemin("b.doc")] = dejaFait;
+    FakePropertyFile brouillon;
+    brouillon.title = "Draft";
+    ASSERT_TRUE(testsupport::writeFile(chemin("t.doc"), "x"));
+    composant_.files[chemin("t.doc")] = brouillon;
+    composant_.failing = {"UserAdd"};
+    auto f = ouvrir();
+    choisir(f->lstProprietes[0], "Title");
+    f->txtPropriete[0]->setFocus();
+    QTest::keyClicks(f->txtPropriete[0], "Final");
+    f->txtProprieteUserName[0]->setFocus();
+    QTest::keyClicks(f->txtProprieteUserName[0], "Datum");
+    f->txtProprieteUserValue[0]->setFocus();
+    QTest::keyClicks(f->txtProprieteUserValue[0], "1");
+
+    modales.reponses = {QMessageBox::Yes, QMessageBox::Ok};
+    QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(modales.boites.size(), 2);
+    EXPECT_EQ(modales.boites[1].texte, "4 files not saved\n"
+                                       "b.doc: Datum: refused\n"
+                                       "3 files without document properties\n"
+                                       "\n"
+                                       "1 file saved with some changes refused\n"
+                                       "t.doc: Datum: refused");
+    EXPECT_TRUE(f->ProprietesModifiees);
+    EXPECT_EQ(composant_.files[chemin("t.doc")].title, "Final");
 }

@@ -801,3 +801,26 @@ TEST(CompoundPropertyComponent, SectionsWithoutACodePageNeverTakeGuessedBytes)
     EXPECT_EQ(c.GetCompany(), QString("Société"));
     expectUsers(c, {{"Client", UserValue::fromText("Δελφοί")}, {"Projet", UserValue::fromText("Été")}});
 }
+
+// Files the property writer's fuzz target found: each change it accepts reads
+// back as made.
+TEST(CompoundPropertyComponent, FuzzFoundFilesReadBackWhatWasWritten)
+{
+    // A dictionary that names an identifier no property holds: a property
+    // added under the next free identifier took that stale name.
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "fuzz-user-name-without-property.doc");
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+    ASSERT_NE(c.ReadSummaryInfo(), 0u);
+    const QString name = QStringLiteral("Datum-Größe–日付");
+    ASSERT_TRUE(c.UserAdd(name, UserValue::fromText("Wert"))) << c.lastError().toStdString();
+    ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+    c.ReleaseFile();
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+    ASSERT_NE(c.ReadSummaryInfo(), 0u);
+    const auto count = c.UserCount();
+    ASSERT_TRUE(count && *count > 0);
+    EXPECT_EQ(c.UserDirectory(*count - 1), name);
+    EXPECT_TRUE(c.UserGet(*count - 1) == UserValue::fromText("Wert"));
+}

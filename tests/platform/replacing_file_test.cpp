@@ -14,9 +14,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
+#include <iostream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -294,3 +299,183 @@ TEST(WholeFile, ALongerTextWithoutRoomLeavesTheEarlierBytes)
 }
 
 } // namespace
+
+namespace {
+
+// The process's umask for the lifetime of the object (tests run one at a time).
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t previous_;
+};
+
+std::optional<QByteArray> attribute(const QByteArray& path, const char* name)
+{
+    char value[64] = {};
+    const ssize_t n = ::lgetxattr(path.constData(), name, value, sizeof value);
+    if (n < 0)
+        return std::nullopt;
+    return QByteArray(value, n);
+}
+
+enum class Failure { None, NoRoom, LastCheckRefuses, FolderTakesTheName };
+
+struct ReplaceCase {
+    const char* what;
+    QByteArray name = "out.txt";
+    bool existing = true;
+    mode_t mode = 0644;        // of the existing file
+    bool userAttribute = false; // the existing file holds user.vardolin
+    uid_t owner = 0;           // the existing file's owner and group when not 0 (superuser only)
+    mode_t mask = 022;
+    Failure failure = Failure::None;
+    mode_t expectedMode = 0644;
+};
+
+} // namespace
+
+// One routine replaces every file: what it keeps, what a new file gets, what
+// a failure leaves, and that a name reaches its own file by its bytes.
+TEST(ReplacingFile, KeepsTheReplacedFilesAttributesAndLeavesNothingOnFailure)
+{
+    const ReplaceCase cases[] = {
+        {.what = "mode kept", .mode = 0640, .expectedMode = 0640},
+        {.what = "mode kept whatever the umask", .mode = 0604, .mask = 077, .expectedMode = 0604},
+        {.what = "extended attribute kept", .mode = 0600, .userAttribute = true, .expectedMode = 0600},
+        {.what = "owner kept", .mode = 0640, .owner = 4321, .expectedMode = 0640},
+        {.what = "new file from umask 022", .existing = false, .expectedMode = 0644},
+        {.what = "new file from umask 027", .existing = false, .mask = 027, .expectedMode = 0640},
+        {.what = "no room for the new file", .mode = 0640, .failure = Failure::NoRoom, .expectedMode = 0640},
+        {.what = "refused at the last check", .mode = 0640, .userAttribute = true,
+         .failure = Failure::LastCheckRefuses, .expectedMode = 0640},
+        {.what = "rename fails", .existing = false, .failure = Failure::FolderTakesTheName},
+        {.what = "name not UTF-8", .name = "caf\xe9", .mode = 0640, .userAttribute = true, .expectedMode = 0640},
+    };
+    const QByteArray earlier = "earlier content";
+    const QByteArray content(4000, 'n');
+    for (const ReplaceCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.owner != 0 && ::geteuid() != 0) {
+            std::cout << "skipped: " << k.what << " (needs the superuser)\n";
+            continue;
+        }
+        testsupport::ByteTree tree;
+        const QByteArray target = tree.root() + '/' + k.name;
+        // The name's twin whose text shows alike must never be touched.
+        const QByteArray twin = tree.root() + "/caf\xef\xbf\xbd";
+        ASSERT_TRUE(testsupport::writeBytePath(twin, "twin"));
+        if (k.existing) {
+            ASSERT_TRUE(testsupport::writeBytePath(target, earlier));
+            ASSERT_EQ(::chmod(target.constData(), k.mode), 0);
+            if (k.owner != 0) {
+                ASSERT_EQ(::chown(target.constData(), k.owner, k.owner), 0);
+            }
+            if (k.userAttribute && ::setxattr(target.constData(), "user.vardolin", "kept", 4, 0) != 0) {
+                std::cout << "skipped: " << k.what << " (no user attributes here)\n";
+                continue;
+            }
+        }
+        struct stat before {};
+        ::stat(target.constData(), &before);
+
+        bool ok = false;
+        QString error;
+        {
+            ScopedUmask mask(k.mask);
+            ReplacingFile file(nativepath::fromBytes(target));
+            ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+            if (k.failure == Failure::NoRoom) {
+                FileSizeLimit full(100);
+                ok = file.write(content) && file.commit();
+            } else {
+                ASSERT_TRUE(file.write(content));
+                if (k.failure == Failure::FolderTakesTheName) {
+                    ASSERT_EQ(::mkdir(target.constData(), 0755), 0);
+                }
+                ok = file.commit([&] {
+                    return k.failure == Failure::LastCheckRefuses ? QStringLiteral("changed meanwhile") : QString();
+                });
+            }
+            error = file.errorString();
+        }
+        EXPECT_EQ(testsupport::readBytePath(twin), QByteArray("twin"));
+        const QList<QByteArray> left = [&] {
+            QList<QByteArray> names;
+            for (const auto& e : folderenum::listFolder(tree.path()).entries)
+                names << nativepath::toBytes(e.pathName);
+            std::sort(names.begin(), names.end());
+            return names;
+        }();
+        QList<QByteArray> expectedNames{"caf\xef\xbf\xbd", k.name};
+        std::sort(expectedNames.begin(), expectedNames.end());
+        EXPECT_EQ(left, expectedNames) << "no temporary file left";
+
+        if (k.failure != Failure::None) {
+            EXPECT_FALSE(ok);
+            EXPECT_FALSE(error.isEmpty());
+            if (k.failure == Failure::LastCheckRefuses) {
+                EXPECT_EQ(error, "changed meanwhile");
+            }
+            if (k.existing) {
+                EXPECT_EQ(testsupport::readBytePath(target), earlier);
+                struct stat after {};
+                ASSERT_EQ(::stat(target.constData(), &after), 0);
+                EXPECT_EQ(after.st_ino, before.st_ino);
+            }
+            continue;
+        }
+        ASSERT_TRUE(ok) << error.toStdString();
+        EXPECT_EQ(testsupport::readBytePath(target), content);
+        struct stat after {};
+        ASSERT_EQ(::stat(target.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, k.expectedMode) << std::oct << (after.st_mode & 07777);
+        if (k.existing) {
+            EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written in place";
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+        }
+        if (k.userAttribute) {
+            EXPECT_EQ(attribute(target, "user.vardolin"), QByteArray("kept"));
+        }
+    }
+}
+
+// The mode of a new file comes from the umask as the system holds it; reading
+// it leaves the umask as it was.
+TEST(ReplacingFile, NewFileModeReadsTheUmaskWithoutChangingIt)
+{
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077), mode_t(002)}) {
+        ScopedUmask scoped(mask);
+        EXPECT_EQ(replacingfile::newFileMode(), 0666u & ~unsigned(mask)) << std::oct << mask;
+        const mode_t now = ::umask(mask);
+        EXPECT_EQ(now, mask);
+    }
+}
+
+// Settings and list files written again keep their permissions and extended
+// attributes, whichever writer rewrites them.
+TEST(WholeFile, SettingsFilesKeepTheirModeAndAttributes)
+{
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Vardolin.ini"));
+        ASSERT_TRUE(writeFile(path, "[S]\r\nA=1\r\n"));
+        const QByteArray native = QFile::encodeName(path);
+        ASSERT_EQ(::chmod(native.constData(), 0600), 0);
+        const bool attributes = ::setxattr(native.constData(), "user.note", "kept", 4, 0) == 0;
+        ASSERT_TRUE(w.write(path, "changed"));
+        EXPECT_EQ(readFile(path), expected(w.name, "[S]\r\nA=1\r\n", "changed"));
+        struct stat st {};
+        ASSERT_EQ(::stat(native.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        if (attributes) {
+            EXPECT_EQ(attribute(native, "user.note"), QByteArray("kept"));
+        }
+    }
+}

@@ -15,6 +15,10 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/xpath.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
 namespace {
 
 struct DossierRapportTest {
@@ -360,4 +364,35 @@ TEST(RapportCSV, FieldRule)
     EXPECT_EQ(ChampCSV(QStringLiteral("red, blue")), QStringLiteral("red, blue"));
     EXPECT_EQ(ChampCSV(QStringLiteral(" lead")), QStringLiteral(" lead"));
     EXPECT_EQ(ChampCSV(QStringLiteral("a\nb")), QStringLiteral("\"a\nb\""));
+}
+
+// A report written again over the one of the same name keeps that file's
+// permissions and extended attributes.
+TEST(RapportCSV, AReportWrittenAgainKeepsItsModeAndAttributes)
+{
+    const std::pair<const char*, std::function<ResultatRapport(const DonneesRapport&)>> ecrivains[] = {
+        {"CSV", [](const DonneesRapport& d) { return EcrireRapportCSV(d, QStringLiteral("Vardolin")); }},
+        {"HTML", [](const DonneesRapport& d) { return EcrireRapportHTML(d); }},
+    };
+    for (const auto& [quoi, ecrire] : ecrivains) {
+        SCOPED_TRACE(quoi);
+        DossierRapportTest t;
+        const DonneesRapport d = t.donnees();
+        const ResultatRapport premier = ecrire(d);
+        ASSERT_TRUE(premier.ecrit);
+        const QByteArray natif = nativepath::toBytes(premier.chemin);
+        ASSERT_EQ(::chmod(natif.constData(), 0604), 0);
+        const bool attributs = ::setxattr(natif.constData(), "user.note", "kept", 4, 0) == 0;
+        const ResultatRapport second = ecrire(d);
+        ASSERT_TRUE(second.ecrit);
+        ASSERT_EQ(second.chemin, premier.chemin);
+        struct stat st {};
+        ASSERT_EQ(::stat(natif.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u);
+        if (attributs) {
+            char valeur[8] = {};
+            EXPECT_EQ(::getxattr(natif.constData(), "user.note", valeur, sizeof valeur), 4);
+            EXPECT_STREQ(valeur, "kept");
+        }
+    }
 }

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -144,3 +146,32 @@ TEST_F(ExecutionExport, WriteFailureStopsTheRunKeepsTheEarlierFileWholeAndIsRepo
 }
 
 } // namespace
+
+// An export written over an earlier one keeps that file's permissions and
+// extended attributes (it used to get the permissions of a new file and lose
+// its attributes); a new export gets the permissions of any new file.
+TEST_F(ExecutionExport, AnExportWrittenOverAnEarlierOneKeepsItsModeAndAttributes)
+{
+    ASSERT_TRUE(writeFile(out_, "earlier"));
+    const QByteArray native = QFile::encodeName(out_);
+    ASSERT_EQ(::chmod(native.constData(), 0604), 0);
+    const bool attributes = ::setxattr(native.constData(), "user.note", "kept", 4, 0) == 0;
+    ASSERT_EQ(run().fin, ResultatExportXML::Fin::Complet);
+    struct stat st {};
+    ASSERT_EQ(::stat(native.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    if (attributes) {
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(native.constData(), "user.note", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    }
+    EXPECT_TRUE(readFile(out_).endsWith("</involume>\r\n"));
+
+    const mode_t mask = ::umask(027);
+    out_ = repo_ + QStringLiteral("/new.xml");
+    const ResultatExportXML r = run();
+    ::umask(mask);
+    ASSERT_EQ(r.fin, ResultatExportXML::Fin::Complet);
+    ASSERT_EQ(::stat(QFile::encodeName(out_).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}

@@ -28,6 +28,8 @@ public:
     CorbeilleTemporaire(const CorbeilleTemporaire&) = delete;
     CorbeilleTemporaire& operator=(const CorbeilleTemporaire&) = delete;
 
+    // The data folder the trash is in, by its bytes.
+    QByteArray dossier() const { return QFile::encodeName(donnees_.path()); }
     // The folder the trashed files are in.
     QString fichiers() const { return donnees_.filePath(QStringLiteral("Trash/files")); }
     // The folder of their .trashinfo files.

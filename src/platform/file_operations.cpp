@@ -1,14 +1,15 @@
 #include "platform/file_operations.h"
 
+#include "platform/descriptor_writes.h"
 #include "platform/native_path.h"
 #include "platform/replacing_file.h"
 
 #include <QDateTime>
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

@@ -207,12 +207,12 @@ TEST_F(NomsFenetre, DeleteOnALongNameMovesItToTheTrash)
     ASSERT_EQ(boitesReelles.textes().size(), 1) << boitesReelles.textes().join(u'|').toStdString();
     EXPECT_EQ(boitesReelles.boites[0].icone, QMessageBox::Question);
     EXPECT_FALSE(testsupport::readBytePath(arbre.root() + '/' + nom));
-    const QByteArray corbeille = donnees.root() + "/Trash/";
-    const folderenum::FolderListing jetes = folderenum::listFolder(nativepath::fromBytes(corbeille + "files"));
+    const QByteArray trash = corbeille.dossier() + "/Trash/";
+    const folderenum::FolderListing jetes = folderenum::listFolder(nativepath::fromBytes(trash + "files"));
     ASSERT_EQ(jetes.entries.size(), 1);
     const QByteArray place = jetes.entries[0].nameBytes;
-    EXPECT_EQ(testsupport::readBytePath(corbeille + "files/" + place), nom);
-    const QByteArray info = testsupport::readBytePath(corbeille + "info/" + place + ".trashinfo").value_or(QByteArray());
+    EXPECT_EQ(testsupport::readBytePath(trash + "files/" + place), nom);
+    const QByteArray info = testsupport::readBytePath(trash + "info/" + place + ".trashinfo").value_or(QByteArray());
     EXPECT_TRUE(info.contains("\nPath=" + (arbre.root() + '/' + nom).toPercentEncoding("/") + "\n")) << info.constData();
     EXPECT_EQ(f->gridFiles->Rows(), lignes - 1);
     EXPECT_EQ(ligneDe(nom), 0);
@@ -223,7 +223,7 @@ TEST_F(NomsFenetre, DeleteThatCannotReachTheTrashSaysSoAndKeepsTheFile)
 {
     const QByteArray nom = nomLong();
     ASSERT_TRUE(testsupport::writeBytePath(arbre.root() + '/' + nom, nom));
-    ASSERT_TRUE(testsupport::writeBytePath(donnees.root() + "/Trash/info", "a file where a folder should be"));
+    ASSERT_TRUE(testsupport::writeBytePath(corbeille.dossier() + "/Trash/info", "a file where a folder should be"));
     QTest::mouseClick(f->cmdDemarrer, Qt::LeftButton);
     BoitesModales boitesReelles;
     boitesReelles.repondre(QMessageBox::Yes);

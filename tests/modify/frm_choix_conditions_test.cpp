@@ -281,7 +281,7 @@ TEST_F(ChoixConditionsTest, ANameThatIsNotUtf8IsNoSetAndRemovingItsTwinLeavesIt)
     EXPECT_EQ(boites_.enAttente(), 0);
     EXPECT_EQ(testsupport::readBytePath(dossier + "/caf\xe9.prp"), QByteArray("latin"));
     EXPECT_FALSE(testsupport::readBytePath(dossier + "/caf\xef\xbf\xbd.prp"));
-    EXPECT_EQ(testsupport::readBytePath(QFile::encodeName(donnees_.path()) + "/Trash/files/caf\xef\xbf\xbd.prp"),
+    EXPECT_EQ(testsupport::readBytePath(qgetenv("XDG_DATA_HOME") + "/Trash/files/caf\xef\xbf\xbd.prp"),
               QByteArray("twin"));
     QTest::keyClick(c, Qt::Key_Escape);
 }

@@ -1,3 +1,4 @@
+#include "fakes/recording_shell.h"
 #include "platform/docx_document.h"
 #include "platform/folder_enumeration.h"
 #include "platform/native_path.h"

@@ -442,6 +442,6 @@ TEST_F(ChoixConfigurationTest, ANameThatIsNotUtf8IsNoConfigurationAndRemovingIts
     EXPECT_EQ(modales.textes(), QStringList{"Remove the configuration file\r\n" + jumeau});
     EXPECT_EQ(testsupport::readBytePath(dossier + "/caf\xe9.ini"), QByteArray("[Configuration]\r\n"));
     EXPECT_FALSE(testsupport::readBytePath(dossier + "/caf\xef\xbf\xbd.ini"));
-    EXPECT_TRUE(testsupport::readBytePath(QFile::encodeName(donnees.path()) + "/Trash/files/caf\xef\xbf\xbd.ini"));
+    EXPECT_TRUE(testsupport::readBytePath(corbeille.dossier() + "/Trash/files/caf\xef\xbf\xbd.ini"));
     EXPECT_EQ(entrees(*d), QStringList{"Vardolin"});
 }

@@ -1,6 +1,7 @@
 #include "platform/docx_document.h"
 
 #include "platform/native_path.h"
+#include "platform/replacing_file.h"
 #include "platform/shell.h"
 #include "platform/written_documents.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -490,8 +490,8 @@ bool DocxDocument::show(QString* error)
     const QString chemin = QFileInfo(reserve.fileName()).absoluteFilePath();
     reserve.close();
 
-    QSaveFile sortie(chemin);
-    if (!sortie.open(QIODevice::WriteOnly) || sortie.write(octets) != octets.size() || !sortie.commit()) {
+    ReplacingFile sortie(chemin);
+    if (!sortie.open() || !sortie.write(octets) || !sortie.commit()) {
         QFile::remove(chemin);
         return echec(chemin);
     }

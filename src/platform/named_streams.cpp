@@ -1,11 +1,11 @@
 #include "platform/named_streams.h"
 #include "platform/native_path.h"
+#include "platform/replacing_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -116,9 +116,8 @@ namespace {
 // Writes a fallback file whole, or leaves the old one.
 bool writeFallbackFile(const QString& file, const QByteArray& header, QByteArrayView value)
 {
-    QSaveFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(header) == header.size() &&
-           out.write(value.data(), value.size()) == value.size() && out.commit();
+    ReplacingFile out(file);
+    return out.open() && out.write(header) && out.write(value) && out.commit();
 }
 
 bool isFallbackName(const QString& name)

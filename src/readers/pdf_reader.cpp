@@ -144,8 +144,8 @@ struct Lookup {
 // objects are read where they lie, and nothing else.
 class PdfScan {
 public:
-    PdfScan(ByteWindow& w, GroupePDF& pdf, qsizetype textCap)
-        : w_(w), pdf_(pdf), textCap_(textCap), nextR_(w), firstNonBlank_(w), firstBlank_(w),
+    PdfScan(ByteWindow& w, GroupePDF& pdf, qsizetype textCap, const std::function<void(const QString&)>& onTextCut)
+        : w_(w), pdf_(pdf), textCap_(textCap), onTextCut_(onTextCut), nextR_(w), firstNonBlank_(w), firstBlank_(w),
           nonBlankAfterBlank_(w), nonBlankAfterNumber_(w)
     {
         // Forward scans and table walks together may cover the file a few
@@ -184,6 +184,8 @@ private:
     ByteWindow& w_;
     GroupePDF& pdf_;
     const qsizetype textCap_;
+    const std::function<void(const QString&)>& onTextCut_;
+    mutable bool cutSaid_ = false; // an object cut at the cap is said once a file
 
     qint64 startOffset_ = 0;
     qint64 sectionPos_ = 0;
@@ -532,8 +534,13 @@ QByteArray PdfScan::objectText(qint64 offset) const
     const qsizetype limit = from + qMin<qint64>(dataEnd() - from, textCap_);
     // "endobj" counts when it starts before the cut.
     qsizetype end = w_.find(QByteArrayView("endobj"), from, qMin<qint64>(dataEnd(), qint64(limit) + 5));
-    if (end < 0)
+    if (end < 0) {
         end = limit;
+        if (dataEnd() - from > textCap_ && !cutSaid_ && onTextCut_) {
+            cutSaid_ = true;
+            onTextCut_(QStringLiteral("PDF object"));
+        }
+    }
     return w_.copy(from, end - from);
 }
 
@@ -703,7 +710,7 @@ void PdfScan::run()
 void LireMetaPDF(ByteSource& source, GroupePDF& pdf, const ReaderContext& ctx)
 {
     ByteWindow window(source, ctx.fenetre);
-    PdfScan(window, pdf, ctx.plafondTexte).run();
+    PdfScan(window, pdf, ctx.plafondTexte, ctx.onTextCut).run();
 }
 
 void LireMetaPDF(QByteArrayView bytes, GroupePDF& pdf, const ReaderContext& ctx)

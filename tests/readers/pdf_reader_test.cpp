@@ -433,6 +433,34 @@ QByteArray withTable(const QByteArray& infoDict, const QByteArray& trailer, cons
     return b;
 }
 
+// An information dictionary longer than the text cap is cut there, and the
+// cut is said once, with the file's field named; a short one says nothing.
+TEST(PdfReader, AnObjectLongerThanTheTextCapIsCutAndSaidSo)
+{
+    for (const int length : {10, 4000}) {
+        SCOPED_TRACE(length);
+        PdfBuilder b;
+        b.object(1, "<< /Type /Catalog /Pages 3 0 R >>");
+        b.object(2, "<< /Author (A) /Title (" + QByteArray(length, 'x') + ") >>");
+        b.object(3, "<< /Type /Pages /Kids [] /Count 0 >>");
+        const QByteArray bytes = b.finish("/Root 1 0 R /Info 2 0 R");
+        QStringList said;
+        ReaderContext ctx;
+        ctx.plafondTexte = 1000;
+        ctx.onTextCut = [&](const QString& field) { said << field; };
+        GroupePDF g;
+        LireMetaPDF(QByteArrayView(bytes), g, ctx);
+        EXPECT_EQ(g.AuteurPDF, QStringLiteral("A"));
+        if (length > 1000) {
+            EXPECT_EQ(said, QStringList{QStringLiteral("PDF object")});
+            EXPECT_LE(g.ValeursPDF.Title.size(), 1000);
+        } else {
+            EXPECT_TRUE(said.isEmpty());
+            EXPECT_EQ(g.ValeursPDF.Title, QString(length, u'x'));
+        }
+    }
+}
+
 TEST(PdfReader, CraftedFilesEndQuietly)
 {
     const Crafted cases[] = {

@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth python3 python3-olefile
   qt6-qpa-plugins libqt6dbus6 xdg-utils
-  libreoffice-writer-nogui poppler-utils
+  libreoffice-writer-nogui poppler-utils libimage-exiftool-perl
   chromium
 )
 missing=()

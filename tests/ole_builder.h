@@ -128,6 +128,27 @@ inline QByteArray propertySet(const QList<std::pair<QByteArray, QByteArray>>& se
     return out + bodies;
 }
 
+// A text that each of these code pages holds, and its bytes there; none of
+// them holds "Bericht – Grüße".
+struct HeldText {
+    std::uint16_t codePage;
+    QString text;
+    QByteArray bytes;
+};
+inline QList<HeldText> kHeldTexts()
+{
+    return {
+        {1251, QStringLiteral("Отчёт – итоги"), QByteArray::fromHex("cef2f7b8f2209620e8f2eee3e8")},
+        {1253, QStringLiteral("Αναφορά"), QByteArray::fromHex("c1ede1f6eff1dc")},
+        {932, QStringLiteral("報告書"), QByteArray::fromHex("95f18d908f91")},
+        {936, QStringLiteral("报告"), QByteArray::fromHex("b1a8b8e6")},
+        {950, QStringLiteral("報告"), QByteArray::fromHex("b3f8a769")},
+        {1255, QStringLiteral("דוח"), QByteArray::fromHex("e3e5e7")},
+        {1256, QStringLiteral("تقرير"), QByteArray::fromHex("caded1edd1")},
+        {874, QStringLiteral("รายงาน"), QByteArray::fromHex("c3d2c2a7d2b9")},
+    };
+}
+
 // ---- The container ------------------------------------------------------------
 
 struct Stream {

@@ -376,26 +376,12 @@ struct CompoundPropertyComponent::State {
         return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
     }
 
-    // Text as a section stores it: in the wide form where the property is
-    // already wide, or where the section names no code page and the text is
-    // not plain ASCII (single bytes would be read in whatever code page the
-    // reader guesses); otherwise in the section's code page.
-    static std::optional<QByteArray> textBytes(const oleps::Section& s, const oleps::Property* old,
-                                               const QString& value)
-    {
-        if (old && ByteCursor(old->raw).peekU16LE() == oleps::VT_LPWSTR)
-            return oleps::lpwstrProperty(value);
-        if (!s.declaresCodePage() && !isAscii(value))
-            return oleps::lpwstrProperty(value);
-        return oleps::lpstrProperty(value, s.codePage());
-    }
-
     bool setText(bool docSet, std::uint32_t id, const QString& value)
     {
         oleps::Section* s = writableSection(docSet);
         if (!s)
             return false;
-        const std::optional<QByteArray> raw = textBytes(*s, s->find(id), value);
+        const std::optional<QByteArray> raw = oleps::textProperty(*s, id, value);
         if (!raw)
             return failWith(codePageRefusal(*s, QStringLiteral("the text")));
         if (raw->size() > kMaxValueBytes)
@@ -492,8 +478,8 @@ struct CompoundPropertyComponent::State {
     {
         std::optional<QByteArray> raw;
         if (value.type == UserValue::Type::Text)
-            // A text the code page lacks is stored wide, like Office does.
-            raw = textBytes(s, s.find(id), value.text).value_or(oleps::lpwstrProperty(value.text));
+            // Wide also in a code page nothing here converts.
+            raw = oleps::textProperty(s, id, value.text).value_or(oleps::lpwstrProperty(value.text));
         else
             raw = oleps::userValueProperty(value, s.codePage());
         if (!raw) {
@@ -903,9 +889,10 @@ bool CompoundPropertyComponent::State::verify(const QMap<int, QByteArray>& patch
                 if (read.fmtid != wanted.fmtid)
                     return failWith(QStringLiteral("a rewritten property set changed its sections"));
                 // A section copied as it was comes back byte for byte, however
-                // its writer laid out its properties.
+                // its writer laid out its properties (but for its padding to 4
+                // bytes, which its size counts).
                 if (!wanted.changed) {
-                    if (read.raw != wanted.raw)
+                    if (read.raw != oleps::sectionBytes(wanted))
                         return failWith(QStringLiteral("a copied property section does not read back"));
                     continue;
                 }

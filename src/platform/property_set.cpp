@@ -296,29 +296,8 @@ QByteArray serialize(const PropertySet& set)
         return set.raw;
 
     QList<QByteArray> bodies;
-    for (const Section& s : set.sections) {
-        if (!s.changed) {
-            QByteArray body = s.raw;
-            padTo4(body);
-            bodies.append(body);
-            continue;
-        }
-        QByteArray table;
-        QByteArray values;
-        const std::uint32_t start = 8 + 8 * std::uint32_t(s.properties.size());
-        for (const Property& p : s.properties) {
-            add32(table, p.id);
-            add32(table, start + std::uint32_t(values.size()));
-            values.append(p.raw);
-            padTo4(values);
-        }
-        QByteArray body;
-        add32(body, 8 + std::uint32_t(table.size() + values.size()));
-        add32(body, std::uint32_t(s.properties.size()));
-        body.append(table);
-        body.append(values);
-        bodies.append(body);
-    }
+    for (const Section& s : set.sections)
+        bodies.append(sectionBytes(s));
     QByteArray out = set.header;
     add32(out, std::uint32_t(set.sections.size()));
     std::uint32_t offset = 28 + 20 * std::uint32_t(set.sections.size());
@@ -330,6 +309,35 @@ QByteArray serialize(const PropertySet& set)
     for (const QByteArray& b : bodies)
         out.append(b);
     return out;
+}
+
+QByteArray sectionBytes(const Section& s)
+{
+    if (!s.changed) {
+        // A reader may find the next section where this one ends by its size
+        // field: the padding counts in it.
+        QByteArray body = s.raw;
+        if (body.size() % 4 != 0) {
+            padTo4(body);
+            qToLittleEndian<quint32>(std::uint32_t(body.size()), body.data());
+        }
+        return body;
+    }
+    QByteArray table;
+    QByteArray values;
+    const std::uint32_t start = 8 + 8 * std::uint32_t(s.properties.size());
+    for (const Property& p : s.properties) {
+        add32(table, p.id);
+        add32(table, start + std::uint32_t(values.size()));
+        values.append(p.raw);
+        padTo4(values);
+    }
+    QByteArray body;
+    add32(body, 8 + std::uint32_t(table.size() + values.size()));
+    add32(body, std::uint32_t(s.properties.size()));
+    body.append(table);
+    body.append(values);
+    return body;
 }
 
 // ---- Values -------------------------------------------------------------
@@ -554,6 +562,22 @@ QByteArray i4Property(std::int32_t value)
     add16(raw, 0);
     add32(raw, std::uint32_t(value));
     return raw;
+}
+
+std::optional<QByteArray> textProperty(const Section& s, std::uint32_t id, const QString& text)
+{
+    const Property* old = s.find(id);
+    if (old && u16(old->raw, 0) == VT_LPWSTR)
+        return lpwstrProperty(text);
+    if (!s.declaresCodePage()) {
+        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+        return ascii ? lpstrProperty(text, CP_WINDOWS_1252) : lpwstrProperty(text);
+    }
+    if (!codePageKnown(s.codePage()))
+        return std::nullopt;
+    if (auto narrow = lpstrProperty(text, s.codePage()))
+        return narrow;
+    return lpwstrProperty(text);
 }
 
 std::optional<QByteArray> userValueProperty(const UserValue& value, std::uint16_t codePage)

@@ -3,7 +3,9 @@
 // A property is kept as the bytes it was stored with (type, value and
 // padding), so a property nobody changed is written back byte for byte, even
 // of a type this program does not decode. A section nobody changed is written
-// back whole as it was. Text is decoded by the section's code page.
+// back whole as it was, but for the zeros that bring it to a multiple of 4
+// bytes, which its size field then counts. Text is decoded by the section's
+// code page.
 //
 // Reading is lenient where writers are known to be careless: a section whose
 // size field is smaller or larger than what it holds is read as far as the
@@ -96,8 +98,13 @@ struct PropertySet {
 std::optional<PropertySet> parse(QByteArrayView bytes, QString* error = nullptr);
 
 // The stream bytes of `set`: the stored bytes when nothing changed, else the
-// sections laid out again (4-byte aligned), unchanged ones byte for byte.
+// sections laid out again, one after the other, each at the offset where the
+// one before it ends by its size field, all 4-byte aligned (see sectionBytes).
 QByteArray serialize(const PropertySet& set);
+// The bytes of a section as serialize() lays it out: an unchanged one as
+// stored, padded to a multiple of 4 bytes with its size field counting the
+// padding; a changed one built again from its properties.
+QByteArray sectionBytes(const Section& s);
 
 // ---- Values -------------------------------------------------------------
 
@@ -128,6 +135,14 @@ QString decodeText(QByteArrayView bytes, std::uint16_t codePage);
 std::optional<QByteArray> lpstrProperty(const QString& text, std::uint16_t codePage);
 QByteArray lpwstrProperty(const QString& text);
 QByteArray i4Property(std::int32_t value);
+// Text property `id` of a section as the section can hold it: in its code
+// page (VT_LPSTR) where that code page holds every character, else wide
+// (VT_LPWSTR), which leaves the code page and the other properties as they
+// are. Wide too where the property is already wide, and where the section
+// names no code page and the text is not plain ASCII (single bytes would be
+// read in whatever code page the reader guesses). std::nullopt when the
+// section names a code page nothing here can convert.
+std::optional<QByteArray> textProperty(const Section& s, std::uint32_t id, const QString& text);
 // A user-defined value as Office stores one: text as VT_LPSTR (VT_LPWSTR when
 // the code page lacks a character), whole numbers VT_I4 (VT_R8 beyond 32
 // bits), reals VT_R8, Booleans VT_BOOL, dates VT_FILETIME.

@@ -5,6 +5,7 @@
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
 #include "ole_builder.h"
+#include "outside_readers.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -122,21 +123,6 @@ TEST(ExecutionFichiers, ReadOnlyAndTextFilesAreSkippedAndReported)
     EXPECT_EQ(r.nonEnregistres[0].raison, "the file is read-only");
     EXPECT_EQ(testsupport::readFile(lecture), octets);
     EXPECT_EQ(testsupport::readFile(texte), QByteArray("plain text"));
-}
-
-TEST(ExecutionFichiers, ATextTheCodePageCannotHoldIsReported)
-{
-    QTemporaryDir dir;
-    const QString chemin = copie(dir, "a.doc", "cp1252-summary-only.doc");
-    const QByteArray octets = testsupport::readFile(chemin);
-    const PreparationDemande p = preparerDemande({SaisieResume{ProprieteResume::Titre, "Ωmega", "", ""}},
-                                                 {SaisieUtilisateur{"Client", "X", "", ""}});
-    CompoundPropertyComponent composant;
-    const RapportModification r = executerModification(composant, p.demande, {{0, "a.doc", chemin}}, true);
-    EXPECT_EQ(r.enregistres, 0);
-    ASSERT_EQ(r.nonEnregistres.size(), 1);
-    EXPECT_TRUE(r.nonEnregistres[0].raison.contains("code page")) << r.nonEnregistres[0].raison.toStdString();
-    EXPECT_EQ(testsupport::readFile(chemin), octets);
 }
 
 // ---- Files laid out as other writers lay them out ------------------------------
@@ -294,14 +280,28 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
              ASSERT_EQ(u.size(), 2);
              EXPECT_EQ(u[1].toArray()[1].toString(), "Projet");
              EXPECT_EQ(u[1].toArray()[3].toString(), "Mars");
-             // The copied section is byte for byte the one stored.
+             // The copied section is byte for byte the one stored, but for
+             // the padding to 4 bytes that its size now counts: the user
+             // section starts where it ends.
              const QByteArray flux = fluxPropriete(chemin, kDocSummaryStream);
              const QByteArray avantFlux = *cfb::CompoundFile::parse(avant)->readStream(
                  cfb::CompoundFile::parse(avant)->findInRoot(kDocSummaryStream));
              const std::uint32_t debut = get32(avantFlux, 44);
              const std::uint32_t taille = get32(avantFlux, debut);
              ASSERT_EQ(taille % 2, 1u); // laid out end to end
-             EXPECT_EQ(flux.mid(debut, taille), avantFlux.mid(debut, taille));
+             const std::uint32_t tailleAlignee = (taille + 3) & ~3u;
+             EXPECT_EQ(get32(flux, 44), debut);
+             EXPECT_EQ(get32(flux, debut), tailleAlignee);
+             EXPECT_EQ(flux.mid(debut + 4, taille - 4), avantFlux.mid(debut + 4, taille - 4));
+             EXPECT_EQ(flux.mid(debut + taille, tailleAlignee - taille), QByteArray(int(tailleAlignee - taille), '\0'));
+             EXPECT_EQ(get32(flux, 64), debut + tailleAlignee);
+             // exiftool, which walks the sections by their sizes, finds it.
+             const QJsonObject balises = outsidereaders::exiftoolTags({chemin}).value(chemin);
+             if (!outsidereaders::exiftoolProgram().isEmpty()) {
+                 EXPECT_EQ(balises["Projet"].toString(), "Mars");
+                 EXPECT_EQ(balises["Client"].toString(), "Initech");
+                 EXPECT_EQ(balises["Company"].toString(), "ACME");
+             }
          }},
         {"a summary set whose format identifier is byte-swapped",
          inverse,
@@ -370,13 +370,20 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
          Issue::Refuse,
          "Title: code page 0 of the document is unknown",
          {}},
-        {"a text the code page cannot hold names its property",
+        {"a text the code page cannot hold goes in wide",
          documentOrdinaire(),
          {SaisieResume{ProprieteResume::Sujet, "Ωmega", "", ""}},
          {},
-         Issue::Refuse,
-         "Subject: the text holds characters that code page 1252 of the document cannot store",
-         {}},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             const QJsonObject s = vueOlefile(chemin)["sections"].toObject()["SummaryInformation#0"].toObject();
+             EXPECT_TRUE(s["3"].toString().startsWith("1f000000")) << s["3"].toString().toStdString(); // VT_LPWSTR
+             EXPECT_EQ(s["1"].toString(), "02000000e4040000"); // VT_I2 1252
+             CompoundPropertyComponent c;
+             ASSERT_TRUE(c.OpenFile(chemin, PropertyComponent::OpenRead));
+             EXPECT_EQ(c.GetSubject(), QString("Ωmega"));
+         }},
         {"a damaged compound file",
          endommage,
          {titre("T")},
@@ -519,6 +526,71 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
     for (const CasFichier& k : cas) {
         SCOPED_TRACE(k.quoi);
         essayer(k);
+    }
+}
+
+// A title the summary section's code page cannot hold goes in wide, and each
+// file is saved with every other change the run asks for; the section keeps
+// its code page and its other texts.
+TEST(ExecutionFichiers, ATextTheCodePageCannotHoldIsSavedWideWithEveryOtherChange)
+{
+    const QString titre = QStringLiteral("Bericht – Grüße");
+    const QList<HeldText> pages = kHeldTexts(); // the code page of each file, and its author's name in it
+    QTemporaryDir dir;
+    QList<CibleModification> cibles;
+    QList<QJsonObject> avant;
+    for (const HeldText& page : pages) {
+        const QByteArray resume = propertySet({{fmtidSummary(), section({{1, i2(std::int16_t(page.codePage))},
+                                                                         {2, lpstr("Titre")},
+                                                                         {4, lpstr(page.bytes)},
+                                                                         {9, lpstr("3")}})}});
+        const QByteArray resumeDocument =
+            propertySet({{fmtidDocSummary(), resumeDocument1252()}, {fmtidUser(), sectionUtilisateur1252()}});
+        const QString nom = QStringLiteral("cp%1.doc").arg(page.codePage);
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(nom), document(resume, resumeDocument)));
+        avant << vueOlefile(dir.filePath(nom));
+        cibles << CibleModification{int(cibles.size()), nom, dir.filePath(nom)};
+    }
+    const PreparationDemande p = preparerDemande(
+        {SaisieResume{ProprieteResume::Titre, titre, "", ""}, SaisieResume{ProprieteResume::MotsCles, "plain", "", ""}},
+        {SaisieUtilisateur{"client", "Globex", "", ""}, SaisieUtilisateur{"Projet", "Mars", "", ""}});
+    ASSERT_EQ(p.refus, RefusDemande::Aucun);
+    CompoundPropertyComponent composant;
+    const RapportModification r = executerModification(composant, p.demande, cibles, true);
+    EXPECT_EQ(r.enregistres, pages.size());
+    EXPECT_TRUE(r.nonEnregistres.isEmpty()) << r.nonEnregistres.value(0).raison.toStdString();
+    EXPECT_TRUE(r.partiels.isEmpty()) << r.partiels.value(0).raison.toStdString();
+
+    QStringList chemins;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(pages[i].codePage);
+        const QJsonObject vue = vueOlefile(cibles[i].chemin);
+        const QJsonObject s = vue["sections"].toObject()["SummaryInformation#0"].toObject();
+        const QJsonObject etait = avant[i]["sections"].toObject()["SummaryInformation#0"].toObject();
+        EXPECT_TRUE(s["2"].toString().startsWith("1f000000")) << s["2"].toString().toStdString(); // VT_LPWSTR
+        EXPECT_TRUE(s["5"].toString().startsWith("1e000000")) << s["5"].toString().toStdString(); // VT_LPSTR
+        for (const char* pid : {"1", "4", "9"})
+            EXPECT_EQ(s[pid], etait[pid]) << pid;
+        EXPECT_EQ(vue["summary"].toObject()["title"].toString(), titre);
+        EXPECT_EQ(vue["summary"].toObject()["author"].toString(), pages[i].text);
+        EXPECT_EQ(vue["olefile"].toObject()["title"].toString(), titre);
+        QStringList utilisateur;
+        for (const QJsonValue& u : vue["user"].toArray())
+            utilisateur << u.toArray()[1].toString() + '=' + u.toArray()[3].toString();
+        EXPECT_EQ(utilisateur, (QStringList{"Client=Globex", "Projet=Mars"}));
+        EXPECT_EQ(autresFlux(vue), autresFlux(avant[i]));
+        chemins << cibles[i].chemin;
+    }
+    const auto balises = outsidereaders::exiftoolTags(chemins);
+    if (balises.isEmpty())
+        GTEST_SKIP() << "exiftool is not installed";
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(pages[i].codePage);
+        const QJsonObject b = balises.value(chemins[i]);
+        EXPECT_EQ(b["Title"].toString(), titre);
+        EXPECT_EQ(b["Keywords"].toString(), "plain");
+        EXPECT_EQ(b["Client"].toString(), "Globex");
+        EXPECT_EQ(b["Projet"].toString(), "Mars");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/compound_property_component.h"
 #include "platform/property_set.h"
 #include "ole_builder.h"
+#include "outside_readers.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -420,7 +421,6 @@ TEST(CompoundPropertyComponent, ReadOnlyHandleAndUnstorableTextChangeNothing)
     EXPECT_FALSE(c.UserAdd("x", UserValue::fromText("y")));
     EXPECT_FALSE(c.SaveSummaryInfo());
     ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite));
-    EXPECT_FALSE(c.SetTitle("Ωmega")) << "code page 1252 has no omega";
     EXPECT_FALSE(c.SetCompany("ACME")) << "the file has no document-summary set";
     EXPECT_FALSE(c.UserAdd("Projet", UserValue::fromText("x")));
     EXPECT_FALSE(c.SetComments(QString(20 << 20, QChar('x')))) << "larger than a property set is read back";
@@ -823,4 +823,174 @@ TEST(CompoundPropertyComponent, FuzzFoundFilesReadBackWhatWasWritten)
     ASSERT_TRUE(count && *count > 0);
     EXPECT_EQ(c.UserDirectory(*count - 1), name);
     EXPECT_TRUE(c.UserGet(*count - 1) == UserValue::fromText("Wert"));
+}
+
+namespace {
+
+// A Word document the office suite made, its summary stream replaced by
+// `summary`; its other streams as they are.
+QByteArray officeDocumentWithSummary(const QByteArray& summary)
+{
+    const auto file = cfb::CompoundFile::parse(testsupport::readFile(testsupport::fixturePath("ole/writer-long-comment.doc")));
+    EXPECT_TRUE(file.has_value());
+    if (!file)
+        return {};
+    QList<Stream> streams;
+    for (int i = 0; i < file->entries().size(); ++i) {
+        const cfb::DirectoryEntry& e = file->entries()[i];
+        EXPECT_NE(e.type, cfb::EntryType::Storage) << "streams in the root only";
+        if (e.type == cfb::EntryType::Stream)
+            streams << Stream{e.name, e.name == kSummaryStream ? summary : file->readStream(i).value_or(QByteArray())};
+    }
+    return compoundFile(streams);
+}
+
+QJsonObject streamsBesideProperties(QJsonObject view)
+{
+    QJsonObject streams = view["streams"].toObject();
+    streams.remove(kSummaryStream);
+    streams.remove(kDocSummaryStream);
+    return streams;
+}
+
+} // namespace
+
+// A title the summary section's code page cannot hold is stored wide, and the
+// save goes on with every other change; the section keeps its code page and
+// its other texts. Three other readers read the file back as written.
+TEST(CompoundPropertyComponent, TitlesTheCodePageLacksAreStoredWideForEveryReader)
+{
+    const QString title = QStringLiteral("Bericht – Grüße");
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const HeldText& k : kHeldTexts()) {
+        SCOPED_TRACE(k.codePage);
+        const QByteArray summary = propertySet({{fmtidSummary(), section({{1, i2(std::int16_t(k.codePage))},
+                                                                          {2, lpstr("Old")},
+                                                                          {4, lpstr(k.bytes)},
+                                                                          {9, lpstr("3")}})}});
+        const QString path = dir.filePath(QStringLiteral("cp%1.doc").arg(k.codePage));
+        ASSERT_TRUE(testsupport::writeFile(path, officeDocumentWithSummary(summary)));
+        const QJsonObject before = olefileView(path);
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_EQ(c.ReadSummaryInfo(), PC::Sum_Info | PC::Doc_Info | PC::User_Info);
+        EXPECT_TRUE(c.SetTitle(title)) << c.lastError().toStdString();
+        EXPECT_TRUE(c.SetKeywords("plain"));
+        EXPECT_TRUE(c.SetCompany(title));
+        EXPECT_TRUE(c.UserSet(0, "Client", UserValue::fromText(title)));
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        c.ReleaseFile();
+
+        const QJsonObject after = olefileView(path);
+        const QJsonObject was = before["sections"].toObject()["SummaryInformation#0"].toObject();
+        const QJsonObject now = after["sections"].toObject()["SummaryInformation#0"].toObject();
+        EXPECT_TRUE(now["2"].toString().startsWith("1f000000")) << now["2"].toString().toStdString(); // VT_LPWSTR
+        EXPECT_TRUE(now["5"].toString().startsWith("1e000000")) << now["5"].toString().toStdString(); // VT_LPSTR
+        for (const char* pid : {"1", "4", "9"})
+            EXPECT_EQ(now[pid], was[pid]) << pid;
+        const QJsonObject olefileOwn = after["olefile"].toObject();
+        EXPECT_EQ(olefileOwn["codepage"].toInt(), k.codePage);
+        EXPECT_EQ(olefileOwn["title"].toString(), title);
+        EXPECT_EQ(olefileOwn["author"].toString(), k.bytes.toHex()); // single bytes, as stored
+        EXPECT_EQ(after["summary"].toObject()["author"].toString(), k.text);
+        EXPECT_EQ(after["summary"].toObject()["company"].toString(), title);
+        EXPECT_EQ(after["user"].toArray()[0].toArray()[3].toString(), title);
+        EXPECT_EQ(streamsBesideProperties(after), streamsBesideProperties(before));
+
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+        ASSERT_NE(c.ReadSummaryInfo(), 0u);
+        EXPECT_EQ(c.GetTitle(), title);
+        EXPECT_EQ(c.GetAuthor(), k.text);
+        EXPECT_EQ(c.GetKeywords(), QString("plain"));
+        paths << path;
+    }
+
+    const auto exiftool = outsidereaders::exiftoolTags(paths);
+    const auto office = outsidereaders::officeSuiteMeta(paths, dir.path());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i].toStdString());
+        if (!exiftool.isEmpty()) {
+            const QJsonObject tags = exiftool.value(paths[i]);
+            EXPECT_EQ(tags["Title"].toString(), title);
+            // exiftool decodes texts of single-byte code pages only.
+            if (kHeldTexts()[i].bytes.size() == kHeldTexts()[i].text.size()) {
+                EXPECT_EQ(tags["Author"].toString(), kHeldTexts()[i].text);
+            }
+            EXPECT_EQ(tags["Company"].toString(), title);
+            EXPECT_EQ(tags["Client"].toString(), title);
+        }
+        if (!office.isEmpty()) {
+            const QMap<QString, QString> meta = office.value(paths[i]);
+            EXPECT_EQ(meta.value("dc:title"), title);
+            EXPECT_EQ(meta.value("meta:initial-creator"), kHeldTexts()[i].text);
+            EXPECT_EQ(meta.value("meta:user-defined:Client"), title);
+        }
+    }
+    if (exiftool.isEmpty() || office.isEmpty())
+        GTEST_SKIP() << "exiftool or the office suite is not installed";
+}
+
+// A user section added or changed after a document summary section that its
+// writer left off a 4-byte boundary is found by readers that walk the
+// sections one after another by their sizes.
+TEST(CompoundPropertyComponent, SectionsAfterAnUnpaddedOneAreFoundByEveryReader)
+{
+    // Laid out end to end by its writer: 65 bytes.
+    const QByteArray unpadded = section({{1, i2(1252)}, {15, lpstr("ACME")}, {2, lpstr("Cat")}}, false);
+    ASSERT_EQ(unpadded.size() % 4, 1);
+    const QByteArray user = section({{0, dictionary({{2, "Client"}})}, {1, i2(1252)}, {2, lpstr("Initech")}});
+    struct Case {
+        const char* what;
+        QList<std::pair<QByteArray, QByteArray>> sections;
+        QStringList names; // of the user-defined properties after the save
+    };
+    const Case cases[] = {
+        {"a user section added", {{fmtidDocSummary(), unpadded}}, {"Projet"}},
+        {"a user section changed", {{fmtidDocSummary(), unpadded}, {fmtidUser(), user}}, {"Client", "Projet"}},
+    };
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QTemporaryDir own;
+        const QString built = builtFile(own, propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("T")}})}}),
+                                        propertySet(k.sections));
+        const QString path = dir.filePath(QStringLiteral("case%1.doc").arg(paths.size()));
+        ASSERT_TRUE(QFile::rename(built, path));
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_NE(c.ReadSummaryInfo(), 0u);
+        ASSERT_TRUE(c.UserAdd("Projet", UserValue::fromText("Mars"))) << c.lastError().toStdString();
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        c.ReleaseFile();
+
+        const auto file = cfb::CompoundFile::parse(testsupport::readFile(path));
+        ASSERT_TRUE(file.has_value());
+        const QByteArray stream = *file->readStream(file->findInRoot(kDocSummaryStream));
+        ASSERT_EQ(get32(stream, 24), 2u);
+        const std::uint32_t first = get32(stream, 44);
+        EXPECT_EQ(get32(stream, 64), first + get32(stream, first)) << "the second section follows the first";
+        EXPECT_EQ(get32(stream, 64) % 4, 0u);
+
+        const QJsonObject view = olefileView(path);
+        QStringList names;
+        for (const QJsonValue& u : view["user"].toArray())
+            names << u.toArray()[1].toString();
+        EXPECT_EQ(names, k.names);
+        EXPECT_EQ(view["summary"].toObject()["company"].toString(), "ACME");
+        paths << path;
+    }
+    const auto exiftool = outsidereaders::exiftoolTags(paths);
+    if (exiftool.isEmpty())
+        GTEST_SKIP() << "exiftool is not installed";
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const QJsonObject tags = exiftool.value(paths[i]);
+        EXPECT_EQ(tags["Company"].toString(), "ACME");
+        EXPECT_EQ(tags["Projet"].toString(), "Mars");
+        if (cases[i].names.contains("Client")) {
+            EXPECT_EQ(tags["Client"].toString(), "Initech");
+        }
+    }
 }

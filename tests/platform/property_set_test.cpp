@@ -206,3 +206,132 @@ TEST(PropertySet, FormatIdentifiersMatchInEitherByteOrder)
     EXPECT_EQ(set.section(oleps::fmtidUserDefinedProperties()), &set.sections[0]);
     EXPECT_EQ(set.section(oleps::fmtidDocSummaryInformation()), nullptr);
 }
+
+// A text goes in the section's code page where that code page holds it, else
+// wide; either way the section keeps its code page and every other property.
+TEST(PropertySet, TextsTheCodePageLacksAreStoredWide)
+{
+    using namespace olebuilder;
+    const QString mixed = QStringLiteral("Bericht – Grüße");
+    struct Case {
+        QString what;
+        QList<Property> stored;
+        QString text;
+        std::uint16_t type; // VT_LPSTR, VT_LPWSTR, or 0 when the text cannot be stored
+    };
+    QList<Case> cases;
+    for (const HeldText& k : kHeldTexts()) {
+        const QList<Property> stored{
+            {1, i2(std::int16_t(k.codePage))}, {2, lpstr("Old")}, {4, lpstr(k.bytes)}, {9, lpstr("3")}};
+        cases << Case{QStringLiteral("%1, lacking").arg(k.codePage), stored, mixed, oleps::VT_LPWSTR}
+              << Case{QStringLiteral("%1, held").arg(k.codePage), stored, k.text, oleps::VT_LPSTR};
+    }
+    const QList<Property> western{{1, i2(1252)}, {2, lpstr("Old")}, {4, lpstr("Zo\xe9")}};
+    cases << Case{"1252, held", western, mixed, oleps::VT_LPSTR}
+          << Case{"1252, lacking", western, QStringLiteral("Ωmega – Δ"), oleps::VT_LPWSTR}
+          << Case{"UTF-8", {{1, i2(std::int16_t(65001))}, {4, lpstr("Zo\xc3\xa9")}}, mixed, oleps::VT_LPSTR}
+          << Case{"UTF-16", {{1, i2(1200)}}, mixed, oleps::VT_LPSTR}
+          << Case{"a property already wide stays wide", {{1, i2(1252)}, {2, lpwstr("Old")}}, "Plain", oleps::VT_LPWSTR}
+          << Case{"no code page, plain ASCII", {{4, lpstr("Author")}}, "Plain", oleps::VT_LPSTR}
+          << Case{"no code page, other text", {{4, lpstr("Author")}}, mixed, oleps::VT_LPWSTR}
+          << Case{"a code page nothing here converts", {{1, i2(0)}, {4, lpstr("Author")}}, "Plain", 0};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what.toStdString());
+        auto set = oleps::parse(propertySet({{fmtidSummary(), section(k.stored)}}));
+        ASSERT_TRUE(set.has_value());
+        const oleps::Section before = set->sections[0];
+        const auto raw = oleps::textProperty(set->sections[0], 2, k.text);
+        if (k.type == 0) {
+            EXPECT_FALSE(raw.has_value());
+            continue;
+        }
+        ASSERT_TRUE(raw.has_value());
+        EXPECT_EQ(qFromLittleEndian<quint16>(raw->constData()), k.type);
+        oleps::setProperty(set->sections[0], 2, *raw);
+        const auto again = oleps::parse(oleps::serialize(*set));
+        ASSERT_TRUE(again.has_value());
+        ASSERT_TRUE(again->problem().isEmpty()) << again->problem().toStdString();
+        const oleps::Section& s = again->sections[0];
+        EXPECT_EQ(s.codePage(), before.codePage());
+        EXPECT_EQ(oleps::textValue(*s.find(2), s.codePage()), k.text);
+        for (const oleps::Property& p : before.properties) {
+            if (p.id == 2)
+                continue;
+            ASSERT_NE(s.find(p.id), nullptr) << p.id;
+            EXPECT_EQ(s.find(p.id)->raw.toHex(), p.raw.toHex()) << p.id;
+        }
+    }
+}
+
+// Each section starts where the one before it ends by its size field, on a
+// 4-byte boundary, also when a section copied as stored ends off one.
+TEST(PropertySet, SectionsFollowOneAnotherByTheirSizes)
+{
+    using namespace olebuilder;
+    // Laid out end to end by its writer: 65 bytes.
+    const QByteArray odd = section({{1, i2(1252)}, {15, lpstr("ACME")}, {2, lpstr("Cat")}}, false);
+    ASSERT_EQ(odd.size() % 4, 1);
+    const QByteArray user = section({{0, dictionary({{2, "Client"}})}, {1, i2(1252)}, {2, lpstr("Initech")}});
+    struct Case {
+        const char* what;
+        QList<std::pair<QByteArray, QByteArray>> stored;
+        std::function<void(oleps::PropertySet&)> change;
+    };
+    const Case cases[] = {
+        {"the second section changed",
+         {{fmtidDocSummary(), odd}, {fmtidUser(), user}},
+         [](oleps::PropertySet& set) { oleps::setProperty(set.sections[1], 2, *oleps::lpstrProperty("Globex", 1252)); }},
+        {"a second section added",
+         {{fmtidDocSummary(), odd}},
+         [](oleps::PropertySet& set) {
+             oleps::Section added;
+             added.fmtid = oleps::fmtidUserDefinedProperties();
+             added.properties = {{1, i2(1252)}, {2, lpstr("Globex")}};
+             added.changed = true;
+             set.sections.append(added);
+             set.changed = true;
+         }},
+        {"the first section changed, the last one copied",
+         {{fmtidUser(), user}, {fmtidDocSummary(), odd}},
+         [](oleps::PropertySet& set) { oleps::setProperty(set.sections[0], 2, *oleps::lpstrProperty("Globex", 1252)); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto set = oleps::parse(propertySet(k.stored));
+        ASSERT_TRUE(set.has_value());
+        const oleps::PropertySet before = *set;
+        k.change(*set);
+        const QByteArray written = oleps::serialize(*set);
+        // Walked as a reader walks them.
+        const std::uint32_t count = get32(written, 24);
+        ASSERT_EQ(count, std::uint32_t(set->sections.size()));
+        std::uint32_t expected = 28 + 20 * count;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t offset = get32(written, 28 + 20 * i + 16);
+            EXPECT_EQ(offset, expected) << i;
+            EXPECT_EQ(offset % 4, 0u) << i;
+            expected = offset + get32(written, offset);
+        }
+        EXPECT_EQ(expected, std::uint32_t(written.size()));
+        const auto again = oleps::parse(written);
+        ASSERT_TRUE(again.has_value());
+        ASSERT_TRUE(again->problem().isEmpty()) << again->problem().toStdString();
+        for (qsizetype i = 0; i < before.sections.size(); ++i) {
+            const oleps::Section& was = before.sections[i];
+            if (set->sections[i].changed) {
+                EXPECT_EQ(oleps::textValue(*again->sections[i].find(2), 1252), QString("Globex"));
+                continue;
+            }
+            // A copied section: as stored after its size field, then zeros.
+            const QByteArray now = again->sections[i].raw;
+            EXPECT_EQ(now.size(), pad4(was.raw).size());
+            EXPECT_EQ(now.mid(4).toHex(), pad4(was.raw).mid(4).toHex());
+            EXPECT_EQ(oleps::sectionBytes(set->sections[i]), now);
+            for (const oleps::Property& p : was.properties)
+                EXPECT_EQ(oleps::textValue(*again->sections[i].find(p.id), 1252), oleps::textValue(p, 1252)) << p.id;
+        }
+        if (set->changed) { // the added section
+            EXPECT_EQ(oleps::textValue(*again->sections.last().find(2), 1252), QString("Globex"));
+        }
+    }
+}

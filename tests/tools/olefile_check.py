@@ -3,10 +3,11 @@
 
 Opens the file with olefile in strict mode (any defect raises) and prints one
 JSON object: the sector size, a digest of every stream, olefile's summary
-values, and for each section of both property streams every property's bytes
-(from its offset to the next one) plus, from the user-defined section, the
-(id, name, type, value) of each named property in table order. olefile reads only
-the first section of a property stream, so the sections are read here.
+values (as olefile itself reads them in 'olefile'), and for each section of
+both property streams every property's bytes (from its offset to the next one)
+plus, from the user-defined section, the (id, name, type, value) of each named
+property in table order. olefile reads only the first section of a property
+stream, so the sections are read here.
 """
 import hashlib
 import json
@@ -39,7 +40,7 @@ def text(raw, cp):
     length, = struct.unpack_from('<I', raw, 4)
     if kind == 31:
         return raw[8: 8 + 2 * length].decode('utf-16-le').split('\0')[0]
-    return raw[8: 8 + length].decode(CODECS[cp]).split('\0')[0]
+    return raw[8: 8 + length].decode(CODECS.get(cp, 'cp%d' % cp)).split('\0')[0]
 
 
 def user_properties(props):
@@ -52,7 +53,7 @@ def user_properties(props):
         for _ in range(n):
             pid, length = struct.unpack_from('<II', raw, at)
             size = 2 * length if cp == 1200 else length
-            names[pid] = raw[at + 8: at + 8 + size].decode(CODECS[cp]).split('\0')[0]
+            names[pid] = raw[at + 8: at + 8 + size].decode(CODECS.get(cp, 'cp%d' % cp)).split('\0')[0]
             at += 8 + size
             if cp == 1200:
                 at += -size % 4
@@ -102,6 +103,14 @@ def main():
         raw = bytes.fromhex(props[str(pid)]) if str(pid) in props else None
         cp = struct.unpack_from('<H', bytes.fromhex(props['1']), 4)[0] if '1' in props else 1252
         result['summary'][attr] = text(raw, cp) if raw else None
+    # What olefile's own reader makes of the first summary section: wide
+    # text as text (olefile keeps its terminating NUL), other text as its
+    # bytes (hex).
+    meta = ole.get_metadata()
+    result['olefile'] = {'codepage': meta.codepage}
+    for attr in ('title', 'author', 'company'):
+        value = getattr(meta, attr)
+        result['olefile'][attr] = value.hex() if isinstance(value, bytes) else value.rstrip('\0') if value else value
     print(json.dumps(result))
 
 

@@ -128,6 +128,18 @@ inline QByteArray propertySet(const QList<std::pair<QByteArray, QByteArray>>& se
     return out + bodies;
 }
 
+// A document summary section in code page 1252 whose writer laid its
+// properties end to end: 65 bytes, ending off a 4-byte boundary.
+inline QByteArray unpaddedDocSummarySection()
+{
+    return section({{1, i2(1252)}, {15, lpstr("ACME")}, {2, lpstr("Cat")}}, false);
+}
+// A user-defined section in code page 1252: "Client" is "Initech".
+inline QByteArray userSection1252()
+{
+    return section({{0, dictionary({{2, "Client"}})}, {1, i2(1252)}, {2, lpstr("Initech")}});
+}
+
 // A text that each of these code pages holds, and its bytes there; none of
 // them holds "Bericht – Grüße".
 struct HeldText {

@@ -143,11 +143,6 @@ QByteArray resumeDocument1252()
     return section({{1, i2(1252)}, {15, lpstr("ACME")}});
 }
 
-QByteArray sectionUtilisateur1252()
-{
-    return section({{0, dictionary({{2, "Client"}})}, {1, i2(1252)}, {2, lpstr("Initech")}});
-}
-
 // A document: its body, then the summary and document-summary streams given.
 QByteArray document(const QByteArray& resume, const QByteArray& resumeDocument, const Layout& disposition = {})
 {
@@ -162,7 +157,7 @@ QByteArray document(const QByteArray& resume, const QByteArray& resumeDocument, 
 QByteArray documentOrdinaire()
 {
     return document(propertySet({{fmtidSummary(), summaire1252()}}),
-                    propertySet({{fmtidDocSummary(), resumeDocument1252()}, {fmtidUser(), sectionUtilisateur1252()}}));
+                    propertySet({{fmtidDocSummary(), resumeDocument1252()}, {fmtidUser(), userSection1252()}}));
 }
 
 // The allocation-table entry of `secteur` in a file whose table is one sector.
@@ -218,8 +213,7 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
     // (odd offsets); a user-defined property is added to the other section.
     QByteArray nonAligne = document(
         propertySet({{fmtidSummary(), summaire1252()}}),
-        propertySet({{fmtidDocSummary(), section({{1, i2(1252)}, {15, lpstr("ACME")}, {2, lpstr("Cat")}}, false)},
-                     {fmtidUser(), sectionUtilisateur1252()}}));
+        propertySet({{fmtidDocSummary(), unpaddedDocSummarySection()}, {fmtidUser(), userSection1252()}}));
 
     QByteArray inverse = document(propertySet({{byteSwapped(fmtidSummary()), summaire1252()}}),
                                   propertySet({{fmtidDocSummary(), resumeDocument1252()}}));
@@ -246,7 +240,7 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
     QByteArray court = propertySet({{fmtidSummary(), summaire1252()}});
     put32(court, 48, 72);
     QByteArray tropLong =
-        propertySet({{fmtidDocSummary(), resumeDocument1252()}, {fmtidUser(), sectionUtilisateur1252()}});
+        propertySet({{fmtidDocSummary(), resumeDocument1252()}, {fmtidUser(), userSection1252()}});
     const std::uint32_t deuxieme = get32(tropLong, 64);
     put32(tropLong, deuxieme, get32(tropLong, deuxieme) + 4);
 
@@ -545,7 +539,7 @@ TEST(ExecutionFichiers, ATextTheCodePageCannotHoldIsSavedWideWithEveryOtherChang
                                                                          {4, lpstr(page.bytes)},
                                                                          {9, lpstr("3")}})}});
         const QByteArray resumeDocument =
-            propertySet({{fmtidDocSummary(), resumeDocument1252()}, {fmtidUser(), sectionUtilisateur1252()}});
+            propertySet({{fmtidDocSummary(), resumeDocument1252()}, {fmtidUser(), userSection1252()}});
         const QString nom = QStringLiteral("cp%1.doc").arg(page.codePage);
         ASSERT_TRUE(testsupport::writeFile(dir.filePath(nom), document(resume, resumeDocument)));
         avant << vueOlefile(dir.filePath(nom));

@@ -936,10 +936,9 @@ TEST(CompoundPropertyComponent, TitlesTheCodePageLacksAreStoredWideForEveryReade
 // sections one after another by their sizes.
 TEST(CompoundPropertyComponent, SectionsAfterAnUnpaddedOneAreFoundByEveryReader)
 {
-    // Laid out end to end by its writer: 65 bytes.
-    const QByteArray unpadded = section({{1, i2(1252)}, {15, lpstr("ACME")}, {2, lpstr("Cat")}}, false);
+    const QByteArray unpadded = unpaddedDocSummarySection();
     ASSERT_EQ(unpadded.size() % 4, 1);
-    const QByteArray user = section({{0, dictionary({{2, "Client"}})}, {1, i2(1252)}, {2, lpstr("Initech")}});
+    const QByteArray user = userSection1252();
     struct Case {
         const char* what;
         QList<std::pair<QByteArray, QByteArray>> sections;

@@ -268,10 +268,9 @@ TEST(PropertySet, TextsTheCodePageLacksAreStoredWide)
 TEST(PropertySet, SectionsFollowOneAnotherByTheirSizes)
 {
     using namespace olebuilder;
-    // Laid out end to end by its writer: 65 bytes.
-    const QByteArray odd = section({{1, i2(1252)}, {15, lpstr("ACME")}, {2, lpstr("Cat")}}, false);
+    const QByteArray odd = unpaddedDocSummarySection();
     ASSERT_EQ(odd.size() % 4, 1);
-    const QByteArray user = section({{0, dictionary({{2, "Client"}})}, {1, i2(1252)}, {2, lpstr("Initech")}});
+    const QByteArray user = userSection1252();
     struct Case {
         const char* what;
         QList<std::pair<QByteArray, QByteArray>> stored;

@@ -75,7 +75,7 @@ void appendEmptyElement(QString& tagged, QLatin1StringView name)
 // gt): the element it is the text of, or the block for text between elements.
 QString valueField(ByteWindow& data, qsizetype p, qsizetype gt)
 {
-    const QByteArrayView tag = data.from(p + 1, std::min<qsizetype>(gt - p - 1, 64));
+    const QByteArrayView tag = data.span(p + 1, std::min<qsizetype>(gt - p - 1, kFenetreMinimale));
     qsizetype n = 0;
     while (n < tag.size() && tag[n] != ' ' && tag[n] != '\t' && tag[n] != '\r' && tag[n] != '\n' && tag[n] != '/')
         ++n;

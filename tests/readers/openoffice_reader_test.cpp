@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,7 +207,12 @@ TEST(OpenOfficeReader, LongValuesAreCutAndTheBlockReadOn)
     };
     for (const CutCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const qsizetype window : {kFenetreMinimale, kFenetreLecture}) {
+        // Through every window boundary a tag may straddle, and whole.
+        std::vector<qsizetype> windows{kFenetreLecture};
+        for (qsizetype w = kFenetreMinimale; w < kFenetreMinimale + 48; ++w)
+            windows.push_back(w);
+        for (const qsizetype window : windows) {
+            SCOPED_TRACE(window);
             ReaderContext ctx;
             ctx.plafondTexte = cap;
             ctx.fenetre = window;
@@ -253,4 +260,29 @@ TEST(OpenOfficeReader, ATitleLongerThanTheCapKeepsTheFieldsAfterIt)
     EXPECT_EQ(g.ValeursUtilisateurOpenOffice[0], QStringLiteral("Acme"));
     EXPECT_TRUE(g.XmlOpenOffice.contains(QStringLiteral("<author>Ann</author>")));
     EXPECT_EQ(cuts, QStringList{QStringLiteral("<dc:title> in the <office:meta> block")});
+}
+
+// The element a cut value is named by is read whole whatever the window, even
+// when its tag straddles two windows (an input the fuzz target found).
+TEST(OpenOfficeReader, ACutValueIsNamedAlikeThroughAnyWindow)
+{
+    const QByteArray bytes = fixture("long-value-tag-across-windows.sxw");
+    const auto read = [&bytes](qsizetype window) {
+        ReaderContext ctx;
+        ctx.plafondTexte = 21;
+        ctx.fenetre = window;
+        QStringList cuts;
+        ctx.onTextCut = [&cuts](const QString& field) { cuts << field; };
+        MemoryByteSource source(bytes);
+        MetadonneesFichier m;
+        LireMetaOpenOffice(source, m, ctx);
+        return cuts;
+    };
+    const QStringList whole = read(kFenetreLecture);
+    // The text after <office:meta>, the text of <dator> (cut to what is left
+    // of twice the cap), then the block.
+    EXPECT_EQ(whole, (QStringList{QStringLiteral("<office:meta> block"), QStringLiteral("<dator> in the <office:meta> block"),
+                                  QStringLiteral("<office:meta> block")}));
+    for (qsizetype window = kFenetreMinimale; window < 2 * kFenetreMinimale; ++window)
+        EXPECT_EQ(read(window), whole) << window;
 }

@@ -182,6 +182,14 @@ bool isAsciiLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The first position from p that is not a markup blank (or the end).
+qsizetype pastBlanks(QByteArrayView b, qsizetype p)
+{
+    while (p < b.size() && isMarkupBlank(b[p]))
+        ++p;
+    return p;
+}
+
 // How the page's bytes become text.
 struct PageCharset {
     enum Kind { Windows1252, Utf8, Other } kind = Windows1252;
@@ -252,8 +260,7 @@ AttributeRead readAttribute(QByteArrayView b, qsizetype& p, Attribute& a, bool k
             break;
         }
         if (isMarkupBlank(c)) {
-            while (p < n && isMarkupBlank(b[p]))
-                ++p;
+            p = pastBlanks(b, p);
             if (p >= n)
                 return AttributeRead::DataEnd;
             if (b[p] != '=')
@@ -267,8 +274,7 @@ AttributeRead readAttribute(QByteArrayView b, qsizetype& p, Attribute& a, bool k
             a.name.append(asciiLower(c));
         named = true;
     }
-    while (p < n && isMarkupBlank(b[p]))
-        ++p;
+    p = pastBlanks(b, p);
     if (p >= n)
         return AttributeRead::DataEnd;
     if (b[p] == '"' || b[p] == '\'') {
@@ -301,15 +307,13 @@ std::optional<QByteArrayView> labelInContent(QByteArrayView content)
         if (at < 0)
             return std::nullopt;
         qsizetype p = at + 7;
-        while (p < n && isMarkupBlank(content[p]))
-            ++p;
+        p = pastBlanks(content, p);
         if (p >= n || content[p] != '=') {
             from = at + 7;
             continue;
         }
         ++p;
-        while (p < n && isMarkupBlank(content[p]))
-            ++p;
+        p = pastBlanks(content, p);
         if (p >= n)
             return std::nullopt;
         if (content[p] == '"' || content[p] == '\'') {

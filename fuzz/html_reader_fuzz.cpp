@@ -1,7 +1,10 @@
 // Fuzzes the html reader on raw file bytes with both option settings, and on
-// the same bytes after a META that declares a charset chosen by the first
-// byte, so that every kind of decoding (ours, UTF-8, the system converter's
-// single- and multi-byte charsets, labels it does not know) meets them.
+// the same bytes after a head that declares a charset chosen by the first
+// byte, in one of the ways the charset search meets (a META charset, a
+// Content-Type META, behind a commented or unknown declaration, in another
+// tag's attribute), so that every kind of decoding (ours, UTF-8, the system
+// converter's single- and multi-byte charsets, labels it does not know) and
+// every step of the search meet them.
 #include "readers/html_reader.h"
 
 #include "reader_fuzz_support.h"
@@ -16,12 +19,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString title;
     LireMetaHTML(bytes, title, m, ctx);
 
-    static const char* const kLabels[] = {"utf-8", "windows-1252", "iso-8859-1", "windows-1251", "iso-8859-7",
-                                          "koi8-r", "shift_jis", "euc-jp", "gb18030", "big5", "iso-2022-jp",
-                                          "utf-16", "utf-7", "x-no-such-charset"};
-    if (!bytes.isEmpty()) {
+    static const char* const kLabels[] = {"utf-8",   "windows-1252", "iso-8859-1",  "windows-1251", "iso-8859-7",
+                                          "koi8-r",  "shift_jis",    "euc-jp",      "gb18030",      "big5",
+                                          "iso-2022-jp", "utf-16",   "utf-7",       "x-no-such-charset",
+                                          "gb2312",  "gbk",          "euc-kr",      "x-user-defined", "iso-2022-kr",
+                                          " US-ASCII ", "iso-8859-16"};
+    static const char* const kDeclarations[] = {
+        "<meta charset=\"%1\">",
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\">",
+        "<!-- <meta charset=\"koi8-r\"> --><meta charset='%1'>",
+        "<meta charset=\"x-bogus\"><meta charset=%1>",
+        "<link title=\"<meta charset=koi8-r>\"><meta/charset=\"%1\">",
+        "<meta content=\"charset=%1\">",
+    };
+    if (bytes.size() >= 2) {
         const char* label = kLabels[static_cast<unsigned char>(bytes[0]) % std::size(kLabels)];
-        const QByteArray page = QByteArray("<head><meta charset=\"") + label + "\">" + bytes.sliced(1).toByteArray();
+        const char* declaration = kDeclarations[static_cast<unsigned char>(bytes[1]) % std::size(kDeclarations)];
+        const QByteArray page = "<head>" + QByteArray(declaration).replace("%1", label) + bytes.sliced(2).toByteArray();
         MetadonneesFichier declared;
         QString declaredTitle;
         LireMetaHTML(page, declaredTitle, declared, ctx);

@@ -2,6 +2,7 @@
 
 #include "platform/windows1252.h"
 #include "platform/xml_escape.h"
+#include "readers/encoding_labels.h"
 #include "readers/text_decoders.h"
 
 #include <QStringDecoder>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -169,48 +171,23 @@ bool startsWithNoCase(QByteArrayView bytes, qsizetype p, QByteArrayView lower)
     return true;
 }
 
-// The charset a page declares before its body: the label after "charset=" in
-// a META tag (<meta charset="koi8-r"> or a Content-Type META whose content
-// says "text/html; charset=koi8-r"); empty when there is none. One forward
-// pass that stops at the end of the head.
-QByteArray declaredCharset(QByteArrayView bytes)
+// The blanks of markup: tab, LF, FF, CR and space.
+bool isMarkupBlank(char c)
 {
-    const qsizetype n = bytes.size();
-    qsizetype p = bytes.indexOf('<');
-    while (p >= 0) {
-        if (startsWithNoCase(bytes, p, "</head") || startsWithNoCase(bytes, p, "<body"))
-            return {};
-        if (!startsWithNoCase(bytes, p, "<meta")) {
-            p = bytes.indexOf('<', p + 1);
-            continue;
-        }
-        const qsizetype g = bytes.indexOf('>', p + 5);
-        if (g < 0)
-            return {};
-        for (qsizetype c = p + 5; c + 8 <= g; ++c) {
-            if (!startsWithNoCase(bytes, c, "charset="))
-                continue;
-            qsizetype v = c + 8;
-            while (v < n && (bytes[v] == '"' || bytes[v] == '\'' || bytes[v] == ' '))
-                ++v;
-            qsizetype e = v;
-            // Labels are short runs of letters, digits and "-_.:".
-            while (e < g && e - v < 40) {
-                const char ch = bytes[e];
-                const bool labelChar = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')
-                                       || ch == '-' || ch == '_' || ch == '.' || ch == ':';
-                if (!labelChar)
-                    break;
-                ++e;
-            }
-            if (e > v) {
-                QByteArray label = bytes.sliced(v, e - v).toByteArray().toLower();
-                return label;
-            }
-        }
-        p = bytes.indexOf('<', g + 1);
-    }
-    return {};
+    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The first position from p that is not a markup blank (or the end).
+qsizetype pastBlanks(QByteArrayView b, qsizetype p)
+{
+    while (p < b.size() && isMarkupBlank(b[p]))
+        ++p;
+    return p;
 }
 
 // How the page's bytes become text.
@@ -219,37 +196,254 @@ struct PageCharset {
     QByteArray name; // for Other: the converter's name
 };
 
-// The charset a declared label names. Labels of UTF-8, of Latin-1, ASCII and
-// Windows-1252 (which browsers read as Windows-1252 alike) are ours; any other
-// is taken when the system's converter knows it and it reads ASCII as ASCII
-// (so the META that declared it was readable: "utf-16" and EBCDIC labels are
-// not). Nothing when the label is not usable, so the page counts as declaring
-// none.
-std::optional<PageCharset> charsetOfLabel(const QByteArray& label)
+// The charset an encoding of the web reads as here. UTF-8 and Windows-1252
+// (which Latin-1 and ASCII labels name too) are ours; a page that declares
+// UTF-16 in a META readable as ASCII is not UTF-16, and is read as UTF-8, as
+// browsers do; one that declares x-user-defined reads as Windows-1252. Any
+// other needs the system's converter, which must read as ASCII the ASCII the
+// reader's searches rely on (some Japanese converters read the backslash and
+// the tilde as other signs, which is no matter here).
+// Nothing for an encoding that cannot be read here, nor for the labels of
+// encodings browsers refuse to read.
+std::optional<PageCharset> charsetOf(const WebEncoding* encoding)
 {
-    if (label.isEmpty())
+    if (!encoding)
         return std::nullopt;
-    if (label == "utf-8" || label == "utf8" || label == "unicode-1-1-utf-8")
+    const QByteArrayView name(encoding->name);
+    if (name == "UTF-8" || name == "UTF-16BE" || name == "UTF-16LE")
         return PageCharset{PageCharset::Utf8, {}};
-    static const char* const kWindows1252[] = {
-        "windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "l1",
-        "iso-ir-100", "cp819", "ibm819", "csisolatin1", "us-ascii", "ascii", "ansi_x3.4-1968", "iso88591",
-    };
-    for (const char* l : kWindows1252) {
-        if (label == l)
-            return PageCharset{PageCharset::Windows1252, {}};
-    }
-    QStringDecoder decoder(label.constData());
+    if (name == "windows-1252" || name == "x-user-defined")
+        return PageCharset{PageCharset::Windows1252, {}};
+    if (!encoding->converter)
+        return std::nullopt;
+    QStringDecoder decoder(encoding->converter);
     if (!decoder.isValid())
         return std::nullopt;
-    // The ASCII the reader's searches rely on (some Japanese charsets read
-    // the backslash and the tilde as other signs).
     static const QByteArray kAscii = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
                                      " !\"'#-./:;<=>?\r\n\t";
     const QString asText = decoder.decode(kAscii);
     if (decoder.hasError() || asText != QLatin1StringView(kAscii))
         return std::nullopt;
-    return PageCharset{PageCharset::Other, label};
+    return PageCharset{PageCharset::Other, QByteArray(encoding->converter)};
+}
+
+// One attribute of a tag, as the charset search reads it: the name and the
+// value in lower case (kept only when asked for).
+struct Attribute {
+    QByteArray name;
+    QByteArray value;
+};
+
+enum class AttributeRead { Found, TagEnd, DataEnd };
+
+// Reads the attribute at p, moving p past it: the name up to "=", a blank,
+// "/" or ">", then a value in double or single quotes, or unquoted up to a
+// blank or ">". TagEnd at the ">" that ends the tag (p stays there).
+AttributeRead readAttribute(QByteArrayView b, qsizetype& p, Attribute& a, bool keep)
+{
+    const qsizetype n = b.size();
+    a.name.clear();
+    a.value.clear();
+    while (p < n && (isMarkupBlank(b[p]) || b[p] == '/'))
+        ++p;
+    if (p >= n)
+        return AttributeRead::DataEnd;
+    if (b[p] == '>')
+        return AttributeRead::TagEnd;
+    bool named = false; // the name holds a byte (a first "=" is part of it)
+    for (;; ++p) {
+        if (p >= n)
+            return AttributeRead::DataEnd;
+        const char c = b[p];
+        if (c == '=' && named) {
+            ++p;
+            break;
+        }
+        if (isMarkupBlank(c)) {
+            p = pastBlanks(b, p);
+            if (p >= n)
+                return AttributeRead::DataEnd;
+            if (b[p] != '=')
+                return AttributeRead::Found;
+            ++p;
+            break;
+        }
+        if (c == '/' || c == '>')
+            return AttributeRead::Found;
+        if (keep)
+            a.name.append(asciiLower(c));
+        named = true;
+    }
+    p = pastBlanks(b, p);
+    if (p >= n)
+        return AttributeRead::DataEnd;
+    if (b[p] == '"' || b[p] == '\'') {
+        const qsizetype close = b.indexOf(b[p], p + 1);
+        if (close < 0)
+            return AttributeRead::DataEnd;
+        if (keep) {
+            for (qsizetype k = p + 1; k < close; ++k)
+                a.value.append(asciiLower(b[k]));
+        }
+        p = close + 1;
+        return AttributeRead::Found;
+    }
+    for (; p < n && !isMarkupBlank(b[p]) && b[p] != '>'; ++p) {
+        if (keep)
+            a.value.append(asciiLower(b[p]));
+    }
+    return p < n ? AttributeRead::Found : AttributeRead::DataEnd;
+}
+
+// The label after "charset=" in the content of a Content-Type META ("text/html;
+// charset=koi8-r"): quoted, or up to a blank or ";". Nothing when there is
+// none, or when its opening quote is not closed.
+std::optional<QByteArrayView> labelInContent(QByteArrayView content)
+{
+    const qsizetype n = content.size();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = content.indexOf("charset", from);
+        if (at < 0)
+            return std::nullopt;
+        qsizetype p = at + 7;
+        p = pastBlanks(content, p);
+        if (p >= n || content[p] != '=') {
+            from = at + 7;
+            continue;
+        }
+        ++p;
+        p = pastBlanks(content, p);
+        if (p >= n)
+            return std::nullopt;
+        if (content[p] == '"' || content[p] == '\'') {
+            const qsizetype close = content.indexOf(content[p], p + 1);
+            if (close < 0)
+                return std::nullopt;
+            return content.sliced(p + 1, close - p - 1);
+        }
+        qsizetype e = p;
+        while (e < n && !isMarkupBlank(content[e]) && content[e] != ';')
+            ++e;
+        return content.sliced(p, e - p);
+    }
+}
+
+// The charset a META declares, from the attributes read from p (moved to
+// the ">" that ends it): a charset attribute, or an http-equiv of
+// "content-type" with a content that holds "charset=". A repeated attribute
+// counts the first time only. Nothing when it declares none, or a label no
+// encoding here has.
+std::optional<PageCharset> metaCharset(QByteArrayView b, qsizetype& p, bool& dataEnd)
+{
+    // The attributes that count, each taken the first time only.
+    bool seenHttpEquiv = false;
+    bool seenContent = false;
+    bool seenCharset = false;
+    bool gotPragma = false;
+    std::optional<bool> needPragma;
+    enum { None, Failed, Declared } state = None;
+    std::optional<PageCharset> charset;
+    Attribute a;
+    for (;;) {
+        const AttributeRead r = readAttribute(b, p, a, true);
+        if (r == AttributeRead::DataEnd) {
+            dataEnd = true;
+            return std::nullopt;
+        }
+        if (r == AttributeRead::TagEnd)
+            break;
+        if (a.name == "http-equiv" && !std::exchange(seenHttpEquiv, true)) {
+            if (a.value == "content-type")
+                gotPragma = true;
+        } else if (a.name == "content" && !std::exchange(seenContent, true)) {
+            if (state == None) {
+                if (const std::optional<QByteArrayView> label = labelInContent(a.value)) {
+                    charset = charsetOf(encodingOfLabel(*label));
+                    if (charset) {
+                        state = Declared;
+                        needPragma = true;
+                    }
+                }
+            }
+        } else if (a.name == "charset" && !std::exchange(seenCharset, true)) {
+            charset = charsetOf(encodingOfLabel(a.value));
+            state = charset ? Declared : Failed;
+            needPragma = false;
+        }
+    }
+    if (!needPragma || (*needPragma && !gotPragma) || state != Declared)
+        return std::nullopt;
+    return charset;
+}
+
+// Whether the tag at p opens the body or closes the head: the charset
+// search goes no further.
+bool endsHead(QByteArrayView b, qsizetype p)
+{
+    const auto named = [&](QByteArrayView lower) {
+        if (!startsWithNoCase(b, p, lower))
+            return false;
+        const qsizetype after = p + lower.size();
+        return after >= b.size() || isMarkupBlank(b[after]) || b[after] == '/' || b[after] == '>';
+    };
+    return named("</head") || named("<body");
+}
+
+// The charset a page declares in its head, searched as browsers search the
+// bytes before they parse them: comments are skipped, the attributes of
+// every tag are read as attributes (so a "<meta" inside a quoted value is
+// not one), and only a META with a charset attribute, or one with
+// http-equiv="content-type" and a content holding "charset=", declares. A
+// declaration of a label no encoding here has gives way to the next one.
+// Nothing when the head declares no usable charset.
+std::optional<PageCharset> declaredCharset(QByteArrayView b)
+{
+    const qsizetype n = b.size();
+    Attribute unused;
+    for (qsizetype p = b.indexOf('<'); p >= 0 && p < n; p = b.indexOf('<', p)) {
+        if (startsWithNoCase(b, p, "<!--")) {
+            // The dashes that end a comment may be those that opened it ("<!-->").
+            const qsizetype e = b.indexOf("-->", p + 2);
+            if (e < 0)
+                return std::nullopt;
+            p = e + 3;
+            continue;
+        }
+        if (startsWithNoCase(b, p, "<meta") && p + 5 < n && (isMarkupBlank(b[p + 5]) || b[p + 5] == '/')) {
+            p += 6;
+            bool dataEnd = false;
+            if (std::optional<PageCharset> c = metaCharset(b, p, dataEnd))
+                return c;
+            if (dataEnd)
+                return std::nullopt;
+            ++p;
+            continue;
+        }
+        const bool tag = p + 1 < n && (isAsciiLetter(b[p + 1]) || (b[p + 1] == '/' && p + 2 < n && isAsciiLetter(b[p + 2])));
+        if (tag) {
+            if (endsHead(b, p))
+                return std::nullopt;
+            while (p < n && !isMarkupBlank(b[p]) && b[p] != '>')
+                ++p;
+            AttributeRead r;
+            while ((r = readAttribute(b, p, unused, false)) == AttributeRead::Found) {
+            }
+            if (r == AttributeRead::DataEnd)
+                return std::nullopt;
+            ++p;
+            continue;
+        }
+        if (p + 1 < n && (b[p + 1] == '!' || b[p + 1] == '/' || b[p + 1] == '?')) {
+            const qsizetype e = b.indexOf('>', p + 1);
+            if (e < 0)
+                return std::nullopt;
+            p = e + 1;
+            continue;
+        }
+        ++p;
+    }
+    return std::nullopt;
 }
 
 // Whether the bytes are UTF-8 holding at least one non-ASCII character:
@@ -301,10 +495,44 @@ bool isNonAsciiUtf8(QByteArrayView bytes)
     return nonAscii;
 }
 
+// GB18030 bytes with each byte 0x80 that stands where a character starts
+// written as the two-byte form of the euro sign: browsers read the lone byte
+// as that sign (as Windows code page 936 has it), the system's GB18030
+// converter as an invalid byte. A lead byte takes one to three bytes after
+// it when they are those of a two- or four-byte form.
+QByteArray withGbEuroSigns(QByteArrayView bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + 16);
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    const auto in = [](unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; };
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = b[i];
+        if (c == 0x80) {
+            out.append(bytes.sliced(copied, i - copied)).append("\xA2\xE3");
+            copied = ++i;
+        } else if (in(c, 0x81, 0xFE) && i + 1 < n) {
+            const unsigned char c2 = b[i + 1];
+            if (in(c2, 0x30, 0x39))
+                i += i + 3 < n && in(b[i + 2], 0x81, 0xFE) && in(b[i + 3], 0x30, 0x39) ? 4 : 1;
+            else
+                i += in(c2, 0x40, 0x7E) || in(c2, 0x80, 0xFE) ? 2 : 1;
+        } else {
+            ++i;
+        }
+    }
+    out.append(bytes.sliced(copied));
+    return out;
+}
+
 // Text of some of the page's bytes in a charset other than ours.
 QString decodeOther(QByteArrayView bytes, const QByteArray& name)
 {
     QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
+    if (name == "GB18030" && bytes.contains('\x80'))
+        return decoder.decode(withGbEuroSigns(bytes));
     return decoder.decode(bytes);
 }
 
@@ -496,7 +724,7 @@ void LireMetaHTML(QByteArrayView bytes, QString& title, MetadonneesFichier& m, c
         bytes = transcoded;
         charset = PageCharset{PageCharset::Utf8, {}};
     } else {
-        charset = charsetOfLabel(declaredCharset(bytes));
+        charset = declaredCharset(bytes);
     }
 
     // Header lines, up to the one holding </HEAD> or <BODY>.

@@ -12,11 +12,14 @@
 #include <QStringView>
 
 // Fills the HTML group and XmlHTML, and puts the page title into `title`
-// (empty when there is none). A byte-order mark (UTF-8 or UTF-16) or a charset
-// declared in a META of the head (<meta charset="..."> or a Content-Type META
-// with charset=...) decides how the page reads, when the system's converter
-// knows it; otherwise the page reads as UTF-8 when its header is UTF-8 holding
-// non-ASCII bytes, else as Windows-1252. Lines end at CR, CR LF or LF.
+// (empty when there is none). A byte-order mark (UTF-8 or UTF-16) decides how
+// the page reads; otherwise the first charset declared in a META of the head
+// (<meta charset="..."> or <meta http-equiv="content-type" content="...;
+// charset=...">, comments skipped, as browsers find it) whose label names an
+// encoding the system's converter reads, each label meaning what it means to
+// browsers (gb2312 is GBK, euc-kr is windows-949, iso-8859-1 is
+// Windows-1252); otherwise the page reads as UTF-8 when its header is UTF-8
+// holding non-ASCII bytes, else as Windows-1252. Lines end at CR, CR LF or LF.
 // Character references in the title and the META values are decoded once.
 void LireMetaHTML(const QString& path, QString& title, MetadonneesFichier& m, const ReaderContext& ctx);
 void LireMetaHTML(QByteArrayView bytes, QString& title, MetadonneesFichier& m, const ReaderContext& ctx);

@@ -71,6 +71,74 @@ void appendEmptyElement(QString& tagged, QLatin1StringView name)
     tagged += QLatin1Char('<') + name + QStringLiteral("/>") + kLineEnd;
 }
 
+// What a notice calls the value that follows the tag at p (whose ">" is at
+// gt): the element it is the text of, or the block for text between elements.
+QString valueField(ByteWindow& data, qsizetype p, qsizetype gt)
+{
+    const QByteArrayView tag = data.span(p + 1, std::min<qsizetype>(gt - p - 1, kFenetreMinimale));
+    qsizetype n = 0;
+    while (n < tag.size() && tag[n] != ' ' && tag[n] != '\t' && tag[n] != '\r' && tag[n] != '\n' && tag[n] != '/')
+        ++n;
+    const QByteArray name = tag.first(n).toByteArray();
+    if (name.isEmpty() || name == "office:meta" || name.startsWith('!') || name.startsWith('?'))
+        return QStringLiteral("<office:meta> block");
+    return QStringLiteral("<%1> in the <office:meta> block").arg(QString::fromUtf8(name));
+}
+
+// The bytes of a block [start, end) longer than the text cap. A value (the
+// text from a tag's ">" to the next "<") longer than the cap is cut there, on
+// a character boundary, and the block goes on after it, so the elements
+// after it keep their values; the rest of the block is kept up to the cap,
+// and the whole to twice the cap (a second long value is cut to what is left
+// of that). Past those, the block is cut and read as far as it goes. Each cut
+// is told, naming the value's element or the block.
+QByteArray longBlock(ByteWindow& data, qsizetype start, qsizetype end, const ReaderContext& ctx)
+{
+    const qsizetype cap = ctx.plafondTexte;
+    const auto told = [&ctx](const QString& field) {
+        if (ctx.onTextCut)
+            ctx.onTextCut(field);
+    };
+    // The first `room` bytes (or fewer, on a character boundary) from p.
+    const auto firstBytes = [&data](qsizetype p, qsizetype room) {
+        QByteArray b = data.copy(p, room + 1);
+        b.truncate(utf8Boundary(b, room));
+        return b;
+    };
+    QByteArray out;
+    qsizetype kept = 0;     // bytes kept of the block besides the values cut
+    qsizetype from = start; // the first byte of the block neither kept nor left out
+    for (qsizetype p = start; p < end;) {
+        qsizetype next = data.findByte('<', p + 1, end);
+        if (next < 0)
+            next = end;
+        const qsizetype gt = next - p > cap ? data.findByte('>', p + 1, next) : -1;
+        if (gt >= 0 && next - (gt + 1) > cap) {
+            const qsizetype value = gt + 1;
+            if (value - from > cap - kept)
+                break;
+            out += data.copy(from, value - from);
+            kept += value - from;
+            const qsizetype room = std::min(cap, 2 * cap - qsizetype(out.size()));
+            if (room <= 0) {
+                told(QStringLiteral("<office:meta> block"));
+                return out;
+            }
+            out += firstBytes(value, room);
+            told(valueField(data, p, gt));
+            from = next;
+        } else if (next - from > cap - kept) {
+            break;
+        }
+        p = next;
+    }
+    if (end - from <= cap - kept)
+        return out + data.copy(from, end - from);
+    out += firstBytes(from, cap - kept);
+    told(QStringLiteral("<office:meta> block"));
+    return out;
+}
+
 } // namespace
 
 void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx)
@@ -87,19 +155,17 @@ void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderC
     const qsizetype start = data.find(open, 0);
     if (start < 0)
         return;
-    // A block longer than the text cap is cut there (on a character
-    // boundary) and read as far as it goes; one without a closing tag is not read.
+    // A block without a closing tag is not read; one longer than the text cap
+    // is taken with its long values cut.
     const qsizetype stop = data.find(close, start + open.size(), start + std::min(data.size() - start, ctx.plafondTexte));
     QByteArray bytes;
     if (stop >= 0) {
         bytes = data.copy(start, stop + close.size() - start);
     } else {
-        if (data.find(close, start + open.size()) < 0)
+        const qsizetype closeAt = data.find(close, start + open.size());
+        if (closeAt < 0)
             return;
-        bytes = data.copy(start, ctx.plafondTexte + 1);
-        bytes.truncate(utf8Boundary(bytes, ctx.plafondTexte));
-        if (ctx.onTextCut)
-            ctx.onTextCut(QStringLiteral("<office:meta> block"));
+        bytes = longBlock(data, start, closeAt + close.size(), ctx);
     }
     const QString block = DecoderEntitesXML(DecoderUTF8(bytes, QString()));
     bytes = QByteArray();

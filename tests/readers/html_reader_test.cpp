@@ -203,6 +203,118 @@ TEST(HtmlReader, EdgeCases)
         check(c);
 }
 
+// A page whose head holds `inside`, then a title of the given bytes.
+QByteArray titledPage(const QByteArray& inside, const QByteArray& title)
+{
+    return "<html><head>" + inside + "<title>" + title + "</title></head><body>x</body></html>";
+}
+
+// The charset a page declares is found as browsers find it, and each label
+// means what it means to them. Each title below is the one a browser shows
+// for the same page (with VARDOLIN_HTML_PAGES naming a folder, the pages are
+// written there, as <row>.html, with the title expected in <row>.txt, to be
+// opened in one).
+TEST(HtmlReader, DeclaredCharsetsAreFoundAndNamedAsBrowsersDo)
+{
+    const QByteArray privet1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";
+    const QByteArray privetUtf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+    const QString privet = QString::fromUtf8(privetUtf8);
+    const QByteArray meta1251 = "<meta charset=\"windows-1251\">";
+    struct CharsetCase {
+        const char* name;
+        QByteArray page;
+        QString title;
+    };
+    const CharsetCase cases[] = {
+        // Where the declaration is looked for.
+        {"a META in a comment does not count", titledPage("<!-- <meta charset=\"koi8-r\"> -->", privetUtf8), privet},
+        {"a comment that ends where it starts", titledPage("<!-->" + meta1251, privet1251), privet},
+        {"charset= in the content of another META does not count",
+         titledPage("<meta name=\"description\" content=\"Set charset=koi8-r now\">" + meta1251, privet1251), privet},
+        {"a Content-Type META without http-equiv does not count",
+         titledPage("<meta content=\"text/html; charset=koi8-r\">" + meta1251, privet1251), privet},
+        {"a META written in another tag's attribute does not count",
+         titledPage("<link title=\"<meta charset=koi8-r>\">" + meta1251, privet1251), privet},
+        {"a tag whose name only starts with meta does not count",
+         titledPage("<metax charset=\"koi8-r\">" + meta1251, privet1251), privet},
+        {"http-equiv Content-Type", titledPage("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">",
+                                               privet1251), privet},
+        {"a quoted label in the content",
+         titledPage("<meta http-equiv=content-type content='text/html; charset=\"windows-1251\"'>", privet1251), privet},
+        {"charset without = in the content is passed over",
+         titledPage("<meta http-equiv=\"content-type\" content=\"charset; charset=windows-1251\">", privet1251), privet},
+        {"a slash before the attribute", titledPage("<meta/charset=\"windows-1251\">", privet1251), privet},
+        {"past a long comment in the head", titledPage("<!--" + QByteArray(2000, 'x') + "-->" + meta1251, privet1251),
+         privet},
+        {"past many lines of the head",
+         titledPage("\n" + QByteArray("<meta name=\"x\" content=\"y\">\n").repeated(60) + meta1251, privet1251), privet},
+        // A label no encoding has gives way to the next declaration.
+        {"an unknown label, then a known one", titledPage("<meta charset=\"x-bogus\">" + meta1251, privet1251), privet},
+        {"an unknown label in a Content-Type META, then a known one",
+         titledPage("<meta http-equiv=\"content-type\" content=\"text/html; charset=x-bogus\">" + meta1251, privet1251),
+         privet},
+        {"an unknown label alone, UTF-8 bytes", titledPage("<meta charset=\"x-bogus\">", privetUtf8), privet},
+        {"utf-7 is unknown, UTF-8 bytes", titledPage("<meta charset=\"utf-7\">", privetUtf8), privet},
+        {"utf-7 is unknown, other bytes", titledPage("<meta charset=\"utf-7\">", "\xE9"), QString::fromUtf8("\xC3\xA9")},
+        // A byte-order mark wins; without a declaration the bytes decide.
+        {"a byte-order mark wins", "\xEF\xBB\xBF" + titledPage(meta1251, privetUtf8), privet},
+        {"nothing declared, UTF-8 bytes", titledPage("", privetUtf8), privet},
+        {"nothing declared, other bytes", titledPage("", "\xE9\x96"), QString::fromUtf8("\xC3\xA9\xE2\x80\x93")},
+        // What labels mean.
+        {"utf-16 in an ASCII META reads as UTF-8", titledPage("<meta charset=\"utf-16\">", privetUtf8), privet},
+        {"x-user-defined reads as Windows-1252", titledPage("<meta charset=\"x-user-defined\">", "\xE9\x96"),
+         QString::fromUtf8("\xC3\xA9\xE2\x80\x93")},
+        {"iso-8859-1 is Windows-1252", titledPage("<meta charset=\"iso-8859-1\">", "\x80\x96\xE9"),
+         QString::fromUtf8("\xE2\x82\xAC\xE2\x80\x93\xC3\xA9")},
+        {"us-ascii is Windows-1252", titledPage("<meta charset=\"us-ascii\">", "\x80\x96\xE9"),
+         QString::fromUtf8("\xE2\x82\xAC\xE2\x80\x93\xC3\xA9")},
+        // GBK characters that GB2312 lacks (0x8140, U+4E02) beside one it has.
+        {"gb2312 is GBK", titledPage("<meta charset=\"gb2312\">", "\x81\x40\xC4\xE3"), QStringLiteral(u"\u4E02\u4F60")},
+        {"x-gbk is GBK", titledPage("<meta charset=\"x-gbk\">", "\x81\x40\xC4\xE3"), QStringLiteral(u"\u4E02\u4F60")},
+        {"GBK reads four-byte forms, and 0x80 alone as the euro sign",
+         titledPage("<meta charset=\"gbk\">", "\x81\x30\x81\x30\x80"), QStringLiteral(u"\u0080\u20AC")},
+        {"GBK signs", titledPage("<meta charset=\"GBK\">", "\xA1\xA4\xA1\xAA\xA8\xBF\xFE\x51\xFE\x52\xA9\x8A\x80"),
+         QStringLiteral(u"\u00B7\u2014\u01F9\uE816\uE817\u2FF0\u20AC")},
+        // Hangul syllables that EUC-KR lacks (0x8141, U+AC02) beside one it has.
+        {"euc-kr is windows-949", titledPage("<meta charset=\"euc-kr\">", "\x81\x41\xB0\xA1"),
+         QStringLiteral(u"\uAC02\uAC00")},
+        {"ks_c_5601-1987 is windows-949", titledPage("<meta charset=\"ks_c_5601-1987\">", "\x81\x41\xB0\xA1"),
+         QStringLiteral(u"\uAC02\uAC00")},
+        {"windows-949 signs", titledPage("<meta charset=\"euc-kr\">", "\xC6\x52\x40\x41\xA1\xA4\xA2\xE6\xA2\xE7\xA2\xE8"),
+         QStringLiteral(u"\uD7A3@A\u00B7\u20AC\u00AE\uFFFD")},
+    };
+    const QString pagesFolder = qEnvironmentVariable("VARDOLIN_HTML_PAGES");
+    int row = 0;
+    for (const CharsetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!pagesFolder.isEmpty()) {
+            testsupport::writeFile(pagesFolder + QStringLiteral("/%1.html").arg(row), c.page);
+            testsupport::writeFile(pagesFolder + QStringLiteral("/%1.txt").arg(row++), c.title.toUtf8());
+        }
+        MetadonneesFichier m;
+        QString title;
+        LireMetaHTML(c.page, title, m, ReaderContext());
+        EXPECT_EQ(title, c.title);
+    }
+}
+
+// Where the program does not read as browsers do.
+TEST(HtmlReader, DeclaredCharsetsWhereBrowsersDiffer)
+{
+    const QByteArray privet1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";
+    const QString privet = QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+    // Browsers show nothing of a page in an encoding they refuse (such as
+    // ISO-2022-KR); here its label gives way to the next declaration.
+    MetadonneesFichier m;
+    QString title;
+    LireMetaHTML(titledPage("<meta charset=\"iso-2022-kr\"><meta charset=\"windows-1251\">", privet1251), title, m,
+                 ReaderContext());
+    EXPECT_EQ(title, privet);
+    // Only the head is searched (browsers also take a declaration in the
+    // first 1024 bytes of the body): see "a charset declared in the body
+    // does not count" in EdgeCases.
+}
+
 // From a file only the header lines are read: a page far larger than the
 // amount the readers may hold still gives its title and META values.
 TEST(HtmlReader, FromAFileOnlyTheHeaderIsRead)

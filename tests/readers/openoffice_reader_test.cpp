@@ -3,6 +3,10 @@
 #include "group_description.h"
 #include "test_support.h"
 
+#include <QTemporaryDir>
+
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,4 +163,126 @@ TEST(OpenOfficeReader, FieldsBeyondThoseFoundKeepTheCallersValues)
                        m, ReaderContext());
     EXPECT_EQ(m.OpenOffice.ValeursUtilisateurOpenOffice[0], QStringLiteral("1"));
     EXPECT_EQ(m.OpenOffice.ValeursUtilisateurOpenOffice[3], QStringLiteral("kept"));
+}
+
+// In a block longer than the text cap, a value longer than the cap is cut to
+// it and the values after it are read; the rest of the block is kept up to
+// the cap, and the whole up to twice the cap. Each cut is told, naming the
+// value's element.
+TEST(OpenOfficeReader, LongValuesAreCutAndTheBlockReadOn)
+{
+    const qsizetype cap = 150;
+    const QByteArray x(200, 'x');
+    const QByteArray author = "<meta:initial-creator>A</meta:initial-creator>";
+    struct CutCase {
+        const char* name;
+        QByteArray block; // between <office:meta> and </office:meta>
+        qsizetype title;  // length of the title read (-1: none)
+        qsizetype subject;
+        QString author;
+        QStringList userValues;
+        QStringList cuts;
+    };
+    const QString inBlock = QStringLiteral("> in the <office:meta> block");
+    const QString block = QStringLiteral("<office:meta> block");
+    const CutCase cases[] = {
+        {"a long title, then the author", "<dc:title>" + x + "</dc:title>" + author, cap, -1, QStringLiteral("A"), {},
+         {"<dc:title" + inBlock}},
+        {"long text between elements", "<dc:title>T</dc:title>" + x + author, 1, -1, QStringLiteral("A"), {}, {block}},
+        {"a long value, then a second one cut to what is left",
+         "<dc:title>" + x + "</dc:title><dc:subject>" + x + "</dc:subject>" + author, cap, 104, QStringLiteral("A"), {},
+         {"<dc:title" + inBlock, "<dc:subject" + inBlock}},
+        {"a third long value ends the block",
+         "<dc:title>" + x + "</dc:title><dc:subject>" + x + "</dc:subject><dc:description>" + x + "</dc:description>"
+             + author,
+         cap, 104, QString(), {}, {"<dc:title" + inBlock, "<dc:subject" + inBlock, block}},
+        {"a long user-defined value, then another field",
+         "<meta:user-defined meta:name=\"a\">" + x + "</meta:user-defined><meta:user-defined meta:name=\"b\">2"
+             "</meta:user-defined>",
+         -1, -1, QString(), {QString(cap, u'x'), QStringLiteral("2"), QString(), QString()},
+         {"<meta:user-defined" + inBlock}},
+        // Without a long value the block is cut at the cap, as far as it goes.
+        {"many short values", "<dc:title>T</dc:title>" + QByteArray("<dc:subject>s</dc:subject>").repeated(10) + author,
+         1, 1, QString(), {}, {block}},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Through every window boundary a tag may straddle, and whole.
+        std::vector<qsizetype> windows{kFenetreLecture};
+        for (qsizetype w = kFenetreMinimale; w < kFenetreMinimale + 48; ++w)
+            windows.push_back(w);
+        for (const qsizetype window : windows) {
+            SCOPED_TRACE(window);
+            ReaderContext ctx;
+            ctx.plafondTexte = cap;
+            ctx.fenetre = window;
+            QStringList cuts;
+            ctx.onTextCut = [&cuts](const QString& field) { cuts << field; };
+            const QByteArray bytes = "PK<office:meta>" + c.block + "</office:meta>";
+            MemoryByteSource source(bytes);
+            MetadonneesFichier m;
+            LireMetaOpenOffice(source, m, ctx);
+            const ValeursOpenOfficeType& v = m.OpenOffice.ValeursOpenOffice;
+            EXPECT_EQ(v.Title.isNull() ? -1 : v.Title.size(), c.title);
+            EXPECT_EQ(v.Subject.isNull() ? -1 : v.Subject.size(), c.subject);
+            EXPECT_EQ(v.InitialCreator, c.author);
+            if (!c.userValues.isEmpty()) {
+                const auto& u = m.OpenOffice.ValeursUtilisateurOpenOffice;
+                EXPECT_EQ(QStringList(u.begin(), u.end()), c.userValues);
+            }
+            EXPECT_EQ(cuts, c.cuts);
+        }
+    }
+}
+
+// A document whose title is longer than the text the reader may hold (8 MiB)
+// keeps the start of its title, cut on a character boundary, and the fields
+// after it.
+TEST(OpenOfficeReader, ATitleLongerThanTheCapKeepsTheFieldsAfterIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long title.sxw"));
+    // "a" then two-byte characters: the cap falls inside one of them.
+    const QByteArray title = "a" + QByteArray("\xC3\xA9").repeated(kPlafondTexte / 2 + 1024);
+    ASSERT_TRUE(testsupport::writeFile(path, "PK\x03\x04<office:meta><dc:title>" + title
+                                                 + "</dc:title><meta:initial-creator>Ann</meta:initial-creator>"
+                                                   "<meta:user-defined meta:name=\"Client\">Acme</meta:user-defined>"
+                                                   "</office:meta>"));
+    ReaderContext ctx;
+    QStringList cuts;
+    ctx.onTextCut = [&cuts](const QString& field) { cuts << field; };
+    MetadonneesFichier m;
+    LireMetaOpenOffice(path, m, ctx);
+    const GroupeOpenOffice& g = m.OpenOffice;
+    EXPECT_EQ(g.ValeursOpenOffice.Title, QLatin1Char('a') + QString((kPlafondTexte - 2) / 2, QChar(0xE9)));
+    EXPECT_EQ(g.ValeursOpenOffice.InitialCreator, QStringLiteral("Ann"));
+    EXPECT_EQ(g.NomsUtilisateurOpenOffice[0], QStringLiteral("Client"));
+    EXPECT_EQ(g.ValeursUtilisateurOpenOffice[0], QStringLiteral("Acme"));
+    EXPECT_TRUE(g.XmlOpenOffice.contains(QStringLiteral("<author>Ann</author>")));
+    EXPECT_EQ(cuts, QStringList{QStringLiteral("<dc:title> in the <office:meta> block")});
+}
+
+// The element a cut value is named by is read whole whatever the window, even
+// when its tag straddles two windows (an input the fuzz target found).
+TEST(OpenOfficeReader, ACutValueIsNamedAlikeThroughAnyWindow)
+{
+    const QByteArray bytes = fixture("long-value-tag-across-windows.sxw");
+    const auto read = [&bytes](qsizetype window) {
+        ReaderContext ctx;
+        ctx.plafondTexte = 21;
+        ctx.fenetre = window;
+        QStringList cuts;
+        ctx.onTextCut = [&cuts](const QString& field) { cuts << field; };
+        MemoryByteSource source(bytes);
+        MetadonneesFichier m;
+        LireMetaOpenOffice(source, m, ctx);
+        return cuts;
+    };
+    const QStringList whole = read(kFenetreLecture);
+    // The text after <office:meta>, the text of <dator> (cut to what is left
+    // of twice the cap), then the block.
+    EXPECT_EQ(whole, (QStringList{QStringLiteral("<office:meta> block"), QStringLiteral("<dator> in the <office:meta> block"),
+                                  QStringLiteral("<office:meta> block")}));
+    for (qsizetype window = kFenetreMinimale; window < 2 * kFenetreMinimale; ++window)
+        EXPECT_EQ(read(window), whole) << window;
 }

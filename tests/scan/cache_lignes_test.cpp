@@ -23,6 +23,16 @@ LigneCache ligne(const QString& nom, QStringList reste)
     return {nom, reste};
 }
 
+// Whether the volume of `dossier` keeps user extended attributes.
+bool gardeAttributs(const QString& dossier)
+{
+    const QByteArray native = QFile::encodeName(dossier);
+    if (::setxattr(native.constData(), "user.probe", "x", 1, 0) != 0)
+        return false;
+    ::removexattr(native.constData(), "user.probe");
+    return true;
+}
+
 } // namespace
 
 TEST(CacheLignes, StreamNameDropsTheColon)
@@ -280,10 +290,8 @@ TEST(CacheLignes, RealFolderKeepsItsRowsInAnAttribute)
 {
     QTemporaryDir dir;
     QTemporaryDir fallback;
-    const QByteArray native = QFile::encodeName(dir.path());
-    if (::setxattr(native.constData(), "user.probe", "x", 1, 0) != 0)
+    if (!gardeAttributs(dir.path()))
         GTEST_SKIP() << "this volume keeps no user extended attributes";
-    ::removexattr(native.constData(), "user.probe");
     namedstreams::AttributeStreams flux(fallback.path());
     QList<LigneCache> lignes;
     for (int i = 0; i < 300; ++i) // well past one ext4 attribute block
@@ -306,10 +314,8 @@ TEST(CacheLignes, RowsLargerThanTheStoreOrCutShortAreNoCache)
 {
     QTemporaryDir dir;
     QTemporaryDir fallback;
-    const QByteArray native = QFile::encodeName(dir.path());
-    if (::setxattr(native.constData(), "user.probe", "x", 1, 0) != 0)
+    if (!gardeAttributs(dir.path()))
         GTEST_SKIP() << "this volume keeps no user extended attributes";
-    ::removexattr(native.constData(), "user.probe");
     namedstreams::AttributeStreams flux(fallback.path());
     namedstreams::AttributeStreams::Limits limits;
     limits.maxBytes = 4000;

@@ -15,5 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (header->valueStart < 0 || header->valueStart > bytes.size() || header->identity.contains('\n'))
         std::abort();
+    if (header->valueLength && *header->valueLength < 0)
+        std::abort();
+    (void)header->whole(bytes);
     return 0;
 }

@@ -215,12 +215,19 @@ bool listeRemplacable(const QString& fichier)
     return !nativepath::nameTaken(fichier) || recordfile::readRecordFile(fichier).has_value();
 }
 
+bool nonRemplacable(QString* erreur)
+{
+    if (erreur)
+        *erreur = QStringLiteral("The file cannot be read, so it is not written over");
+    return false;
+}
+
 } // namespace
 
-bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux>& entrees)
+bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux>& entrees, QString* erreur)
 {
     if (!listeRemplacable(fichier))
-        return false;
+        return nonRemplacable(erreur);
     QList<recordfile::Record> records;
     // A folder whose name is not UTF-8 cannot stand as it is in a UTF-8 text
     // file: it is stored as its file URL, which reads back as its bytes.
@@ -245,7 +252,7 @@ bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux
     }
     std::stable_sort(gardees.begin(), gardees.end(),
                      [](const recordfile::KeptLine& a, const recordfile::KeptLine& b) { return a.after < b.after; });
-    return recordfile::writeRecordFile(fichier, records, gardees);
+    return recordfile::writeRecordFile(fichier, records, gardees, erreur);
 }
 
 QList<Substitution> lireSubstitutions(const QString& fichier)
@@ -262,12 +269,12 @@ QList<Substitution> lireSubstitutions(const QString& fichier)
     return substitutions;
 }
 
-bool ecrireSubstitutions(const QString& fichier, const QList<Substitution>& substitutions)
+bool ecrireSubstitutions(const QString& fichier, const QList<Substitution>& substitutions, QString* erreur)
 {
     if (!listeRemplacable(fichier))
-        return false;
+        return nonRemplacable(erreur);
     QList<recordfile::Record> records;
     for (const Substitution& s : substitutions)
         records << recordfile::Record{s.chemin, s.remplacement};
-    return recordfile::writeRecordFile(fichier, records);
+    return recordfile::writeRecordFile(fichier, records, {}, erreur);
 }

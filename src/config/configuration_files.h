@@ -104,7 +104,9 @@ ListeTableauxLue lireListeTableauxEntiere(const QString& fichier);
 // The lines of the file that could not be read are written back as they stand, each
 // after the entry it followed (that entry gone, after the nearest one above it still
 // in the list; at the top when none is), so that no line the user wrote is lost.
-bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux>& entrees);
+// The reason of a failure, when asked for, in *erreur.
+bool ecrireListeTableaux(const QString& fichier, const QList<EntreeListeTableaux>& entrees,
+                         QString* erreur = nullptr);
 
 struct Substitution {
     QString chemin;
@@ -114,4 +116,5 @@ struct Substitution {
 
 // The path substitutions, in order. Same failure rules as the reports list.
 QList<Substitution> lireSubstitutions(const QString& fichier);
-bool ecrireSubstitutions(const QString& fichier, const QList<Substitution>& substitutions);
+bool ecrireSubstitutions(const QString& fichier, const QList<Substitution>& substitutions,
+                         QString* erreur = nullptr);

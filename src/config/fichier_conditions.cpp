@@ -109,9 +109,9 @@ bool conditionsTropGrandes(const JeuConditions& jeu)
     return formaterConditions(jeu).toUtf8().size() > kTailleMaxConditions;
 }
 
-bool ecrireFichierConditions(const QString& chemin, const JeuConditions& jeu)
+bool ecrireFichierConditions(const QString& chemin, const JeuConditions& jeu, QString* erreur)
 {
     if (conditionsTropGrandes(jeu))
         return false;
-    return recordfile::writeRecordFile(chemin, enregistrements(jeu));
+    return recordfile::writeRecordFile(chemin, enregistrements(jeu), {}, erreur);
 }

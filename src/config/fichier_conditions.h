@@ -17,6 +17,7 @@ struct LigneConditions {
     QString valeur;           // the new value; line breaks as CR LF
     QString code;             // "", "1" is empty, "2" equals, "3" differs (any text read is kept)
     QString texteComparaison;
+    friend bool operator==(const LigneConditions&, const LigneConditions&) = default;
 };
 
 inline constexpr int kLignesResume = 4;
@@ -24,6 +25,7 @@ inline constexpr int kLignesConditions = 8;
 
 struct JeuConditions {
     std::array<LigneConditions, kLignesConditions> lignes;
+    friend bool operator==(const JeuConditions&, const JeuConditions&) = default;
 };
 
 // A conditions file larger than this is not read (nor written): eight short
@@ -63,4 +65,4 @@ bool conditionsTropGrandes(const JeuConditions& jeu);
 // Writes the eight records as the whole file, atomically (the old file stays
 // whole when the write fails); false on failure, and for rows whose file would
 // be too large to read back (the old file stays then too).
-bool ecrireFichierConditions(const QString& chemin, const JeuConditions& jeu);
+bool ecrireFichierConditions(const QString& chemin, const JeuConditions& jeu, QString* erreur = nullptr);

@@ -128,6 +128,11 @@ QString texteNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pou
 
 } // namespace
 
+QString TexteDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi)
+{
+    return texteNonOuvert(cheminOuAdresse, pourquoi, false);
+}
+
 void SignalerDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi)
 {
     interaction().inform(TitreMessages(), texteNonOuvert(cheminOuAdresse, pourquoi, false),

@@ -57,6 +57,8 @@ bool OuvrirDansEditeurTexte(const QString& chemin);
 // found, no application takes it, or its application (the browser, the text
 // editor) could not be started.
 void SignalerDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi);
+// That message's text.
+QString TexteDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi);
 // Shows the properties of a file (through desktopShell()); returns at once.
 void AfficherProprietesFichier(const QString& chemin);
 

@@ -151,8 +151,11 @@ void frmVardolinDocsOffice::construireControles()
     lblWait->setAlignment(Qt::AlignCenter);
     placer(lblWait, {120, 1830, 3480, 270});
     lblWait->hide();
+    // The cache messages run to the XML button, so that the longest shows on
+    // one line, between the selection label and the counts.
     lblCache = etiquette(zone_, "lblCache");
-    placer(lblCache, {120, 1830, 3480, 270});
+    lblCache->setAutoFillBackground(true); // hides the progress bar it lies on
+    placer(lblCache, {120, 1830, 4740, 270});
     lblCache->hide();
     // The count of documents runs to the XML button: "120 documents [not
     // complete]" shows whole.

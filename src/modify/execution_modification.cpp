@@ -419,6 +419,10 @@ MessageFinModification messageFinModification(const RapportModification& rapport
         details << lignes.last() + QLatin1Char(':');
         toutNomme = nommer(rapport.partiels, lignes, details) && toutNomme;
     }
+    // What was saved comes first, so the count of failures is never read as
+    // the whole run's.
+    if (!lignes.isEmpty())
+        lignes.prepend(fichiers(rapport.enregistres) + QStringLiteral(" saved"));
     MessageFinModification message;
     message.texte = lignes.join(QLatin1Char('\n'));
     if (!toutNomme)

@@ -113,9 +113,9 @@ RapportModification executerModification(PropertyComponent& composant, const Dem
                                          const QList<CibleModification>& cibles, bool estNTFS,
                                          const ProgressionModification& progression = {});
 
-// The end-of-run message: how many files were not saved, the names and reasons
-// of the first few, and the files changed in part; empty when every file was
-// saved whole. Its details name every file the text leaves out, with its
+// The end-of-run message: how many files were saved, how many were not, the
+// names and reasons of the first few, and the files changed in part; empty
+// when every file was saved whole. Its details name every file the text leaves out, with its
 // reason (empty when the text names them all). Fixed English, like the
 // reasons the property component gives.
 struct MessageFinModification {

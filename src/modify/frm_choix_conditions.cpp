@@ -167,10 +167,11 @@ void frmChoixConditions::cmdOK_Click()
     const QString courant = fichiersConfiguration().NomFichierConditions;
     if (surDisque == courant || (existe && chemin == cheminFichierConditions(courant))) {
         // The current set: its rows are saved as they stand, unless its file
-        // was not read, which they do not stand for.
+        // was not read, which they do not stand for; edits made since are
+        // then not saved, and the user is told so.
         if (surDisque != courant)
             rendreCourant(surDisque);
-        if (frm_.conditionsLues())
+        if (frm_.conditionsLues() || frm_.lignesModifieesSansFichier())
             frm_.EcrireConditions();
         accept();
         return;
@@ -187,8 +188,11 @@ void frmChoixConditions::cmdOK_Click()
         != Interaction::Answer::Yes)
         return;
     // The new set becomes current only once its file exists.
-    if (!ecrireFichierConditions(chemin, JeuConditions())) {
-        interaction().messageBox(TitreMessages(), QStringLiteral("The conditions file cannot be written:\n") + chemin,
+    QString raison;
+    if (!ecrireFichierConditions(chemin, JeuConditions(), &raison)) {
+        interaction().messageBox(TitreMessages(),
+                                 QStringLiteral("The conditions file cannot be written:\n") + chemin +
+                                     (raison.isEmpty() ? QString() : QLatin1Char('\n') + raison),
                                  Interaction::Icon::Warning, Interaction::Buttons::Ok);
         return;
     }

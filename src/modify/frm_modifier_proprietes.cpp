@@ -55,9 +55,11 @@ QString CheminFichierConditions()
 }
 
 // A warning about the current set's conditions file, its path on the next line.
-void avertirConditions(const QString& texte)
+void avertirConditions(const QString& texte, const QString& raison = {})
 {
-    interaction().messageBox(TitreMessages(), texte + QLatin1Char('\n') + CheminFichierConditions(),
+    interaction().messageBox(TitreMessages(),
+                             texte + QLatin1Char('\n') + CheminFichierConditions() +
+                                 (raison.isEmpty() ? QString() : QLatin1Char('\n') + raison),
                              Interaction::Icon::Warning, Interaction::Buttons::Ok);
 }
 
@@ -619,9 +621,10 @@ bool frmModifierProprietes::EcrireConditions()
                               .arg(kTailleMaxConditions / 1024));
         return false;
     }
-    if (ecrireFichierConditions(CheminFichierConditions(), jeu))
+    QString raison;
+    if (ecrireFichierConditions(CheminFichierConditions(), jeu, &raison))
         return true;
-    avertirConditions(QStringLiteral("The conditions file cannot be written:"));
+    avertirConditions(QStringLiteral("The conditions file cannot be written:"), raison);
     return false;
 }
 
@@ -632,10 +635,11 @@ bool frmModifierProprietes::LireConditions()
     jeuNonLu_ = !lecture && nativepath::exists(chemin);
     if (jeuNonLu_)
         avertirConditions(QStringLiteral("The conditions file cannot be read; the rows stay empty:"));
-    if (!lecture)
-        return false;
-    appliquerConditions(*lecture);
-    return lecture->complete();
+    if (lecture)
+        appliquerConditions(*lecture);
+    if (jeuNonLu_)
+        lignesSansFichier_ = jeuConditions();
+    return lecture && lecture->complete();
 }
 
 bool frmModifierProprietes::lireConditions()

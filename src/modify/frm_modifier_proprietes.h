@@ -99,6 +99,7 @@ public:
     bool LireConditions();
     bool lireConditions() override;
     bool conditionsLues() const override { return !jeuNonLu_; }
+    bool lignesModifieesSansFichier() const override { return jeuNonLu_ && jeuConditions() != lignesSansFichier_; }
     // The rows as the conditions file stores them.
     JeuConditions jeuConditions() const;
     void appliquerConditions(const LectureConditions& lecture) override;
@@ -141,6 +142,8 @@ private:
     bool synchronisation_ = false;
     // The current set's file exists but was not read (too large, unreadable).
     bool jeuNonLu_ = false;
+    // The rows as they stood when the current set's file was found unreadable.
+    JeuConditions lignesSansFichier_;
     bool enCours_ = false;
     QString dossierMain_;
 };

@@ -43,6 +43,9 @@ public:
     // False while the current set's file exists but was not read (too large,
     // unreadable): the rows do not stand for it.
     virtual bool conditionsLues() const = 0;
+    // While that file was not read: whether the user has changed the rows
+    // since (edits that cannot be saved in it).
+    virtual bool lignesModifieesSansFichier() const = 0;
     // Empties all eight rows (a new condition set, whose rows are its own).
     virtual void viderLignes() = 0;
     // Puts the rows read into the dialog, in record order (choice or name first).

@@ -1,5 +1,6 @@
 #include "platform/docx_document.h"
 
+#include "platform/file_operations.h"
 #include "platform/native_path.h"
 #include "platform/replacing_file.h"
 #include "platform/shell.h"
@@ -452,20 +453,25 @@ QByteArray DocxDocument::package() const
 
 bool DocxDocument::show(QString* error)
 {
-    auto echec = [error](const QString& raison) {
+    reason_.clear();
+    opening_ = DesktopShell::Opening::Started;
+    notice_.clear();
+    auto echec = [&](const QString& chemin, const QString& raison) {
         if (error)
-            *error = raison;
+            *error = chemin;
+        reason_ = raison;
         return false;
     };
     const QByteArray octets = package();
     if (octets.isEmpty())
-        return echec(folder_);
+        return echec(folder_, QStringLiteral("The document could not be packed"));
     if (folder_.isEmpty())
-        return echec(folder_);
+        return echec(folder_, QStringLiteral("There is no folder for the documents"));
 
     if (!QFileInfo(folder_).isDir()) {
-        if (!QDir().mkpath(folder_))
-            return echec(folder_);
+        QString raison;
+        if (!fileops::makeFolders(folder_, &raison))
+            return echec(folder_, raison);
         QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
@@ -486,19 +492,28 @@ bool DocxDocument::show(QString* error)
     QTemporaryFile reserve(folder_ + QLatin1Char('/') + base + QStringLiteral("-XXXXXX.docx"));
     reserve.setAutoRemove(false);
     if (!reserve.open())
-        return echec(folder_);
+        return echec(folder_, reserve.errorString());
     const QString chemin = QFileInfo(reserve.fileName()).absoluteFilePath();
     reserve.close();
 
     ReplacingFile sortie(chemin);
     if (!sortie.open() || !sortie.write(octets) || !sortie.commit()) {
+        const QString raison = sortie.errorString();
         QFile::remove(chemin);
-        return echec(chemin);
+        return echec(chemin, raison);
     }
     path_ = chemin;
-    writtendocs::remember(folder_, chemin);
-    if (desktopShell().openDocument(chemin) != DesktopShell::Opening::Started)
-        return echec(chemin);
+    // Without its note in the record this document is never cleared out with
+    // the old ones: said once for the program's run.
+    if (!writtendocs::remember(folder_, chemin) && !*recordTold_) {
+        *recordTold_ = true;
+        notice_ = QStringLiteral("The record of the reports written in this folder cannot be updated, so this "
+                                 "report will not be cleared out with the old ones:\r\n") +
+                  folder_ + QLatin1Char('/') + writtendocs::kRecordName;
+    }
+    opening_ = desktopShell().openDocument(chemin);
+    if (opening_ != DesktopShell::Opening::Started)
+        return echec(chemin, QString());
     return true;
 }
 
@@ -512,7 +527,9 @@ DocxWordProcessor::DocxWordProcessor(QString folder, int keepDays)
 
 std::unique_ptr<WordDocument> DocxWordProcessor::addDocument(const QString& baseName)
 {
-    return std::make_unique<DocxDocument>(folder_, baseName, keepDays_);
+    auto document = std::make_unique<DocxDocument>(folder_, baseName, keepDays_);
+    document->shareRecordTold(recordTold_);
+    return document;
 }
 
 // ---- The program-wide instance ----

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <variant>
 
 // The folder the documents go into: the per-user data folder + "/reports". It
@@ -23,6 +24,9 @@ public:
     // ".docx"; documents written there before and unchanged since, once older
     // than `keepDays` days, go to the trash first (platform/written_documents.h).
     DocxDocument(QString folder, QString baseName, int keepDays);
+    // `recordTold`: shared by the documents of one word processor, set once the
+    // user has been told that the folder's record cannot be updated.
+    void shareRecordTold(std::shared_ptr<bool> recordTold) { recordTold_ = std::move(recordTold); }
 
     void setLandscape() override;
     void setParagraphAlignment(AlignementParagraphe alignement) override;
@@ -36,6 +40,9 @@ public:
     // Writes the package (atomically: a reader never sees half a file), then
     // asks the desktop to open it.
     bool show(QString* error = nullptr) override;
+    QString failureReason() const override { return reason_; }
+    DesktopShell::Opening opening() const override { return opening_; }
+    QString notice() const override { return notice_; }
 
     // The parts of the package, as written.
     QByteArray documentXml() const;
@@ -83,6 +90,10 @@ private:
     // The body; the last block is always the paragraph of the insertion point.
     QList<Block> body_;
     QString path_;
+    QString reason_;
+    DesktopShell::Opening opening_ = DesktopShell::Opening::Started;
+    QString notice_;
+    std::shared_ptr<bool> recordTold_ = std::make_shared<bool>(false);
 };
 
 class DocxWordProcessor : public WordProcessor {
@@ -97,6 +108,8 @@ public:
 private:
     QString folder_;
     int keepDays_;
+    // Whether the user was told that the folder's record cannot be updated.
+    std::shared_ptr<bool> recordTold_ = std::make_shared<bool>(false);
 };
 
 // The program-wide instance: the .docx writer into its per-user reports

@@ -256,6 +256,29 @@ bool renameNoReplace(const QString& from, const QString& to, QString* error)
     return false;
 }
 
+bool makeFolders(const QString& path, QString* error)
+{
+    const QByteArray bytes = nativepath::toBytes(path);
+    const auto fail = [&](const QByteArray& folder, int code) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder %1: %2").arg(nativepath::fromBytes(folder), errnoText(code));
+        return false;
+    };
+    for (qsizetype at = 1; at <= bytes.size(); ++at) {
+        if (at < bytes.size() && bytes[at] != '/')
+            continue;
+        const QByteArray folder = bytes.left(at);
+        if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
+            return fail(folder, errno);
+    }
+    struct stat st {};
+    if (::stat(bytes.constData(), &st) != 0)
+        return fail(bytes, errno);
+    if (!S_ISDIR(st.st_mode))
+        return fail(bytes, ENOTDIR);
+    return true;
+}
+
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
 {
     return replacingfile::write(path, bytes, error);

@@ -21,11 +21,17 @@ bool moveToTrash(const QString& path, QString* error = nullptr);
 // change of letter case onto another existing file).
 bool renameNoReplace(const QString& from, const QString& to, QString* error = nullptr);
 
+// Makes a folder and the folders above it that are missing, by the path's
+// bytes; false, with the folder that could not be made and the system's
+// reason in *error, when it is not there afterwards.
+bool makeFolders(const QString& path, QString* error = nullptr);
+
 // Writes `bytes` as the whole file named by the path's bytes, through
 // ReplacingFile (platform/replacing_file.h): a failure never leaves a
 // half-written file, a file replaced keeps its owner, permissions and
-// extended attributes, a new one gets the permissions of any new file, and a
-// symbolic link at the name is replaced, never written through.
+// extended attributes, a new one gets the permissions of any new file, a
+// symbolic link at the name is written through to the file it leads to, and a
+// read-only or hard-linked file is refused.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Copies a regular file to `to` the same way (both named by their bytes);

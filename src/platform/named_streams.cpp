@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,16 +74,19 @@ std::optional<QByteArray> identityOf(const QByteArray& native, bool mark)
     return id + '.' + token.toHex();
 }
 
-// A fallback file: a header naming the identity it belongs to and the path
-// where that was last seen, then the stream's bytes.
-//   VARDOLIN-STREAM 1 LF, "identity " id LF, "path " hex of the path LF, LF
+// A fallback file: a header naming the identity it belongs to, the path
+// where that was last seen and the value's length, then the stream's bytes.
+//   VARDOLIN-STREAM 1 LF, "identity " id LF, "path " hex of the path LF,
+//   "length " decimal LF, LF
+// (files of an earlier version have no length line; they are not read).
 constexpr QByteArrayView kMagic = "VARDOLIN-STREAM 1\n";
 // A header never runs longer (a path is at most 4096 bytes).
 constexpr qsizetype kLongestHeader = 16384;
 
-QByteArray fallbackHeader(const QByteArray& identity, const QByteArray& native)
+QByteArray fallbackHeader(const QByteArray& identity, const QByteArray& native, qint64 length)
 {
-    return kMagic.toByteArray() + "identity " + identity + "\npath " + native.toHex() + "\n\n";
+    return kMagic.toByteArray() + "identity " + identity + "\npath " + native.toHex() + "\nlength " +
+           QByteArray::number(length) + "\n\n";
 }
 
 } // namespace
@@ -106,18 +110,30 @@ std::optional<FallbackHeader> parseFallbackHeader(QByteArrayView bytes)
     if (!identity)
         return std::nullopt;
     const std::optional<QByteArray> path = field("path ");
-    if (!path || at >= bytes.size() || bytes[at] != '\n')
+    if (!path)
         return std::nullopt;
-    return FallbackHeader{*identity, QByteArray::fromHex(*path), at + 1};
+    std::optional<qint64> length;
+    if (at < bytes.size() && bytes[at] != '\n') {
+        const std::optional<QByteArray> digits = field("length ");
+        if (!digits || digits->isEmpty() || digits->size() > 18 ||
+            !std::all_of(digits->begin(), digits->end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        length = digits->toLongLong();
+    }
+    if (at >= bytes.size() || bytes[at] != '\n')
+        return std::nullopt;
+    return FallbackHeader{*identity, QByteArray::fromHex(*path), at + 1, length};
 }
 
 namespace {
 
 // Writes a fallback file whole, or leaves the old one.
-bool writeFallbackFile(const QString& file, const QByteArray& header, QByteArrayView value)
+bool writeFallbackFile(const QString& file, const QByteArray& identity, const QByteArray& native,
+                       QByteArrayView value)
 {
     ReplacingFile out(file);
-    return out.open() && out.write(header) && out.write(value) && out.commit();
+    return out.open() && out.write(fallbackHeader(identity, native, value.size())) && out.write(value) &&
+           out.commit();
 }
 
 bool isFallbackName(const QString& name)
@@ -250,10 +266,11 @@ ReadResult AttributeStreams::fallbackRead(const QString& path, const QString& st
     }
     const QByteArray all = file.readAll();
     file.close();
-    // The header must name this very file or folder; a file that does not is
-    // no one's and goes.
+    // The header must name this very file or folder, and the whole value must
+    // follow it (a file cut short would give only the first rows); a file
+    // that does not is no one's and goes.
     const std::optional<FallbackHeader> header = parseFallbackHeader(all);
-    if (!header || header->identity != *id) {
+    if (!header || header->identity != *id || !header->whole(all)) {
         QFile::remove(fileName);
         return notThere();
     }
@@ -262,7 +279,7 @@ ReadResult AttributeStreams::fallbackRead(const QString& path, const QString& st
     // Kept as used now, at the path it is at now (a folder renamed since).
     const QByteArray here = nativepath::toBytes(absolute(path));
     if (header->path != here)
-        writeFallbackFile(fileName, fallbackHeader(*id, here), result.bytes);
+        writeFallbackFile(fileName, *id, here, result.bytes);
     else
         ::utimensat(AT_FDCWD, QFile::encodeName(fileName).constData(), nullptr, 0);
     return result;
@@ -295,19 +312,25 @@ bool AttributeStreams::fallbackMayExist(const QString&, const QString&) const
     return folderExists_ && !listedNames_.isEmpty();
 }
 
-void AttributeStreams::removeStaleFallbacks() const
+void AttributeStreams::removeStaleFallbacks(const QString& keep) const
 {
     struct Kept {
         QString file;
         qint64 size;
         qint64 used; // seconds since the epoch
         bool stale;
+        bool mine = false; // the file just written
     };
     std::vector<Kept> kept;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const QFileInfoList entries = QDir(fallbackFolder_).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
         const QString file = entry.absoluteFilePath();
+        if (!keep.isEmpty() && entry.fileName() == QFileInfo(keep).fileName()) {
+            // The file just written counts towards the size, and stays.
+            kept.push_back({file, entry.size(), std::numeric_limits<qint64>::max(), false, true});
+            continue;
+        }
         const qint64 used = entry.lastModified().toSecsSinceEpoch();
         const bool old = now - used > limits_.staleAfterSeconds;
         if (!isFallbackName(entry.fileName())) {
@@ -321,7 +344,8 @@ void AttributeStreams::removeStaleFallbacks() const
             continue;
         const std::optional<FallbackHeader> header = parseFallbackHeader(in.read(kLongestHeader));
         in.close();
-        if (!header) {
+        // No header, none of this version, or a value cut short: no one's.
+        if (!header || !header->valueLength || entry.size() - header->valueStart != *header->valueLength) {
             QFile::remove(file);
             continue;
         }
@@ -331,7 +355,7 @@ void AttributeStreams::removeStaleFallbacks() const
             QFile::remove(file);
             continue;
         }
-        kept.push_back({file, entry.size(), used, stale});
+        kept.push_back({file, entry.size(), used, stale, false});
     }
     qint64 total = 0;
     for (const Kept& k : kept)
@@ -347,7 +371,7 @@ void AttributeStreams::removeStaleFallbacks() const
     for (const Kept& k : kept) {
         if (total <= limits_.maxBytes)
             break;
-        if (QFile::remove(k.file))
+        if (!k.mine && QFile::remove(k.file))
             total -= k.size;
     }
 }
@@ -395,6 +419,12 @@ WriteStatus AttributeStreams::write(const QString& path, const QString& stream, 
         if (!tooLargeError(errno))
             return WriteStatus::Failed;
     }
+    // Larger than the whole fallback store may hold: kept nowhere (it would
+    // push out every other value and then itself), and no older value stays.
+    if (qint64(bytes.size()) > limits_.maxBytes) {
+        empty(path, stream);
+        return WriteStatus::TooLarge;
+    }
     // Too large for the attribute: the fallback store keeps it, and the
     // attribute is left empty so that it holds nothing stale.
     if (!QDir().mkpath(fallbackFolder_))
@@ -403,13 +433,13 @@ WriteStatus AttributeStreams::write(const QString& path, const QString& stream, 
     if (!id)
         return WriteStatus::Failed;
     const QString fallback = fallbackFolder_ + u'/' + fallbackName(*id, stream);
-    if (!writeFallbackFile(fallback, fallbackHeader(*id, nativepath::toBytes(absolute(path))), bytes))
+    if (!writeFallbackFile(fallback, *id, nativepath::toBytes(absolute(path)), bytes))
         return WriteStatus::Failed;
     if (::removexattr(native.constData(), attr.constData()) != 0 && errno != ENODATA) {
         QFile::remove(fallback);
         return WriteStatus::Failed;
     }
-    removeStaleFallbacks();
+    removeStaleFallbacks(fallback);
     return WriteStatus::WrittenFallback;
 }
 
@@ -428,7 +458,7 @@ bool AttributeStreams::empty(const QString& path, const QString& stream)
         return ok;
     const QString fallback = fallbackFolder_ + u'/' + fallbackName(*id, stream);
     if (QFile::exists(fallback) && !QFile::remove(fallback))
-        ok = writeFallbackFile(fallback, fallbackHeader(*id, nativepath::toBytes(absolute(path))), {}) && ok;
+        ok = writeFallbackFile(fallback, *id, nativepath::toBytes(absolute(path)), {}) && ok;
     return ok;
 }
 

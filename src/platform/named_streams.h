@@ -34,6 +34,7 @@ struct ReadResult {
 enum class WriteStatus {
     Written,         // kept as the attribute
     WrittenFallback, // too large for the file system: kept in the fallback store
+    TooLarge,        // larger than the whole fallback store may hold: not kept, the stream left empty
     Failed,          // nothing could be kept (read-only folder, no rights, ...)
 };
 
@@ -42,11 +43,19 @@ enum class WriteStatus {
 QByteArray attributeName(const QString& stream);
 
 // The header of a fallback file: the identity of the file or folder the value
-// belongs to and the path where it was last seen; the value follows it.
+// belongs to, the path where it was last seen and the value's length; the
+// value follows it. A file whose header gives no length (written by an
+// earlier version) or whose value is not that long (cut short) is no value.
 struct FallbackHeader {
     QByteArray identity;
     QByteArray path; // native bytes
     qsizetype valueStart = 0;
+    std::optional<qint64> valueLength; // none in a header of an earlier version
+    // Whether `bytes`, the whole file, hold the whole value.
+    bool whole(QByteArrayView bytes) const
+    {
+        return valueLength && bytes.size() - valueStart == *valueLength;
+    }
 };
 // Nothing when the bytes do not begin with a whole header.
 std::optional<FallbackHeader> parseFallbackHeader(QByteArrayView bytes);
@@ -114,6 +123,7 @@ public:
     // Limits of the fallback store. Files whose file or folder is no longer
     // at the path it had when last written or read are removed once unused for
     // `staleAfterSeconds`; past `maxBytes` the least recently used go first.
+    // A value larger than `maxBytes` is not kept at all (WriteStatus::TooLarge).
     // `largestAttribute` (tests): values larger are kept in the fallback store
     // as if the file system refused them; negative: no such limit.
     struct Limits {
@@ -123,8 +133,8 @@ public:
     };
     void setLimits(const Limits& limits) { limits_ = limits; }
     // Applies the limits to the fallback store now (a write of a fallback
-    // file does so too).
-    void removeStaleFallbacks() const;
+    // file does so too, never removing the file it has just written: `keep`).
+    void removeStaleFallbacks(const QString& keep = {}) const;
 
 private:
     // Whether the fallback store may hold anything: outside a run whether

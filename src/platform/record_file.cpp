@@ -254,7 +254,7 @@ std::optional<QList<SourcedRecord>> readSourcedRecordFile(const QString& path, c
     return parseSourcedRecords(*text, valid);
 }
 
-bool writeRecordFile(const QString& path, const QList<Record>& records, const QList<KeptLine>& kept)
+bool writeRecordFile(const QString& path, const QList<Record>& records, const QList<KeptLine>& kept, QString* error)
 {
     QString text;
     qsizetype k = 0;
@@ -267,7 +267,7 @@ bool writeRecordFile(const QString& path, const QList<Record>& records, const QL
         text += formatRecord(records[r]) + QLatin1String("\r\n");
     }
     keptUpTo(records.size(), true);
-    return wholefile::write(path, text.toUtf8());
+    return wholefile::write(path, text.toUtf8(), error);
 }
 
 } // namespace recordfile

@@ -85,6 +85,7 @@ struct KeptLine {
 // Writes the records as the whole file, in UTF-8, atomically (in place when the
 // folder refuses a temporary file, see wholefile::write); false on failure, in
 // which case the file is unchanged. Each kept line goes in its place, in order.
-bool writeRecordFile(const QString& path, const QList<Record>& records, const QList<KeptLine>& kept = {});
+bool writeRecordFile(const QString& path, const QList<Record>& records, const QList<KeptLine>& kept = {},
+                     QString* error = nullptr);
 
 } // namespace recordfile

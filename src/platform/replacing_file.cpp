@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -45,6 +46,32 @@ QByteArray folderOf(const QByteArray& target)
 {
     const qsizetype slash = target.lastIndexOf('/');
     return slash <= 0 ? QByteArray("/") : target.left(slash);
+}
+
+// Follows the symbolic links at the end of `target` (a chain of them) to the
+// name they lead to, which may name nothing yet. Nothing, with errno set, for
+// a loop or a link that cannot be read.
+std::optional<QByteArray> followLinks(QByteArray target)
+{
+    constexpr int kMaxLinks = 40; // as the system's own path walk
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat st {};
+        if (::lstat(target.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return target;
+        QByteArray to(qsizetype(PATH_MAX), '\0');
+        const ssize_t n = ::readlink(target.constData(), to.data(), std::size_t(to.size()));
+        if (n < 0)
+            return std::nullopt;
+        if (n >= to.size()) {
+            errno = ENAMETOOLONG;
+            return std::nullopt;
+        }
+        to.truncate(qsizetype(n));
+        // A relative link is read from the folder that holds it.
+        target = to.startsWith('/') ? to : folderOf(target) + '/' + to;
+    }
+    errno = ELOOP;
+    return std::nullopt;
 }
 
 // Where the attributes of the file being replaced are read: its open
@@ -189,17 +216,47 @@ bool ReplacingFile::open()
 {
     cancel();
     error_.clear();
+    refused_ = false;
+    target_.clear();
     // Named by the bytes of the path (platform/native_path.h), so that a name
     // that is not UTF-8 is never taken for the one its text would give.
-    const QByteArray target = nativepath::toBytes(path_);
+    const QByteArray given = nativepath::toBytes(path_);
+    const std::optional<QByteArray> followed = followLinks(given);
+    if (!followed) {
+        refused_ = true;
+        return fail(systemError("The link at this name cannot be followed"));
+    }
+    const QByteArray target = *followed;
+    // Said of the file the link leads to when it is not the name itself.
+    const QString which = target == given
+        ? QString()
+        : QStringLiteral(" (the file the link leads to: %1)").arg(nativepath::fromBytes(target));
     struct stat existing {};
-    if (::stat(target.constData(), &existing) == 0 && S_ISDIR(existing.st_mode))
-        return fail(QStringLiteral("A folder has this name"));
+    if (::stat(target.constData(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return fail(QStringLiteral("A folder has this name") + which);
+        if (S_ISREG(existing.st_mode)) {
+            // Read-only as the file manager shows it: checked on the mode, so
+            // that it holds for the superuser too.
+            if ((existing.st_mode & S_IWUSR) == 0) {
+                refused_ = true;
+                return fail(QStringLiteral("The file is read-only") + which);
+            }
+            if (existing.st_nlink > 1) {
+                refused_ = true;
+                return fail(QStringLiteral("The file has other hard links; replacing it would separate them") +
+                            which);
+            }
+        }
+    }
     // In the same folder, so that the rename stays on one file system.
     QByteArray name = temporaryName(target);
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail(systemError());
+    if (fd < 0) {
+        const QString reason = systemError();
+        return fail(QStringLiteral("Cannot create a file in the folder %1: %2")
+                        .arg(nativepath::fromBytes(folderOf(target)), reason));
+    }
     if (!temp_.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         error_ = temp_.errorString();
         ::close(fd);
@@ -207,6 +264,7 @@ bool ReplacingFile::open()
         return false;
     }
     tempName_ = name;
+    target_ = target;
     return true;
 }
 
@@ -231,7 +289,7 @@ bool ReplacingFile::commit(const LastCheck& lastCheck)
     if (!temp_.flush())
         return fail(errno != 0 ? systemError() : temp_.errorString());
     const int fd = temp_.handle();
-    const QByteArray target = nativepath::toBytes(path_);
+    const QByteArray& target = target_;
     if (const QString why = keepAttributes(AttributeSource{attributesFrom_, target}, fd); !why.isEmpty())
         return fail(why);
     if (::fsync(fd) != 0)
@@ -301,15 +359,19 @@ void restore(int fd, const QByteArray& earlier)
 
 } // namespace
 
-bool write(const QString& path, const QByteArray& bytes)
+bool write(const QString& path, const QByteArray& bytes, QString* error)
 {
     // A link at the name is followed: the file it leads to is the one replaced.
-    const QString target = nativepath::canonical(path);
-    if (replacingfile::write(target.isEmpty() ? path : target, bytes))
+    ReplacingFile file(path);
+    if (file.open() && file.write(bytes) && file.commit())
         return true;
     // The folder refused the temporary file or its renaming over the name; the
-    // earlier file is untouched.
-    return rewriteInPlace(path, bytes);
+    // earlier file is untouched. A file refused for itself stays refused.
+    if (!file.refused() && rewriteInPlace(path, bytes))
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 bool rewriteInPlace(const QString& path, const QByteArray& bytes)
@@ -320,6 +382,11 @@ bool rewriteInPlace(const QString& path, const QByteArray& bytes)
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    // Refused as the replacing routine refuses them (the superuser could
+    // write a read-only file, and a hard-linked one would change under its
+    // other names).
+    if ((info.st_mode & S_IWUSR) == 0 || info.st_nlink > 1)
         return false;
     const std::optional<QByteArray> earlier = readAll(fd, info.st_size);
     if (!earlier)

@@ -9,8 +9,13 @@
 // - a new file gets the permissions any new file of the user gets (0666 less
 //   the umask, read without changing the process's umask);
 // - the new file and then its folder are flushed to disk;
-// - a symbolic link at the name is replaced by the new file itself; the file
-//   it points to is never written through.
+// - a symbolic link at the name is written through: the file it leads to
+//   (through any further links) is the one replaced, by the same routine in
+//   that file's own folder, and the link stays;
+// - a file that is read-only (its owner has no write permission, whoever
+//   runs the program) or that has other names (hard links, which a new file
+//   would separate from it) is refused with that reason and stays as it is;
+// - a folder that refuses the new file is named in the reason.
 #pragma once
 
 #include <QByteArray>
@@ -40,8 +45,16 @@ public:
     using Rename = std::function<bool(const QByteArray& from, const QByteArray& to)>;
     void renameWith(Rename rename) { rename_ = std::move(rename); }
 
-    // Creates the temporary file; false when the folder cannot be written.
+    // Creates the temporary file; false when the folder cannot be written or
+    // the file at the name is refused (see refused()).
     bool open();
+    // Whether the last failure came from the file being replaced itself (read
+    // only, other hard links, a link that leads nowhere), not from its folder
+    // or the system: writing it some other way would be wrong too.
+    bool refused() const { return refused_; }
+    // The file that is replaced once open() succeeded: the path's bytes, or
+    // those of the file its links lead to.
+    QByteArray target() const { return target_; }
     // Where the new content is written.
     QIODevice& device() { return temp_; }
     // Writes bytes of the new content; false, with the system's reason in
@@ -72,6 +85,8 @@ private:
     bool fail(const QString& reason);
 
     QString path_;
+    QByteArray target_;   // the file replaced, links followed
+    bool refused_ = false;
     QByteArray tempName_; // the temporary file's bytes while it exists
     QFile temp_;
     QString error_;
@@ -100,14 +115,17 @@ namespace wholefile {
 // Writes the whole file, named by the path's bytes: through a temporary file
 // renamed over it (ReplacingFile; a link at the name followed to its file);
 // when the folder refuses the temporary file or its renaming, in place
-// (rewriteInPlace). False, with the file as it was, when neither can be done.
-bool write(const QString& path, const QByteArray& bytes);
+// (rewriteInPlace). A file the routine refuses (read-only, other hard links)
+// is not rewritten in place either. False, with the file as it was and the
+// reason in *error, when neither can be done.
+bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Rewrites an existing regular file in place: a longer text first takes its
 // room past the old end, then the old bytes are overwritten, the file cut to
 // the new length and flushed to disk. A failure at any step puts the old bytes
 // back; only a crash in the middle of the overwrite can leave a mix. False for
-// a missing, unwritable or special file, which stays as it was.
+// a missing, unwritable, read-only, hard-linked or special file, which stays
+// as it was.
 bool rewriteInPlace(const QString& path, const QByteArray& bytes);
 
 } // namespace wholefile

@@ -6,6 +6,8 @@
 // install a recording fake.
 #pragma once
 
+#include "platform/shell.h"
+
 #include <QString>
 
 #include <memory>
@@ -43,6 +45,15 @@ public:
     // Puts the finished document in front of the user. False when it could not
     // be written or opened; `error` then names the file or folder that failed.
     virtual bool show(QString* error = nullptr) = 0;
+    // After a failed show(): why the file or folder could not be written, as
+    // the system says (empty when it was written) ...
+    virtual QString failureReason() const { return {}; }
+    // ... and what the desktop did when asked to open it (Started when it was
+    // not asked).
+    virtual DesktopShell::Opening opening() const { return DesktopShell::Opening::Started; }
+    // After show(): what the user should know although the document was shown
+    // (said once for the program's run), else empty.
+    virtual QString notice() const { return {}; }
 };
 
 class WordProcessor {

@@ -73,7 +73,7 @@ public:
     // Transforms xmlPath with xslPath and writes the result, followed by
     // CR LF, to the path the observer gives. The stylesheet is parsed once.
     // The output file is replaced only when the whole result is written (a
-    // symbolic link at its name is replaced, never written through); on any
+    // symbolic link at its name is written through); on any
     // failure an existing output file is left as it was.
     virtual Outcome transform(const QString& xmlPath, const QString& xslPath,
                               TransformObserver& observer) = 0;

@@ -61,5 +61,8 @@ ResultatRapportWord EcrireRapportWord(const DonneesRapport& d, WordProcessor& tr
         d.progression(0, maxProgression);
     r.issue = montre ? Issue::Ouvert : Issue::EchecDocument;
     r.detail = raison;
+    r.raison = document->failureReason();
+    r.ouverture = document->opening();
+    r.remarque = document->notice();
     return r;
 }

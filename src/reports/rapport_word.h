@@ -4,6 +4,7 @@
 // file names linked to their files.
 #pragma once
 
+#include "platform/shell.h"
 #include "reports/donnees_rapport.h"
 
 #include <QString>
@@ -18,6 +19,9 @@ struct ResultatRapportWord {
     };
     Issue issue = Issue::RienAConstruire;
     QString detail; // the file or folder that failed
+    QString raison; // why it was not written, as the system says (empty when it was)
+    DesktopShell::Opening ouverture = DesktopShell::Opening::Started; // what the desktop did with it
+    QString remarque; // what the user should know although the document was shown
 };
 
 // Builds the document from the snapshot in `donnees` (nothing yields to the

@@ -200,6 +200,11 @@ ResultatEcritureCache ecrireCache(namedstreams::StreamStore& flux, const QString
         resultat.message = MessageCache::Ecriture;
         resultat.taille = texte->size();
         break;
+    case WriteStatus::TooLarge:
+        // The store has left no older rows behind.
+        resultat.message = MessageCache::TropGrand;
+        resultat.taille = texte->size();
+        break;
     case WriteStatus::Failed:
         flux.empty(cheminDossier, nom);
         resultat.message = MessageCache::ErreurEcriture;
@@ -227,6 +232,8 @@ QString texteMessageCache(MessageCache message, qint64 taille, const TextesCache
         return textes.erreurEcriture;
     case MessageCache::ErreurMemoire:
         return textes.erreurMemoire;
+    case MessageCache::TropGrand:
+        return textes.tropGrand;
     }
     return {};
 }

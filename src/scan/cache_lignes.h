@@ -64,6 +64,7 @@ enum class MessageCache {
     Ecriture,       // "writing cache N bytes" (TexteMain 96, N, 97)
     ErreurEcriture, // TexteMain 98, with a beep
     ErreurMemoire,  // TexteMain 99
+    TropGrand,      // the rows are larger than the cache may hold: not kept, the folder is read each time
 };
 
 struct ResultatEtapeCache {
@@ -99,7 +100,8 @@ struct ResultatEcritureCache {
 // The cache write at the end of a scan (the caller has checked the option,
 // `CacheUtilise` and Escape). A folder the record form cannot carry, or one
 // without rows, leaves the stream empty; a failed write empties it too, so no
-// stale rows remain.
+// stale rows remain, and so does a folder whose rows are larger than the
+// store may hold (said as such, without a beep).
 ResultatEcritureCache ecrireCache(namedstreams::StreamStore& flux, const QString& cheminDossier,
                                   const QString& nomFluxCache, const QList<LigneCache>& lignes);
 
@@ -114,6 +116,7 @@ struct TextesCache {
     QString octets = QStringLiteral("bytes");                         // TexteMain(97)
     QString erreurEcriture = QStringLiteral("error writing cache - directory is probably read only"); // 98
     QString erreurMemoire = QStringLiteral(" error reading cache - not enough memory");              // 99
+    QString tropGrand = QStringLiteral("folder too large to cache - it is read each time");
 };
 QString texteMessageCache(MessageCache message, qint64 taille, const TextesCache& textes);
 

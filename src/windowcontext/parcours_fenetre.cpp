@@ -60,7 +60,9 @@ void couleurTexteNormale(QWidget* w)
 // A cache message shows whole: the label wraps its text and, when that
 // takes more lines than its own height holds, grows upward from its bottom
 // edge over the idle progress bar, above the controls there.
-void montrerMessageCache(QLabel* l, const QString& texte)
+// Above the controls that share its place (the progress bar, the wait
+// label), under the grid, which covers it while it fills the window.
+void montrerMessageCache(QLabel* l, const QString& texte, QWidget* grille)
 {
     l->setText(texte);
     l->setWordWrap(true);
@@ -71,6 +73,8 @@ void montrerMessageCache(QLabel* l, const QString& texte)
     const int bas = l->y() + l->height();
     l->setGeometry(l->x(), bas - voulue, l->width(), voulue);
     l->raise();
+    if (grille)
+        l->stackUnder(grille);
     l->setVisible(true);
 }
 
@@ -287,7 +291,8 @@ void ParcoursFenetre::Chemins_Change()
     suivi.etapeCacheFaite = [this](const parcours::ResultatParcours& r) {
         if (r.messageCache != cachelignes::MessageCache::Aucun && c_.lblCache) {
             cachelignes::TextesCache t{texte(95), texte(96), texte(97), texte(98), texte(99)};
-            montrerMessageCache(c_.lblCache, cachelignes::texteMessageCache(r.messageCache, r.tailleCache, t));
+            montrerMessageCache(c_.lblCache, cachelignes::texteMessageCache(r.messageCache, r.tailleCache, t),
+                                c_.gridFiles);
         }
         if (r.cacheUtilise && c_.cmdDemarrer) {
             QFont f = c_.cmdDemarrer->font();
@@ -434,7 +439,8 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
     const auto ecriture = parcours::ecrireCacheFin(contexte, options, resultat, lignesGrille);
     if (ecriture.message != cachelignes::MessageCache::Aucun && c_.lblCache) {
         cachelignes::TextesCache t{texte(95), texte(96), texte(97), texte(98), texte(99)};
-        montrerMessageCache(c_.lblCache, cachelignes::texteMessageCache(ecriture.message, ecriture.taille, t));
+        montrerMessageCache(c_.lblCache, cachelignes::texteMessageCache(ecriture.message, ecriture.taille, t),
+                            c_.gridFiles);
     }
     if (ecriture.bip)
         b_.bip();

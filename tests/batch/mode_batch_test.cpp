@@ -300,17 +300,18 @@ TEST_F(BatchTest, UnwritableXmlOrLogIsAFailure)
     EXPECT_TRUE(reports_[0].contains("Unable to write the log file")) << reports_[0].toStdString();
 }
 
-// The export replaces a symbolic link at its name with the document, as the
-// export dialog does: the file the link points to is never written through.
-TEST_F(BatchTest, ExportReplacesALinkAtItsNameInsteadOfWritingThroughIt)
+// The export writes through a symbolic link at its name, as the export
+// dialog does: the file the link leads to takes the document, the link stays.
+TEST_F(BatchTest, ExportWritesThroughALinkAtItsName)
 {
-    ASSERT_TRUE(writeFile(root_ + "/prog/target.txt", "keep me"));
-    ASSERT_TRUE(QFile::link(root_ + "/prog/target.txt", root_ + "/out/docs.xml"));
+    ASSERT_TRUE(writeFile(root_ + "/prog/target.xml", "earlier"));
+    ASSERT_TRUE(QFile::link(root_ + "/prog/target.xml", root_ + "/out/docs.xml"));
     ASSERT_EQ(run("-d %1/docs -x %1/out/docs.xml"), 0) << reports_.join('\n').toStdString();
-    EXPECT_EQ(readFile(root_ + "/prog/target.txt"), QByteArray("keep me"));
-    EXPECT_FALSE(QFileInfo(root_ + "/out/docs.xml").isSymLink());
-    EXPECT_TRUE(xmllintAccepts(root_ + "/out/docs.xml"));
+    EXPECT_TRUE(QFileInfo(root_ + "/out/docs.xml").isSymLink());
+    EXPECT_TRUE(xmllintAccepts(root_ + "/prog/target.xml"));
     EXPECT_EQ(outFiles(), QStringList{"docs.xml"}) << "no temporary file left";
+    EXPECT_EQ(QDir(root_ + "/prog").entryList(QDir::Files | QDir::Hidden).filter("target.xml"),
+              QStringList{"target.xml"});
 }
 
 // A failed transformation leaves no older result at the output path, where it

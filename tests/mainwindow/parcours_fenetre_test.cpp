@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -359,6 +360,46 @@ TEST(ParcoursFenetre, AFailedCacheWriteBeepsAndLeavesNoRows)
     EXPECT_GE(banc.lblCache->geometry().top(), 0);
     EXPECT_TRUE(banc.flux.streams.value({banc.dossierA, "meta.TI"}).isEmpty());
     EXPECT_EQ(banc.gridFiles->Rows() - 1, 3); // the listing itself is complete
+}
+
+// The cache message shows on one line between the selection label and the
+// counts, covering neither; with the grid filling the window (Full Grid,
+// chosen on the menu bar) the grid covers the message, never the other way.
+TEST(ParcoursFenetre, TheCacheMessageCoversNeitherTheSelectionNorTheGrid)
+{
+    for (const bool grilleSeule : {false, true}) {
+        SCOPED_TRACE(grilleSeule ? "full grid" : "grid and buttons");
+        Banc banc;
+        banc.flux.failWrites = true;
+        banc.parcours->ForcerRelecture = true;
+        banc.fenetre.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&banc.fenetre));
+        if (grilleSeule) {
+            QMenuBar* barre = banc.fenetre.menuBar();
+            QTest::mouseClick(barre, Qt::LeftButton, {}, barre->actionGeometry(banc.mnuFullGrid).center());
+            ASSERT_EQ(banc.gridFiles->y(), 0);
+        }
+        banc.ouvrir(banc.dossierA);
+        ASSERT_EQ(banc.lblCache->text(), "error writing cache - directory is probably read only");
+        ASSERT_TRUE(banc.lblCache->isVisible());
+        // With VARDOLIN_SCREENSHOT_DIR set, the window as it is now, for a look.
+        if (const QString dossier = qEnvironmentVariable("VARDOLIN_SCREENSHOT_DIR"); !dossier.isEmpty())
+            banc.fenetre.grab().save(dossier + (grilleSeule ? "/cache-message-full-grid.png" : "/cache-message.png"));
+        QWidget* zone = banc.lblCache->parentWidget();
+        const QPoint milieu = banc.lblCache->geometry().center();
+        QWidget* dessus = zone->childAt(milieu);
+        if (grilleSeule) {
+            EXPECT_TRUE(dessus == banc.gridFiles || banc.gridFiles->isAncestorOf(dessus));
+        } else {
+            EXPECT_EQ(dessus, banc.lblCache);
+            EXPECT_FALSE(banc.lblCache->geometry().intersects(banc.fenetre.lblSelect->geometry()));
+            EXPECT_FALSE(banc.lblCache->geometry().intersects(banc.lblNbDocuments->geometry()));
+            EXPECT_FALSE(banc.lblCache->geometry().intersects(banc.cmdXML->geometry()));
+            // One line holds the whole message.
+            EXPECT_LE(banc.lblCache->fontMetrics().horizontalAdvance(banc.lblCache->text()),
+                      banc.lblCache->contentsRect().width());
+        }
+    }
 }
 
 TEST(ParcoursFenetre, ReportSetMembershipComparesFoldersExactly)

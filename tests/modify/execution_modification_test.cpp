@@ -189,7 +189,7 @@ TEST(ExecutionModification, RefusedFilesAreReportedAndNothingIsLost)
     EXPECT_EQ(composant.files["/d/summary-only.doc"].title, "T");
     EXPECT_TRUE(composant.calls.contains(QStringLiteral("OpenFile /d/ok.doc %1").arg(0x10012)));
     const QString message = messageFinModification(r).texte;
-    EXPECT_TRUE(message.startsWith("2 files not saved")) << message.toStdString();
+    EXPECT_TRUE(message.startsWith("2 files saved\n2 files not saved")) << message.toStdString();
     EXPECT_TRUE(message.contains("readonly.doc: ")) << message.toStdString();
     EXPECT_TRUE(message.contains("\n1 file without document properties")) << message.toStdString();
     EXPECT_TRUE(message.contains("summary-only.doc: user-defined")) << message.toStdString();
@@ -222,16 +222,16 @@ TEST(ExecutionModification, TheEndReportIsShortAndItsDetailsNameEveryFile)
     };
     const Cas cas[] = {
         {"everything saved", RapportModification{4, {}, {}, {}}, "", ""},
-        {"one refused file", RapportModification{0, {}, echecs("f", 1), {}}, "1 file not saved\nf0.doc: why 0", ""},
+        {"one refused file", RapportModification{0, {}, echecs("f", 1), {}}, "0 files saved\n1 file not saved\nf0.doc: why 0", ""},
         {"one file without properties", RapportModification{0, {"README"}, {}, {}},
-         "1 file not saved\n1 file without document properties", "1 file not saved:\nREADME: no document properties"},
+         "0 files saved\n1 file not saved\n1 file without document properties", "1 file not saved:\nREADME: no document properties"},
         {"one file saved in part", RapportModification{1, {}, {}, echecs("p", 1)},
-         "1 file saved with some changes refused\np0.doc: why 0", ""},
+         "1 file saved\n1 file saved with some changes refused\np0.doc: why 0", ""},
         {"five refused files are all named", RapportModification{0, {}, echecs("f", 5), {}},
-         "5 files not saved\nf0.doc: why 0\nf1.doc: why 1\nf2.doc: why 2\nf3.doc: why 3\nf4.doc: why 4", ""},
+         "0 files saved\n5 files not saved\nf0.doc: why 0\nf1.doc: why 1\nf2.doc: why 2\nf3.doc: why 3\nf4.doc: why 4", ""},
         {"more than five",
          RapportModification{2, {"a.txt", "b.txt"}, echecs("f", 7), echecs("p", 6)},
-         "9 files not saved\nf0.doc: why 0\nf1.doc: why 1\nf2.doc: why 2\nf3.doc: why 3\nf4.doc: why 4\n...\n"
+         "2 files saved\n9 files not saved\nf0.doc: why 0\nf1.doc: why 1\nf2.doc: why 2\nf3.doc: why 3\nf4.doc: why 4\n...\n"
          "2 files without document properties\n\n"
          "6 files saved with some changes refused\np0.doc: why 0\np1.doc: why 1\np2.doc: why 2\np3.doc: why 3\n"
          "p4.doc: why 4\n...",

@@ -285,3 +285,48 @@ TEST_F(ChoixConditionsTest, ANameThatIsNotUtf8IsNoSetAndRemovingItsTwinLeavesIt)
               QByteArray("twin"));
     QTest::keyClick(c, Qt::Key_Escape);
 }
+
+// OK on the current set whose file was not read (too large): rows the user
+// has edited since cannot be saved in it, and a real message box says so with
+// the file's path; rows left as they were need no word. The file stays whole.
+TEST_F(ChoixConditionsTest, OkOnASetNotReadSaysTheEditsAreNotSaved)
+{
+    for (const bool edite : {true, false}) {
+        SCOPED_TRACE(edite ? "rows edited" : "rows as left");
+        const QString grand = programme_.file(QStringLiteral("Grand.prp"));
+        ASSERT_TRUE(testsupport::writeFile(grand, QByteArray(kTailleMaxConditions + 1, '"')));
+        frmChoixConditions* c = ouvrir();
+        ASSERT_NE(c, nullptr);
+        cliquerEntree(*c, QStringLiteral("Grand"));
+        QTest::mouseClick(c->cmdOK, Qt::LeftButton);
+        ASSERT_FALSE(ouvert());
+        ASSERT_EQ(boites_.boites.size(), 1) << boites_.textes().join(u'|').toStdString();
+        ASSERT_EQ(fichiersConfiguration().NomFichierConditions, u"Grand");
+        boites_.boites.clear();
+
+        if (edite)
+            modifierLigne(QStringLiteral("Brouillon"));
+        c = ouvrir();
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->txtNomFichierConditions->text(), u"Grand");
+        QTest::mouseClick(c->cmdOK, Qt::LeftButton);
+        EXPECT_FALSE(ouvert());
+        if (edite) {
+            ASSERT_EQ(boites_.boites.size(), 1) << boites_.textes().join(u'|').toStdString();
+            EXPECT_EQ(boites_.boites[0].texte, QStringLiteral("The conditions file was not read, so the conditions "
+                                                              "are not saved in it; it stays as it was:\n") + grand);
+            EXPECT_EQ(boites_.boites[0].icone, QMessageBox::Warning);
+        } else {
+            EXPECT_TRUE(boites_.boites.isEmpty()) << boites_.textes().join(u'|').toStdString();
+        }
+        EXPECT_EQ(testsupport::readFile(grand), QByteArray(kTailleMaxConditions + 1, '"'));
+        boites_.boites.clear();
+        // Back to a set that reads, for the next case.
+        c = ouvrir();
+        ASSERT_NE(c, nullptr);
+        cliquerEntree(*c, QStringLiteral("Essai"));
+        QTest::mouseClick(c->cmdOK, Qt::LeftButton);
+        ASSERT_FALSE(ouvert());
+        boites_.boites.clear();
+    }
+}

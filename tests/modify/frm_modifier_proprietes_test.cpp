@@ -401,7 +401,7 @@ TEST_F(ModificationDialogue, TheRunWritesTheSelectedFilesAndReportsTheOthers)
     EXPECT_EQ(composant_.files[chemin("b.doc")].title, "New");
     EXPECT_EQ(composant_.files[chemin("a.xls")].title, "Old");
     const QString rapport = boites_.messages().last();
-    EXPECT_TRUE(rapport.startsWith("3 files not saved\na.xls: ")) << rapport.toStdString();
+    EXPECT_TRUE(rapport.startsWith("1 file saved\n3 files not saved\na.xls: ")) << rapport.toStdString();
     EXPECT_TRUE(rapport.contains("\n2 files without document properties")) << rapport.toStdString();
     EXPECT_TRUE(QFileInfo::exists(fichierConditions()));
 }
@@ -416,7 +416,7 @@ TEST_F(ModificationDialogue, ARunThatSavesNothingLeavesTheFlagCleared)
     boites_.answers.push_back(Interaction::Answer::Yes);
     QTest::mouseClick(f->cmdOK, Qt::LeftButton);
     EXPECT_FALSE(f->ProprietesModifiees);
-    EXPECT_EQ(boites_.messages().last(), "4 files not saved\n4 files without document properties");
+    EXPECT_EQ(boites_.messages().last(), "0 files saved\n4 files not saved\n4 files without document properties");
 }
 
 TEST_F(ModificationDialogue, TheChooserCreatesASetAndRemovingMakesTheFirstCurrent)
@@ -507,7 +507,7 @@ TEST_F(ModificationDialogue, TheEndReportNamesEveryFileInItsDetails)
     QString cinq;
     for (int i = 0; i < 5; ++i)
         cinq += QStringLiteral("locked%1.doc").arg(i) + refus;
-    EXPECT_EQ(modales.boites[1].texte, "11 files not saved\n" + cinq + "...\n4 files without document properties");
+    EXPECT_EQ(modales.boites[1].texte, "1 file saved\n11 files not saved\n" + cinq + "...\n4 files without document properties");
     EXPECT_EQ(modales.boites[1].details, "11 files not saved:\n" + cinq + "locked5.doc" + refus + "locked6.doc"
                                              + refus
                                              + "a.xls: no document properties\nb.doc: no document properties\n"
@@ -545,7 +545,8 @@ TEST_F(ModificationDialogue, AFileWhoseOnlyChangeWasRefusedIsCountedAsNotSaved)
     modales.reponses = {QMessageBox::Yes, QMessageBox::Ok};
     QTest::mouseClick(f->cmdOK, Qt::LeftButton);
     ASSERT_EQ(modales.boites.size(), 2);
-    EXPECT_EQ(modales.boites[1].texte, "4 files not saved\n"
+    EXPECT_EQ(modales.boites[1].texte, "1 file saved\n"
+                                       "4 files not saved\n"
                                        "b.doc: Datum: refused\n"
                                        "3 files without document properties\n"
                                        "\n"

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sys/xattr.h>
 
 using namedstreams::ReadStatus;
@@ -207,6 +209,103 @@ TEST_F(StreamsTest, TheFallbackStoreDropsStaleFilesAndKeepsWithinItsSize)
     EXPECT_EQ(streams.read(folders[4], "meta.TI").bytes, QByteArray(100000, 'v'));
 }
 
+// The store's size is a limit for the store, not for the value being
+// written: a value larger than the whole store is kept nowhere (and leaves no
+// older value behind), and every other folder's file stays; a value that fits
+// only once others go is kept, and only the others go.
+TEST_F(StreamsTest, AValueLargerThanTheStoreIsNotKeptAndTheOneWrittenNeverGoes)
+{
+    struct Case {
+        const char* name;
+        qsizetype size;
+        WriteStatus status;
+        int othersLeft; // of the three other folders' files
+    };
+    // Room for 3 files of 100000 bytes with their headers.
+    const qint64 cap = 3 * 100000 + 2000;
+    const Case cases[] = {
+        {"fits beside the others", 50, WriteStatus::WrittenFallback, 3},
+        {"fits once the oldest goes", 100000, WriteStatus::WrittenFallback, 2},
+        {"fits once every other goes", 300000, WriteStatus::WrittenFallback, 0},
+        {"larger than the whole store", cap + 1, WriteStatus::TooLarge, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir store;
+        namedstreams::AttributeStreams s(store.path());
+        namedstreams::AttributeStreams::Limits limits;
+        limits.maxBytes = cap;
+        limits.largestAttribute = 10;
+        s.setLimits(limits);
+        QStringList others;
+        for (int i = 0; i < 3; ++i) {
+            others << dir.filePath(QStringLiteral("other%1").arg(i));
+            ASSERT_TRUE(QDir().mkpath(others.last()));
+            ASSERT_EQ(s.write(others.last(), "meta.TI", QByteArray(100000, char('a' + i))), WriteStatus::WrittenFallback);
+        }
+        const QString big = dir.filePath(QStringLiteral("big-%1").arg(c.size));
+        ASSERT_TRUE(QDir().mkpath(big));
+        // An earlier small value of its own, which must not outlive the write.
+        ASSERT_EQ(s.write(big, "meta.TI", "0123456789"), WriteStatus::Written);
+        EXPECT_EQ(s.write(big, "meta.TI", QByteArray(c.size, 'z')), c.status);
+        const auto read = s.read(big, "meta.TI");
+        if (c.status == WriteStatus::TooLarge) {
+            EXPECT_TRUE(read.bytes.isEmpty());
+            EXPECT_FALSE(QFile::exists(s.fallbackFile(big, "meta.TI")));
+        } else {
+            EXPECT_EQ(read.bytes, QByteArray(c.size, 'z'));
+        }
+        int left = 0;
+        for (const QString& o : others)
+            left += QFile::exists(s.fallbackFile(o, "meta.TI")) ? 1 : 0;
+        EXPECT_EQ(left, c.othersLeft);
+    }
+}
+
+// A fallback file cut short (at the end of a record, so that what is left
+// still parses as rows) is no value, nor is a file of the earlier form
+// without its length: the folder is read again, and the file goes.
+TEST_F(StreamsTest, AFallbackFileCutShortOrWithoutItsLengthIsNoValue)
+{
+    namedstreams::AttributeStreams::Limits limits;
+    limits.largestAttribute = 10;
+    streams.setLimits(limits);
+    const QByteArray rows = "a.doc\\a.doc\tTitle A\t\rb.doc\\b.doc\tTitle B\t\r";
+    const QByteArray firstRow = "a.doc\\a.doc\tTitle A\t\r";
+    struct Case {
+        const char* name;
+        std::function<QByteArray(const QByteArray& file)> change;
+    };
+    const Case cases[] = {
+        {"whole", [](const QByteArray& f) { return f; }},
+        {"cut at a record end", [&](const QByteArray& f) { return f.chopped(rows.size() - firstRow.size()); }},
+        {"one byte more", [](const QByteArray& f) { return f + 'x'; }},
+        {"earlier form", [](const QByteArray& f) {
+             const qsizetype at = f.indexOf("length ");
+             return f.left(at) + f.sliced(f.indexOf('\n', at) + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(streams.write(dir.path(), "meta.TI", rows), WriteStatus::WrittenFallback);
+        const QString file = streams.fallbackFile(dir.path(), "meta.TI");
+        ASSERT_TRUE(testsupport::writeFile(file, c.change(testsupport::readFile(file))));
+        const auto read = streams.read(dir.path(), "meta.TI");
+        if (QByteArrayView(c.name) == "whole") {
+            EXPECT_EQ(read.bytes, rows);
+            continue;
+        }
+        EXPECT_EQ(read.status, ReadStatus::Missing);
+        EXPECT_TRUE(read.bytes.isEmpty());
+        EXPECT_FALSE(QFile::exists(file));
+        // The store's upkeep drops such a file too.
+        ASSERT_EQ(streams.write(dir.path(), "meta.TI", rows), WriteStatus::WrittenFallback);
+        ASSERT_TRUE(testsupport::writeFile(file, c.change(testsupport::readFile(file))));
+        streams.removeStaleFallbacks();
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
 // The test limit sends a value to the fallback store whatever the file system keeps.
 TEST_F(StreamsTest, ALimitOnAttributesSendsLargerValuesToTheFallbackStore)
 {
@@ -232,6 +331,26 @@ TEST(NamedStreams, FallbackFileHeaders)
         EXPECT_FALSE(namedstreams::parseFallbackHeader(file.first(n))) << n;
     EXPECT_FALSE(namedstreams::parseFallbackHeader("VARDOLIN-STREAM 2" + file.sliced(17)));
     EXPECT_FALSE(namedstreams::parseFallbackHeader("old-report.pdf\\old-report.pdf\t\r"));
+    // The earlier form gives no length, so it never holds a whole value.
+    EXPECT_FALSE(header->valueLength);
+    EXPECT_FALSE(header->whole(file));
+
+    // This version's header gives the value's length.
+    const QByteArray withLength =
+        testsupport::readFile(testsupport::fixturePath("platform/streams/fallback-file-length.bin"));
+    const auto full = namedstreams::parseFallbackHeader(withLength);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->valueLength, 37);
+    EXPECT_EQ(withLength.sliced(full->valueStart), file.sliced(header->valueStart));
+    EXPECT_TRUE(full->whole(withLength));
+    EXPECT_FALSE(full->whole(withLength.chopped(1)));
+    // A length that is not a plain number: no header.
+    for (const QByteArray& bad : {QByteArray("length \n"), QByteArray("length -1\n"), QByteArray("length 3x\n"),
+                                  QByteArray("length 99999999999999999999\n"), QByteArray("size 37\n")}) {
+        QByteArray forged = withLength;
+        forged.replace("length 37\n", bad);
+        EXPECT_FALSE(namedstreams::parseFallbackHeader(forged)) << bad.constData();
+    }
 }
 
 TEST_F(StreamsTest, AMissingPathFailsToWrite)

@@ -69,20 +69,146 @@ TEST(ReplacingFile, CancelOrDestructionLeavesTheEarlierFileAndNoTemporaryFile)
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("out.xml")});
 }
 
-TEST(ReplacingFile, SymlinkAtTheNameIsReplacedItselfNeverWrittenThrough)
+// A link at the name is written through: the file it leads to, in its own
+// folder (another folder, through a chain of links, by names that are not
+// UTF-8), takes the new content, nothing is left in either folder, and the
+// link stays a link.
+TEST(ReplacingFile, ALinkAtTheNameIsWrittenThroughToTheFileItLeadsTo)
+{
+    struct Case {
+        const char* name;
+        QByteArray link;       // in the tree's root
+        QByteArray linkText;   // what the link holds
+        QByteArray file;       // the file it leads to, from the root
+        QByteArray secondLink; // a link between the two, "" for none
+    };
+    const QByteArray other = testsupport::kNonUtf8Folder;
+    const Case cases[] = {
+        {"same folder", "out.xml", "real.xml", "real.xml", ""},
+        {"absolute, other folder", "out.xml", "", other + "/real.xml", ""},
+        {"relative, other folder", "out.xml", other + "/real.xml", other + "/real.xml", ""},
+        {"name not UTF-8", "caf\xe9.xml", "real.xml", "real.xml", ""},
+        {"target not UTF-8", "out.xml", other + "/r\xe9" "el.xml", other + "/r\xe9" "el.xml", ""},
+        {"chain of links", "out.xml", "middle.xml", other + "/real.xml", "middle.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ByteTree tree;
+        const QByteArray root = tree.root();
+        ASSERT_EQ(::mkdir((root + '/' + other).constData(), 0755), 0);
+        ASSERT_TRUE(testsupport::writeBytePath(root + '/' + c.file, "precious"));
+        ASSERT_EQ(::chmod((root + '/' + c.file).constData(), 0640), 0);
+        if (!c.secondLink.isEmpty()) {
+            ASSERT_EQ(::symlink((root + '/' + c.file).constData(), (root + '/' + c.secondLink).constData()), 0);
+        }
+        const QByteArray linkText = c.linkText.isEmpty() ? root + '/' + c.file : c.linkText;
+        ASSERT_EQ(::symlink(linkText.constData(), (root + '/' + c.link).constData()), 0);
+
+        ReplacingFile f(nativepath::fromBytes(root + '/' + c.link));
+        ASSERT_TRUE(f.open()) << f.errorString().toStdString();
+        ASSERT_TRUE(f.write("export"));
+        ASSERT_TRUE(f.commit()) << f.errorString().toStdString();
+
+        EXPECT_EQ(testsupport::readBytePath(root + '/' + c.file), QByteArray("export"));
+        struct stat st {};
+        ASSERT_EQ(::lstat((root + '/' + c.link).constData(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        ASSERT_EQ(::stat((root + '/' + c.file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file it leads to keeps its permissions";
+        // The link, the other folder, the link between and the file when it is here.
+        const qsizetype expected = 2 + (c.secondLink.isEmpty() ? 0 : 1) + (c.file.startsWith(other) ? 0 : 1);
+        EXPECT_EQ(folderenum::listFolder(tree.path()).entries.size(), expected) << "no temporary file left";
+        EXPECT_EQ(folderenum::listFolder(nativepath::fromBytes(root + '/' + other)).entries.size(),
+                  c.file.startsWith(other) ? 1 : 0);
+    }
+}
+
+// A link that leads to no file yet makes that file; a loop of links is
+// refused with its reason and leaves everything as it was.
+TEST(ReplacingFile, ALinkToNothingMakesItsFileAndALoopIsRefused)
 {
     QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("elsewhere.txt"));
-    const QString path = dir.filePath(QStringLiteral("out.xml"));
-    ASSERT_TRUE(writeFile(target, "precious"));
-    ASSERT_TRUE(QFile::link(target, path));
-    ReplacingFile f(path);
-    ASSERT_TRUE(f.open());
-    f.device().write("export");
-    ASSERT_TRUE(f.commit());
-    EXPECT_EQ(readFile(target), QByteArray("precious"));
-    EXPECT_FALSE(QFileInfo(path).isSymLink());
-    EXPECT_EQ(readFile(path), QByteArray("export"));
+    const QString link = dir.filePath(QStringLiteral("out.xml"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("new.xml")), link));
+    ASSERT_TRUE(replacingfile::write(link, "made"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("new.xml"))), QByteArray("made"));
+
+    const QString a = dir.filePath(QStringLiteral("a.ini"));
+    const QString b = dir.filePath(QStringLiteral("b.ini"));
+    ASSERT_TRUE(QFile::link(b, a));
+    ASSERT_TRUE(QFile::link(a, b));
+    QString error;
+    EXPECT_FALSE(wholefile::write(a, "x", &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("link"))) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(a).isSymLink());
+    EXPECT_TRUE(QFileInfo(b).isSymLink());
+}
+
+// A read-only file and a file with other names are refused with the reason,
+// by the replacing routine and by the settings writer alike (which would
+// otherwise rewrite them in place), directly or through a link; a folder
+// that refuses a new file is named.
+TEST(ReplacingFile, AReadOnlyOrHardLinkedFileIsRefusedWithItsReason)
+{
+    struct Case {
+        const char* name;
+        bool viaLink;
+        bool hardLink; // else read-only
+    };
+    const Case cases[] = {
+        {"read-only", false, false},
+        {"read-only through a link", true, false},
+        {"hard-linked", false, true},
+        {"hard-linked through a link", true, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool whole : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (whole ? " (settings writer)" : " (replacing file)"));
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("real.ini"));
+            ASSERT_TRUE(writeFile(file, "earlier"));
+            if (c.hardLink) {
+                ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                                 QFile::encodeName(dir.filePath(QStringLiteral("second.ini"))).constData()),
+                          0);
+            } else {
+                ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+            }
+            QString path = file;
+            if (c.viaLink) {
+                path = dir.filePath(QStringLiteral("link.ini"));
+                ASSERT_TRUE(QFile::link(file, path));
+            }
+            QString error;
+            const bool written = whole ? wholefile::write(path, "new", &error)
+                                       : replacingfile::write(path, "new", &error);
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(error.contains(c.hardLink ? QStringLiteral("hard links") : QStringLiteral("read-only")))
+                << error.toStdString();
+            if (c.viaLink) {
+                EXPECT_TRUE(error.contains(file)) << "the file the link leads to is named: " << error.toStdString();
+            }
+            EXPECT_EQ(readFile(file), QByteArray("earlier"));
+            EXPECT_EQ(entries(dir.path()).size(), 1 + (c.hardLink ? 1 : 0) + (c.viaLink ? 1 : 0));
+        }
+    }
+}
+
+TEST(ReplacingFile, AFolderThatRefusesTheNewFileIsNamed)
+{
+    testsupport::ByteTree tree;
+    const QByteArray folder = tree.root() + '/' + testsupport::kNonUtf8Folder;
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QString path = nativepath::fromBytes(folder + "/out.xml");
+    DossierFerme ferme(nativepath::fromBytes(folder));
+    if (!ferme.ferme())
+        GTEST_SKIP() << "this file system cannot close a folder to the superuser";
+    for (const bool whole : {false, true}) {
+        QString error;
+        EXPECT_FALSE(whole ? wholefile::write(path, "new", &error) : replacingfile::write(path, "new", &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("folder ") + nativepath::fromBytes(folder))) << error.toStdString();
+    }
 }
 
 TEST(ReplacingFile, MissingFolderOrFolderAtTheNameFailsWithAReason)

@@ -246,14 +246,15 @@ TEST_F(XslTransformTest, RefusedOutputStopsBeforeTheDocumentAndWritesNothing)
     EXPECT_EQ(allFiles(), before);
 }
 
-TEST_F(XslTransformTest, ResultReplacesASymlinkNotTheFileItPointsTo)
+// A link at the result's name is written through: the file it leads to
+// takes the result, and the link stays.
+TEST_F(XslTransformTest, ResultIsWrittenThroughASymlinkToTheFileItLeadsTo)
 {
     const QString target = outside_ + QStringLiteral("/target.txt");
-    ASSERT_TRUE(writeFile(target, "kept"));
+    ASSERT_TRUE(writeFile(target, "earlier"));
     ASSERT_TRUE(QFile::link(target, out_));
     const Outcome o = run(stylesheet("<xsl:template match=\"/\">new</xsl:template>"));
     ASSERT_TRUE(o.ok()) << o.lastErrorText.toStdString();
-    EXPECT_EQ(readFile(target), QByteArray("kept"));
-    EXPECT_FALSE(QFileInfo(out_).isSymLink());
-    EXPECT_EQ(readFile(out_), QByteArray("new\r\n"));
+    EXPECT_EQ(readFile(target), QByteArray("new\r\n"));
+    EXPECT_TRUE(QFileInfo(out_).isSymLink());
 }

@@ -1,7 +1,9 @@
 #include "fakes/fake_named_streams.h"
 #include "platform/native_path.h"
 #include "scan/cache_lignes.h"
+#include "test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,6 +21,16 @@ LigneCache ligne(const QString& nom, QStringList reste)
 {
     reste.prepend(nom);
     return {nom, reste};
+}
+
+// Whether the volume of `dossier` keeps user extended attributes.
+bool gardeAttributs(const QString& dossier)
+{
+    const QByteArray native = QFile::encodeName(dossier);
+    if (::setxattr(native.constData(), "user.probe", "x", 1, 0) != 0)
+        return false;
+    ::removexattr(native.constData(), "user.probe");
+    return true;
 }
 
 } // namespace
@@ -278,10 +290,8 @@ TEST(CacheLignes, RealFolderKeepsItsRowsInAnAttribute)
 {
     QTemporaryDir dir;
     QTemporaryDir fallback;
-    const QByteArray native = QFile::encodeName(dir.path());
-    if (::setxattr(native.constData(), "user.probe", "x", 1, 0) != 0)
+    if (!gardeAttributs(dir.path()))
         GTEST_SKIP() << "this volume keeps no user extended attributes";
-    ::removexattr(native.constData(), "user.probe");
     namedstreams::AttributeStreams flux(fallback.path());
     QList<LigneCache> lignes;
     for (int i = 0; i < 300; ++i) // well past one ext4 attribute block
@@ -293,4 +303,52 @@ TEST(CacheLignes, RealFolderKeepsItsRowsInAnAttribute)
     EXPECT_EQ(r.lignes, lignes);
     cachelignes::viderCache(flux, dir.path(), kFlux);
     EXPECT_FALSE(cachelignes::etapeCache(flux, dir.path(), kFlux, true, false).utilise);
+}
+
+// Through the row cache over a real store with a small size: rows larger than
+// the whole store are said to be too large (no beep, no "writing cache"),
+// leave no older rows, keep the other folder's rows and are read again next
+// time; rows kept outside the folder and then cut at a record end are no
+// cache rather than a partial listing.
+TEST(CacheLignes, RowsLargerThanTheStoreOrCutShortAreNoCache)
+{
+    QTemporaryDir dir;
+    QTemporaryDir fallback;
+    if (!gardeAttributs(dir.path()))
+        GTEST_SKIP() << "this volume keeps no user extended attributes";
+    namedstreams::AttributeStreams flux(fallback.path());
+    namedstreams::AttributeStreams::Limits limits;
+    limits.maxBytes = 4000;
+    limits.largestAttribute = 100; // every folder's rows go to the store
+    flux.setLimits(limits);
+    const auto lignesDe = [](int n) {
+        QList<LigneCache> lignes;
+        for (int i = 0; i < n; ++i)
+            lignes.append(ligne(QString("file%1.pdf").arg(i), {"Some title", "Some author"}));
+        return lignes;
+    };
+    const QString petit = dir.path() + "/small";
+    const QString grand = dir.path() + "/large";
+    ASSERT_TRUE(QDir().mkpath(petit));
+    ASSERT_TRUE(QDir().mkpath(grand));
+    ASSERT_EQ(cachelignes::ecrireCache(flux, petit, kFlux, lignesDe(20)).message, MessageCache::Ecriture);
+    ASSERT_EQ(cachelignes::ecrireCache(flux, grand, kFlux, lignesDe(5)).message, MessageCache::Ecriture);
+
+    const auto w = cachelignes::ecrireCache(flux, grand, kFlux, lignesDe(200));
+    EXPECT_EQ(w.message, MessageCache::TropGrand);
+    EXPECT_FALSE(w.bip);
+    EXPECT_EQ(cachelignes::texteMessageCache(w.message, w.taille, {}), "folder too large to cache - it is read each time");
+    EXPECT_FALSE(cachelignes::etapeCache(flux, grand, kFlux, true, false).utilise) << "no older rows left";
+    const auto autre = cachelignes::etapeCache(flux, petit, kFlux, true, false);
+    ASSERT_TRUE(autre.utilise);
+    EXPECT_EQ(autre.lignes, lignesDe(20));
+
+    // The small folder's file cut at the end of its tenth record.
+    const QString fichier = flux.fallbackFile(petit, cachelignes::nomFlux(kFlux));
+    QByteArray octets = testsupport::readFile(fichier);
+    const qsizetype fin = octets.lastIndexOf("file9.pdf\\");
+    ASSERT_GT(fin, 0);
+    octets.truncate(octets.indexOf('\r', fin) + 1);
+    ASSERT_TRUE(testsupport::writeFile(fichier, octets));
+    EXPECT_FALSE(cachelignes::etapeCache(flux, petit, kFlux, true, false).utilise);
 }

@@ -1,6 +1,7 @@
 #include "reports/dialogs/commande_word.h"
 
 #include "config/programme.h"
+#include "config/shared_helpers.h"
 #include "config/textes_interface.h"
 #include "windowcontext/contexte_fenetre.h"
 #include "platform/interaction.h"
@@ -30,8 +31,17 @@ void cmdWord_Click(ContexteFenetre& f, const QDateTime& maintenant)
     }
     if (r.issue == Issue::EchecDocument) {
         QString texte = TexteMain(70);
-        if (!r.detail.isEmpty())
-            texte += QStringLiteral("\r\n") + r.detail;
+        if (r.ouverture != DesktopShell::Opening::Started) {
+            // Written, not opened: why, as Open says it.
+            texte += QStringLiteral("\r\n") + TexteDocumentNonOuvert(r.detail, r.ouverture);
+        } else {
+            if (!r.detail.isEmpty())
+                texte += QStringLiteral("\r\n") + r.detail;
+            if (!r.raison.isEmpty())
+                texte += QStringLiteral("\r\n") + r.raison;
+        }
         interaction().inform(TitreMessages(), texte, Interaction::Icon::Critical);
     }
+    if (!r.remarque.isEmpty())
+        interaction().inform(TitreMessages(), r.remarque, Interaction::Icon::Warning);
 }

@@ -428,8 +428,11 @@ void frmEnsembleTableaux::cmdOK_Click()
     const QString fichier = fichiersConfiguration().FichierListeTableaux;
     // The file first: when it cannot be written the lists stay as they are and
     // the editor stays open with the user's edits.
-    if (!ecrireListeTableaux(fichier, entrees)) {
-        interaction().inform(TitreMessages(), TexteList(1) + QStringLiteral("\r\n") + fichier,
+    QString raison;
+    if (!ecrireListeTableaux(fichier, entrees, &raison)) {
+        interaction().inform(TitreMessages(),
+                             TexteList(1) + QStringLiteral("\r\n") + fichier +
+                                 (raison.isEmpty() ? QString() : QStringLiteral("\r\n") + raison),
                              Interaction::Icon::Warning);
         return;
     }

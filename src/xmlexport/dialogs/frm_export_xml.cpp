@@ -498,7 +498,8 @@ void frmExportXML::lblSupprimerXML_Click()
         return;
     const VariablesExportXML& v = variablesExportXML();
     const QString question = TexteXML(18) + kCrLf + v.RepertoireXML + kCrLf + kCrLf +
-                             motifsSuppression().join(QStringLiteral("  "));
+                             motifsSuppression().join(QStringLiteral("  ")) + kCrLf + kCrLf +
+                             QStringLiteral("The files are moved to the trash.");
     if (!interaction().askYesNo(TitreMessages(), question))
         return;
     const QStringList restes = supprimerAnciensFichiers(v.RepertoireXML, programFolder(), {batch::logFileName()});

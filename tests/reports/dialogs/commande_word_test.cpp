@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // The main window as the program builds it (the real launchers), shown, over a
@@ -148,25 +151,69 @@ TEST_F(BoutonWordTest, NoColumnShownGivesTheCannotBuildMessage)
     EXPECT_FALSE(occupe());
 }
 
-TEST_F(BoutonWordTest, ADocumentThatCannotBeWrittenOrOpenedSaysCannotRunWord)
+// A document that cannot be written says why, as the system says it; one
+// written but not opened says why as Open does (the desktop's opener missing,
+// its application not started).
+TEST_F(BoutonWordTest, ADocumentThatCannotBeWrittenOrOpenedSaysCannotRunWordAndWhy)
 {
     demarrer(2);
     // A file where the reports folder should be.
     ASSERT_TRUE(testsupport::writeFile(documents, "x"));
     cliquerWord();
     ASSERT_EQ(boites.calls.size(), 1);
-    EXPECT_EQ(boites.calls[0].text, QStringLiteral("Cannot run Word\r\n") + documents);
+    EXPECT_EQ(boites.calls[0].text, QStringLiteral("Cannot run Word\r\n") + documents +
+                                        QStringLiteral("\r\nCannot create the folder ") + documents +
+                                        QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOTDIR)));
     EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Critical);
     EXPECT_TRUE(bureau.opened.isEmpty());
     EXPECT_FALSE(occupe());
     EXPECT_TRUE(f->cmdWord->isEnabled());
-
     ASSERT_TRUE(QFile::remove(documents));
+
+    struct Cas {
+        DesktopShell::Opening pourquoi;
+        QString texte;
+    };
+    const Cas cas[] = {
+        {DesktopShell::Opening::NoOpener,
+         QStringLiteral("The desktop's opener (xdg-open) is not installed, so this file cannot be opened:")},
+        {DesktopShell::Opening::Failed,
+         QStringLiteral("The application that opens this file could not be started:")},
+        {DesktopShell::Opening::NoApplication, QStringLiteral("No application could open this file:")},
+    };
     bureau.result = false;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.texte.toStdString());
+        boites.calls.clear();
+        bureau.opened.clear();
+        bureau.failure = c.pourquoi;
+        cliquerWord();
+        ASSERT_EQ(bureau.opened.size(), 1);
+        ASSERT_EQ(boites.calls.size(), 1);
+        EXPECT_EQ(boites.calls[0].text, QStringLiteral("Cannot run Word\r\n") + c.texte + QStringLiteral("\r\n") +
+                                            bureau.opened.first());
+        EXPECT_TRUE(bureau.opened.first().startsWith(documents + QLatin1Char('/')));
+    }
+}
+
+// The record of the documents written, when it cannot be updated, is said
+// once: the first report that cannot be noted there tells it, the next do not.
+TEST_F(BoutonWordTest, ARecordThatCannotBeUpdatedIsSaidOnce)
+{
+    demarrer(2);
+    // A folder where the record should be.
+    ASSERT_TRUE(QDir().mkpath(documents + QStringLiteral("/.vardolin-written")));
     cliquerWord();
-    ASSERT_EQ(boites.calls.size(), 2);
-    EXPECT_TRUE(boites.calls[1].text.startsWith(QStringLiteral("Cannot run Word\r\n") + documents + QLatin1Char('/')));
-    EXPECT_EQ(bureau.opened.size(), 1);
+    ASSERT_EQ(bureau.opened.size(), 1);
+    ASSERT_EQ(boites.calls.size(), 1);
+    EXPECT_EQ(boites.calls[0].text,
+              QStringLiteral("The record of the reports written in this folder cannot be updated, so this report "
+                             "will not be cleared out with the old ones:\r\n") +
+                  documents + QStringLiteral("/.vardolin-written"));
+    EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Warning);
+    cliquerWord();
+    EXPECT_EQ(bureau.opened.size(), 2);
+    EXPECT_EQ(boites.calls.size(), 1);
 }
 
 TEST_F(BoutonWordTest, TheReportRunsInsideTheBusyStateWithoutYielding)

@@ -448,5 +448,7 @@ TEST_F(PageEnsembleFenetre, AnUnwritablePageIsNamedWithTheSystemsReason)
     EXPECT_EQ(lignes[0], TexteMain(81));
     EXPECT_TRUE(lignes[1].startsWith(plain + QLatin1Char('/'))) << lignes[1].toStdString();
     EXPECT_TRUE(lignes[1].endsWith(QStringLiteral(".html"))) << lignes[1].toStdString();
-    EXPECT_EQ(lignes[2], QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    // The folder that refused the page is named with the reason.
+    EXPECT_EQ(lignes[2], QStringLiteral("Cannot create a file in the folder ") + plain + QStringLiteral(": ") +
+                             QString::fromLocal8Bit(std::strerror(ENOTDIR)));
 }

@@ -268,7 +268,9 @@ TEST_F(FenetreRapport, AReportNotWrittenNamesItsFileAndTheSystemsReason)
     fenetre.parcours->afficherDossier(parti);
     fenetre.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
-    const QString raison = QString::fromLocal8Bit(std::strerror(ENOENT));
+    // The folder that refused the report is named with the reason.
+    const QString raison = QStringLiteral("Cannot create a file in the folder ") + parti + QStringLiteral(": ") +
+                           QString::fromLocal8Bit(std::strerror(ENOENT));
     struct Cas {
         QPushButton* bouton;
         QString texte;

@@ -609,6 +609,7 @@ TEST_F(ExportDialog, RemoveLinkNamesThePatternsAndMovesTheFilesToTheTrash)
     EXPECT_TRUE(q[1].text.startsWith(QStringLiteral("Remove all XML and HTML files in repository\r\n") + repo));
     for (const char* motif : {"*.xml", "*.htm", "*.html", "*.txt", "*.rtf", "*.csv"})
         EXPECT_TRUE(q[1].text.contains(QString::fromLatin1(motif))) << motif;
+    EXPECT_TRUE(q[1].text.endsWith(QStringLiteral("\r\n\r\nThe files are moved to the trash."))) << q[1].text.toStdString();
     EXPECT_EQ(QDir(repo).entryList(QDir::Files, QDir::Name), (QStringList{"style.xsl", "x {s}.svg"}));
     EXPECT_TRUE(QFile::exists(corbeille.fichiers() + QStringLiteral("/r.html")));
     EXPECT_TRUE(QFile::exists(corbeille.informations() + QStringLiteral("/a.xml.trashinfo")));

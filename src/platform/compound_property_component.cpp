@@ -106,6 +106,7 @@ struct CompoundPropertyComponent::State {
     {
         session.close();
         forgetSets();
+        lostAfterSave.clear();
     }
 
     // The property sets of the file the session holds.
@@ -390,7 +391,6 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
 {
     d->close();
     d->error.clear();
-    d->lostAfterSave.clear();
     d->noPropertySets = false;
     const bool writing = (flags & (STGM_WRITE | STGM_READWRITE)) != 0;
     const bool opened = writing ? d->session.openForWriting(path) : d->session.openForReading(path);

@@ -207,17 +207,36 @@ bool readWhole(int fd, char* into, std::int64_t n, std::int64_t offset)
 
 constexpr std::int64_t kChunk = std::int64_t(32) << 20;
 
-// The digest of a file's first `size` bytes, read in chunks; nothing when
-// they cannot be read. `step` is told the bytes read after each chunk.
+// The digest of a file's first `size` bytes: the digests of its 1 MiB
+// blocks in turn, a block lying in a hole of a sparse file taken as the zeros
+// it reads as without reading it. Nothing when they cannot be read. `step`
+// is told the bytes done after each block.
 std::optional<std::uint64_t> digestFile(int fd, std::int64_t size, const std::function<void(std::int64_t)>& step)
 {
-    std::vector<char> buffer(std::size_t(std::min(size, kChunk)));
-    ContentDigest d;
+    constexpr std::int64_t kBlock = std::int64_t(1) << 20;
+    static const std::uint64_t zeroBlock = [] {
+        const std::vector<char> zeros(std::size_t(kBlock), '\0');
+        return digestOf(zeros.data(), zeros.size());
+    }();
+    std::vector<char> buffer(std::size_t(std::min(size, kBlock)));
+    ContentDigest blocks;
+    std::int64_t data = 0;    // where the next data starts
+    std::int64_t dataEnd = 0; // and ends
     for (std::int64_t at = 0; at < size;) {
-        const std::int64_t n = std::min<std::int64_t>(kChunk, size - at);
-        if (!readWhole(fd, buffer.data(), n, at))
-            return std::nullopt;
-        d.add(buffer.data(), std::size_t(n));
+        const std::int64_t n = std::min<std::int64_t>(kBlock, size - at);
+        if (at >= dataEnd) {
+            const off_t found = ::lseek(fd, off_t(at), SEEK_DATA);
+            data = found >= 0 ? std::int64_t(found) : (errno == ENXIO ? size : at);
+            const off_t hole = data < size ? ::lseek(fd, off_t(data), SEEK_HOLE) : off_t(size);
+            dataEnd = hole >= 0 ? std::max<std::int64_t>(hole, data + 1) : size;
+        }
+        std::uint64_t digest = zeroBlock;
+        if (n < kBlock || at + n > data) {
+            if (!readWhole(fd, buffer.data(), n, at))
+                return std::nullopt;
+            digest = digestOf(buffer.data(), std::size_t(n));
+        }
+        blocks.add(reinterpret_cast<const char*>(&digest), sizeof digest);
         at += n;
         step(n);
     }
@@ -225,12 +244,46 @@ std::optional<std::uint64_t> digestFile(int fd, std::int64_t size, const std::fu
     char extra = 0;
     if (::pread(fd, &extra, 1, off_t(size)) != 0)
         return std::nullopt;
-    return d.value();
+    return blocks.value();
+}
+
+// Copies `n` bytes at `at` of `from` to the same place in `to`: inside the
+// kernel where it can, else through `buffer`. False, errno set, on a failure.
+bool copyRange(int from, int to, std::int64_t at, std::int64_t n, bool* inKernel, std::vector<char>* buffer)
+{
+    std::int64_t done = 0;
+    while (*inKernel && done < n) {
+        loff_t in = at + done;
+        loff_t out = at + done;
+        const ssize_t got = ::copy_file_range(from, &in, to, &out, std::size_t(n - done), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            *inKernel = false;
+            break;
+        }
+        if (got < 0)
+            return false;
+        if (got == 0) {
+            errno = EIO; // the file was cut meanwhile
+            return false;
+        }
+        done += got;
+    }
+    while (done < n) {
+        const std::int64_t take = std::min<std::int64_t>(kChunk, n - done);
+        buffer->resize(std::size_t(kChunk));
+        if (!readWhole(from, buffer->data(), take, at + done)
+            || !descriptorwrites::writeAt(to, buffer->data(), take, at + done))
+            return false;
+        done += take;
+    }
+    return true;
 }
 
 // Copies the first `size` bytes of `from` into the empty file `to`: as a
-// clone sharing the file system's blocks where it offers one, else by ranges
-// copied inside the kernel, else through a buffer. False, errno set, on a
+// clone sharing the file system's blocks where it offers one, else range by
+// range, the holes of a sparse file left holes. False, errno set, on a
 // failure.
 bool copyFile(int from, int to, std::int64_t size, const std::function<void(std::int64_t)>& step)
 {
@@ -240,47 +293,45 @@ bool copyFile(int from, int to, std::int64_t size, const std::function<void(std:
             step(size);
             return true;
         }
-        // The file changed size meanwhile: the caller finds it out; the copy
-        // is made again of the size it was read at.
+        // The file changed size meanwhile: copied again, as it was read.
         if (::ftruncate(to, 0) != 0)
             return false;
     }
     bool inKernel = true;
     std::vector<char> buffer;
-    for (std::int64_t at = 0; at < size;) {
-        const std::int64_t n = std::min<std::int64_t>(kChunk, size - at);
-        std::int64_t done = 0;
-        if (inKernel) {
-            loff_t in = at;
-            loff_t out = at;
-            while (done < n) {
-                const ssize_t got = ::copy_file_range(from, &in, to, &out, std::size_t(n - done), 0);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got < 0 && done == 0 && at == 0
-                    && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-                    inKernel = false;
-                    break;
-                }
-                if (got < 0)
-                    return false;
-                if (got == 0) {
-                    errno = EIO; // the file was cut meanwhile
-                    return false;
-                }
-                done += got;
-            }
-        }
-        if (!inKernel) {
-            buffer.resize(std::size_t(std::min(size, kChunk)));
-            if (!readWhole(from, buffer.data(), n, at)
-                || !descriptorwrites::writeAt(to, buffer.data(), n, at))
+    std::int64_t at = 0;
+    while (at < size) {
+        // The next piece holding data, where the file system tells holes.
+        off_t data = ::lseek(from, off_t(at), SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            data = off_t(size); // only a hole up to the end
+        else if (data < 0)
+            data = off_t(at);
+        off_t hole = data < off_t(size) ? ::lseek(from, data, SEEK_HOLE) : off_t(size);
+        if (hole < 0)
+            hole = off_t(size);
+        const std::int64_t start = std::min<std::int64_t>(data, size);
+        const std::int64_t end = std::min<std::int64_t>(std::max<std::int64_t>(hole, start), size);
+        if (start > at)
+            step(start - at);
+        for (std::int64_t piece = start; piece < end;) {
+            const std::int64_t n = std::min<std::int64_t>(kChunk, end - piece);
+            if (!copyRange(from, to, piece, n, &inKernel, &buffer))
                 return false;
+            piece += n;
+            step(n);
         }
-        at += n;
-        step(n);
+        at = std::max(end, start);
+        if (end == start && start < size) {
+            // No data found where the system said some starts: copied as is.
+            const std::int64_t n = std::min<std::int64_t>(kChunk, size - start);
+            if (!copyRange(from, to, start, n, &inKernel, &buffer))
+                return false;
+            step(n);
+            at = start + n;
+        }
     }
-    return true;
+    return ::ftruncate(to, off_t(size)) == 0;
 }
 
 CompoundFileSession::SaveCalls systemSaveCalls;

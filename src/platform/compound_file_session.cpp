@@ -520,7 +520,9 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
     // and flushes the new file and the folder; the checks of this writer run
     // as its last step before the replacement.
     const std::int64_t size = std::int64_t(opened_.st_size);
-    const std::int64_t work = 3 * std::max<std::int64_t>(size, 1);
+    // The copy, its digest, and the digests of the original before and
+    // after the exchange.
+    const std::int64_t work = 4 * std::max<std::int64_t>(size, 1);
     std::int64_t done = 0;
     const auto step = [&](std::int64_t n) {
         done += n;
@@ -631,6 +633,12 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         if (::stat(native.constData(), &last) != 0)
             refused = errnoText("the file is gone");
         else if (!unchanged(last, opened_))
+            refused = kChangedMeanwhile;
+        // Its bytes too: a write in the same tick of the clock leaves its
+        // times as they were. Checked before the exchange as well as after,
+        // so that the new file seldom shows at the name only to be taken
+        // back.
+        else if (digestFile(fd_, size, step) != std::optional<std::uint64_t>(copied))
             refused = kChangedMeanwhile;
         return refused;
     };

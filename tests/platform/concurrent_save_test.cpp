@@ -9,9 +9,6 @@ TEST(ConcurrentSave, NoWriteOfAnotherProgramIsLost)
 {
     const concurrentwriter::Outcome o = concurrentwriter::run(testsupport::fixturePath(QStringLiteral("ole/writer-long-comment.doc")), 240);
     ASSERT_TRUE(o.prepared) << o.problem.toStdString();
-    RecordProperty("saves", o.saves);
-    RecordProperty("refused", o.refused);
-    RecordProperty("rewritten", o.rewrittenAfterExchange);
     EXPECT_EQ(o.writes, 240);
     EXPECT_EQ(o.lost, 0) << o.problem.toStdString();
     // A write through a descriptor opened before the exchange and made after

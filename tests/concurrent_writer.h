@@ -138,8 +138,9 @@ inline Outcome run(const QString& fixture, int writes)
                 std::this_thread::yield();
             seen = round.load();
             spread = spread * 1103515245u + 12345u;
-            for (volatile unsigned spin = (spread >> 8) % 200000; spin > 0; spin = spin - 1) {
-            }
+            std::atomic<unsigned> counted{0};
+            for (unsigned spin = (spread >> 8) % 200000; spin > 0; --spin)
+                counted.fetch_add(1, std::memory_order_relaxed);
             for (;;) {
                 bool kept = false;
                 switch (k % 3) {

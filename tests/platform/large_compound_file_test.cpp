@@ -14,20 +14,30 @@
 #include <utility>
 #include <vector>
 
+namespace {
+
+struct LargeSize {
+    const char* name;
+    std::int64_t bytes;
+};
+const LargeSize kLargeSizes[] = {{"1,100 MiB", sparsefiles::kJustOverOneGiB}, {"5 GB", sparsefiles::kFiveGB}};
+
+// The summary set every large file holds, in its mini stream at its end.
+QByteArray summary()
+{
+    using namespace olebuilder;
+    return propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Huge report")}, {4, lpstr("Ann")}})}});
+}
+
+} // namespace
+
 TEST(LargeCompoundFiles, PropertySetsAtTheEndOfAFileOfAnySizeAreRead)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    using namespace olebuilder;
-    const QByteArray summary =
-        propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Huge report")}, {4, lpstr("Ann")}})}});
-    const struct {
-        const char* name;
-        std::int64_t bytes;
-    } sizes[] = {{"1,100 MiB", sparsefiles::kJustOverOneGiB}, {"5 GB", sparsefiles::kFiveGB}};
-    for (const auto& size : sizes) {
+    for (const LargeSize& size : kLargeSizes) {
         SCOPED_TRACE(size.name);
-        const sparsefiles::Compound file = sparsefiles::compound(size.bytes, kSummaryStream, summary);
+        const sparsefiles::Compound file = sparsefiles::compound(size.bytes, olebuilder::kSummaryStream, summary());
         const QString path = dir.filePath(QStringLiteral("large.doc"));
         if (!sparsefiles::write(path, file.head, file.size, file.tail))
             GTEST_SKIP() << "this file system keeps no sparse files";
@@ -49,17 +59,10 @@ TEST(LargeCompoundFiles, SavingALargeFileRewritesOnlyWhatChanges)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    using namespace olebuilder;
-    const QByteArray summary =
-        propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Huge report")}, {4, lpstr("Ann")}})}});
     const QString title = QStringLiteral("Revised report, with a title long enough to need more room");
-    const struct {
-        const char* name;
-        std::int64_t bytes;
-    } sizes[] = {{"1,100 MiB", sparsefiles::kJustOverOneGiB}, {"5 GB", sparsefiles::kFiveGB}};
-    for (const auto& size : sizes) {
+    for (const LargeSize& size : kLargeSizes) {
         SCOPED_TRACE(size.name);
-        const sparsefiles::Compound file = sparsefiles::compound(size.bytes, kSummaryStream, summary);
+        const sparsefiles::Compound file = sparsefiles::compound(size.bytes, olebuilder::kSummaryStream, summary());
         const QString path = dir.filePath(QStringLiteral("large.doc"));
         if (!sparsefiles::write(path, file.head, file.size, file.tail))
             GTEST_SKIP() << "this file system keeps no sparse files";

@@ -120,10 +120,19 @@ inline Outcome run(const QString& fixture, int writes)
         for (std::uint64_t at = 0; at + 4 <= p.length; at += 4)
             slots.push_back(qint64(p.offset + at));
     }
-    if (slots.size() < std::size_t(writes)) {
-        o.problem = QStringLiteral("the fixture's stream is too small");
+    if (slots.empty()) {
+        o.problem = QStringLiteral("the fixture has no stream to write in");
         return o;
     }
+    // Write k takes slot k; in a run of more writes than slots, slots are
+    // taken again, and the last write of each is looked for.
+    const auto slotOf = [&](int k) { return slots[std::size_t(k) % slots.size()]; };
+    std::vector<int> lastOfSlot(slots.size(), -1);
+    for (int k = 0; k < writes; ++k) {
+        if (k % 3 != 1)
+            lastOfSlot[std::size_t(k) % slots.size()] = k;
+    }
+    const auto lastInSlot = [&](int k) { return lastOfSlot[std::size_t(k) % slots.size()] == k; };
     o.prepared = true;
 
     // The writer makes one write for each round of the saver, somewhere in
@@ -145,14 +154,14 @@ inline Outcome run(const QString& fixture, int writes)
                 bool kept = false;
                 switch (k % 3) {
                 case 0:
-                    kept = writeInPlace(name, slots[std::size_t(k)], number(k), false);
+                    kept = writeInPlace(name, slotOf(k), number(k), false);
                     break;
                 case 1:
                     kept = writeInPlace(name, 0, number(k), true);
                     break;
                 default: {
                     QByteArray whole = readAll(name);
-                    whole.replace(qsizetype(slots[std::size_t(k)]), 4, number(k));
+                    whole.replace(qsizetype(slotOf(k)), 4, number(k));
                     const int fd = ::open(copyName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
                     kept = fd >= 0 && ::write(fd, whole.constData(), size_t(whole.size())) == whole.size();
                     if (fd >= 0)
@@ -208,8 +217,10 @@ inline Outcome run(const QString& fixture, int writes)
             while (next < appended.size() && appended[next] != k)
                 ++next;
             found = next < appended.size();
+        } else if (lastInSlot(k)) {
+            found = final.mid(qsizetype(slotOf(k)), 4) == number(k);
         } else {
-            found = final.mid(qsizetype(slots[std::size_t(k)]), 4) == number(k);
+            found = true; // taken again by a later write
         }
         if (!found) {
             ++o.lost;

@@ -1,8 +1,18 @@
 // The property component: reading every value of a document, opening large
 // files (a compound file whose property sets are a few sectors among many,
-// and a file that is not a compound file at all), and a full safe save.
+// and a file that is not a compound file at all), a full safe save, the save
+// of a 1,000 MiB document against a plain copy of it (with its peak memory),
+// and a long run of saves while another program writes the same file.
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
+
+#include "concurrent_writer.h"
+#include "ole_builder.h"
+#include "sparse_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -129,5 +139,136 @@ void BM_SaveChangedTitle(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SaveChangedTitle);
+
+// A 1,000 MiB document whose structures and property sets lie at its end,
+// its middle filled with bytes (not a hole), written once.
+QString thousandMiBDocument()
+{
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    using namespace olebuilder;
+    const QByteArray summary =
+        propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Large report")}, {4, lpstr("Ann")}})}});
+    const sparsefiles::Compound c = sparsefiles::compound(1000 * sparsefiles::kMiB, kSummaryStream, summary);
+    const QString name = workFolder().filePath(QStringLiteral("thousand.doc"));
+    const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return {};
+    bool ok = ::pwrite(fd, c.head.constData(), size_t(c.head.size()), 0) == c.head.size();
+    const QByteArray fill(4 << 20, 'd');
+    const std::int64_t end = c.size - c.tail.size();
+    for (std::int64_t at = c.head.size(); ok && at < end; at += fill.size()) {
+        const std::int64_t n = std::min<std::int64_t>(fill.size(), end - at);
+        ok = ::pwrite(fd, fill.constData(), size_t(n), off_t(at)) == n;
+    }
+    ok = ok && ::pwrite(fd, c.tail.constData(), size_t(c.tail.size()), off_t(end)) == c.tail.size();
+    ::close(fd);
+    if (ok)
+        path = name;
+    return path;
+}
+
+// The process's peak memory since the last reset, in MiB.
+double peakMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Setting the title of the 1,000 MiB document: copied by ranges, only the
+// changed sectors rewritten, the copy and the original checked.
+void BM_SaveTitleOfThousandMiBDocument(benchmark::State& state)
+{
+    const QString path = thousandMiBDocument();
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the document");
+        return;
+    }
+    CompoundPropertyComponent c;
+    double peak = 0;
+    int i = 0;
+    for (auto _ : state) {
+        resetPeak();
+        if (!c.OpenFile(path, PC::OpenReadWrite) || !c.SetTitle(QStringLiteral("Title %1").arg(++i))
+            || !c.SaveSummaryInfo())
+            state.SkipWithError(qPrintable(c.lastError()));
+        c.ReleaseFile();
+        peak = std::max(peak, peakMiB());
+    }
+    state.counters["peak_MiB"] = peak;
+}
+BENCHMARK(BM_SaveTitleOfThousandMiBDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The yardstick: a plain copy of the same document, as a copy command makes
+// it (by ranges in the kernel), and the same copy flushed to the disk as the
+// save flushes its new file.
+void plainCopy(benchmark::State& state, bool flushed)
+{
+    const QString path = thousandMiBDocument();
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = from + ".copy";
+    for (auto _ : state) {
+        const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+        const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        struct stat st {};
+        ::fstat(in, &st);
+        for (off_t done = 0; done < st.st_size;) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(st.st_size - done), 0);
+            if (n <= 0) {
+                state.SkipWithError("copy failed");
+                break;
+            }
+            done += n;
+        }
+        if (flushed)
+            ::fsync(out);
+        ::close(in);
+        ::close(out);
+        ::unlink(to.constData());
+    }
+}
+void BM_PlainCopyOfThousandMiBDocument(benchmark::State& state)
+{
+    plainCopy(state, false);
+}
+BENCHMARK(BM_PlainCopyOfThousandMiBDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_FlushedCopyOfThousandMiBDocument(benchmark::State& state)
+{
+    plainCopy(state, true);
+}
+BENCHMARK(BM_FlushedCopyOfThousandMiBDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Another program writes the file 3,000 times while it is saved again and
+// again; none of its writes may be lost.
+void BM_SavesWhileAnotherProgramWrites(benchmark::State& state)
+{
+    const QString fixturePath =
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../tests/fixtures/ole/writer-long-comment.doc");
+    for (auto _ : state) {
+        const concurrentwriter::Outcome o = concurrentwriter::run(fixturePath, 3000);
+        if (!o.prepared || o.lost != 0 || !o.finalSaveWorked)
+            state.SkipWithError(qPrintable(QStringLiteral("lost %1: %2").arg(o.lost).arg(o.problem)));
+        state.counters["writes"] = o.writes;
+        state.counters["lost"] = o.lost;
+        state.counters["saves"] = o.saves;
+        state.counters["refused"] = o.refused;
+        state.counters["written_again"] = o.rewrittenAfterExchange;
+    }
+}
+BENCHMARK(BM_SavesWhileAnotherProgramWrites)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -1,10 +1,14 @@
 // Fuzzes the compound-file container: parse, read every stream, then rewrite
-// the first stream with other content and read the result back.
+// the first stream with other content and read the result back. The same
+// rewrite over a byte source, its changed blocks laid over a copy of the
+// input, must give the very bytes of the rewrite in memory.
+#include "platform/byte_source.h"
 #include "platform/compound_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -24,13 +28,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Sizes on both sides of the mini-stream cut-off.
     const qsizetype newSize = size > 0 ? qsizetype(data[0]) * 40 : 0;
     const QByteArray content(newSize, 'v');
-    if (file->writeStream(firstStream, content)) {
+    auto over = cfb::CompoundFile::parseForWriting(std::make_shared<MemoryByteSource>(bytes));
+    if (!over)
+        std::abort(); // the same bytes parsed in memory
+    const bool written = file->writeStream(firstStream, content);
+    if (over->writeStream(firstStream, content) != written)
+        std::abort();
+    if (written) {
         // A successful rewrite must read back.
         auto again = cfb::CompoundFile::parse(file->bytes());
         if (!again)
             std::abort();
         const auto got = again->readStream(firstStream);
         if (!got || *got != content)
+            std::abort();
+        QByteArray laid = bytes;
+        laid.resize(qsizetype(over->size()), '\0');
+        for (const cfb::CompoundFile::Change& c : over->changes()) {
+            if (c.before != QByteArray(bytes.mid(qsizetype(c.offset), c.before.size())).leftJustified(c.before.size(), '\0'))
+                std::abort();
+            laid.replace(qsizetype(c.offset), c.bytes.size(), c.bytes);
+        }
+        if (laid != file->bytes())
             std::abort();
     }
     return 0;

@@ -1,9 +1,11 @@
 // Fuzzes the property writer's whole path over a hostile file: open for
 // writing, change a few properties (which ones from the last byte), save,
-// and check the outcome. A save that wrote must leave a compound file whose
+// and check the outcome. The save copies the file by ranges and rewrites only
+// the sectors that change. A save that wrote must leave a compound file whose
 // every other stream is byte for byte the one read, with the changes reading
-// back; a save that was refused, or that had nothing to write, must leave the
-// file exactly as it was. Nothing may stay behind in the folder.
+// back (a file with a stream that cannot be read is refused); a save that was
+// refused, or that had nothing to write, must leave the file exactly as it
+// was. Nothing may stay behind in the folder.
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
 #include "platform/native_path.h"

@@ -762,11 +762,28 @@ void frmModifierProprietes::cmdOK_Click()
     ProgressBar1->show();
     repaint();
 
+    // A large file takes a while to save: the window keeps answering, and
+    // its label tells how far the save of that file is.
+    const QString texteModification = lblModification->text();
+    int pourcentAffiche = -1;
+    ProprietesOLE().setSaveProgress([&](std::int64_t fait, std::int64_t total) {
+        const int pourcent = total > 0 ? int(fait * 100 / total) : 100;
+        if (pourcent == pourcentAffiche)
+            return;
+        pourcentAffiche = pourcent;
+        constexpr std::int64_t kGrandFichier = std::int64_t(256) << 20;
+        lblModification->setText(total >= kGrandFichier && pourcent < 100
+                                     ? texteModification + QStringLiteral(" %1%").arg(pourcent)
+                                     : texteModification);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     const RapportModification rapport =
         executerModification(ProprietesOLE(), preparation.demande, cibles, estNTFS_, [this](int position) {
             ProgressBar1->setValue(position);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
+    ProprietesOLE().setSaveProgress({});
+    lblModification->setText(texteModification);
     ProgressBar1->setValue(ProgressBar1->maximum());
     if (rapport.enregistres > 0)
         ProprietesModifiees = true;

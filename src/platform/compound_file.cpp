@@ -143,9 +143,69 @@ std::optional<CompoundFile> CompoundFile::parse(std::shared_ptr<ByteSource> sour
     return f;
 }
 
+// The bytes of a file being written, as they now stand, for reading it back.
+class CompoundFile::LaidOver final : public ByteSource {
+public:
+    explicit LaidOver(const CompoundFile& file) : file_(file) {}
+    std::int64_t size() const override { return std::int64_t(file_.fileSize()); }
+    std::int64_t readAt(std::int64_t offset, char* into, std::int64_t n) override
+    {
+        if (offset < 0 || n < 0 || std::uint64_t(offset) > file_.fileSize())
+            return 0;
+        n = std::min<std::int64_t>(n, std::int64_t(file_.fileSize()) - offset);
+        return file_.readInto(std::uint64_t(offset), into, std::uint64_t(n)) ? n : 0;
+    }
+
+private:
+    const CompoundFile& file_;
+};
+
+std::optional<CompoundFile> CompoundFile::parseForWriting(std::shared_ptr<ByteSource> source, QString* error)
+{
+    CompoundFile f;
+    f.source_ = std::move(source);
+    f.overlay_ = true;
+    f.size_ = std::uint64_t(std::max<std::int64_t>(0, f.source_->size()));
+    if (!f.load(error))
+        return std::nullopt;
+    return f;
+}
+
 std::uint64_t CompoundFile::fileSize() const
 {
+    if (overlay_)
+        return size_;
     return source_ ? std::uint64_t(std::max<std::int64_t>(0, source_->size())) : std::uint64_t(data_.size());
+}
+
+bool CompoundFile::readInto(std::uint64_t offset, char* into, std::uint64_t length) const
+{
+    if (offset > fileSize() || length > fileSize() - offset)
+        return false;
+    if (length == 0)
+        return true;
+    if (!source_) {
+        std::memcpy(into, data_.constData() + offset, std::size_t(length));
+        return true;
+    }
+    if (!overlay_)
+        return source_->readAt(std::int64_t(offset), into, std::int64_t(length)) == std::int64_t(length);
+    // The source's bytes (zeros where the file has grown past them), with
+    // the blocks written since laid over them.
+    const std::uint64_t sourceSize = std::uint64_t(std::max<std::int64_t>(0, source_->size()));
+    const std::uint64_t fromSource = offset < sourceSize ? std::min(length, sourceSize - offset) : 0;
+    if (fromSource > 0
+        && source_->readAt(std::int64_t(offset), into, std::int64_t(fromSource)) != std::int64_t(fromSource))
+        return false;
+    std::memset(into + fromSource, 0, std::size_t(length - fromSource));
+    const std::uint64_t first = offset / sectorSize_;
+    for (auto it = blocks_.lower_bound(first); it != blocks_.end() && it->first * sectorSize_ < offset + length; ++it) {
+        const std::uint64_t blockStart = it->first * sectorSize_;
+        const std::uint64_t from = std::max(offset, blockStart);
+        const std::uint64_t to = std::min(offset + length, blockStart + sectorSize_);
+        std::memcpy(into + (from - offset), it->second.now.constData() + (from - blockStart), std::size_t(to - from));
+    }
+    return true;
 }
 
 QByteArray CompoundFile::readAt(std::uint64_t offset, std::uint64_t length) const
@@ -155,8 +215,63 @@ QByteArray CompoundFile::readAt(std::uint64_t offset, std::uint64_t length) cons
     if (!source_)
         return data_.mid(qsizetype(offset), qsizetype(length));
     QByteArray out(qsizetype(length), Qt::Uninitialized);
-    if (source_->readAt(std::int64_t(offset), out.data(), std::int64_t(length)) != std::int64_t(length))
+    if (!readInto(offset, out.data(), length))
         return {};
+    return out;
+}
+
+void CompoundFile::growTo(std::uint64_t size)
+{
+    if (overlay_)
+        size_ = std::max(size_, size);
+    else if (std::uint64_t(data_.size()) < size)
+        data_.resize(static_cast<qsizetype>(size), '\0');
+}
+
+void CompoundFile::writeBytes(std::uint64_t offset, QByteArrayView bytes)
+{
+    growTo(offset + std::uint64_t(bytes.size()));
+    if (!overlay_) {
+        std::memcpy(data_.data() + offset, bytes.data(), std::size_t(bytes.size()));
+        return;
+    }
+    std::uint64_t done = 0;
+    while (done < std::uint64_t(bytes.size())) {
+        const std::uint64_t at = offset + done;
+        const std::uint64_t index = at / sectorSize_;
+        auto it = blocks_.find(index);
+        if (it == blocks_.end()) {
+            Block b;
+            b.before = QByteArray(qsizetype(sectorSize_), '\0');
+            const std::uint64_t sourceSize = std::uint64_t(std::max<std::int64_t>(0, source_->size()));
+            const std::uint64_t start = index * sectorSize_;
+            if (start < sourceSize) {
+                const std::int64_t n = std::int64_t(std::min<std::uint64_t>(sectorSize_, sourceSize - start));
+                if (source_->readAt(std::int64_t(start), b.before.data(), n) != n)
+                    readFailed_ = true;
+            }
+            b.now = b.before;
+            it = blocks_.emplace(index, std::move(b)).first;
+        }
+        const std::uint64_t inBlock = at % sectorSize_;
+        const std::uint64_t n = std::min<std::uint64_t>(sectorSize_ - inBlock, std::uint64_t(bytes.size()) - done);
+        std::memcpy(it->second.now.data() + inBlock, bytes.data() + done, std::size_t(n));
+        done += n;
+    }
+}
+
+std::vector<CompoundFile::Change> CompoundFile::changes() const
+{
+    std::vector<Change> out;
+    for (const auto& [index, block] : blocks_) {
+        if (block.now == block.before && index * sectorSize_ < std::uint64_t(std::max<std::int64_t>(0, source_->size())))
+            continue;
+        const std::uint64_t offset = index * sectorSize_;
+        if (offset >= size_)
+            continue;
+        out.push_back(Change{offset, block.now.left(qsizetype(std::min<std::uint64_t>(sectorSize_, size_ - offset))),
+                             block.before});
+    }
     return out;
 }
 
@@ -246,13 +361,8 @@ QByteArray CompoundFile::readPieces(const std::vector<Piece>& pieces, std::uint6
         }
         if (done + length > total || start > fileSize() || length > fileSize() - start)
             return {};
-        if (source_) {
-            if (length > 0
-                && source_->readAt(std::int64_t(start), out.data() + done, std::int64_t(length)) != std::int64_t(length))
-                return {};
-        } else if (length > 0) {
-            std::memcpy(out.data() + done, data_.constData() + start, std::size_t(length));
-        }
+        if (!readInto(start, out.data() + done, length))
+            return {};
         done += length;
         i = j;
     }
@@ -336,7 +446,7 @@ bool CompoundFile::load(QString* error)
         if (s >= sectors)
             return fail(error, QStringLiteral("allocation-table sector out of range"));
     }
-    fatLazy_ = source_ && difat_.size() > kWholeFatSectors;
+    fatLazy_ = source_ && !overlay_ && difat_.size() > kWholeFatSectors;
     if (!fatLazy_) {
         const std::uint64_t fatBytes = std::uint64_t(difat_.size()) * sectorSize_;
         const QByteArray fatSectors = readChain(difat_, fatBytes);
@@ -346,6 +456,7 @@ bool CompoundFile::load(QString* error)
         fat_.resize(std::size_t(difat_.size()) * perSector);
         for (std::size_t i = 0; i < fat_.size(); ++i)
             fat_[i] = f.u32(4 * qsizetype(i));
+        fatWritten_ = fat_;
     }
 
     // Directory.
@@ -394,6 +505,7 @@ bool CompoundFile::load(QString* error)
     miniFat_.resize(miniFatSectors_.size() * perSector);
     for (std::size_t i = 0; i < miniFat_.size(); ++i)
         miniFat_[i] = mf.u32(4 * qsizetype(i));
+    miniFatWritten_ = miniFat_;
     const std::uint64_t rootSectors = divideUp(entries_[0].size, sectorSize_);
     if (!chain(false, entries_[0].start, rootSectors, &miniStreamSectors_, error, "the mini stream's chain"))
         return false;
@@ -423,7 +535,7 @@ int CompoundFile::findInRoot(const QString& name) const
     return -1;
 }
 
-std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) const
+std::optional<std::vector<CompoundFile::Piece>> CompoundFile::streamPieces(int index, QString* error) const
 {
     if (index < 0 || index >= entries_.size()) {
         fail(error, QStringLiteral("no such entry"));
@@ -434,8 +546,9 @@ std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) co
         fail(error, QStringLiteral("not a stream"));
         return std::nullopt;
     }
+    std::vector<Piece> pieces;
     if (e.size == 0)
-        return QByteArray();
+        return pieces;
     if (e.type == EntryType::Stream && e.size < cutoff_) {
         const std::uint64_t miniSectors = divideUp(e.size, miniSectorSize_);
         std::vector<std::uint32_t> sectors;
@@ -445,9 +558,7 @@ std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) co
             fail(error, QStringLiteral("truncated stream"));
             return std::nullopt;
         }
-        // The stream's mini sectors, where they lie in the file; those that
-        // follow each other there are read together.
-        std::vector<Piece> pieces;
+        // The stream's mini sectors, where they lie in the file.
         pieces.reserve(sectors.size());
         std::uint64_t planned = 0;
         for (std::uint32_t m : sectors) {
@@ -461,12 +572,7 @@ std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) co
             pieces.push_back({sectorOffset(miniStreamSectors_[regular]) + pos % sectorSize_, take});
             planned += take;
         }
-        QByteArray out = readPieces(pieces, planned);
-        if (std::uint64_t(out.size()) != e.size) {
-            fail(error, QStringLiteral("truncated stream"));
-            return std::nullopt;
-        }
-        return out;
+        return pieces;
     }
     const std::uint64_t count = divideUp(e.size, sectorSize_);
     std::vector<std::uint32_t> sectors;
@@ -476,8 +582,27 @@ std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) co
         fail(error, QStringLiteral("truncated stream"));
         return std::nullopt;
     }
-    QByteArray out = readChain(sectors, e.size);
-    if (std::uint64_t(out.size()) != e.size) {
+    pieces.reserve(sectors.size());
+    std::uint64_t planned = 0;
+    for (std::uint32_t s : sectors) {
+        const std::uint64_t take = std::min<std::uint64_t>(sectorSize_, e.size - planned);
+        pieces.push_back({sectorOffset(s), take});
+        planned += take;
+    }
+    return pieces;
+}
+
+std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) const
+{
+    const auto pieces = streamPieces(index, error);
+    if (!pieces)
+        return std::nullopt;
+    const std::uint64_t size = entries_[index].size;
+    if (size == 0)
+        return QByteArray();
+    // Pieces that follow each other in the file are read together.
+    QByteArray out = readPieces(*pieces, size);
+    if (std::uint64_t(out.size()) != size) {
         fail(error, QStringLiteral("truncated stream"));
         return std::nullopt;
     }
@@ -488,27 +613,23 @@ std::optional<QByteArray> CompoundFile::readStream(int index, QString* error) co
 
 void CompoundFile::writeSector(std::uint32_t sector, QByteArrayView content)
 {
-    const std::uint64_t at = sectorOffset(sector);
-    if (at + sectorSize_ > std::uint64_t(data_.size()))
-        data_.resize(static_cast<qsizetype>(at + sectorSize_), '\0');
-    char* p = data_.data() + at;
+    QByteArray whole(qsizetype(sectorSize_), '\0');
     const qsizetype n = std::min<qsizetype>(content.size(), sectorSize_);
     if (n > 0)
-        std::memcpy(p, content.data(), size_t(n));
-    std::memset(p + n, 0, size_t(sectorSize_ - n));
+        std::memcpy(whole.data(), content.data(), size_t(n));
+    writeBytes(sectorOffset(sector), whole);
 }
 
 void CompoundFile::writeMiniSector(std::uint32_t sector, QByteArrayView content)
 {
     const std::uint64_t pos = std::uint64_t(sector) * miniSectorSize_;
     const std::uint64_t at = sectorOffset(miniStreamSectors_[pos / sectorSize_]) + pos % sectorSize_;
-    if (at + miniSectorSize_ > std::uint64_t(data_.size()))
-        data_.resize(static_cast<qsizetype>(sectorOffset(miniStreamSectors_[pos / sectorSize_]) + sectorSize_), '\0');
-    char* p = data_.data() + at;
+    growTo(sectorOffset(miniStreamSectors_[pos / sectorSize_]) + sectorSize_);
+    QByteArray whole(qsizetype(miniSectorSize_), '\0');
     const qsizetype n = std::min<qsizetype>(content.size(), miniSectorSize_);
     if (n > 0)
-        std::memcpy(p, content.data(), size_t(n));
-    std::memset(p + n, 0, size_t(miniSectorSize_ - n));
+        std::memcpy(whole.data(), content.data(), size_t(n));
+    writeBytes(at, whole);
 }
 
 std::optional<std::uint32_t> CompoundFile::allocateSector(QString* error)
@@ -522,9 +643,7 @@ std::optional<std::uint32_t> CompoundFile::allocateSector(QString* error)
         }
     }
     // Grow the file. Keep it a whole number of sectors first.
-    const std::uint64_t aligned = sectorOffset(inFile);
-    if (std::uint64_t(data_.size()) < aligned)
-        data_.resize(static_cast<qsizetype>(aligned), '\0');
+    growTo(sectorOffset(inFile));
     std::uint32_t s = sectorCountInFile();
     if (s >= fat_.size()) {
         // The allocation table is full: add one of its sectors, in the file's
@@ -619,39 +738,62 @@ void CompoundFile::setEntryLocation(int index, std::uint32_t start, std::uint64_
     put64(e.raw, kStreamSize, size);
     const std::uint64_t pos = std::uint64_t(index) * kEntrySize;
     const std::uint64_t at = sectorOffset(directorySectors_[pos / sectorSize_]) + pos % sectorSize_;
-    std::memcpy(data_.data() + at, e.raw.constData(), kEntrySize);
+    writeBytes(at, e.raw);
 }
 
 void CompoundFile::flushTables()
 {
+    // Only the table sectors whose entries differ from those last written
+    // are written again.
     const std::uint32_t perSector = sectorSize_ / 4;
-    for (std::size_t i = 0; i < difat_.size(); ++i) {
-        const std::uint64_t at = sectorOffset(difat_[i]);
-        for (std::uint32_t k = 0; k < perSector; ++k)
-            put32(data_, qsizetype(at) + 4 * qsizetype(k), fat_[i * perSector + k]);
-    }
-    for (std::size_t i = 0; i < miniFatSectors_.size(); ++i) {
-        const std::uint64_t at = sectorOffset(miniFatSectors_[i]);
-        for (std::uint32_t k = 0; k < perSector; ++k)
-            put32(data_, qsizetype(at) + 4 * qsizetype(k), miniFat_[i * perSector + k]);
-    }
-    put32(data_, kFatSectorCount, std::uint32_t(difat_.size()));
+    const auto flush = [&](const std::vector<std::uint32_t>& table, std::vector<std::uint32_t>& written,
+                           const std::vector<std::uint32_t>& sectors) {
+        const std::size_t known = written.size(); // entries past it were never written
+        written.resize(table.size(), FREESECT);
+        for (std::size_t i = 0; i < sectors.size() && (i + 1) * perSector <= table.size(); ++i) {
+            const std::size_t from = i * perSector;
+            if (from + perSector <= known && std::equal(table.begin() + qsizetype(from), table.begin() + qsizetype(from + perSector),
+                           written.begin() + qsizetype(from)))
+                continue;
+            QByteArray sector(qsizetype(sectorSize_), '\0');
+            for (std::uint32_t k = 0; k < perSector; ++k)
+                put32(sector, 4 * qsizetype(k), table[from + k]);
+            writeBytes(sectorOffset(sectors[i]), sector);
+            std::copy(table.begin() + qsizetype(from), table.begin() + qsizetype(from + perSector),
+                      written.begin() + qsizetype(from));
+        }
+    };
+    flush(fat_, fatWritten_, difat_);
+    flush(miniFat_, miniFatWritten_, miniFatSectors_);
+
+    QByteArray header = readAt(0, 512);
+    const QByteArray headerWas = header;
+    put32(header, kFatSectorCount, std::uint32_t(difat_.size()));
     for (std::size_t i = 0; i < difat_.size() && i < std::size_t(kHeaderDifatEntries); ++i)
-        put32(data_, kHeaderDifat + 4 * qsizetype(i), difat_[i]);
-    const std::size_t perDifatSector = perSector - 1;
-    for (std::size_t i = kHeaderDifatEntries; i < difat_.size(); ++i) {
-        const std::size_t k = i - kHeaderDifatEntries;
-        put32(data_, qsizetype(sectorOffset(difatSectors_[k / perDifatSector]) + 4 * (k % perDifatSector)),
-              difat_[i]);
-    }
-    for (std::size_t j = 0; j + 1 < difatSectors_.size(); ++j)
-        put32(data_, qsizetype(sectorOffset(difatSectors_[j]) + 4 * perDifatSector), difatSectors_[j + 1]);
+        put32(header, kHeaderDifat + 4 * qsizetype(i), difat_[i]);
     if (!difatSectors_.empty()) {
-        put32(data_, kFirstDifatSector, difatSectors_.front());
-        put32(data_, kDifatSectorCount, std::uint32_t(difatSectors_.size()));
+        put32(header, kFirstDifatSector, difatSectors_.front());
+        put32(header, kDifatSectorCount, std::uint32_t(difatSectors_.size()));
     }
-    put32(data_, kFirstMiniFatSector, miniFatSectors_.empty() ? ENDOFCHAIN : miniFatSectors_.front());
-    put32(data_, kMiniFatSectorCount, std::uint32_t(miniFatSectors_.size()));
+    put32(header, kFirstMiniFatSector, miniFatSectors_.empty() ? ENDOFCHAIN : miniFatSectors_.front());
+    put32(header, kMiniFatSectorCount, std::uint32_t(miniFatSectors_.size()));
+    if (header != headerWas)
+        writeBytes(0, header);
+
+    const std::size_t perDifatSector = perSector - 1;
+    for (std::size_t j = 0; j < difatSectors_.size(); ++j) {
+        QByteArray sector = readAt(sectorOffset(difatSectors_[j]), sectorSize_);
+        const QByteArray was = sector;
+        for (std::size_t k = 0; k < perDifatSector; ++k) {
+            const std::size_t i = kHeaderDifatEntries + j * perDifatSector + k;
+            if (i < difat_.size())
+                put32(sector, qsizetype(4 * k), difat_[i]);
+        }
+        if (j + 1 < difatSectors_.size())
+            put32(sector, qsizetype(4 * perDifatSector), difatSectors_[j + 1]);
+        if (sector != was)
+            writeBytes(sectorOffset(difatSectors_[j]), sector);
+    }
 }
 
 bool CompoundFile::checkConsistency(QString* error)
@@ -707,7 +849,7 @@ bool CompoundFile::checkConsistency(QString* error)
         owner[s] = ++lastOwner;
     }
     std::vector<std::uint32_t> rootChain;
-    if (!walked(walk(fat_, owner, Fields(data_).u32(kFirstDirectorySector), nullptr), QStringLiteral("the directory's chain"),
+    if (!walked(walk(fat_, owner, Fields(readAt(0, 512)).u32(kFirstDirectorySector), nullptr), QStringLiteral("the directory's chain"),
                 fatName)
         || !walked(walk(fat_, owner, miniFatSectors_.empty() ? ENDOFCHAIN : miniFatSectors_.front(), nullptr),
                    QStringLiteral("the mini allocation table's chain"), fatName)
@@ -759,7 +901,7 @@ bool CompoundFile::checkConsistency(QString* error)
 
 bool CompoundFile::writeStream(int index, const QByteArray& content, QString* error)
 {
-    if (source_)
+    if (source_ && !overlay_)
         return fail(error, QStringLiteral("the file was opened for reading only"));
     if (index <= 0 || index >= entries_.size() || entries_[index].type != EntryType::Stream)
         return fail(error, QStringLiteral("not a stream"));
@@ -856,8 +998,8 @@ bool CompoundFile::writeStream(int index, const QByteArray& content, QString* er
     setEntryLocation(index, keep.empty() ? ENDOFCHAIN : keep.front(), std::uint64_t(content.size()));
     flushTables();
     // The result must read back as a compound file holding the new content.
-    const auto again = parse(data_);
-    if (!again || again->readStream(index) != content) {
+    const auto again = overlay_ ? parse(std::make_shared<LaidOver>(*this)) : parse(data_);
+    if (readFailed_ || !again || again->readStream(index) != content) {
         if (error)
             *error = QStringLiteral("the stream does not read back after the rewrite");
         return undo(error);

@@ -1,12 +1,14 @@
 // Compound files (MS-CFB): the header, the allocation tables (FAT, DIFAT,
 // mini FAT), the directory, stream reads, and in-place replacement of a
-// stream's content in a copy of the file's bytes.
+// stream's content, in a copy of the file's bytes or over the file itself.
 //
 // A file that is only read is read through a byte source, piece by piece: its
 // header, the allocation-table sectors a chain needs (the whole table when it
 // is small), the directory and the streams asked for, so a file of any size
 // costs only what those hold. A file to be written works on its bytes in
-// memory. A malformed file (a sector chain that
+// memory, or over a byte source: its allocation tables are then held whole
+// and each sector a write changes is kept apart from the source, so that the
+// changes can be laid over a copy of the file. A malformed file (a sector chain that
 // loops or leaves the file, a count larger than the file could hold, a
 // truncated sector) makes parse() or readStream() fail with a message; no
 // walk takes more steps than the file has sectors.
@@ -19,6 +21,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,11 +59,17 @@ public:
     static std::optional<CompoundFile> parse(const QByteArray& bytes, QString* error = nullptr);
     // The same over bytes read on demand; such a file cannot be written.
     static std::optional<CompoundFile> parse(std::shared_ptr<ByteSource> source, QString* error = nullptr);
+    // Over bytes read on demand, to be written: writeStream() changes no byte
+    // of the source; changes() gives what it wrote.
+    static std::optional<CompoundFile> parseForWriting(std::shared_ptr<ByteSource> source,
+                                                       QString* error = nullptr);
 
     // The file's bytes, with every writeStream() applied (empty when the
     // file is read through a ByteSource).
     const QByteArray& bytes() const { return data_; }
     std::uint32_t sectorSize() const { return sectorSize_; }
+    // The file's size, with every writeStream() applied.
+    std::uint64_t size() const { return fileSize(); }
     std::uint32_t miniStreamCutoff() const { return cutoff_; }
     const QList<DirectoryEntry>& entries() const { return entries_; }
 
@@ -71,6 +80,26 @@ public:
 
     // Content of the stream at directory index `index`.
     std::optional<QByteArray> readStream(int index, QString* error = nullptr) const;
+
+    // A piece of the file: `length` bytes at `offset`.
+    struct Piece {
+        std::uint64_t offset;
+        std::uint64_t length;
+        friend bool operator==(const Piece&, const Piece&) = default;
+    };
+    // Where the content of stream `index` lies in the file, in order.
+    std::optional<std::vector<Piece>> streamPieces(int index, QString* error = nullptr) const;
+
+    // A sector-sized block of a file written over a byte source that differs
+    // from the source (or lies past its end): where it starts, its bytes now
+    // (cut at the file's end) and as the source held them.
+    struct Change {
+        std::uint64_t offset;
+        QByteArray bytes;
+        QByteArray before;
+    };
+    // The blocks written, in file order; the file is size() bytes long.
+    std::vector<Change> changes() const;
 
     // Replaces the content of stream `index`: the stream keeps its chain
     // where it can, takes free sectors or grows the file when it needs more,
@@ -98,11 +127,8 @@ private:
     std::uint64_t fatEntries() const { return fatLazy_ ? std::uint64_t(difat_.size()) * (sectorSize_ / 4) : fat_.size(); }
     std::optional<std::uint32_t> fatEntry(std::uint32_t s) const;
     QByteArray readChain(const std::vector<std::uint32_t>& sectors, std::uint64_t size) const;
-    // A piece of the file: `length` bytes at `offset`.
-    struct Piece {
-        std::uint64_t offset;
-        std::uint64_t length;
-    };
+    // `length` bytes at `offset` into `into`; false when out of range or short.
+    bool readInto(std::uint64_t offset, char* into, std::uint64_t length) const;
     // The pieces one after the other, read in as few reads as they allow: pieces
     // that follow each other in the file are read together. Empty when one of
     // them is out of range.
@@ -112,13 +138,30 @@ private:
     std::optional<std::uint32_t> allocateSector(QString* error);
     std::optional<std::uint32_t> allocateMiniSector(QString* error);
     bool ensureMiniStreamCovers(std::uint64_t bytes, QString* error);
+    void growTo(std::uint64_t size);
+    void writeBytes(std::uint64_t offset, QByteArrayView bytes);
     void writeSector(std::uint32_t sector, QByteArrayView content);
     void writeMiniSector(std::uint32_t sector, QByteArrayView content);
     void flushTables();
     void setEntryLocation(int index, std::uint32_t start, std::uint64_t size);
 
+    class LaidOver;
     QByteArray data_;
     std::shared_ptr<ByteSource> source_;
+    // Written over the source: the blocks written (by index of sector-sized
+    // block, the header's being 0) and the file's size.
+    struct Block {
+        QByteArray now;
+        QByteArray before;
+    };
+    bool overlay_ = false;
+    std::map<std::uint64_t, Block> blocks_;
+    std::uint64_t size_ = 0;
+    bool readFailed_ = false;
+    // The table entries as the file holds them, so that a flush writes only
+    // the table sectors that changed.
+    std::vector<std::uint32_t> fatWritten_;
+    std::vector<std::uint32_t> miniFatWritten_;
     std::uint16_t majorVersion_ = 3;
     std::uint32_t sectorSize_ = 512;
     std::uint32_t miniSectorSize_ = 64;

@@ -1,24 +1,13 @@
 #include "platform/compound_property_component.h"
-#include "platform/native_path.h"
 
 #include "platform/byte_cursor.h"
 #include "platform/compound_file.h"
-#include "platform/descriptor_writes.h"
-#include "platform/file_loader.h"
 #include "platform/property_set.h"
-#include "platform/replacing_file.h"
 
 #include <QMap>
 #include <QStringList>
-#include <QtEndian>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -64,116 +53,16 @@ std::int32_t clamp32(std::int64_t v)
                                                  std::numeric_limits<std::int32_t>::max()));
 }
 
-QString errnoText(const char* what)
-{
-    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-QByteArray readAllFrom(int fd, qsizetype expected)
-{
-    QByteArray out(expected + 1, '\0');
-    qsizetype got = 0;
-    while (got < out.size()) {
-        const ssize_t n = ::pread(fd, out.data() + got, size_t(out.size() - got), got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    out.truncate(got);
-    return out;
-}
-
-// Whether a file is still as it was seen: the same file (device and inode),
-// of the same size, with the same times of last change of its content (mtime)
-// and of anything about it (ctime, which no program can set back), to the
-// nanosecond.
-bool unchanged(const struct stat& now, const struct stat& was)
-{
-    return now.st_dev == was.st_dev && now.st_ino == was.st_ino && now.st_size == was.st_size
-           && now.st_mtim.tv_sec == was.st_mtim.tv_sec && now.st_mtim.tv_nsec == was.st_mtim.tv_nsec
-           && now.st_ctim.tv_sec == was.st_ctim.tv_sec && now.st_ctim.tv_nsec == was.st_ctim.tv_nsec;
-}
-
-const QString kChangedMeanwhile = QStringLiteral("the file was changed by another program since it was opened");
-
-// A file another program is working on: a lock held on it (flock or POSIX
-// record lock), or an office suite's lock file ".~lock.<name>#" beside it.
-bool lockedByAnotherProgram(int fd, const QString& path, bool checkFlock)
-{
-    if (checkFlock && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return true;
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = 0;
-    probe.l_len = 0;
-    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
-        return true;
-    const QByteArray native = nativepath::toBytes(path);
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArray lockFile = native.left(slash + 1) + ".~lock." + native.mid(slash + 1) + '#';
-    struct stat st {};
-    return ::stat(lockFile.constData(), &st) == 0;
-}
-
-// The folder part of a file's name bytes ("/" for a file at the root).
-QByteArray folderBytes(const QByteArray& native)
-{
-    const qsizetype slash = native.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : native.left(slash);
-}
-
-// The first bytes of a compound file kept at its first read: they hold the
-// header and, in most files, the tables and property streams, which are then
-// read without asking the system again.
-constexpr qsizetype kKeptHead = 32 * 1024;
-
-// Opens a regular file for reading without blocking (a FIFO never hangs).
-int openRegular(const QString& path, struct stat* st)
-{
-    const int fd = ::open(nativepath::toBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
-}
-
-CompoundPropertyComponent::SaveCalls systemSaveCalls;
-
 } // namespace
 
-bool CompoundPropertyComponent::SaveCalls::writeAndSync(int fd, const QByteArray& bytes)
-{
-    return descriptorwrites::writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
-}
-
-QByteArray CompoundPropertyComponent::SaveCalls::readBack(int fd, qsizetype size)
-{
-    return readAllFrom(fd, size);
-}
-
-bool CompoundPropertyComponent::SaveCalls::replace(const QByteArray& from, const QByteArray& to)
-{
-    return ::rename(from.constData(), to.constData()) == 0;
-}
-
 struct CompoundPropertyComponent::State {
-    SaveCalls* calls = &systemSaveCalls;
+    CompoundFileSession session;
     QString error;
     bool saveWrote = false; // the last save replaced the file
+    // Why nothing is open after a save that replaced the file ("" when it
+    // is, or when nothing was saved).
+    QString lostAfterSave;
 
-    bool open = false;
-    bool writable = false;
-    QString path; // canonical when open for writing
-    int fd = -1;  // held (and flock-ed) while open for writing
-    struct stat opened {};
-    std::optional<cfb::CompoundFile> file;
     int summaryIndex = -1;
     int docIndex = -1;
     std::optional<oleps::PropertySet> summary;
@@ -186,21 +75,25 @@ struct CompoundPropertyComponent::State {
     // it is not a compound file, or has neither property stream.
     bool noPropertySets = false;
 
+    bool isOpen() const { return session.isOpen(); }
+    bool isWritable() const { return session.isWritable(); }
+
     bool failWith(const QString& message)
     {
         error = message;
         return false;
     }
 
-    void close()
+    // Whether a file is open; when none is, the failure says why.
+    bool requireOpen()
     {
-        if (fd >= 0)
-            ::close(fd); // also drops the flock
-        fd = -1;
-        open = false;
-        writable = false;
-        path.clear();
-        file.reset();
+        if (isOpen())
+            return true;
+        return failWith(lostAfterSave.isEmpty() ? QStringLiteral("no file is open") : lostAfterSave);
+    }
+
+    void forgetSets()
+    {
         summary.reset();
         doc.reset();
         readOnlyUsers.reset();
@@ -209,58 +102,37 @@ struct CompoundPropertyComponent::State {
         docProblem.clear();
     }
 
-    // Why this file may not be rewritten, or "" when it may.
-    QString refusal(const struct stat& st) const
+    void close()
     {
-        if (!S_ISREG(st.st_mode))
-            return QStringLiteral("not a regular file");
-        // Read-only as the file manager shows it: the owner has no write
-        // permission. Checked on the mode, so it holds for root too.
-        if ((st.st_mode & S_IWUSR) == 0)
-            return QStringLiteral("the file is read-only");
-        if (st.st_nlink > 1)
-            return QStringLiteral("the file has other hard links; replacing it would separate them");
-        const QByteArray native = nativepath::toBytes(path);
-        if (::geteuid() != 0 && ::access(native.constData(), W_OK) != 0)
-            return QStringLiteral("no permission to write the file");
-        const QByteArray folder = folderBytes(native);
-        if (::access(folder.constData(), W_OK | X_OK) != 0)
-            return QStringLiteral("no permission to write in the file's folder");
-        return {};
+        session.close();
+        forgetSets();
+        lostAfterSave.clear();
     }
 
-    // The file's property sets from its bytes; false when the bytes are not
-    // a readable compound file. `signature` tells a file of another kind
-    // (which simply has no property set) from a damaged compound file.
-    template <class Bytes>
-    bool load(Bytes bytes, bool signature)
+    // The property sets of the file the session holds.
+    void loadSets()
     {
-        QString why;
-        file = cfb::CompoundFile::parse(std::move(bytes), &why);
-        if (!file) {
-            noPropertySets = !signature;
-            return failWith(signature ? QStringLiteral("damaged compound file: ") + why
-                                      : QStringLiteral("not a compound file"));
-        }
-        summaryIndex = file->findInRoot(kSummaryStream);
-        docIndex = file->findInRoot(kDocSummaryStream);
+        forgetSets();
+        const cfb::CompoundFile& file = session.file();
+        summaryIndex = file.findInRoot(kSummaryStream);
+        docIndex = file.findInRoot(kDocSummaryStream);
         summary = readSet(summaryIndex, oleps::fmtidSummaryInformation(), &summaryProblem);
         doc = readSet(docIndex, oleps::fmtidDocSummaryInformation(), &docProblem);
-        return true;
     }
 
     std::optional<oleps::PropertySet> readSet(int index, const QByteArray& fmtid, QString* problem)
     {
         // Property sets are small; a stream claiming more is not read whole.
         constexpr std::uint64_t kMaxPropertyStream = std::uint64_t(64) << 20;
-        if (index < 0 || file->entries()[index].type != cfb::EntryType::Stream)
+        const cfb::CompoundFile& file = session.file();
+        if (index < 0 || file.entries()[index].type != cfb::EntryType::Stream)
             return std::nullopt;
-        if (file->entries()[index].size > kMaxPropertyStream) {
+        if (file.entries()[index].size > kMaxPropertyStream) {
             *problem = QStringLiteral("the property stream is too large");
             return std::nullopt;
         }
         QString why;
-        const auto bytes = file->readStream(index, &why);
+        const auto bytes = file.readStream(index, &why);
         if (!bytes) {
             *problem = QStringLiteral("the property stream cannot be read: ") + why;
             return std::nullopt;
@@ -289,10 +161,8 @@ struct CompoundPropertyComponent::State {
 
     std::optional<QString> text(bool docSet, std::uint32_t id)
     {
-        if (!open) {
-            failWith(QStringLiteral("no file is open"));
+        if (!requireOpen())
             return std::nullopt;
-        }
         std::uint16_t cp = 0;
         const oleps::Property* p = property(docSet ? doc : summary, id, &cp);
         if (!p)
@@ -302,10 +172,8 @@ struct CompoundPropertyComponent::State {
 
     std::optional<std::int32_t> number(bool docSet, std::uint32_t id)
     {
-        if (!open) {
-            failWith(QStringLiteral("no file is open"));
+        if (!requireOpen())
             return std::nullopt;
-        }
         std::uint16_t cp = 0;
         const oleps::Property* p = property(docSet ? doc : summary, id, &cp);
         if (!p)
@@ -315,10 +183,8 @@ struct CompoundPropertyComponent::State {
 
     std::optional<QDateTime> date(std::uint32_t id)
     {
-        if (!open) {
-            failWith(QStringLiteral("no file is open"));
+        if (!requireOpen())
             return std::nullopt;
-        }
         std::uint16_t cp = 0;
         const oleps::Property* p = property(summary, id, &cp);
         if (!p)
@@ -342,7 +208,9 @@ struct CompoundPropertyComponent::State {
 
     oleps::Section* writableSection(bool docSet)
     {
-        if (!open || !writable) {
+        if (!requireOpen())
+            return nullptr;
+        if (!isWritable()) {
             failWith(QStringLiteral("no file is open for writing"));
             return nullptr;
         }
@@ -409,11 +277,9 @@ struct CompoundPropertyComponent::State {
 
     std::optional<QList<UserEntry>> userEntries()
     {
-        if (!open) {
-            failWith(QStringLiteral("no file is open"));
+        if (!requireOpen())
             return std::nullopt;
-        }
-        if (!writable && readOnlyUsers)
+        if (!isWritable() && readOnlyUsers)
             return readOnlyUsers;
         QList<UserEntry> out;
         const oleps::Section* s = userSection();
@@ -434,7 +300,7 @@ struct CompoundPropertyComponent::State {
                 }
             }
         }
-        if (!writable)
+        if (!isWritable())
             readOnlyUsers = out;
         return out;
     }
@@ -492,7 +358,7 @@ struct CompoundPropertyComponent::State {
     }
 
     bool save();
-    bool verify(const QMap<int, QByteArray>& patched, const QByteArray& bytes);
+    QString rewrittenSetProblem(int index, const QByteArray& content) const;
 };
 
 CompoundPropertyComponent::CompoundPropertyComponent() : d(std::make_unique<State>()) {}
@@ -513,88 +379,19 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
     d->error.clear();
     d->noPropertySets = false;
     const bool writing = (flags & (STGM_WRITE | STGM_READWRITE)) != 0;
-
-    if (!writing) {
-        // Reading opens the path as given (a link is followed by the open
-        // itself): resolving it first would cost a call for each folder of it.
-        struct stat st {};
-        const int fd = openRegular(path, &st);
-        if (fd < 0) {
-            const bool missing = errno == ENOENT || errno == ENOTDIR || path.isEmpty();
-            d->close();
-            return d->failWith(missing ? QStringLiteral("no such file") : errnoText("cannot open the file"));
-        }
-        d->path = path;
-        const QString keep = d->path;
-        auto source = std::make_shared<FileByteSource>();
-        source->adopt(fd, std::int64_t(st.st_size));
-        source->keepHead(kKeptHead);
-        char start[8] = {};
-        const std::int64_t wanted = std::min<std::int64_t>(st.st_size, 8);
-        const bool signature = source->readAt(0, start, wanted) == wanted
-                               && cfb::hasSignature(QByteArrayView(start, qsizetype(wanted)));
-        if (!d->load(std::shared_ptr<ByteSource>(std::move(source)), signature)) {
-            const QString why = d->error;
-            d->close();
-            return d->failWith(why);
-        }
-        d->path = keep;
-        d->open = true;
-        return true;
+    const bool opened = writing ? d->session.openForWriting(path) : d->session.openForReading(path);
+    if (!opened) {
+        d->noPropertySets = d->session.notCompound();
+        return d->failWith(d->session.error());
     }
-
-    // A symbolic link stands for its target: that is the file rewritten.
-    const QString canonical = nativepath::canonical(path);
-    if (canonical.isEmpty())
-        return d->failWith(QStringLiteral("no such file"));
-    d->path = canonical;
-
-    d->fd = openRegular(canonical, &d->opened);
-    if (d->fd < 0) {
-        d->error = errnoText("cannot open the file");
-        d->close();
-        return false;
-    }
-    QString why = d->refusal(d->opened);
-    if (why.isEmpty() && lockedByAnotherProgram(d->fd, canonical, true))
-        why = QStringLiteral("the file is locked by another program");
-    if (!why.isEmpty()) {
-        d->close();
-        return d->failWith(why);
-    }
-    // Only a compound file is read whole (it is rewritten from memory).
-    char signature[8] = {};
-    if (::pread(d->fd, signature, 8, 0) != 8 || !cfb::hasSignature(QByteArrayView(signature, 8))) {
-        d->close();
-        d->noPropertySets = true;
-        return d->failWith(QStringLiteral("not a compound file"));
-    }
-    const auto loaded = fileloader::loadWholeFile(canonical);
-    struct stat now {};
-    if (loaded.status != fileloader::LoadStatus::Ok
-        || ::stat(nativepath::toBytes(canonical).constData(), &now) != 0 || !unchanged(now, d->opened)
-        || loaded.bytes.size() != d->opened.st_size) {
-        d->close();
-        return d->failWith(QStringLiteral("cannot read the file"));
-    }
-    const QString keep = d->path;
-    if (!d->load(loaded.bytes, true)) {
-        const QString failure = d->error;
-        d->close();
-        return d->failWith(failure);
-    }
-    d->path = keep;
-    d->open = true;
-    d->writable = true;
+    d->loadSets();
     return true;
 }
 
 std::uint32_t CompoundPropertyComponent::ReadSummaryInfo()
 {
-    if (!d->open) {
-        d->failWith(QStringLiteral("no file is open"));
+    if (!d->requireOpen())
         return 0;
-    }
     std::uint32_t bits = 0;
     if (d->summary)
         bits |= Sum_Info;
@@ -649,10 +446,8 @@ std::optional<std::int32_t> CompoundPropertyComponent::GetSecurity() { return d-
 
 std::optional<std::int32_t> CompoundPropertyComponent::GetTotalEditTime()
 {
-    if (!d->open) {
-        d->failWith(QStringLiteral("no file is open"));
+    if (!d->requireOpen())
         return std::nullopt;
-    }
     std::uint16_t cp = 0;
     const oleps::Property* p = d->property(d->summary, PIDSI_EDITTIME, &cp);
     if (!p)
@@ -834,13 +629,20 @@ QString CompoundPropertyComponent::lastError() const
 
 void CompoundPropertyComponent::setSaveCalls(SaveCalls* calls)
 {
-    d->calls = calls ? calls : &systemSaveCalls;
+    d->session.setSaveCalls(calls);
+}
+
+void CompoundPropertyComponent::setSaveProgress(SaveProgress progress)
+{
+    d->session.setProgress(std::move(progress));
 }
 
 bool CompoundPropertyComponent::SaveSummaryInfo()
 {
     d->saveWrote = false;
-    if (!d->open || !d->writable)
+    if (!d->requireOpen())
+        return false;
+    if (!d->isWritable())
         return d->failWith(QStringLiteral("no file is open for writing"));
     return d->save();
 }
@@ -850,71 +652,42 @@ bool CompoundPropertyComponent::lastSaveChangedFile() const
     return d->saveWrote;
 }
 
-// ---- The safe save ------------------------------------------------------
+// ---- The save -------------------------------------------------------------
 
-bool CompoundPropertyComponent::State::verify(const QMap<int, QByteArray>& patched, const QByteArray& bytes)
+QString CompoundPropertyComponent::State::rewrittenSetProblem(int index, const QByteArray& content) const
 {
-    QString why;
-    const auto after = cfb::CompoundFile::parse(bytes, &why);
-    if (!after)
-        return failWith(QStringLiteral("the new file does not read back: ") + why);
-    // The header may differ only in the allocation-table counts and lists.
-    const QByteArray& before = file->bytes();
-    if (before.left(44) != bytes.left(44) || before.mid(48, 12) != bytes.mid(48, 12))
-        return failWith(QStringLiteral("the new file's header differs"));
-    const auto& was = file->entries();
-    const auto& now = after->entries();
-    if (was.size() != now.size())
-        return failWith(QStringLiteral("the new file's directory differs"));
-    for (int i = 0; i < was.size(); ++i) {
-        // Start sector (116) and size (120) may change for the rewritten
-        // streams and the root entry (the mini stream); nothing else may.
-        const bool moves = i == 0 || patched.contains(i);
-        const qsizetype compare = moves ? 116 : 128;
-        if (was[i].raw.left(compare) != now[i].raw.left(compare))
-            return failWith(QStringLiteral("the new file's directory entry %1 differs").arg(i));
-        if (was[i].type != cfb::EntryType::Stream)
+    const auto set = oleps::parse(content);
+    const std::optional<oleps::PropertySet>& intended = index == summaryIndex ? summary : doc;
+    if (!set || !set->problem().isEmpty() || set->sections.size() != intended->sections.size())
+        return QStringLiteral("a rewritten property set does not parse back");
+    for (qsizetype k = 0; k < set->sections.size(); ++k) {
+        const oleps::Section& read = set->sections[k];
+        const oleps::Section& wanted = intended->sections[k];
+        if (read.fmtid != wanted.fmtid)
+            return QStringLiteral("a rewritten property set changed its sections");
+        // A section copied as it was comes back byte for byte, however its
+        // writer laid out its properties (but for its padding to 4 bytes,
+        // which its size counts).
+        if (!wanted.changed) {
+            if (read.raw != oleps::sectionBytes(wanted))
+                return QStringLiteral("a copied property section does not read back");
             continue;
-        const auto content = after->readStream(i);
-        if (patched.contains(i)) {
-            if (!content || *content != patched[i])
-                return failWith(QStringLiteral("a rewritten property set does not read back"));
-            const auto set = oleps::parse(*content);
-            const std::optional<oleps::PropertySet>& intended = i == summaryIndex ? summary : doc;
-            if (!set || !set->problem().isEmpty() || set->sections.size() != intended->sections.size())
-                return failWith(QStringLiteral("a rewritten property set does not parse back"));
-            for (qsizetype k = 0; k < set->sections.size(); ++k) {
-                const oleps::Section& read = set->sections[k];
-                const oleps::Section& wanted = intended->sections[k];
-                if (read.fmtid != wanted.fmtid)
-                    return failWith(QStringLiteral("a rewritten property set changed its sections"));
-                // A section copied as it was comes back byte for byte, however
-                // its writer laid out its properties (but for its padding to 4
-                // bytes, which its size counts).
-                if (!wanted.changed) {
-                    if (read.raw != oleps::sectionBytes(wanted))
-                        return failWith(QStringLiteral("a copied property section does not read back"));
-                    continue;
-                }
-                // A rewritten one holds the intended properties, each padded
-                // to 4 bytes.
-                const auto& got = read.properties;
-                const auto& want = wanted.properties;
-                if (got.size() != want.size())
-                    return failWith(QStringLiteral("a rewritten property set lost properties"));
-                for (qsizetype j = 0; j < got.size(); ++j) {
-                    QByteArray padded = want[j].raw;
-                    while (padded.size() % 4 != 0)
-                        padded.append('\0');
-                    if (got[j].id != want[j].id || got[j].raw != padded)
-                        return failWith(QStringLiteral("a rewritten property does not read back"));
-                }
-            }
-        } else if (content != file->readStream(i)) {
-            return failWith(QStringLiteral("stream %1 would change").arg(was[i].name));
+        }
+        // A rewritten one holds the intended properties, each padded to 4
+        // bytes.
+        const auto& got = read.properties;
+        const auto& want = wanted.properties;
+        if (got.size() != want.size())
+            return QStringLiteral("a rewritten property set lost properties");
+        for (qsizetype j = 0; j < got.size(); ++j) {
+            QByteArray padded = want[j].raw;
+            while (padded.size() % 4 != 0)
+                padded.append('\0');
+            if (got[j].id != want[j].id || got[j].raw != padded)
+                return QStringLiteral("a rewritten property does not read back");
         }
     }
-    return true;
+    return {};
 }
 
 bool CompoundPropertyComponent::State::save()
@@ -933,70 +706,25 @@ bool CompoundPropertyComponent::State::save()
     }
     if (patched.isEmpty())
         return true;
-
-    // The file must still be the one read, and still be ours to change.
-    const QByteArray native = nativepath::toBytes(path);
-    struct stat now {};
-    if (::stat(native.constData(), &now) != 0)
-        return failWith(errnoText("the file is gone"));
-    if (!unchanged(now, opened))
-        return failWith(kChangedMeanwhile);
-    if (const QString why = refusal(now); !why.isEmpty())
-        return failWith(why);
-    if (lockedByAnotherProgram(fd, path, false))
-        return failWith(QStringLiteral("the file is locked by another program"));
-
-    cfb::CompoundFile changed = *file;
-    QString why;
-    for (auto it = patched.cbegin(); it != patched.cend(); ++it) {
-        if (!changed.writeStream(it.key(), it.value(), &why))
-            return failWith(QStringLiteral("cannot rewrite a property set: ") + why);
+    const bool saved = session.save(patched, [this](int index, const QByteArray& content) {
+        return rewrittenSetProblem(index, content);
+    });
+    saveWrote = session.lastSaveReplaced();
+    if (!saved) {
+        if (!session.isOpen())
+            forgetSets();
+        return failWith(session.error());
     }
-    const QByteArray bytes = changed.bytes();
-    if (!verify(patched, bytes))
-        return false;
-
-    // The routine that replaces every file keeps the original's owner, mode
-    // and extended attributes (read from the descriptor held since the open)
-    // and flushes the new file and the folder; the checks of this writer run
-    // as its last step before the rename.
-    ReplacingFile out(path);
-    out.keepAttributesOf(fd);
-    out.renameWith([this](const QByteArray& from, const QByteArray& to) { return calls->replace(from, to); });
-    if (!out.open())
-        return failWith(QStringLiteral("cannot create a temporary file: ") + out.errorString());
-    if (!calls->writeAndSync(out.handle(), bytes))
-        return failWith(errnoText("cannot write the temporary file"));
-    QString refused;
-    const auto lastCheck = [&]() -> QString {
-        if (calls->readBack(out.handle(), bytes.size()) != bytes)
-            return refused = QStringLiteral("the temporary file does not read back as written");
-        calls->beforeLastLook();
-        // Another program may have saved the file while this one was being
-        // built: looked at once more, with nothing but the rename after it.
-        struct stat last {};
-        if (::stat(native.constData(), &last) != 0)
-            refused = errnoText("the file is gone");
-        else if (!unchanged(last, opened))
-            refused = kChangedMeanwhile;
-        return refused;
-    };
-    if (!out.commit(lastCheck))
-        return failWith(refused.isEmpty() ? QStringLiteral("cannot replace the file: ") + out.errorString() : refused);
-
-    saveWrote = true;
-
+    if (!session.isOpen()) {
+        // The new file is in place, but could not be held open again: every
+        // later call says so.
+        forgetSets();
+        lostAfterSave = session.error();
+        error = lostAfterSave;
+        return true;
+    }
     // Go on with the new file, as if it had just been opened.
-    const QString keepPath = path;
-    close();
-    path = keepPath;
-    fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0 || ::fstat(fd, &opened) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !load(bytes, true)) {
-        close();
-        return true; // saved; the handle simply holds no file any more
-    }
-    open = true;
-    writable = true;
+    loadSets();
     return true;
 }
 

@@ -1,7 +1,10 @@
-// The property component over compound files: one open file at a time, its
-// summary and document-summary property sets, and the safe save.
+// The property component over compound files: the summary and
+// document-summary property sets of one open file at a time (the file itself,
+// its lock and its safe save are a CompoundFileSession), their getters and
+// setters, and the user-defined properties with their dictionary.
 #pragma once
 
+#include "platform/compound_file_session.h"
 #include "platform/property_component.h"
 
 #include <functional>
@@ -9,23 +12,8 @@
 
 class CompoundPropertyComponent final : public PropertyComponent {
 public:
-    // The system calls of the save once its temporary file exists: writing
-    // it, reading it back, putting it in the original's place. Each gives
-    // false (or other bytes) on failure, with errno set; the save then leaves
-    // the original as it was and removes the temporary file.
-    class SaveCalls {
-    public:
-        virtual ~SaveCalls() = default;
-        // Writes every byte to the file and flushes it to the disk.
-        virtual bool writeAndSync(int fd, const QByteArray& bytes);
-        // The file's first `size` bytes, as the disk gives them back.
-        virtual QByteArray readBack(int fd, qsizetype size);
-        // Renames `from` over `to`.
-        virtual bool replace(const QByteArray& from, const QByteArray& to);
-        // Called just before the last look at the original, the moment at
-        // which another program's save would slip in before the rename.
-        virtual void beforeLastLook() {}
-    };
+    // The system calls of the save (compound_file_session.h).
+    using SaveCalls = CompoundFileSession::SaveCalls;
 
     CompoundPropertyComponent();
     ~CompoundPropertyComponent() override;
@@ -86,6 +74,8 @@ public:
     QString lastError() const override;
     bool lastFileHoldsNoPropertySets() const override;
     bool lastSaveChangedFile() const override;
+
+    void setSaveProgress(SaveProgress progress) override;
 
     // Makes the saves go through `calls` (not owned; nullptr: the system's).
     void setSaveCalls(SaveCalls* calls);

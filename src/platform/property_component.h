@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -196,6 +197,12 @@ public:
     // After a SaveSummaryInfo that succeeded: whether it wrote the file; false
     // when nothing differed from what was read, so the file stayed as it was.
     virtual bool lastSaveChangedFile() const { return true; }
+
+    // Told, during a save, how far it is (`done` of `total` units of work):
+    // a save of a large file takes a while, and the caller can show it and
+    // keep its window answering. Nothing by default.
+    using SaveProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+    virtual void setSaveProgress(SaveProgress progress) { (void)progress; }
 };
 
 // A new instance of the component over compound files (the real one).

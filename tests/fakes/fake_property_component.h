@@ -4,6 +4,8 @@
 // and any call named in `failing` fails, so tests can check how callers react.
 #pragma once
 
+#include <functional>
+
 #include "platform/property_component.h"
 
 #include <QList>
@@ -33,6 +35,10 @@ public:
     QSet<QString> failing;                 // names of calls that fail, e.g. "GetTitle"
     QStringList calls;                     // "OpenFile <path> <flags>", "GetTitle", ...
     QStringList saved;                     // paths saved, in order
+    // The size each save tells its progress in (nothing told when 0), in
+    // four steps; `duringSave` is called after each.
+    std::int64_t saveSize = 0;
+    std::function<void()> duringSave;
     int localOffsetSeconds = 3600;         // what ConvertToLocalTime adds
 
     void ReleaseFile() override
@@ -74,6 +80,11 @@ public:
     {
         if (!ok("SaveSummaryInfo") || !writing_)
             return false;
+        for (int step = 0; progress_ && saveSize > 0 && step <= 4; ++step) {
+            progress_(saveSize * step / 4, saveSize);
+            if (duringSave)
+                duringSave();
+        }
         files[path_] = work_;
         saved << path_;
         wrote_ = changed_;
@@ -84,6 +95,7 @@ public:
     // value, or a user-defined operation that succeeded, since the file was
     // opened or last saved).
     bool lastSaveChangedFile() const override { return wrote_; }
+    void setSaveProgress(SaveProgress progress) override { progress_ = std::move(progress); }
 
     std::optional<QString> GetApplication() override { return text("GetApplication", work_.application); }
     std::optional<QString> GetTitle() override { return text("GetTitle", work_.title); }
@@ -181,6 +193,7 @@ public:
     bool isOpen() const { return open_; }
 
 private:
+    SaveProgress progress_;
     void log(const char* name) { calls << QString::fromLatin1(name); }
     bool ok(const char* name)
     {

@@ -355,7 +355,7 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
          {titre("T")},
          {},
          Issue::Refuse,
-         "cannot rewrite a property set: a stream's chain leaves the allocation table",
+         "damaged compound file: stream WordDocument cannot be read (the stream's chain leaves the allocation table)",
          {}},
         {"an unknown code page",
          pageDeCodeZero,

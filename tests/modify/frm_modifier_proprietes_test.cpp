@@ -555,3 +555,31 @@ TEST_F(ModificationDialogue, AFileWhoseOnlyChangeWasRefusedIsCountedAsNotSaved)
     EXPECT_TRUE(f->ProprietesModifiees);
     EXPECT_EQ(composant_.files[chemin("t.doc")].title, "Final");
 }
+
+// A large file takes a while to save: meanwhile the window goes on handling
+// its events and its label tells how far the save is.
+TEST_F(ModificationDialogue, TheWindowAnswersAndShowsHowFarALargeSaveIs)
+{
+    composant_.files[chemin("b.doc")].title = "Old";
+    composant_.saveSize = std::int64_t(4) << 30;
+    QStringList shown;
+    int handled = 0;
+    auto f = ouvrir();
+    composant_.duringSave = [&] {
+        shown << f->lblModification->text();
+        QTimer::singleShot(0, [&] { ++handled; });
+    };
+    choisir(f->lstProprietes[0], "Title");
+    f->txtPropriete[0]->setFocus();
+    QTest::keyClicks(f->txtPropriete[0], "New");
+    boites_.answers.push_back(Interaction::Answer::Yes);
+    QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(composant_.saved, QStringList{chemin("b.doc")});
+    EXPECT_EQ(shown, (QStringList{"Modifying properties... 0%", "Modifying properties... 25%",
+                                  "Modifying properties... 50%", "Modifying properties... 75%",
+                                  "Modifying properties..."}));
+    // Each step's event was handled before the next step (the last one's
+    // after the file).
+    EXPECT_GE(handled, 4);
+    EXPECT_EQ(f->lblModification->text(), "Modifying properties...");
+}

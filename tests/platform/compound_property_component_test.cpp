@@ -993,3 +993,108 @@ TEST(CompoundPropertyComponent, SectionsAfterAnUnpaddedOneAreFoundByEveryReader)
         }
     }
 }
+
+// A file declaring a stream longer than its mini stream holds: the stream
+// cannot be read, so the save could not tell it kept it; the file is refused
+// and left as it was.
+TEST(CompoundPropertyComponent, RefusesToRewriteAFileWithAStreamThatCannotBeRead)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "fuzz-stream-longer-than-mini-stream.doc");
+    const QByteArray original = testsupport::readFile(path);
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+    ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
+    ASSERT_TRUE(c.SetTitle("Nouveau"));
+    EXPECT_FALSE(c.SaveSummaryInfo());
+    EXPECT_FALSE(c.lastSaveChangedFile());
+    EXPECT_TRUE(c.lastError().startsWith("damaged compound file: stream Book cannot be read"))
+        << c.lastError().toStdString();
+    c.ReleaseFile();
+    EXPECT_EQ(testsupport::readFile(path), original);
+    EXPECT_EQ(folderContents(dir.path()), QStringList{"fuzz-stream-longer-than-mini-stream.doc"});
+}
+
+// The save succeeded but the new file could not be held open again (another
+// program locked it at once): the save says it wrote the file, and every
+// later call says why nothing is open.
+TEST(CompoundPropertyComponent, TellsWhenTheSavedFileCannotBeOpenedAgain)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "calc-short.xls");
+    struct LockedAtOnce final : CompoundPropertyComponent::SaveCalls {
+        QString lockFile;
+        bool replace(const QByteArray& from, const QByteArray& to, bool* exchanged) override
+        {
+            const bool ok = SaveCalls::replace(from, to, exchanged);
+            testsupport::writeFile(lockFile, "user");
+            return ok;
+        }
+    } calls;
+    calls.lockFile = dir.filePath(".~lock.calc-short.xls#");
+    CompoundPropertyComponent c;
+    c.setSaveCalls(&calls);
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+    ASSERT_TRUE(c.SetTitle("Enregistré"));
+    EXPECT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+    EXPECT_TRUE(c.lastSaveChangedFile());
+    const QString why = "the file was saved, but cannot be opened again: the file is locked by another program";
+    EXPECT_EQ(c.lastError(), why);
+    EXPECT_EQ(c.GetTitle(), std::nullopt);
+    EXPECT_EQ(c.lastError(), why);
+    EXPECT_FALSE(c.SetTitle("Encore"));
+    EXPECT_EQ(c.lastError(), why);
+    c.ReleaseFile();
+    QFile::remove(calls.lockFile);
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+    ASSERT_NE(c.ReadSummaryInfo(), 0u);
+    EXPECT_EQ(c.GetTitle(), QString("Enregistré"));
+    c.ReleaseFile();
+    EXPECT_EQ(c.GetTitle(), std::nullopt);
+    EXPECT_EQ(c.lastError(), "no file is open");
+}
+
+// Another program writes to the original in the last instant, after the last
+// look and before the new file takes its place: the original displaced by the
+// exchange is found changed, goes back to its name, and the save is refused.
+TEST(CompoundPropertyComponent, PutsTheOriginalBackWhenItWasWrittenDuringTheReplacement)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "calc-short.xls");
+    const QByteArray before = testsupport::readFile(path);
+    const auto file = cfb::CompoundFile::parse(before);
+    ASSERT_TRUE(file.has_value());
+    const auto pieces = file->streamPieces(file->findInRoot("Workbook"));
+    ASSERT_TRUE(pieces && !pieces->empty());
+    const qint64 at = qint64(pieces->front().offset) + 8;
+    struct WrittenMeanwhile final : CompoundPropertyComponent::SaveCalls {
+        QByteArray name;
+        qint64 at = 0;
+        bool exchanged = false;
+        bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
+        {
+            const int fd = ::open(name.constData(), O_WRONLY);
+            EXPECT_EQ(::pwrite(fd, "LAST", 4, at), 4);
+            ::close(fd);
+            const bool ok = SaveCalls::replace(from, to, done);
+            exchanged = *done;
+            return ok;
+        }
+    } calls;
+    calls.name = QFile::encodeName(path);
+    calls.at = at;
+    CompoundPropertyComponent c;
+    c.setSaveCalls(&calls);
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+    ASSERT_TRUE(c.SetTitle("Mien"));
+    EXPECT_FALSE(c.SaveSummaryInfo());
+    if (!calls.exchanged)
+        GTEST_SKIP() << "this file system cannot exchange two names";
+    EXPECT_FALSE(c.lastSaveChangedFile());
+    EXPECT_EQ(c.lastError(), "the file was changed by another program since it was opened");
+    c.ReleaseFile();
+    QByteArray expected = before;
+    expected.replace(at, 4, "LAST");
+    EXPECT_EQ(testsupport::readFile(path), expected);
+    EXPECT_EQ(folderContents(dir.path()), QStringList{"calc-short.xls"});
+}

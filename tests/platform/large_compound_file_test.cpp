@@ -7,23 +7,37 @@
 #include "../ole_builder.h"
 #include "../sparse_files.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct LargeSize {
+    const char* name;
+    std::int64_t bytes;
+};
+const LargeSize kLargeSizes[] = {{"1,100 MiB", sparsefiles::kJustOverOneGiB}, {"5 GB", sparsefiles::kFiveGB}};
+
+// The summary set every large file holds, in its mini stream at its end.
+QByteArray summary()
+{
+    using namespace olebuilder;
+    return propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Huge report")}, {4, lpstr("Ann")}})}});
+}
+
+} // namespace
 
 TEST(LargeCompoundFiles, PropertySetsAtTheEndOfAFileOfAnySizeAreRead)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    using namespace olebuilder;
-    const QByteArray summary =
-        propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Huge report")}, {4, lpstr("Ann")}})}});
-    const struct {
-        const char* name;
-        std::int64_t bytes;
-    } sizes[] = {{"1,100 MiB", sparsefiles::kJustOverOneGiB}, {"5 GB", sparsefiles::kFiveGB}};
-    for (const auto& size : sizes) {
+    for (const LargeSize& size : kLargeSizes) {
         SCOPED_TRACE(size.name);
-        const sparsefiles::Compound file = sparsefiles::compound(size.bytes, kSummaryStream, summary);
+        const sparsefiles::Compound file = sparsefiles::compound(size.bytes, olebuilder::kSummaryStream, summary());
         const QString path = dir.filePath(QStringLiteral("large.doc"));
         if (!sparsefiles::write(path, file.head, file.size, file.tail))
             GTEST_SKIP() << "this file system keeps no sparse files";
@@ -33,6 +47,55 @@ TEST(LargeCompoundFiles, PropertySetsAtTheEndOfAFileOfAnySizeAreRead)
         EXPECT_EQ(c.GetTitle(), QStringLiteral("Huge report"));
         EXPECT_EQ(c.GetAuthor(), QStringLiteral("Ann"));
         c.ReleaseFile();
+        QFile::remove(path);
+    }
+}
+
+// The save of a large file copies it by ranges and rewrites only the sectors
+// that change: the new file holds the new title, keeps the original's size and
+// its holes (nothing of the file was written whole), and the caller is told
+// how far the save is until it is done.
+TEST(LargeCompoundFiles, SavingALargeFileRewritesOnlyWhatChanges)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString title = QStringLiteral("Revised report, with a title long enough to need more room");
+    for (const LargeSize& size : kLargeSizes) {
+        SCOPED_TRACE(size.name);
+        const sparsefiles::Compound file = sparsefiles::compound(size.bytes, olebuilder::kSummaryStream, summary());
+        const QString path = dir.filePath(QStringLiteral("large.doc"));
+        if (!sparsefiles::write(path, file.head, file.size, file.tail))
+            GTEST_SKIP() << "this file system keeps no sparse files";
+
+        CompoundPropertyComponent c;
+        std::vector<std::pair<std::int64_t, std::int64_t>> told;
+        c.setSaveProgress([&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
+        ASSERT_TRUE(c.OpenFile(path, PropertyComponent::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_NE(c.ReadSummaryInfo() & PropertyComponent::Sum_Info, 0u);
+        ASSERT_TRUE(c.SetTitle(title));
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        EXPECT_TRUE(c.lastSaveChangedFile());
+        EXPECT_EQ(c.GetTitle(), title);
+        c.ReleaseFile();
+
+        ASSERT_GE(told.size(), 3u);
+        for (std::size_t i = 1; i < told.size(); ++i) {
+            EXPECT_GE(told[i].first, told[i - 1].first);
+            EXPECT_EQ(told[i].second, told[0].second);
+        }
+        EXPECT_EQ(told.back().first, told.back().second);
+
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_size, file.size);
+        EXPECT_LT(std::int64_t(st.st_blocks) * 512, 64 * sparsefiles::kMiB) << "the holes were written out";
+        ASSERT_TRUE(c.OpenFile(path, PropertyComponent::OpenRead));
+        ASSERT_NE(c.ReadSummaryInfo() & PropertyComponent::Sum_Info, 0u);
+        EXPECT_EQ(c.GetTitle(), title);
+        EXPECT_EQ(c.GetAuthor(), QStringLiteral("Ann"));
+        c.ReleaseFile();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("large.doc")});
         QFile::remove(path);
     }
 }

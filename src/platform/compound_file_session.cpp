@@ -1,0 +1,730 @@
+#include "platform/compound_file_session.h"
+
+#include "platform/byte_source.h"
+#include "platform/descriptor_writes.h"
+#include "platform/native_path.h"
+#include "platform/replacing_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+QString errnoText(const char* what)
+{
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+// Whether a file is still as it was seen: the same file (device and inode),
+// of the same size, with the same times of last change of its content (mtime)
+// and of anything about it (ctime, which no program can set back), to the
+// nanosecond.
+bool unchanged(const struct stat& now, const struct stat& was)
+{
+    return now.st_dev == was.st_dev && now.st_ino == was.st_ino && now.st_size == was.st_size
+           && now.st_mtim.tv_sec == was.st_mtim.tv_sec && now.st_mtim.tv_nsec == was.st_mtim.tv_nsec
+           && now.st_ctim.tv_sec == was.st_ctim.tv_sec && now.st_ctim.tv_nsec == was.st_ctim.tv_nsec;
+}
+
+const QString kChangedMeanwhile = QStringLiteral("the file was changed by another program since it was opened");
+
+// A file another program is working on: a lock held on it (flock or POSIX
+// record lock), or an office suite's lock file ".~lock.<name>#" beside it.
+bool lockedByAnotherProgram(int fd, const QString& path, bool checkFlock)
+{
+    if (checkFlock && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return true;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
+        return true;
+    const QByteArray native = nativepath::toBytes(path);
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray lockFile = native.left(slash + 1) + ".~lock." + native.mid(slash + 1) + '#';
+    struct stat st {};
+    return ::stat(lockFile.constData(), &st) == 0;
+}
+
+// The folder part of a file's name bytes ("/" for a file at the root).
+QByteArray folderBytes(const QByteArray& native)
+{
+    const qsizetype slash = native.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : native.left(slash);
+}
+
+// The first bytes of a compound file kept at its first read: they hold the
+// header and, in most files, the tables and property streams, which are then
+// read without asking the system again.
+constexpr qsizetype kKeptHead = 32 * 1024;
+
+// Opens a regular file for reading without blocking (a FIFO never hangs).
+int openRegular(const QByteArray& native, struct stat* st)
+{
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// A 64-bit digest of bytes given in pieces of any size: four lanes of
+// multiply-rotate rounds over 8-byte words, folded at the end. It tells
+// whether another program changed a file meanwhile, not a forgery.
+class ContentDigest {
+public:
+    void add(const char* data, std::size_t n)
+    {
+        while (n > 0) {
+            const std::size_t take = std::min(n, sizeof pending_ - pendingSize_);
+            std::memcpy(pending_ + pendingSize_, data, take);
+            pendingSize_ += take;
+            data += take;
+            n -= take;
+            if (pendingSize_ == sizeof pending_) {
+                round(pending_);
+                pendingSize_ = 0;
+            }
+            // Whole blocks straight from the caller's bytes.
+            while (pendingSize_ == 0 && n >= sizeof pending_) {
+                round(data);
+                data += sizeof pending_;
+                n -= sizeof pending_;
+            }
+        }
+    }
+    std::uint64_t value() const
+    {
+        std::uint64_t h = total_ + std::uint64_t(pendingSize_);
+        for (std::uint64_t lane : lanes_)
+            h = mix(h ^ lane);
+        for (std::size_t i = 0; i < pendingSize_; ++i)
+            h = mix(h ^ (std::uint64_t(std::uint8_t(pending_[i])) << (8 * (i % 8))));
+        return mix(h);
+    }
+
+private:
+    static constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+    static constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+    static std::uint64_t rotl(std::uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+    static std::uint64_t mix(std::uint64_t h)
+    {
+        h ^= h >> 33;
+        h *= kPrime2;
+        h ^= h >> 29;
+        h *= kPrime1;
+        return h ^ (h >> 32);
+    }
+    void round(const char* block)
+    {
+        for (int i = 0; i < 4; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, block + 8 * i, 8);
+            lanes_[i] = rotl(lanes_[i] + word * kPrime2, 31) * kPrime1;
+        }
+        total_ += sizeof pending_;
+    }
+
+    std::uint64_t lanes_[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    std::uint64_t total_ = 0;
+    char pending_[32] = {};
+    std::size_t pendingSize_ = 0;
+};
+
+std::uint64_t digestOf(const char* data, std::size_t n)
+{
+    ContentDigest d;
+    d.add(data, n);
+    return d.value();
+}
+
+// A byte source that notes every range read through it with a digest of
+// what came: what the open read of the file can be checked later against
+// the copy the save is made from.
+class NotingSource final : public ByteSource {
+public:
+    struct Read {
+        std::int64_t offset;
+        std::int64_t length;
+        std::uint64_t digest;
+    };
+    explicit NotingSource(std::shared_ptr<ByteSource> inner) : inner_(std::move(inner)) {}
+    std::int64_t size() const override { return inner_->size(); }
+    std::int64_t readAt(std::int64_t offset, char* into, std::int64_t n) override
+    {
+        const std::int64_t got = inner_->readAt(offset, into, n);
+        if (got > 0)
+            reads_.push_back(Read{offset, got, digestOf(into, std::size_t(got))});
+        return got;
+    }
+    bool readShort() const override { return inner_->readShort(); }
+    const std::vector<Read>& reads() const { return reads_; }
+
+private:
+    std::shared_ptr<ByteSource> inner_;
+    std::vector<Read> reads_;
+};
+
+// A byte source over a descriptor the caller keeps: a duplicate of it.
+std::shared_ptr<ByteSource> sourceOver(int fd, std::int64_t size, bool keepHead)
+{
+    auto source = std::make_shared<FileByteSource>();
+    source->adopt(::fcntl(fd, F_DUPFD_CLOEXEC, 0), size);
+    if (keepHead)
+        source->keepHead(kKeptHead);
+    return source;
+}
+
+// Reads `n` bytes at `offset` whole; false on a failure or a short file.
+bool readWhole(int fd, char* into, std::int64_t n, std::int64_t offset)
+{
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, into, std::size_t(n), off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        into += got;
+        n -= got;
+        offset += got;
+    }
+    return true;
+}
+
+constexpr std::int64_t kChunk = std::int64_t(32) << 20;
+
+// The digest of a file's first `size` bytes: the digests of its 1 MiB
+// blocks in turn, a block lying in a hole of a sparse file taken as the zeros
+// it reads as without reading it. Nothing when they cannot be read. `step`
+// is told the bytes done after each block.
+std::optional<std::uint64_t> digestFile(int fd, std::int64_t size, const std::function<void(std::int64_t)>& step)
+{
+    constexpr std::int64_t kBlock = std::int64_t(1) << 20;
+    static const std::uint64_t zeroBlock = [] {
+        const std::vector<char> zeros(std::size_t(kBlock), '\0');
+        return digestOf(zeros.data(), zeros.size());
+    }();
+    std::vector<char> buffer(std::size_t(std::min(size, kBlock)));
+    ContentDigest blocks;
+    std::int64_t data = 0;    // where the next data starts
+    std::int64_t dataEnd = 0; // and ends
+    for (std::int64_t at = 0; at < size;) {
+        const std::int64_t n = std::min<std::int64_t>(kBlock, size - at);
+        if (at >= dataEnd) {
+            const off_t found = ::lseek(fd, off_t(at), SEEK_DATA);
+            data = found >= 0 ? std::int64_t(found) : (errno == ENXIO ? size : at);
+            const off_t hole = data < size ? ::lseek(fd, off_t(data), SEEK_HOLE) : off_t(size);
+            dataEnd = hole >= 0 ? std::max<std::int64_t>(hole, data + 1) : size;
+        }
+        std::uint64_t digest = zeroBlock;
+        if (n < kBlock || at + n > data) {
+            if (!readWhole(fd, buffer.data(), n, at))
+                return std::nullopt;
+            digest = digestOf(buffer.data(), std::size_t(n));
+        }
+        blocks.add(reinterpret_cast<const char*>(&digest), sizeof digest);
+        at += n;
+        step(n);
+    }
+    // Nothing past the size either.
+    char extra = 0;
+    if (::pread(fd, &extra, 1, off_t(size)) != 0)
+        return std::nullopt;
+    return blocks.value();
+}
+
+// Copies `n` bytes at `at` of `from` to the same place in `to`: inside the
+// kernel where it can, else through `buffer`. False, errno set, on a failure.
+bool copyRange(int from, int to, std::int64_t at, std::int64_t n, bool* inKernel, std::vector<char>* buffer)
+{
+    std::int64_t done = 0;
+    while (*inKernel && done < n) {
+        loff_t in = at + done;
+        loff_t out = at + done;
+        const ssize_t got = ::copy_file_range(from, &in, to, &out, std::size_t(n - done), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            *inKernel = false;
+            break;
+        }
+        if (got < 0)
+            return false;
+        if (got == 0) {
+            errno = EIO; // the file was cut meanwhile
+            return false;
+        }
+        done += got;
+    }
+    while (done < n) {
+        const std::int64_t take = std::min<std::int64_t>(kChunk, n - done);
+        buffer->resize(std::size_t(kChunk));
+        if (!readWhole(from, buffer->data(), take, at + done)
+            || !descriptorwrites::writeAt(to, buffer->data(), take, at + done))
+            return false;
+        done += take;
+    }
+    return true;
+}
+
+// Copies the first `size` bytes of `from` into the empty file `to`: as a
+// clone sharing the file system's blocks where it offers one, else range by
+// range, the holes of a sparse file left holes. False, errno set, on a
+// failure.
+bool copyFile(int from, int to, std::int64_t size, const std::function<void(std::int64_t)>& step)
+{
+    if (::ioctl(to, FICLONE, from) == 0) {
+        struct stat st {};
+        if (::fstat(to, &st) == 0 && st.st_size == size) {
+            step(size);
+            return true;
+        }
+        // The file changed size meanwhile: copied again, as it was read.
+        if (::ftruncate(to, 0) != 0)
+            return false;
+    }
+    bool inKernel = true;
+    std::vector<char> buffer;
+    std::int64_t at = 0;
+    while (at < size) {
+        // The next piece holding data, where the file system tells holes.
+        off_t data = ::lseek(from, off_t(at), SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            data = off_t(size); // only a hole up to the end
+        else if (data < 0)
+            data = off_t(at);
+        off_t hole = data < off_t(size) ? ::lseek(from, data, SEEK_HOLE) : off_t(size);
+        if (hole < 0)
+            hole = off_t(size);
+        const std::int64_t start = std::min<std::int64_t>(data, size);
+        const std::int64_t end = std::min<std::int64_t>(std::max<std::int64_t>(hole, start), size);
+        if (start > at)
+            step(start - at);
+        for (std::int64_t piece = start; piece < end;) {
+            const std::int64_t n = std::min<std::int64_t>(kChunk, end - piece);
+            if (!copyRange(from, to, piece, n, &inKernel, &buffer))
+                return false;
+            piece += n;
+            step(n);
+        }
+        at = std::max(end, start);
+        if (end == start && start < size) {
+            // No data found where the system said some starts: copied as is.
+            const std::int64_t n = std::min<std::int64_t>(kChunk, size - start);
+            if (!copyRange(from, to, start, n, &inKernel, &buffer))
+                return false;
+            step(n);
+            at = start + n;
+        }
+    }
+    return ::ftruncate(to, off_t(size)) == 0;
+}
+
+CompoundFileSession::SaveCalls systemSaveCalls;
+
+} // namespace
+
+bool CompoundFileSession::SaveCalls::writeAt(int fd, std::int64_t offset, const QByteArray& bytes)
+{
+    return descriptorwrites::writeAt(fd, bytes.constData(), bytes.size(), offset);
+}
+
+QByteArray CompoundFileSession::SaveCalls::readBack(int fd, std::int64_t offset, qsizetype size)
+{
+    QByteArray out(size, '\0');
+    if (!readWhole(fd, out.data(), size, offset))
+        return {};
+    return out;
+}
+
+bool CompoundFileSession::SaveCalls::replace(const QByteArray& from, const QByteArray& to, bool* exchanged)
+{
+    *exchanged = false;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+        *exchanged = true;
+        return true;
+    }
+    // A file system that cannot exchange names (or a name that is gone):
+    // the plain rename.
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
+// What the open read, noted so that the save can check its copy against it.
+struct CompoundFileSession::Noted {
+    std::shared_ptr<NotingSource> source;
+};
+
+CompoundFileSession::CompoundFileSession() : calls_(&systemSaveCalls) {}
+
+CompoundFileSession::~CompoundFileSession()
+{
+    close();
+}
+
+void CompoundFileSession::setSaveCalls(SaveCalls* calls)
+{
+    calls_ = calls ? calls : &systemSaveCalls;
+}
+
+bool CompoundFileSession::fail(const QString& message)
+{
+    error_ = message;
+    return false;
+}
+
+void CompoundFileSession::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // also drops the flock
+    fd_ = -1;
+    path_.clear();
+    file_.reset();
+    noted_.reset();
+}
+
+QString CompoundFileSession::refusal(const struct stat& st) const
+{
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("not a regular file");
+    // Read-only as the file manager shows it: the owner has no write
+    // permission. Checked on the mode, so it holds for root too.
+    if ((st.st_mode & S_IWUSR) == 0)
+        return QStringLiteral("the file is read-only");
+    if (st.st_nlink > 1)
+        return QStringLiteral("the file has other hard links; replacing it would separate them");
+    const QByteArray native = nativepath::toBytes(path_);
+    if (::geteuid() != 0 && ::access(native.constData(), W_OK) != 0)
+        return QStringLiteral("no permission to write the file");
+    const QByteArray folder = folderBytes(native);
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("no permission to write in the file's folder");
+    return {};
+}
+
+bool CompoundFileSession::parse(std::shared_ptr<ByteSource> source)
+{
+    char start[8] = {};
+    const std::int64_t wanted = std::min<std::int64_t>(source->size(), 8);
+    const bool signature =
+        source->readAt(0, start, wanted) == wanted && cfb::hasSignature(QByteArrayView(start, qsizetype(wanted)));
+    if (!signature) {
+        notCompound_ = true;
+        return fail(QStringLiteral("not a compound file"));
+    }
+    QString why;
+    file_ = cfb::CompoundFile::parse(std::move(source), &why);
+    if (!file_)
+        return fail(QStringLiteral("damaged compound file: ") + why);
+    return true;
+}
+
+bool CompoundFileSession::openForReading(const QString& path)
+{
+    close();
+    error_.clear();
+    notCompound_ = false;
+    // The path as given (a link is followed by the open itself): resolving
+    // it first would cost a call for each folder of it.
+    struct stat st {};
+    const int fd = openRegular(nativepath::toBytes(path), &st);
+    if (fd < 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR || path.isEmpty();
+        return fail(missing ? QStringLiteral("no such file") : errnoText("cannot open the file"));
+    }
+    auto source = std::make_shared<FileByteSource>();
+    source->adopt(fd, std::int64_t(st.st_size));
+    source->keepHead(kKeptHead);
+    if (!parse(std::move(source))) {
+        close();
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+bool CompoundFileSession::openForWriting(const QString& path)
+{
+    close();
+    error_.clear();
+    notCompound_ = false;
+    // A symbolic link stands for its target: that is the file rewritten.
+    const QString canonical = nativepath::canonical(path);
+    if (canonical.isEmpty())
+        return fail(QStringLiteral("no such file"));
+    path_ = canonical;
+    fd_ = openRegular(nativepath::toBytes(canonical), &opened_);
+    if (fd_ < 0) {
+        error_ = errnoText("cannot open the file");
+        close();
+        return false;
+    }
+    QString why = refusal(opened_);
+    if (why.isEmpty() && lockedByAnotherProgram(fd_, canonical, true))
+        why = QStringLiteral("the file is locked by another program");
+    if (!why.isEmpty()) {
+        close();
+        return fail(why);
+    }
+    // Read piece by piece like any file, every piece noted.
+    noted_ = std::make_unique<Noted>();
+    noted_->source = std::make_shared<NotingSource>(sourceOver(fd_, std::int64_t(opened_.st_size), true));
+    if (!parse(noted_->source)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void CompoundFileSession::report(std::int64_t done, std::int64_t total)
+{
+    if (progress_)
+        progress_(done, total);
+}
+
+bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const ContentCheck& check)
+{
+    replaced_ = false;
+    if (!isWritable())
+        return fail(QStringLiteral("no file is open for writing"));
+    if (streams.isEmpty())
+        return true;
+
+    // The file must still be the one read, and still be ours to change.
+    const QByteArray native = nativepath::toBytes(path_);
+    struct stat now {};
+    if (::stat(native.constData(), &now) != 0)
+        return fail(errnoText("the file is gone"));
+    if (!unchanged(now, opened_))
+        return fail(kChangedMeanwhile);
+    if (const QString why = refusal(now); !why.isEmpty())
+        return fail(why);
+    if (lockedByAnotherProgram(fd_, path_, false))
+        return fail(QStringLiteral("the file is locked by another program"));
+
+    // The routine that replaces every file keeps the original's owner, mode
+    // and extended attributes (read from the descriptor held since the open)
+    // and flushes the new file and the folder; the checks of this writer run
+    // as its last step before the replacement.
+    const std::int64_t size = std::int64_t(opened_.st_size);
+    // The copy, its digest, and the digests of the original before and
+    // after the exchange.
+    const std::int64_t work = 4 * std::max<std::int64_t>(size, 1);
+    std::int64_t done = 0;
+    const auto step = [&](std::int64_t n) {
+        done += n;
+        report(std::min(done, work), work);
+    };
+    report(0, work);
+
+    QString refused;
+    std::uint64_t copied = 0; // the digest of the copy, as the original was when copied
+    ReplacingFile out(path_);
+    out.keepAttributesOf(fd_);
+    out.renameWith([&](const QByteArray& from, const QByteArray& to) {
+        bool exchanged = false;
+        if (!calls_->replace(from, to, &exchanged))
+            return false;
+        if (!exchanged)
+            return true;
+        // `from` now names the original. Had another program written to it
+        // since it was copied (or put another file at its name since the
+        // last look), it goes back.
+        struct stat displaced {};
+        const bool same = ::lstat(from.constData(), &displaced) == 0 && displaced.st_dev == opened_.st_dev
+                          && displaced.st_ino == opened_.st_ino;
+        const std::optional<std::uint64_t> digest =
+            same ? digestFile(fd_, size, step) : std::optional<std::uint64_t>();
+        if (digest && *digest == copied) {
+            ::unlink(from.constData());
+            return true;
+        }
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0) {
+            // The new file stays in place; the other program's file is kept
+            // under the temporary name rather than lost.
+            refused = QStringLiteral("the file was changed by another program while it was saved; its version "
+                                     "is kept as %1")
+                          .arg(nativepath::fromBytes(from));
+            return true;
+        }
+        refused = kChangedMeanwhile;
+        errno = EAGAIN;
+        return false;
+    });
+    if (!out.open())
+        return fail(QStringLiteral("cannot create a temporary file: ") + out.errorString());
+    const int temp = out.handle();
+
+    // The copy, checked against every piece the open read of the original,
+    // with its digest for the look at the original once it is displaced.
+    if (!copyFile(fd_, temp, size, step))
+        return fail(errnoText("cannot write the temporary file"));
+    for (const NotingSource::Read& r : noted_->source->reads()) {
+        QByteArray piece(qsizetype(r.length), '\0');
+        if (!readWhole(temp, piece.data(), r.length, r.offset)
+            || digestOf(piece.constData(), std::size_t(r.length)) != r.digest)
+            return fail(kChangedMeanwhile);
+    }
+    const std::optional<std::uint64_t> digest = digestFile(temp, size, step);
+    if (!digest)
+        return fail(errnoText("cannot read the temporary file"));
+    copied = *digest;
+
+    // The new streams, over the copy.
+    QString why;
+    auto model = cfb::CompoundFile::parseForWriting(sourceOver(temp, size, false), &why);
+    if (!model)
+        return fail(kChangedMeanwhile);
+    // How every other stream lies in the file, to be found the same after.
+    std::unordered_map<int, std::uint64_t> layouts;
+    for (int i = 1; i < model->entries().size(); ++i) {
+        if (model->entries()[i].type != cfb::EntryType::Stream || streams.contains(i))
+            continue;
+        // A stream that cannot be read whole (its chain broken or leaving
+        // the file) could not be told unchanged afterwards: such a damaged
+        // file is not rewritten.
+        const auto pieces = model->streamPieces(i, &why);
+        const bool inFile = pieces && std::all_of(pieces->begin(), pieces->end(), [&](const cfb::CompoundFile::Piece& p) {
+            return p.offset <= model->size() && p.length <= model->size() - p.offset;
+        });
+        if (!inFile)
+            return fail(QStringLiteral("damaged compound file: stream %1 cannot be read (%2)")
+                            .arg(model->entries()[i].name, pieces ? QStringLiteral("it runs past the end of the file") : why));
+        layouts[i] = digestOf(reinterpret_cast<const char*>(pieces->data()),
+                              pieces->size() * sizeof(cfb::CompoundFile::Piece));
+    }
+    for (auto it = streams.cbegin(); it != streams.cend(); ++it) {
+        if (!model->writeStream(it.key(), it.value(), &why))
+            return fail(QStringLiteral("cannot rewrite a property set: ") + why);
+    }
+    const std::vector<cfb::CompoundFile::Change> changes = model->changes();
+    for (const cfb::CompoundFile::Change& c : changes) {
+        if (!calls_->writeAt(temp, std::int64_t(c.offset), c.bytes))
+            return fail(errnoText("cannot write the temporary file"));
+    }
+    if (model->size() != std::uint64_t(size) && ::ftruncate(temp, off_t(model->size())) != 0)
+        return fail(errnoText("cannot write the temporary file"));
+    for (const cfb::CompoundFile::Change& c : changes) {
+        if (calls_->readBack(temp, std::int64_t(c.offset), c.bytes.size()) != c.bytes)
+            return fail(QStringLiteral("the temporary file does not read back as written"));
+    }
+    if (!verify(temp, streams, changes, layouts, check))
+        return false;
+
+    const auto lastCheck = [&]() -> QString {
+        calls_->beforeLastLook();
+        // Another program may have saved the file while this one was being
+        // built: looked at once more before the replacement, which then
+        // checks the original it displaces.
+        struct stat last {};
+        if (::stat(native.constData(), &last) != 0)
+            refused = errnoText("the file is gone");
+        else if (!unchanged(last, opened_))
+            refused = kChangedMeanwhile;
+        // Its bytes too: a write in the same tick of the clock leaves its
+        // times as they were. Checked before the exchange as well as after,
+        // so that the new file seldom shows at the name only to be taken
+        // back.
+        else if (digestFile(fd_, size, step) != std::optional<std::uint64_t>(copied))
+            refused = kChangedMeanwhile;
+        return refused;
+    };
+    if (!out.commit(lastCheck))
+        return fail(refused.isEmpty() ? QStringLiteral("cannot replace the file: ") + out.errorString() : refused);
+    replaced_ = true;
+    report(work, work);
+    if (!refused.isEmpty()) {
+        // Replaced, but another program's version could not be put back.
+        const QString keep = refused;
+        close();
+        return fail(keep);
+    }
+
+    // Go on with the new file, as if it had just been opened.
+    const QString keepPath = path_;
+    if (!openForWriting(keepPath)) {
+        const QString reason = error_;
+        close();
+        error_ = QStringLiteral("the file was saved, but cannot be opened again: ") + reason;
+    }
+    return true;
+}
+
+bool CompoundFileSession::verify(int temp, const QMap<int, QByteArray>& streams,
+                                 const std::vector<cfb::CompoundFile::Change>& changes,
+                                 const std::unordered_map<int, std::uint64_t>& layouts, const ContentCheck& check)
+{
+    struct stat st {};
+    if (::fstat(temp, &st) != 0)
+        return fail(errnoText("cannot read the temporary file"));
+    QString why;
+    const auto after = cfb::CompoundFile::parse(sourceOver(temp, std::int64_t(st.st_size), true), &why);
+    if (!after)
+        return fail(QStringLiteral("the new file does not read back: ") + why);
+    // The header may differ only in the allocation-table counts and lists.
+    if (!changes.empty() && changes.front().offset == 0) {
+        const QByteArray& before = changes.front().before;
+        const QByteArray& now = changes.front().bytes;
+        if (before.left(44) != now.left(44) || before.mid(48, 12) != now.mid(48, 12))
+            return fail(QStringLiteral("the new file's header differs"));
+    }
+    const auto& was = file_->entries();
+    const auto& now = after->entries();
+    if (was.size() != now.size())
+        return fail(QStringLiteral("the new file's directory differs"));
+    // The blocks written, by their place in the file.
+    std::unordered_map<std::uint64_t, const cfb::CompoundFile::Change*> written;
+    for (const cfb::CompoundFile::Change& c : changes)
+        written[c.offset / after->sectorSize()] = &c;
+    for (int i = 0; i < was.size(); ++i) {
+        // Start sector (116) and size (120) may change for the rewritten
+        // streams and the root entry (the mini stream); nothing else may.
+        const bool moves = i == 0 || streams.contains(i);
+        const qsizetype compare = moves ? 116 : 128;
+        if (was[i].raw.left(compare) != now[i].raw.left(compare))
+            return fail(QStringLiteral("the new file's directory entry %1 differs").arg(i));
+        if (was[i].type != cfb::EntryType::Stream)
+            continue;
+        if (streams.contains(i)) {
+            const auto content = after->readStream(i);
+            if (!content || *content != streams[i])
+                return fail(QStringLiteral("a rewritten property set does not read back"));
+            if (const QString problem = check(i, *content); !problem.isEmpty())
+                return fail(problem);
+            continue;
+        }
+        // Any other stream lies where it lay, and the bytes of it that share
+        // a written block are those it had.
+        const auto pieces = after->streamPieces(i);
+        const auto layout = layouts.find(i);
+        const bool sameLayout =
+            pieces && layout != layouts.end()
+            && digestOf(reinterpret_cast<const char*>(pieces->data()),
+                        pieces->size() * sizeof(cfb::CompoundFile::Piece))
+                   == layout->second;
+        if (!sameLayout)
+            return fail(QStringLiteral("stream %1 would change").arg(was[i].name));
+        for (const cfb::CompoundFile::Piece& p : *pieces) {
+            const auto block = written.find(p.offset / after->sectorSize());
+            if (block == written.end())
+                continue;
+            const qsizetype at = qsizetype(p.offset - block->second->offset);
+            if (block->second->before.mid(at, qsizetype(p.length)) != block->second->bytes.mid(at, qsizetype(p.length)))
+                return fail(QStringLiteral("stream %1 would change").arg(was[i].name));
+        }
+    }
+    return true;
+}

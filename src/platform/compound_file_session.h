@@ -1,0 +1,112 @@
+// One compound file held open by the property component: opened for reading,
+// or for writing (held and locked until it is closed, refused when it may not
+// be rewritten), and the safe save of new stream contents into it.
+//
+// The save copies the file by ranges into a temporary file beside it (a clone
+// where the file system offers one), rewrites there only the sectors the new
+// streams, the directory and the allocation tables need, reads back what it
+// changed, and puts the new file in the original's place. Every other stream
+// keeps its sectors and bytes. When the file was changed by another program
+// since it was opened, or while it was being saved, nothing is replaced.
+#pragma once
+
+#include "platform/byte_source.h"
+#include "platform/compound_file.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <vector>
+
+class CompoundFileSession {
+public:
+    // The system calls of the save once its temporary file exists: writing
+    // it, reading it back, putting it in the original's place. Each gives
+    // false (or other bytes) on failure, with errno set; the save then leaves
+    // the original as it was and removes the temporary file.
+    class SaveCalls {
+    public:
+        virtual ~SaveCalls() = default;
+        // Writes every byte at `offset` of the file.
+        virtual bool writeAt(int fd, std::int64_t offset, const QByteArray& bytes);
+        // `size` bytes at `offset` of the file, as the disk gives them back.
+        virtual QByteArray readBack(int fd, std::int64_t offset, qsizetype size);
+        // Puts `from` in the place of `to`: exchanges the two names where
+        // the file system can (true, *exchanged set), else renames `from`
+        // over `to`.
+        virtual bool replace(const QByteArray& from, const QByteArray& to, bool* exchanged);
+        // Called just before the last look at the original, the moment at
+        // which another program's save would slip in before the replacement.
+        virtual void beforeLastLook() {}
+    };
+
+    // How far a save is: `done` of `total` units of work.
+    using Progress = std::function<void(std::int64_t done, std::int64_t total)>;
+
+    CompoundFileSession();
+    ~CompoundFileSession();
+    CompoundFileSession(const CompoundFileSession&) = delete;
+    CompoundFileSession& operator=(const CompoundFileSession&) = delete;
+
+    // Opens `path` for reading (a link followed by the open itself); false,
+    // with error(), when it cannot be read or is no compound file.
+    bool openForReading(const QString& path);
+    // Opens the file `path` names (a link stands for its target) for
+    // writing: it stays held and locked until close(). False, with error(),
+    // when it is no compound file or may not be rewritten.
+    bool openForWriting(const QString& path);
+    void close();
+
+    bool isOpen() const { return file_.has_value(); }
+    bool isWritable() const { return isOpen() && fd_ >= 0; }
+    const cfb::CompoundFile& file() const { return *file_; }
+    QString error() const { return error_; }
+    // After a failed open: the file is of another kind (no signature).
+    bool notCompound() const { return notCompound_; }
+
+    // What a rewritten stream must read back as, beyond its bytes: "" when
+    // `content` (the stream `index` as the new file gives it) is right, else
+    // why not.
+    using ContentCheck = std::function<QString(int index, const QByteArray& content)>;
+
+    // Replaces the content of the streams `streams` (directory index → new
+    // bytes) in the file, safely; true when it was replaced. The file then
+    // stays open as the new file, unless reopening it failed: the save still
+    // succeeded, and error() says why nothing is open any more.
+    bool save(const QMap<int, QByteArray>& streams, const ContentCheck& check);
+    // Whether the last save put a new file in the original's place (also
+    // when it then failed: another program's version that could not be put
+    // back is kept beside it, and error() names it).
+    bool lastSaveReplaced() const { return replaced_; }
+
+    // Makes the saves go through `calls` (not owned; nullptr: the system's).
+    void setSaveCalls(SaveCalls* calls);
+    void setProgress(Progress progress) { progress_ = std::move(progress); }
+
+private:
+    struct Noted;
+    bool fail(const QString& message);
+    QString refusal(const struct stat& st) const;
+    bool parse(std::shared_ptr<ByteSource> source);
+    void report(std::int64_t done, std::int64_t total);
+    bool verify(int temp, const QMap<int, QByteArray>& streams, const std::vector<cfb::CompoundFile::Change>& changes,
+                const std::unordered_map<int, std::uint64_t>& layouts, const ContentCheck& check);
+
+    SaveCalls* calls_;
+    Progress progress_;
+    QString error_;
+    bool notCompound_ = false;
+    bool replaced_ = false;
+    QString path_; // canonical when open for writing
+    int fd_ = -1;  // held (and flock-ed) while open for writing
+    struct stat opened_ {};
+    std::optional<cfb::CompoundFile> file_;
+    std::unique_ptr<Noted> noted_; // while open for writing
+};

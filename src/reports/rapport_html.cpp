@@ -93,25 +93,31 @@ QStringList HautDePageHTML(const DonneesRapport& d, const QString& dossier, cons
     return lignes;
 }
 
-QStringList EnTeteHTML(const DonneesRapport& d, const QString& dossier, const VariablesRapport& variables)
+namespace {
+
+// A centred image (copied as `suffixe`), then the user's own HTML as
+// written, its placeholders replaced; what is not set is left out.
+QStringList ImageEtTexte(const DonneesRapport& d, const QString& dossier, const VariablesRapport& variables,
+                         const QString& image, const QString& suffixe, const QString& texte)
 {
     QStringList lignes;
-    if (ImageExiste(d.options.ImageEnTete))
-        lignes << QStringLiteral("<p align=\"center\"><img src=\"") + AdresseImage(d, dossier, d.options.ImageEnTete, QStringLiteral("-header")) + QStringLiteral("\"></p>");
-    // The user's own header and footer HTML go in as written.
-    if (!d.options.TexteEnTete.isEmpty())
-        lignes << RemplacerVariables(d.options.TexteEnTete, variables);
+    if (ImageExiste(image))
+        lignes << QStringLiteral("<p align=\"center\"><img src=\"") + AdresseImage(d, dossier, image, suffixe) + QStringLiteral("\"></p>");
+    if (!texte.isEmpty())
+        lignes << RemplacerVariables(texte, variables);
     return lignes;
+}
+
+} // namespace
+
+QStringList EnTeteHTML(const DonneesRapport& d, const QString& dossier, const VariablesRapport& variables)
+{
+    return ImageEtTexte(d, dossier, variables, d.options.ImageEnTete, QStringLiteral("-header"), d.options.TexteEnTete);
 }
 
 QStringList BasDePageHTML(const DonneesRapport& d, const QString& dossier, const VariablesRapport& variables)
 {
-    QStringList lignes;
-    if (ImageExiste(d.options.ImagePied))
-        lignes << QStringLiteral("<p align=\"center\"><img src=\"") + AdresseImage(d, dossier, d.options.ImagePied, QStringLiteral("-footer")) + QStringLiteral("\"></p>");
-    if (!d.options.TextePied.isEmpty())
-        lignes << RemplacerVariables(d.options.TextePied, variables);
-    return lignes;
+    return ImageEtTexte(d, dossier, variables, d.options.ImagePied, QStringLiteral("-footer"), d.options.TextePied);
 }
 
 QStringList LignesTableauHTML(const DonneesRapport& d, const GrilleRapport& g, const QString& dossier,

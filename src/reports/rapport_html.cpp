@@ -3,6 +3,7 @@
 #include "platform/file_operations.h"
 #include "platform/native_path.h"
 #include "platform/vb_strings.h"
+#include "readers/metadonnees_fichier.h"
 
 #include "reports/rapport_commun.h"
 #include "config/shared_helpers.h"
@@ -28,25 +29,15 @@ bool ImageExiste(const QString& chemin)
     return nativepath::regularFileSize(chemin).has_value();
 }
 
-namespace {
-
-QString extensionDe(const QString& chemin)
-{
-    const qsizetype point = chemin.lastIndexOf(QLatin1Char('.'));
-    const qsizetype barre = chemin.lastIndexOf(QLatin1Char('/'));
-    if (point < 0 || point < barre)
-        return {};
-    return chemin.mid(point);
-}
-
-} // namespace
-
 QString AdresseImage(const DonneesRapport& d, const QString& dossier, const QString& image,
                      const QString& suffixe)
 {
     if (d.options.ImagesSuivent) {
         // The copy stays beside the page whatever the stored prefix holds.
-        const QString nom = PrefixeRapport(d.options.PrefixeTableau) + suffixe + extensionDe(image);
+        // The copy keeps the image's extension, so the browser knows its kind.
+        const std::optional<QString> extension = nameExtension(image);
+        const QString nom = PrefixeRapport(d.options.PrefixeTableau) + suffixe
+                            + (extension ? u'.' + *extension : QString());
         copierImage(image, joinPath(dossier, nom));
         return EchapperHTML(AdresseEncodee(nom));
     }

@@ -1,5 +1,7 @@
 #include "platform/processors.h"
 
+#include "fakes/one_processor.h"
+
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -12,15 +14,5 @@ TEST(Processors, CountsTheProcessorsTheAffinityMaskAllows)
     CPU_ZERO(&all);
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     EXPECT_EQ(processorsAvailable(), CPU_COUNT(&all));
-
-    int first = 0;
-    while (!CPU_ISSET(first, &all))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const int narrowed = processorsAvailable();
-    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-    EXPECT_EQ(narrowed, 1);
+    EXPECT_EQ(onOneProcessor(processorsAvailable), std::optional<int>(1));
 }

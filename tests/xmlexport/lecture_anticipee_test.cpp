@@ -4,6 +4,7 @@
 
 #include "fakes/arret_apres.h"
 #include "fakes/fake_property_component.h"
+#include "fakes/one_processor.h"
 #include "platform/compound_property_component.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
@@ -316,14 +317,5 @@ TEST(LectureAnticipee, TheThreadCountIsTheOneAskedForElseTheProcessorsAllowed)
     CPU_ZERO(&all);
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     EXPECT_EQ(threadsDeLecture(0), std::min(CPU_COUNT(&all), 8));
-    int first = 0;
-    while (!CPU_ISSET(first, &all))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const int narrowed = threadsDeLecture(0);
-    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-    EXPECT_EQ(narrowed, 1);
+    EXPECT_EQ(onOneProcessor([] { return threadsDeLecture(0); }), std::optional<int>(1));
 }

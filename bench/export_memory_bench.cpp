@@ -90,9 +90,8 @@ void BM_ExportPeakMemory(benchmark::State& state)
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(fds[0]);
-            fixerLecturesParalleles(int(state.range(0)));
             QTemporaryDir out;
-            exportTree(root, out);
+            exportTree(root, out, int(state.range(0)));
             const long kib = peakKiB();
             [[maybe_unused]] const auto n = ::write(fds[1], &kib, sizeof kib);
             ::_exit(0);
@@ -105,7 +104,7 @@ void BM_ExportPeakMemory(benchmark::State& state)
         int status = 0;
         ::waitpid(child, &status, 0);
         state.counters["peak_MiB"] = double(kib) / 1024.0;
-        state.counters["threads"] = double(state.range(0) == 0 ? lecturesParalleles() : state.range(0));
+        state.counters["threads"] = double(state.range(0) == 0 ? threadsDeLecture(0) : state.range(0));
     }
 }
 

@@ -1,5 +1,5 @@
 // The export run of one folder tree with every family on, into a file
-// of `out`, as the export benchmarks time it; returns the count of files.
+// of `out`, with `threads` threads reading files (0: the analysis chooses), as the export benchmarks time it; returns the count of files.
 // And the walk the export's time is compared with.
 #pragma once
 
@@ -21,12 +21,13 @@
 #include <utility>
 #include <vector>
 
-inline std::int32_t exportTree(const QString& root, const QTemporaryDir& out)
+inline std::int32_t exportTree(const QString& root, const QTemporaryDir& out, int threads = 0)
 {
     EtatExportXML etat;
     etat.ModeLigneCommande = true;
     ContexteAnalyseXML ctx;
     initialiserContexteProgramme(ctx);
+    ctx.threadsLecture = threads;
     ctx.etat = &etat;
     ctx.options.OptXMLOffice = ctx.options.OptXMLOO = ctx.options.OptXMLPDF = true;
     ctx.options.OptXMLIPTC = ctx.options.OptXMLXMP = true;

@@ -58,14 +58,14 @@ const QString& generatedTree()
 // argument is the count of threads reading files (0: the analysis chooses).
 void BM_ExportAgainstReadingEveryByte(benchmark::State& state)
 {
-    fixerLecturesParalleles(int(state.range(0)));
+    const int threads = int(state.range(0));
     const QString& root = generatedTree();
     QTemporaryDir out;
     std::int32_t files = 0;
     std::int64_t bytes = 0;
     for (auto _ : state) {
         const auto [e, r] = alternateMedians(
-            kRounds, [&] { files = exportTree(root, out); },
+            kRounds, [&] { files = exportTree(root, out, threads); },
             [&] {
                 std::int32_t n = 0;
                 bytes = 0;
@@ -78,9 +78,8 @@ void BM_ExportAgainstReadingEveryByte(benchmark::State& state)
         state.counters["read_every_byte_ms"] = r;
         state.counters["ratio"] = e / r;
         state.counters["files_per_second"] = double(files) / (e / 1e3);
-        state.counters["threads"] = lecturesParalleles();
+        state.counters["threads"] = threadsDeLecture(threads);
     }
-    fixerLecturesParalleles(0);
 }
 BENCHMARK(BM_ExportAgainstReadingEveryByte)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -121,12 +120,10 @@ void BM_ExportTreeShapes(benchmark::State& state)
         const auto [one, threaded] = alternateMedians(
             kRounds,
             [&] {
-                fixerLecturesParalleles(1);
-                exportTree(root, out);
+                exportTree(root, out, 1);
             },
             [&] {
-                fixerLecturesParalleles(0);
-                chosen.push_back(lecturesParalleles());
+                chosen.push_back(threadsDeLecture(0));
                 exportTree(root, out);
             });
         state.SetIterationTime(threaded / 1e3);
@@ -135,7 +132,6 @@ void BM_ExportTreeShapes(benchmark::State& state)
         state.counters["threaded_over_one"] = threaded / one;
         state.counters["threads"] = median(chosen);
     }
-    fixerLecturesParalleles(0);
 }
 BENCHMARK(BM_ExportTreeShapes)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -143,7 +139,6 @@ BENCHMARK(BM_ExportTreeShapes)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)-
 // microseconds per file.
 void BM_ExportOneFamily(benchmark::State& state)
 {
-    fixerLecturesParalleles(1);
     const QString folder = generatedTree() + QString::fromLatin1(kFamilies[state.range(0)]) + QLatin1Char('/');
     state.SetLabel(kFamilies[state.range(0)]);
     QTemporaryDir out;
@@ -151,13 +146,12 @@ void BM_ExportOneFamily(benchmark::State& state)
     for (auto _ : state) {
         std::vector<double> ms;
         for (int round = 0; round < kRounds; ++round)
-            ms.push_back(millisecondsOf([&] { files = exportTree(folder, out); }));
+            ms.push_back(millisecondsOf([&] { files = exportTree(folder, out, 1); }));
         const double m = median(ms);
         state.SetIterationTime(m / 1e3);
         state.counters["files"] = files;
         state.counters["us_per_file"] = m * 1e3 / std::max(1, files);
     }
-    fixerLecturesParalleles(0);
 }
 BENCHMARK(BM_ExportOneFamily)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

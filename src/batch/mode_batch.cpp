@@ -140,6 +140,7 @@ BatchEnvironment programEnvironment()
     env.streams = &namedstreams::systemStreams();
     env.readers = &lecteursProgramme();
     env.properties = &ProprietesOLE();
+    env.propertiesPerThread = createCompoundPropertyComponent;
     // IPTC texts with Macintosh accents: the export setting of the
     // configuration file that the start-up chose (its name checked, its case
     // matched), read as the export dialog reads it.
@@ -211,6 +212,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     ctx.flux = env.streams;
     ctx.lecteurs = env.readers;
     ctx.proprietes = env.properties;
+    ctx.composantParThread = env.propertiesPerThread;
     ctx.progression = &progressionNulle();
     // A short read is the reader's notice; in batch mode it goes to the log and standard error.
     ctx.onShortRead = [&env, &log](const QString& path) {

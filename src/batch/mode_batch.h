@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class LecteursMetadonnees;
 class PropertyComponent;
@@ -49,6 +50,9 @@ struct BatchEnvironment {
     const namedstreams::StreamStore* streams = nullptr;
     LecteursMetadonnees* readers = nullptr;
     PropertyComponent* properties = nullptr;
+    // A component of its own for each thread that reads files ahead; empty:
+    // the files are read one after the other by `properties`.
+    std::function<std::unique_ptr<PropertyComponent>()> propertiesPerThread;
     // Metadata families the batch mode does not set: IPTC texts with
     // Macintosh accented letters ([XML] IPTCMacXML of the configuration).
     bool OptAccentsMac = false;

@@ -25,12 +25,6 @@ const QString kFormeEchappee = QStringLiteral("&#0;");
 
 } // namespace
 
-QString extensionImage(const QString& chemin)
-{
-    const qsizetype dot = chemin.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : chemin.mid(dot);
-}
-
 QString lireTexteStocke(const QString& stocke)
 {
     if (!stocke.startsWith(kFormeEchappee)) {
@@ -269,10 +263,6 @@ OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierPro
         reglages::lire(cle, o, fichierINI);
     if (!nativepath::isDirectory(o.PathListeTableaux))
         o.PathListeTableaux = dossierProgramme;
-    o.ExtImageEnTete = extensionImage(o.ImageEnTete);
-    o.ExtImageFond = extensionImage(o.ImageFond);
-    o.ExtImageDebutTableau = extensionImage(o.ImageDebutTableau);
-    o.ExtImagePied = extensionImage(o.ImagePied);
     return o;
 }
 

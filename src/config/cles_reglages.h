@@ -80,9 +80,6 @@ OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierPro
 // the file could not be written (it is then left as it was).
 bool ecrireOptionsHTML(const OptionsHTML& options, const QString& fichierINI);
 
-// The extension of a path from its last "." (included); empty when it holds none.
-QString extensionImage(const QString& chemin);
-
 // A long text stored as two keys: up to 254 characters whole in the first key and the
 // second key empty, else characters 1 to 254 and the rest. The value is one line that
 // gives back every text as it was: line breaks are stored as "&#13;&#10;", as earlier

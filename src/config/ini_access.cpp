@@ -78,34 +78,40 @@ bool readAllSwitch(const QString& section, const QString& key, const QString& fi
     return v.isEmpty() || v == QLatin1String("1");
 }
 
-qint32 readNumber(const QString& section, const QString& key, const QString& file,
-                  qint32 defaultValue)
+namespace {
+
+// The value of a key as `convert` reads it; the default when the key is
+// missing or empty, or when `convert` finds no value in it.
+template <typename T, typename Convert>
+T readConverted(const QString& section, const QString& key, const QString& file, T defaultValue, Convert convert)
 {
     const QString v = LireINI(section, key, file);
     if (v.isEmpty())
         return defaultValue;
-    return vb::clng(vb::val(v)).value_or(defaultValue);
+    return convert(v).value_or(defaultValue);
+}
+
+} // namespace
+
+qint32 readNumber(const QString& section, const QString& key, const QString& file,
+                  qint32 defaultValue)
+{
+    return readConverted(section, key, file, defaultValue, [](const QString& v) { return vb::clng(vb::val(v)); });
 }
 
 qint16 readNumber16(const QString& section, const QString& key, const QString& file,
                     qint16 defaultValue)
 {
-    const QString v = LireINI(section, key, file);
-    if (v.isEmpty())
-        return defaultValue;
-    return vb::cint(vb::val(v)).value_or(defaultValue);
+    return readConverted(section, key, file, defaultValue, [](const QString& v) { return vb::cint(vb::val(v)); });
 }
 
 qint32 readColour(const QString& section, const QString& key, const QString& file,
                   qint32 defaultValue)
 {
-    const QString v = LireINI(section, key, file);
-    if (v.isEmpty())
-        return defaultValue;
-    const std::optional<double> number = vb::numericValue(v);
-    if (!number)
-        return defaultValue;
-    return vb::clng(*number).value_or(defaultValue);
+    return readConverted(section, key, file, defaultValue, [](const QString& v) -> std::optional<qint32> {
+        const std::optional<double> number = vb::numericValue(v);
+        return number ? vb::clng(*number) : std::nullopt;
+    });
 }
 
 QString readText(const QString& section, const QString& key, const QString& file,

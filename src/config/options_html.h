@@ -23,12 +23,6 @@ struct OptionsHTML {
     QString TextePied;                         // whole text (stored as two keys)
     QString ImagePied;
 
-    // Extension of each image path, from its last "." (included); empty without one.
-    QString ExtImageEnTete;
-    QString ExtImageFond;
-    QString ExtImageDebutTableau;
-    QString ExtImagePied;
-
     bool operator==(const OptionsHTML&) const = default;
 };
 

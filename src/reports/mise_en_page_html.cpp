@@ -63,14 +63,6 @@ QString texteAideHTML()
     return lignes.join(QStringLiteral("\r\n"));
 }
 
-void deriverExtensionsImages(OptionsHTML& o)
-{
-    o.ExtImageEnTete = extensionImage(o.ImageEnTete);
-    o.ExtImageFond = extensionImage(o.ImageFond);
-    o.ExtImageDebutTableau = extensionImage(o.ImageDebutTableau);
-    o.ExtImagePied = extensionImage(o.ImagePied);
-}
-
 QString messageEchecEcriture(const QString& fichier)
 {
     return QStringLiteral("The settings could not be saved; nothing was changed.\r\n") + fichier;

@@ -28,9 +28,6 @@ QString texteExemplePied();
 // The help message of the options dialog: the HTML tags and the placeholders.
 QString texteAideHTML();
 
-// Sets the four image extensions again from the four image paths.
-void deriverExtensionsImages(OptionsHTML& options);
-
 // The message given when a settings file could not be written.
 QString messageEchecEcriture(const QString& fichier);
 

@@ -3,6 +3,7 @@
 #include "platform/file_operations.h"
 #include "platform/native_path.h"
 #include "platform/vb_strings.h"
+#include "readers/metadonnees_fichier.h"
 
 #include "reports/rapport_commun.h"
 #include "config/shared_helpers.h"
@@ -28,25 +29,15 @@ bool ImageExiste(const QString& chemin)
     return nativepath::regularFileSize(chemin).has_value();
 }
 
-namespace {
-
-QString extensionDe(const QString& chemin)
-{
-    const qsizetype point = chemin.lastIndexOf(QLatin1Char('.'));
-    const qsizetype barre = chemin.lastIndexOf(QLatin1Char('/'));
-    if (point < 0 || point < barre)
-        return {};
-    return chemin.mid(point);
-}
-
-} // namespace
-
 QString AdresseImage(const DonneesRapport& d, const QString& dossier, const QString& image,
                      const QString& suffixe)
 {
     if (d.options.ImagesSuivent) {
         // The copy stays beside the page whatever the stored prefix holds.
-        const QString nom = PrefixeRapport(d.options.PrefixeTableau) + suffixe + extensionDe(image);
+        // The copy keeps the image's extension, so the browser knows its kind.
+        const std::optional<QString> extension = nameExtension(image);
+        const QString nom = PrefixeRapport(d.options.PrefixeTableau) + suffixe
+                            + (extension ? u'.' + *extension : QString());
         copierImage(image, joinPath(dossier, nom));
         return EchapperHTML(AdresseEncodee(nom));
     }
@@ -93,25 +84,31 @@ QStringList HautDePageHTML(const DonneesRapport& d, const QString& dossier, cons
     return lignes;
 }
 
-QStringList EnTeteHTML(const DonneesRapport& d, const QString& dossier, const VariablesRapport& variables)
+namespace {
+
+// A centred image (copied as `suffixe`), then the user's own HTML as
+// written, its placeholders replaced; what is not set is left out.
+QStringList ImageEtTexte(const DonneesRapport& d, const QString& dossier, const VariablesRapport& variables,
+                         const QString& image, const QString& suffixe, const QString& texte)
 {
     QStringList lignes;
-    if (ImageExiste(d.options.ImageEnTete))
-        lignes << QStringLiteral("<p align=\"center\"><img src=\"") + AdresseImage(d, dossier, d.options.ImageEnTete, QStringLiteral("-header")) + QStringLiteral("\"></p>");
-    // The user's own header and footer HTML go in as written.
-    if (!d.options.TexteEnTete.isEmpty())
-        lignes << RemplacerVariables(d.options.TexteEnTete, variables);
+    if (ImageExiste(image))
+        lignes << QStringLiteral("<p align=\"center\"><img src=\"") + AdresseImage(d, dossier, image, suffixe) + QStringLiteral("\"></p>");
+    if (!texte.isEmpty())
+        lignes << RemplacerVariables(texte, variables);
     return lignes;
+}
+
+} // namespace
+
+QStringList EnTeteHTML(const DonneesRapport& d, const QString& dossier, const VariablesRapport& variables)
+{
+    return ImageEtTexte(d, dossier, variables, d.options.ImageEnTete, QStringLiteral("-header"), d.options.TexteEnTete);
 }
 
 QStringList BasDePageHTML(const DonneesRapport& d, const QString& dossier, const VariablesRapport& variables)
 {
-    QStringList lignes;
-    if (ImageExiste(d.options.ImagePied))
-        lignes << QStringLiteral("<p align=\"center\"><img src=\"") + AdresseImage(d, dossier, d.options.ImagePied, QStringLiteral("-footer")) + QStringLiteral("\"></p>");
-    if (!d.options.TextePied.isEmpty())
-        lignes << RemplacerVariables(d.options.TextePied, variables);
-    return lignes;
+    return ImageEtTexte(d, dossier, variables, d.options.ImagePied, QStringLiteral("-footer"), d.options.TextePied);
 }
 
 QStringList LignesTableauHTML(const DonneesRapport& d, const GrilleRapport& g, const QString& dossier,

@@ -6,27 +6,19 @@
 #include "platform/mac_comments.h"
 #include "platform/native_path.h"
 #include "platform/named_streams.h"
+#include "platform/processors.h"
 #include "platform/property_component.h"
+#include "platform/text_budget.h"
 #include "platform/vb_strings.h"
 #include "platform/xml_escape.h"
+#include "platform/xml_wellformed.h"
 #include "xmlexport/export_document.h"
 #include "xmlexport/lecteurs_metadonnees.h"
-
-#include "platform/compound_property_component.h"
-#include "platform/text_budget.h"
-#include "platform/xml_wellformed.h"
-
-#include <QFile>
-#include <QThread>
+#include "xmlexport/lecture_anticipee.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -137,22 +129,6 @@ QString cheminOLE(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& entry,
     ctx.document->ecrireLigne(texteDateHeureOLE(v, entry.created, entry.modified,
                                                 dernierAcces(entry), ctx.options.OptXMLVides));
     return resumeOLE(v, ctx.options.OptXMLVides);
-}
-
-QString cheminFichier(const QString& folder, const folderenum::FolderEntry& entry)
-{
-    // The path keeps the name's bytes; documents show the name as text.
-    return folderenum::joinPath(folder, entry.pathName.isEmpty() ? entry.name : entry.pathName);
-}
-
-// The path of a sub-folder the analysis walks into, with its "/" at the end;
-// empty for one it passes over: hidden folders, and symbolic links (a link
-// to a parent would loop).
-QString sousDossierParcouru(const QString& folder, const folderenum::FolderEntry& entry)
-{
-    if (entry.isSymlink || entry.name.startsWith(u'.'))
-        return {};
-    return cheminFichier(folder, entry) + u'/';
 }
 
 void ajouterNombre(QString& s, std::int64_t n)
@@ -309,54 +285,18 @@ void ecrireFichier(ContexteAnalyseXML& ctx, const QString& folder, const foldere
 }
 
 
-// Reading ahead. While the calling thread writes the document in order,
-// workers prepare the elements of the regular files that come next in it:
-// everything from "<file>" to the comments, which the calling thread then
-// copies, adding the end (and the comments, when the store of comments
-// cannot be read from several threads). The calling thread lists the
-// folders ahead of what it writes, in document order, so the files handed
-// out run on from one folder into the next; each worker takes a few of them
-// at a time and keeps its own readers and property component for the whole
-// run. At most a window of files is prepared ahead of the one being written;
-// the calling thread prepares a file itself rather than wait idle. A stop
-// drops what was not written and waits for the workers.
-std::atomic<int> lecturesDemandees{0};
-
-// A regular file to prepare: its folder, its listing entry and its id.
-struct Tache {
-    QString dossier;
-    folderenum::FolderEntry entree;
-    std::int32_t id = 0;
-};
-
-struct Emplacement {
-    std::atomic<bool> pret{false};
-    Tache tache;
-    QByteArray lignes;           // UTF-8, CR LF
-    bool commentaires = false;   // the comments are among the lines
-    QStringList lecturesCourtes; // paths read short, told by the calling thread
-    QList<std::pair<QString, QString>> textesCoupes; // (path, field) of texts cut, told likewise
-    std::int64_t part = 0;       // the share of the text budget its texts hold until written
-};
-
-// A folder listed ahead of the writing, in document order.
-struct DossierPrevu {
-    QString chemin; // with its "/" at the end
-    int profondeur = 0;
-    QList<folderenum::FolderEntry> entrees;
-    qsizetype soumises = 0; // entries looked at for handing out
-    bool idCompte = false;  // its own id is counted
-};
 
 // What one thread needs to prepare files: readers, component, store of
 // comments, record and a document in memory, kept from file to file.
-class Preparateur {
+class PreparateurExport final : public Preparateur {
 public:
-    Preparateur(const LecteursMetadonnees* lecteurs, bool proprietes, const namedstreams::StreamStore* flux,
+    PreparateurExport(const LecteursMetadonnees* lecteurs,
+                      const std::function<std::unique_ptr<PropertyComponent>()>& nouveauComposant,
+                      const namedstreams::StreamStore* flux,
                 const OptionsExportXML& options, bool estNTFS, bool lecturesCourtes, bool textesCoupes,
                 qsizetype plafondTexte)
         : lecteurs_(lecteurs != nullptr ? lecteurs->copiePourTravailleur() : nullptr),
-          proprietes_(proprietes ? createCompoundPropertyComponent() : nullptr),
+          proprietes_(nouveauComposant ? nouveauComposant() : nullptr),
           flux_(flux != nullptr ? flux->copyForReader() : nullptr), lecturesFlux_(flux_.get()), document_(vide_)
     {
         etat_.EstNTFSXML = estNTFS;
@@ -374,7 +314,7 @@ public:
         ctx_.plafondTexte = plafondTexte;
     }
 
-    void preparer(Emplacement& e)
+    void preparer(Emplacement& e) override
     {
         courant_ = &e;
         document_.redirect(e.lignes);
@@ -406,264 +346,6 @@ private:
     Emplacement* courant_ = nullptr;
 };
 
-class LectureAnticipee {
-public:
-    // `threads` counts the calling thread: threads - 1 workers are started.
-    LectureAnticipee(const ContexteAnalyseXML& ctx, const QString& racine, int threads)
-        : dossiers_(*ctx.dossiers), fenetre_(std::size_t(64) * std::size_t(threads)),
-          emplacements_(fenetre_), travailleurs_(threads - 1), idSoumis_(ctx.etat->CompteurIdXML),
-          plafondTexte_(std::max<qsizetype>(1, ctx.plafondTexte)), budget_(kPartsBudget * plafondTexte_)
-    {
-        const auto nouveau = [&ctx] {
-            return std::make_unique<Preparateur>(ctx.lecteurs, ctx.proprietes != nullptr,
-                                                 ctx.SystemeNT ? ctx.flux : nullptr, ctx.options,
-                                                 ctx.etat->EstNTFSXML, bool(ctx.onShortRead), bool(ctx.onTextCut),
-                                                 ctx.plafondTexte);
-        };
-        pile_.push_back({racine, 0});
-        soi_ = nouveau();
-        threads_.reserve(std::size_t(travailleurs_));
-        for (int i = 0; i < travailleurs_; ++i)
-            threads_.emplace_back([this, p = nouveau()] { travailler(*p); });
-    }
-
-    ~LectureAnticipee()
-    {
-        {
-            const std::lock_guard<std::mutex> l(verrou_);
-            annule_.store(true);
-            fin_ = true;
-            prochain_ = soumis_;
-        }
-        budget_.wake();
-        travail_.notify_all();
-        for (std::thread& t : threads_)
-            t.join();
-    }
-    LectureAnticipee(const LectureAnticipee&) = delete;
-    LectureAnticipee& operator=(const LectureAnticipee&) = delete;
-
-    // The next folder in document order, listed; null after the last. The
-    // folder given before is let go.
-    DossierPrevu* dossierSuivant()
-    {
-        if (courantPris_) {
-            prevus_.pop_front();
-            if (aSoumettre_ > 0)
-                --aSoumettre_;
-            courantPris_ = false;
-        }
-        if (prevus_.empty() && !listerSuivant())
-            return nullptr;
-        courantPris_ = true;
-        remplirSiBas();
-        return prevus_.front().get();
-    }
-
-    // The prepared element of the next regular file in document order.
-    Emplacement& prendre()
-    {
-        remplirSiBas();
-        const std::int64_t seq = pris_;
-        Emplacement& e = emplacement(seq);
-        while (!e.pret.load(std::memory_order_acquire)) {
-            std::unique_lock<std::mutex> l(verrou_);
-            if (prochain_ < soumis_) {
-                // Rather than wait, prepare the next file nobody has taken.
-                const std::int64_t s = prochain_++;
-                l.unlock();
-                executer(s, *soi_, true);
-                continue;
-            }
-            attente_.store(seq);
-            ecrivain_.wait(l, [&] { return e.pret.load(); });
-            attente_.store(-1);
-        }
-        return e;
-    }
-
-    // The element taken by prendre() was written: its place is free.
-    void rendre(Emplacement& e)
-    {
-        e.lignes.clear();
-        e.commentaires = false;
-        e.lecturesCourtes.clear();
-        e.textesCoupes.clear();
-        e.tache = Tache();
-        e.pret.store(false, std::memory_order_relaxed);
-        ++pris_;
-        // A worker may wait for this share, or for its file to come next.
-        budget_.give(std::exchange(e.part, 0));
-    }
-
-    // Drops every file not yet taken and waits for the workers.
-    void abandonner()
-    {
-        std::unique_lock<std::mutex> l(verrou_);
-        annule_.store(true);
-        prochain_ = soumis_;
-        budget_.wake();
-        ecrivain_.wait(l, [&] { return actifs_ == 0; });
-    }
-
-private:
-    Emplacement& emplacement(std::int64_t seq) { return emplacements_[std::size_t(seq) % fenetre_]; }
-
-    // Lists the next folder of the walk, in document order.
-    bool listerSuivant()
-    {
-        if (pile_.empty())
-            return false;
-        auto d = std::make_unique<DossierPrevu>();
-        d->chemin = std::move(pile_.back().first);
-        d->profondeur = pile_.back().second;
-        pile_.pop_back();
-        d->entrees = dossiers_.list(d->chemin).entries;
-        // The sub-folders go on the stack last first, so the first comes next.
-        const auto dessous = std::ptrdiff_t(pile_.size());
-        for (const folderenum::FolderEntry& entry : d->entrees) {
-            if (!entry.isDirectory)
-                continue;
-            QString chemin = sousDossierParcouru(d->chemin, entry);
-            if (!chemin.isEmpty())
-                pile_.push_back({std::move(chemin), d->profondeur + 1});
-        }
-        std::reverse(pile_.begin() + dessous, pile_.end());
-        prevus_.push_back(std::move(d));
-        return true;
-    }
-
-    // Files are handed out half a window at a time: a wake-up per file or per
-    // folder of one file would cost the workers more than they save.
-    void remplirSiBas()
-    {
-        if (pris_ >= soumis_ || soumis_ - pris_ < std::int64_t(fenetre_ / 2))
-            remplir();
-    }
-
-    // Hands out files up to the window beyond the one being written, listing
-    // folders ahead as far as needed (and not too many of them).
-    void remplir()
-    {
-        const std::int64_t avant = soumis_;
-        std::int64_t soumis = soumis_;
-        while (soumis - pris_ < std::int64_t(fenetre_)) {
-            if (aSoumettre_ == prevus_.size()) {
-                if (prevus_.size() > 4 * fenetre_ || !listerSuivant())
-                    break;
-            }
-            DossierPrevu& d = *prevus_[aSoumettre_];
-            if (!d.idCompte) {
-                d.idCompte = true;
-                ++idSoumis_;
-            }
-            // Every entry up to the next regular file that does not fit is
-            // looked at, so the ids stay counted.
-            while (d.soumises < d.entrees.size()) {
-                const folderenum::FolderEntry& entry = d.entrees[d.soumises];
-                if (!entry.isDirectory && entry.isRegularFile && soumis - pris_ >= std::int64_t(fenetre_))
-                    break;
-                ++d.soumises;
-                if (entry.isDirectory)
-                    continue;
-                ++idSoumis_;
-                if (!entry.isRegularFile)
-                    continue;
-                Tache& t = emplacement(soumis).tache;
-                t.dossier = d.chemin;
-                t.entree = entry;
-                t.id = idSoumis_;
-                ++soumis;
-            }
-            if (d.soumises == d.entrees.size())
-                ++aSoumettre_;
-        }
-        if (soumis == avant)
-            return;
-        {
-            const std::lock_guard<std::mutex> l(verrou_);
-            soumis_ = soumis;
-        }
-        if (soumis - avant >= travailleurs_)
-            travail_.notify_all();
-        else
-            for (std::int64_t i = avant; i < soumis; ++i)
-                travail_.notify_one();
-    }
-
-    // Prepares file `seq` once its share of the text budget is taken: the
-    // texts of a file are never longer than the file, nor than the text cap.
-    // A worker waits for its share unless its file is the next to be written
-    // (that file must come, or the shares held by the files after it would
-    // never be given back); the calling thread, which gives shares back by
-    // writing, never waits.
-    void executer(std::int64_t seq, Preparateur& p, bool appelant = false)
-    {
-        Emplacement& e = emplacement(seq);
-        const std::int64_t besoin = std::min<std::int64_t>(std::max<std::int64_t>(0, e.tache.entree.size), plafondTexte_);
-        e.part = budget_.take(besoin, [&] { return appelant || pris_.load() == seq || annule_.load(); });
-        if (!annule_.load(std::memory_order_relaxed))
-            p.preparer(e);
-        e.pret.store(true);
-        if (attente_.load() == seq) {
-            const std::lock_guard<std::mutex> l(verrou_);
-            ecrivain_.notify_all();
-        }
-    }
-
-    void travailler(Preparateur& p)
-    {
-        std::unique_lock<std::mutex> l(verrou_);
-        for (;;) {
-            travail_.wait(l, [&] { return fin_ || prochain_ < soumis_; });
-            if (fin_)
-                return;
-            // A share of what is waiting, so every worker gets some.
-            const std::int64_t libres = soumis_ - prochain_;
-            const std::int64_t n = std::clamp<std::int64_t>(libres / (2 * travailleurs_), 1, 16);
-            const std::int64_t debut = prochain_;
-            prochain_ += n;
-            ++actifs_;
-            l.unlock();
-            for (std::int64_t s = debut; s < debut + n; ++s)
-                executer(s, p);
-            l.lock();
-            if (--actifs_ == 0 && annule_.load())
-                ecrivain_.notify_all();
-        }
-    }
-
-    const folderenum::FolderSource& dossiers_;
-    const std::size_t fenetre_;
-    std::vector<Emplacement> emplacements_;
-    const int travailleurs_;
-
-    // The walk, on the calling thread only.
-    std::vector<std::pair<QString, int>> pile_; // folders still to list, the next at the back
-    std::deque<std::unique_ptr<DossierPrevu>> prevus_; // listed; the front is being written
-    std::size_t aSoumettre_ = 0;  // the listed folder whose files are handed out next
-    bool courantPris_ = false;
-    std::int32_t idSoumis_;       // the last id met while handing out
-    std::atomic<std::int64_t> pris_{0}; // the next file the calling thread writes
-
-    std::mutex verrou_;
-    std::condition_variable travail_;  // workers wait for files
-    std::condition_variable ecrivain_; // the calling thread waits for a file or the end
-    std::int64_t soumis_ = 0;   // files handed out
-    std::int64_t prochain_ = 0; // the next file no thread has taken
-    int actifs_ = 0;            // workers preparing files
-    bool fin_ = false;
-    std::atomic<bool> annule_{false};
-    std::atomic<std::int64_t> attente_{-1}; // the file the calling thread waits for
-
-    // Shares of the text budget: a few texts at the cap at once.
-    static constexpr std::int64_t kPartsBudget = 2;
-    const qsizetype plafondTexte_;
-    TextBudget budget_;
-
-    std::unique_ptr<Preparateur> soi_; // the calling thread's own
-    std::vector<std::thread> threads_;
-};
 
 // Writes a file whose element was prepared.
 void ecrireFichierPrepare(ContexteAnalyseXML& ctx, const QString& folder, const folderenum::FolderEntry& entry,
@@ -705,6 +387,7 @@ void initialiserContexteProgramme(ContexteAnalyseXML& ctx)
     ctx.flux = &namedstreams::systemStreams();
     ctx.lecteurs = &lecteursProgramme();
     ctx.proprietes = &ProprietesOLE();
+    ctx.composantParThread = createCompoundPropertyComponent;
     ctx.progression = &progressionNulle();
 }
 
@@ -818,40 +501,11 @@ void analyserAvecLectureAnticipee(ContexteAnalyseXML& ctx, LectureAnticipee& ant
 
 } // namespace
 
-void fixerLecturesParalleles(int threads)
+int threadsDeLecture(int demandes)
 {
-    lecturesDemandees.store(std::max(0, threads));
-}
-
-namespace {
-
-// Threads other than this one that are running or waiting for a processor
-// now (the fourth field of /proc/loadavg counts them with this one); 0 when
-// it cannot be read.
-int autresThreadsPrets()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> champs = f.readAll().split(' ');
-    if (champs.size() < 4)
-        return 0;
-    bool ok = false;
-    const int prets = champs[3].split('/').value(0).toInt(&ok);
-    return ok ? std::max(0, prets - 1) : 0;
-}
-
-} // namespace
-
-int lecturesParalleles()
-{
-    const int demandees = lecturesDemandees.load();
-    if (demandees > 0)
-        return demandees;
-    // The processors nobody else keeps busy: threads beyond them only wait
-    // for a turn and slow the thread that writes.
-    const int processeurs = QThread::idealThreadCount();
-    return std::clamp(processeurs - autresThreadsPrets(), 1, 8);
+    if (demandes > 0)
+        return demandes;
+    return std::clamp(processorsAvailable(), 1, 8);
 }
 
 void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
@@ -862,17 +516,23 @@ void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx)
     const namedstreams::ReadRun lectures(ctx.SystemeNT ? ctx.flux : nullptr);
 
     // Files are read ahead by workers when the readers and the property
-    // component are the program's own (other ones may keep state of their own).
-    const int threads = lecturesParalleles();
+    // component can be had once per thread.
+    const int threads = threadsDeLecture(ctx.threadsLecture);
     const bool lecteursCopiables = ctx.lecteurs == nullptr || ctx.lecteurs->copiePourTravailleur() != nullptr;
-    const bool composantPropre =
-        ctx.proprietes == nullptr || dynamic_cast<CompoundPropertyComponent*>(ctx.proprietes) != nullptr;
-    if (threads <= 1 || !lecteursCopiables || !composantPropre) {
+    const bool composantCopiable = ctx.proprietes == nullptr || bool(ctx.composantParThread);
+    if (threads <= 1 || !lecteursCopiables || !composantCopiable) {
         analyserDossier(folder, ctx);
         return;
     }
     prepareWellFormedChecksForThreads();
     returnLargeBlocksToTheSystem();
-    LectureAnticipee anticipee(ctx, folder, threads);
+    const auto nouveau = [&ctx]() -> std::unique_ptr<Preparateur> {
+        return std::make_unique<PreparateurExport>(ctx.lecteurs, ctx.proprietes != nullptr ? ctx.composantParThread
+                                                                                          : nullptr,
+                                                   ctx.SystemeNT ? ctx.flux : nullptr, ctx.options,
+                                                   ctx.etat->EstNTFSXML, bool(ctx.onShortRead),
+                                                   bool(ctx.onTextCut), ctx.plafondTexte);
+    };
+    LectureAnticipee anticipee(*ctx.dossiers, folder, ctx.etat->CompteurIdXML, threads, ctx.plafondTexte, nouveau);
     analyserAvecLectureAnticipee(ctx, anticipee);
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class DocumentExportXML;
 class LecteursMetadonnees;
@@ -58,6 +59,17 @@ struct ContexteAnalyseXML {
     // The longest text a reader keeps; the threads that read ahead share a
     // budget of a few such texts, so memory stays bounded.
     qsizetype plafondTexte = kPlafondTexte;
+    // How many threads read files while the document is written, the
+    // calling thread among them (threadsDeLecture): 0 chooses from the
+    // processors; 1 reads every file in the calling thread. Files are read
+    // ahead by other threads only when the readers give copies of
+    // themselves (LecteursMetadonnees::copiePourTravailleur) and, with a
+    // property component, composantParThread is set. The document is the
+    // same whatever the count.
+    int threadsLecture = 0;
+    // A property component of its own for each thread that reads ahead
+    // (`proprietes` is used from the calling thread only).
+    std::function<std::unique_ptr<PropertyComponent>()> composantParThread;
     // Comments streams are read and user-defined values repaired.
     bool SystemeNT = true;
     // The per-file record the readers fill, reused from file to file.
@@ -80,15 +92,10 @@ void initialiserContexteProgramme(ContexteAnalyseXML& ctx);
 // entries other than folders are written; only regular files are opened.
 void AnalyserDossierXML(const QString& folder, ContexteAnalyseXML& ctx);
 
-// How many threads read files while an analysis writes, the calling thread
-// among them: 0, the default, lets the analysis choose from the processors
-// that other programs leave idle (up to 8); 1 reads every file in the
-// calling thread. Files are read ahead by other threads only with the
-// program's own readers and property component; the document is the same
-// whatever the count.
-void fixerLecturesParalleles(int threads);
-// The count an analysis begun now would use with the program's readers.
-int lecturesParalleles();
+// The threads an analysis reads files with for a request of `demandes`
+// (ContexteAnalyseXML::threadsLecture): that many when it is above 0, else
+// one per processor the process may run on, up to 8.
+int threadsDeLecture(int demandes);
 
 // Writes the file-system `datetime` block of a folder entry.
 void EcrireDateHeureXML(const folderenum::FolderEntry& entry, ContexteAnalyseXML& ctx);

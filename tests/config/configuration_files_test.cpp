@@ -214,9 +214,6 @@ TEST(ConfigurationFiles, HtmlOptionsRoundTrip)
     EXPECT_FALSE(r.IndexType);
     EXPECT_EQ(r.TexteEnTete, QStringLiteral("Header"));
     EXPECT_EQ(r.CouleurTitre, 0x00FF00);
-    EXPECT_EQ(r.ExtImageEnTete, QStringLiteral(".d/logo"));
-    EXPECT_EQ(r.ExtImageFond, QString());
-    EXPECT_EQ(r.ExtImagePied, QStringLiteral(".png"));
     EXPECT_EQ(r.ImageDebutTableau, QString());
 
     // A stored folder that no longer exists reads as the program folder.

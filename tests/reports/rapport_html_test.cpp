@@ -297,6 +297,35 @@ TEST(RapportHTML, ImageCopiedOntoItselfIsKept)
     EXPECT_TRUE(bytes.contains("<p align=\"center\"><img src=\"Vardolin-header.png\"></p>"));
 }
 
+// The copy beside the page takes the extension of the image's name, not a
+// dot of a folder above it.
+TEST(RapportHTML, ImageCopyKeepsTheExtensionOfTheImageName)
+{
+    struct Cas {
+        const char* image; // below the test folder
+        const char* copie;
+    };
+    const Cas cas[] = {
+        {"images/logo.GIF", "Vardolin-header.GIF"},
+        {"img.d/logo", "Vardolin-header"},
+        {"images/.logo", "Vardolin-header.logo"},
+        {"images/logo.", "Vardolin-header."},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.image);
+        DossierRapportTest t;
+        DonneesRapport d = t.donnees();
+        const QString image = t.dir.filePath(QString::fromLatin1(c.image));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(image).path()));
+        testsupport::writeFile(image, "PNGDATA");
+        d.options.ImagesSuivent = true;
+        d.options.ImageEnTete = image;
+        const QByteArray bytes = testsupport::readFile(EcrireRapportHTML(d).chemin);
+        EXPECT_TRUE(bytes.contains("<img src=\"" + QByteArray(c.copie) + "\">")) << bytes.constData();
+        EXPECT_EQ(testsupport::readFile(t.dir.filePath(QString::fromLatin1(c.copie))), QByteArray("PNGDATA"));
+    }
+}
+
 TEST(RapportHTML, UnwritableFolderReportsFailure)
 {
     DossierRapportTest t;

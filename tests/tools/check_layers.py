@@ -57,7 +57,6 @@ WINDOWS = DIALOGS | {MAIN_WINDOW, CONTEXT}
 # Outside src/platform/, the files that may hand a path to one of the classes,
 # and why: (file under src/, class) -> the reason.
 PATH_CLASS_ALLOWED = {
-    ("xmlexport/analyser_dossier_xml.cpp", "QFile"): "reads /proc/loadavg, a file of the system",
     ("config/fichier_langue.cpp", "QDir"): "lists the program's own Language folder",
     ("config/fichier_langue.cpp", "QFileInfo"): "the program's own language files",
 }

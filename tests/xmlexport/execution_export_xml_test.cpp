@@ -122,7 +122,7 @@ TEST_F(ExecutionExport, WriteFailureStopsTheRunKeepsTheEarlierFileWholeAndIsRepo
         ASSERT_TRUE(writeFile(tree_ + QStringLiteral("/many/f%1.txt").arg(i), "y"));
     for (const int threads : {1, 4}) {
         SCOPED_TRACE(threads);
-        fixerLecturesParalleles(threads);
+        ctx_.threadsLecture = threads;
         ASSERT_TRUE(writeFile(out_, "earlier"));
         struct rlimit old {};
         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -133,7 +133,6 @@ TEST_F(ExecutionExport, WriteFailureStopsTheRunKeepsTheEarlierFileWholeAndIsRepo
         const ResultatExportXML r = run();
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, previous);
-        fixerLecturesParalleles(0);
         EXPECT_EQ(r.fin, ResultatExportXML::Fin::Echec);
         EXPECT_EQ(r.erreur, QString::fromLocal8Bit(std::strerror(EFBIG)));
         EXPECT_LT(etat_.NbFichiersXML, 200) << "the analysis went on after the failed write";

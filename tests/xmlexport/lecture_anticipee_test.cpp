@@ -3,6 +3,8 @@
 #include "xmlexport/analyser_dossier_xml.h"
 
 #include "fakes/arret_apres.h"
+#include "fakes/fake_property_component.h"
+#include "fakes/one_processor.h"
 #include "platform/compound_property_component.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
@@ -17,6 +19,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -80,10 +85,11 @@ struct Sortie {
 
 // Exports `root` with every family on, with `threads` threads reading
 // files, stopping after a number of yields when asked, with the program's
-// readers unless others are given.
-Sortie exportTree(const QString& root, int threads, int stopAfterYields = 0, LecteursMetadonnees* readers = nullptr)
+// readers unless others are given, with a property component of the
+// program's for each thread unless one alone is given.
+Sortie exportTree(const QString& root, int threads, int stopAfterYields = 0, LecteursMetadonnees* readers = nullptr,
+                  PropertyComponent* properties = nullptr)
 {
-    fixerLecturesParalleles(threads);
     Sortie run;
     QBuffer buffer(&run.document);
     buffer.open(QIODevice::WriteOnly);
@@ -92,12 +98,17 @@ Sortie exportTree(const QString& root, int threads, int stopAfterYields = 0, Lec
     StopAfter stopper(run.etat, stopAfterYields);
     ContexteAnalyseXML ctx;
     initialiserContexteProgramme(ctx);
+    ctx.threadsLecture = threads;
     ctx.document = &doc;
     ctx.etat = &run.etat;
     ctx.flux = &streams();
     ctx.proprietes = &component;
     if (readers != nullptr)
         ctx.lecteurs = readers;
+    if (properties != nullptr) {
+        ctx.proprietes = properties;
+        ctx.composantParThread = nullptr;
+    }
     ctx.options.OptXMLOffice = ctx.options.OptXMLOO = ctx.options.OptXMLPDF = true;
     ctx.options.OptXMLIPTC = ctx.options.OptXMLXMP = ctx.options.OptXMLVides = true;
     ctx.onShortRead = [&run](const QString& path) { run.shortReads << path; };
@@ -106,7 +117,6 @@ Sortie exportTree(const QString& root, int threads, int stopAfterYields = 0, Lec
     run.etat.ModeLigneCommande = true;
     run.etat.ExportXMLEnCours = true;
     AnalyserDossierXML(root + u'/', ctx);
-    fixerLecturesParalleles(0);
     return run;
 }
 
@@ -217,6 +227,29 @@ TEST(LectureAnticipee, OtherReadersAreUsedFromTheCallingThreadOnly)
     EXPECT_EQ(readers.otherThread, 0);
 }
 
+TEST(LectureAnticipee, AComponentWithoutOnePerThreadIsUsedFromTheCallingThreadOnly)
+{
+    class ThreadCheckingComponent : public FakePropertyComponent {
+    public:
+        Qt::HANDLE caller = QThread::currentThreadId();
+        std::atomic<int> opened{0};
+        std::atomic<int> otherThread{0};
+        bool OpenFile(const QString& path, std::uint32_t flags) override
+        {
+            ++opened;
+            if (QThread::currentThreadId() != caller)
+                ++otherThread;
+            return FakePropertyComponent::OpenFile(path, flags);
+        }
+    } component;
+    QTemporaryDir dir;
+    makeTree(dir.path());
+    const Sortie run = exportTree(dir.path(), 4, 0, nullptr, &component);
+    EXPECT_GT(run.etat.NbFichiersXML, 200);
+    EXPECT_GT(component.opened.load(), 30);
+    EXPECT_EQ(component.otherThread.load(), 0);
+}
+
 // Texts longer than the text cap are cut there, with one notice per text
 // naming its file and its field, whatever the threads; with a budget of only
 // a few texts at the cap shared by the threads, a tree of files whose texts
@@ -236,7 +269,6 @@ TEST(LectureAnticipee, LongTextsAreCutAndNamedAndTheBudgetNeverStopsTheRun)
         writeFile(folder + QStringLiteral("small %1.psd").arg(i), "<?xpacket begin='x'?><x pdf:Producer='S'/><?xpacket end='w'?>");
     }
     const auto run = [&root](int threads) {
-        fixerLecturesParalleles(threads);
         QByteArray document;
         QBuffer buffer(&document);
         buffer.open(QIODevice::WriteOnly);
@@ -244,6 +276,7 @@ TEST(LectureAnticipee, LongTextsAreCutAndNamedAndTheBudgetNeverStopsTheRun)
         EtatExportXML etat;
         ContexteAnalyseXML ctx;
         initialiserContexteProgramme(ctx);
+        ctx.threadsLecture = threads;
         ctx.document = &doc;
         ctx.etat = &etat;
         ctx.flux = &streams();
@@ -257,7 +290,6 @@ TEST(LectureAnticipee, LongTextsAreCutAndNamedAndTheBudgetNeverStopsTheRun)
         etat.ModeLigneCommande = true;
         etat.ExportXMLEnCours = true;
         AnalyserDossierXML(root + u'/', ctx);
-        fixerLecturesParalleles(0);
         return std::make_pair(document, cuts);
     };
     const auto [alone, aloneCuts] = run(1);
@@ -272,4 +304,18 @@ TEST(LectureAnticipee, LongTextsAreCutAndNamedAndTheBudgetNeverStopsTheRun)
         EXPECT_EQ(parallel, alone);
         EXPECT_EQ(parallelCuts, aloneCuts);
     }
+}
+
+// The threads asked for are the threads used; otherwise one per processor
+// the process may run on, however busy the machine is, and never more than 8.
+TEST(LectureAnticipee, TheThreadCountIsTheOneAskedForElseTheProcessorsAllowed)
+{
+    EXPECT_EQ(threadsDeLecture(1), 1);
+    EXPECT_EQ(threadsDeLecture(3), 3);
+    EXPECT_EQ(threadsDeLecture(12), 12);
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(threadsDeLecture(0), std::min(CPU_COUNT(&all), 8));
+    EXPECT_EQ(onOneProcessor([] { return threadsDeLecture(0); }), std::optional<int>(1));
 }

@@ -478,7 +478,6 @@ void frmOptionsHTML::cmdOK_Click()
     o.DisplayDirectory = chkDisplayDirectory->isChecked();
     o.TextePied = texteBoite(txtTextePied);
     o.ImagePied = txtImagePied->text();
-    deriverExtensionsImages(o);
 
     if (!ecrireOptionsHTML(o, fichierINI_)) {
         // Nothing changed, in the file or in memory; the dialog stays open.

@@ -120,7 +120,6 @@ TEST_F(OptionsHTMLTest, OkWritesTheNineteenKeysInOrder)
     EXPECT_EQ(options.TexteEnTete, entete);
     EXPECT_FALSE(options.IndexType);
     EXPECT_TRUE(options.ImagesSuivent);
-    EXPECT_EQ(options.ExtImageFond, QStringLiteral(".JPEG"));
     const OptionsHTML lu = lireOptionsHTML(ini, home.path());
     EXPECT_EQ(lu.TexteEnTete, entete);
     EXPECT_EQ(lu.ImageFond, QStringLiteral("/pics/back.JPEG"));
@@ -184,7 +183,6 @@ TEST_F(OptionsHTMLTest, ImageBrowserFillsOnlyTheTextBox)
     ASSERT_TRUE(QFile::copy(testsupport::fixturePath(QStringLiteral("reports/logo.gif")), images.filePath("logo.gif")));
     ASSERT_TRUE(QFile::copy(testsupport::fixturePath(QStringLiteral("reports/wide.jpg")), images.filePath("wide.jpg")));
     options.ImagePied = images.filePath("logo.gif");
-    options.ExtImagePied = QStringLiteral(".gif");
     {
         auto d = ouvrir();
         fenetres::cliquer(d->cmdParcourirPied);
@@ -217,7 +215,6 @@ TEST_F(OptionsHTMLTest, ImageBrowserFillsOnlyTheTextBox)
     EXPECT_EQ(d->txtImageEntete->text(), images.filePath("wide.jpg"));
     fenetres::cliquer(d->cmdOK);
     EXPECT_EQ(options.ImageEnTete, images.filePath("wide.jpg"));
-    EXPECT_EQ(options.ExtImageEnTete, QStringLiteral(".jpg"));
     EXPECT_EQ(LireINI(QStringLiteral("HTML"), QStringLiteral("ImageEnTete"), ini), images.filePath("wide.jpg"));
 }
 

@@ -82,7 +82,10 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent, Sources sources)
     setOpeningFailureReport(SignalerDocumentNonOuvert);
     connect(chkColonnesVides, &QCheckBox::toggled, this,
             [this](bool coche) { chkColonnesVides_Click(*gridFiles, etatColonnes, coche); });
-    brancherRapports(*this);
+    connect(cmdHTML, &QPushButton::clicked, this, [this] { cmdHTML_Click(*this); });
+    connect(mnuActionsHTML, &QAction::triggered, this, [this] { cmdHTML_Click(*this); });
+    connect(cmdCSV, &QPushButton::clicked, this, [this] { cmdCSV_Click(*this); });
+    connect(mnuActionsCSV, &QAction::triggered, this, [this] { cmdCSV_Click(*this); });
     brancherMenus(*this);
     brancherSourisGrille(*this);
 }

@@ -166,7 +166,28 @@ public:
     virtual void lireLargeursColonnes() = 0;
     // Gives every column the same share of the grid's width and stores it.
     virtual void initialiserLargeursColonnes() = 0;
+    // Takes the sort a configuration without stored sort starts with: the
+    // first column, ascending, shown by the next listing.
+    virtual void trierParDefaut() = 0;
     // The grid as the reports read it: every row with the header row first,
     // the column widths and each file row's stored name.
     virtual GrilleRapport instantaneGrille() const = 0;
+    // The file rows listed in the grid (the header row not counted).
+    virtual int nombreLignes() const = 0;
+    // The grid's column captions, in order.
+    virtual QStringList legendesColonnes() const = 0;
+
+    // ---- What the other windows show in the main window ----
+    // The wait state of a report: the report buttons and the Tools menu
+    // disabled, "Please wait..." in place of the counters; false puts every
+    // control back as it was. Calls nest: the outermost pair counts.
+    virtual void montrerAttente(bool attente) = 0;
+    // A report's progress on the window's progress bar.
+    virtual void montrerProgression(int valeur, int maximum) = 0;
+    // Whether the shown folder is in the report set: "+" offered when it is
+    // not, "-" when it is.
+    virtual void montrerDansEnsemble(bool dansEnsemble) = 0;
+    // Lets the user use the automatic-update box or not; returns whether he
+    // could before.
+    virtual bool permettreMiseAJourAutomatique(bool permise) = 0;
 };

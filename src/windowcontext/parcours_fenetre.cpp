@@ -523,6 +523,11 @@ void ParcoursFenetre::cmdParcourir_Click()
     ouvrirDossier(dossier);
 }
 
+QString ParcoursFenetre::dossierListe() const
+{
+    return c_.Chemins ? c_.Chemins->path() : QString();
+}
+
 bool ParcoursFenetre::differerFermeture(std::function<void()> fermer)
 {
     if (!enCours_)

@@ -138,6 +138,9 @@ public:
     // activation, the report set's Go To, the combined report page).
     bool ouvrirDossier(const QString& dossier);
 
+    // The folder the folder list is on.
+    QString dossierListe() const;
+
     // Whether a scan is running.
     bool enCours() const { return enCours_; }
     // A close of the window asked while a scan runs: the scan is stopped and

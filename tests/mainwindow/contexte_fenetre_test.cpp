@@ -48,7 +48,14 @@ public:
     }
     void lireLargeursColonnes() override { ++largeurs; }
     void initialiserLargeursColonnes() override { ++largeurs; }
+    void trierParDefaut() override {}
     GrilleRapport instantaneGrille() const override { return {}; }
+    int nombreLignes() const override { return 0; }
+    QStringList legendesColonnes() const override { return {}; }
+    void montrerAttente(bool) override {}
+    void montrerProgression(int, int) override {}
+    void montrerDansEnsemble(bool) override {}
+    bool permettreMiseAJourAutomatique(bool) override { return true; }
 
     QWidget racine;
     mutable QMap<QString, QString> ecrites;

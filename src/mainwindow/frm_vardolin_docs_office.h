@@ -5,7 +5,7 @@
 #pragma once
 
 #include "config/charger_configuration.h"
-#include "windowcontext/contexte_fenetre.h"
+#include "mainwindow/controles_fenetre.h"
 #include "mainwindow/placement_fenetre.h"
 #include "platform/single_instance.h"
 
@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-class frmVardolinDocsOffice : public QMainWindow, public ContexteFenetre {
+class frmVardolinDocsOffice : public QMainWindow, public ControlesFenetre {
     Q_OBJECT
 public:
     // What the window's drive list and scan take from outside the window, in

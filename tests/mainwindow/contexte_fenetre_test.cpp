@@ -1,7 +1,7 @@
 // The menus' handlers work on whatever offers the window context: a few bare
 // controls are enough, and every key they store goes through the context's
 // own access to the configuration, not to a file behind its back.
-#include "windowcontext/contexte_fenetre.h"
+#include "mainwindow/controles_fenetre.h"
 
 #include "config/options_configuration.h"
 #include "mainwindow/menus_principal.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class ContexteMinimal final : public ContexteFenetre {
+class ContexteMinimal final : public ControlesFenetre {
 public:
     ContexteMinimal()
     {

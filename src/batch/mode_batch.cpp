@@ -158,7 +158,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     const QString boxTitle = env.TitreProgramme + QStringLiteral(" - ") + env.VersionProgramme;
     const QString logPath = joinPath(env.programFolder, logFileName());
 
-    // B1: the log and its opening lines.
+    // The log and its opening lines.
     BatchLog log(logPath);
     if (!log.open()) {
         env.report(boxTitle, QStringLiteral("Unable to write the log file") + kCrLf + logPath + kCrLf +
@@ -176,16 +176,16 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
              QStringLiteral("</h2></center><br>"));
     log.line(QStringLiteral("command line: ") + EchapperHTML(commandLine) + QStringLiteral("<br>"));
 
-    // B2, B3: the options and their checks.
+    // The options and their checks.
     const CheckResult checked = checkOptions(commandLine, logPath);
     if (!checked.options)
         return fail(env, log, boxTitle, checked.message);
     const BatchOptions& o = *checked.options;
 
-    // B4.
+    // The export's start time.
     log.line(QStringLiteral("start XML generation at ") + timeText(env.now()) + QStringLiteral("<br>"));
 
-    // B5: the analysed folder's volume.
+    // The analysed folder's volume.
     // Absolute, so that a relative -d (such as ".") still gives full names.
     const QString folder = withoutTrailingSlashes(nativepath::absoluteClean(o.folder));
     EtatExportXML etat;
@@ -202,7 +202,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     const QDateTime generated = env.now();
     header.DateGeneration = env.dateLongue(generated.date()) + u' ' + generated.time().toString(QStringLiteral("HH:mm"));
 
-    // B6: the document. It replaces an existing file only once it is whole.
+    // The document. It replaces an existing file only once it is whole.
     ContexteAnalyseXML ctx;
     ctx.etat = &etat;
     static_cast<FamillesXML&>(ctx.options) = o.familles;
@@ -229,10 +229,10 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     if (export_.fin == ResultatExportXML::Fin::Echec)
         return fail(env, log, boxTitle, messageEcritureImpossible(o.xmlPath, export_.erreur));
 
-    // B7.
+    // The export's end time.
     log.line(QStringLiteral("end XML generation at ") + timeText(env.now()) + QStringLiteral("<br>"));
 
-    // B8: the transformation, when both -t and -h were given.
+    // The transformation, when both -t and -h were given.
     if (o.transform) {
         log.line(QStringLiteral("start XSL transformation at ") + timeText(env.now()) + QStringLiteral("<br>"));
         // An older result never stays to pass for this run's: it goes first (a
@@ -262,7 +262,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
         log.line(QStringLiteral("end XSL transformation at ") + timeText(env.now()) + QStringLiteral("<br>"));
     }
 
-    // B9.
+    // The log's closing lines.
     log.line(QStringLiteral("</body>"));
     log.line(QStringLiteral("</html>"));
     if (!log.close()) {

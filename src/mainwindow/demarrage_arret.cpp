@@ -36,11 +36,11 @@ const QString kConfiguration = QStringLiteral("Configuration");
 
 std::optional<int> frmVardolinDocsOffice::Form_Initialize(const QStringList& arguments)
 {
-    // I1
+    // The program folder's choice file.
     FichiersConfiguration& fichiers = fichiersConfiguration();
     fichiers.FichierChoixConfiguration = cheminChoixConfiguration(programFolder());
 
-    // I2, I3: the stored placement, key by key; missing or unusable values take the
+    // The stored placement, key by key; missing or unusable values take the
     // designed placement (the window's own).
     QList<QRect> ecrans;
     for (const QScreen* ecran : QGuiApplication::screens())
@@ -52,15 +52,14 @@ std::optional<int> frmVardolinDocsOffice::Form_Initialize(const QStringList& arg
     // The window is loaded before its placement is applied.
     if (!Form_Load())
         return 1;
-    // I4
     appliquerPlacement(placement);
 
-    // I5, I6
+    // A command line runs the batch mode instead of the window.
     const QString ligneCommande = vb::trim(arguments.join(u' '));
     if (!ligneCommande.isEmpty())
         return relais.modeBatch ? relais.modeBatch(arguments) : 1;
 
-    // I7
+    // Automatic update on.
     {
         // Checked in the design: no change handler runs.
         const QSignalBlocker bloque(chkMAJAutomatique);
@@ -75,18 +74,18 @@ bool frmVardolinDocsOffice::Form_Load()
     EtatPrincipal& etat = etatPrincipal();
     FichiersConfiguration& fichiers = fichiersConfiguration();
 
-    // L1 (the caption is complete after L5), L2
+    // The properties dialog's first tab and the first sort kind.
     etat.OngletProprietes = 1;
     etatColonnes.TypeTri = flexsort::TextAscending;
 
-    // L3: is the symbol font there?
+    // Is the symbol font there?
     QFont police = lblMesure->font();
     police.setFamily(QStringLiteral("Webdings"));
     lblMesure->setFont(police);
     etat.PoliceWebdings = QFontInfo(lblMesure->font()).family() == u"Webdings";
     lblMesure->setFont(gridFiles->font());
 
-    // L4, L5
+    // The computer, user and system facts, and the caption made of them.
     etat.NomOrdinateur = infossysteme::nomOrdinateur();
     etat.NomUtilisateur = infossysteme::nomUtilisateur();
     etat.VersionWindows = infossysteme::versionSysteme();
@@ -94,10 +93,11 @@ bool frmVardolinDocsOffice::Form_Load()
     setWindowTitle(legendeFenetre(TitreProgramme(), VersionProgramme(), etat.NomOrdinateur, etat.NomUtilisateur,
                                   etat.VersionWindows));
 
-    // L6
+    // The language menu from the language files found.
     remplirMenuLangue(entreesMenuLangue(languageFolders()));
 
-    // L7 to L9
+    // The current configuration's name, the batch modification switch and the
+    // condition set, from the choice file.
     const ChoixConfiguration choix = lireChoixConfiguration(fichiers.FichierChoixConfiguration);
     fichiers.NomConfiguration = choix.Nom;
     if (choix.DisableMassUpdate == 1) {
@@ -108,11 +108,11 @@ bool frmVardolinDocsOffice::Form_Load()
     }
     fichiers.NomFichierConditions = choix.NomConditions;
 
-    // L10
+    // The configuration and its columns.
     chargerConfiguration();
     chargerProprietes();
 
-    // L11: one running program per program folder.
+    // One running program per program folder.
     instance_ = std::make_unique<SingleInstance>(programFolder());
     if (!instance_->tryAcquire()) {
         interaction().messageBox(TitreMessages(), TexteMain(87), Interaction::Icon::Warning,
@@ -198,9 +198,33 @@ void frmVardolinDocsOffice::initialiserLargeursColonnes()
     InitialiserLargeursColonnes(*gridFiles, accesConfiguration(), etatColonnes);
 }
 
+void frmVardolinDocsOffice::trierParDefaut()
+{
+    etatColonnes.ColonneTri = 0;
+    etatColonnes.TriUp = 1;
+    etatColonnes.TypeTri = EstLegendeNumerique(gridFiles->TextMatrix(0, 0)) ? flexsort::NumericAscending
+                                                                           : flexsort::TextAscending;
+    etatColonnes.TriCroissant = true;
+    etatColonnes.TriLu = true;
+    EffacerFlechesTri(*gridFiles);
+}
+
 GrilleRapport frmVardolinDocsOffice::instantaneGrille() const
 {
     return InstantaneGrille(*gridFiles, parcours ? parcours->lstDocuments : QStringList());
+}
+
+int frmVardolinDocsOffice::nombreLignes() const
+{
+    return std::max(0, gridFiles->Rows() - 1);
+}
+
+QStringList frmVardolinDocsOffice::legendesColonnes() const
+{
+    QStringList legendes;
+    for (int c = 0; c < gridFiles->Cols(); ++c)
+        legendes << gridFiles->TextMatrix(0, c);
+    return legendes;
 }
 
 void frmVardolinDocsOffice::chargerProprietes()
@@ -244,20 +268,24 @@ void frmVardolinDocsOffice::Form_Activate()
     if (!etat.PremiereActivation || activationEnCours_)
         return;
     const QScopedValueRollback<bool> enCours(activationEnCours_, true);
+    // The last folder or, when it is gone, the nearest folder above it that
+    // is there: the drive and folder lists never start on a folder that
+    // does not exist, nor the reports and the report set on its name.
     const QString dernier = optionsConfiguration().DernierRepertoire;
-    // A1 to A3: the volume of the last folder; a volume that cannot be read gives
+    const QString dossier = nativepath::existingFolderAbove(nativepath::absoluteClean(dernier));
+    // The facts of that folder's volume; a volume that cannot be read gives
     // empty facts. "NTFS" means a volume that keeps named streams.
-    const InfosVolume infos = lireInfosVolume(volumes::systemVolumes(), dernier);
+    const InfosVolume infos = lireInfosVolume(volumes::systemVolumes(), dossier.isEmpty() ? dernier : dossier);
     etat.NomVolume = infos.NomVolume;
     etat.SystemeFichiers = infos.SystemeFichiers;
     etat.EstNTFS = infos.EstNTFS;
     lblFSName->setText(etat.SystemeFichiers);
-    // A4, A5: the drive and folder lists go to the last folder, which scans it.
-    if (!dernier.isEmpty() && nativepath::isDirectory(dernier))
-        parcours->ouvrirDossier(dernier);
-    // A6
+    // The drive and folder lists go to the folder, which lists it.
+    if (!dossier.isEmpty())
+        parcours->ouvrirDossier(dossier);
+    // The first listing sorted once, by the stored column and direction.
     TrierGrille(*gridFiles, etatColonnes);
-    // A7
+    // Later activations do nothing.
     etat.PremiereActivation = false;
 }
 
@@ -267,15 +295,15 @@ void frmVardolinDocsOffice::Form_Unload()
         return;
     dechargee_ = true;
 
-    // U1
+    // The window's placement.
     const PlacementAppliquee p = placementActuel();
     ecrirePlacementFenetre(fichiersConfiguration().FichierChoixConfiguration, p.WindowState, p.Left, p.Top, p.Width,
                            p.Height);
-    // U2: hidden empty columns get their widths back first.
+    // Hidden empty columns get their widths back first.
     chkColonnesVides->setChecked(true);
-    // U3
+    // The folder shown.
     EcrireINI(kConfiguration, QStringLiteral("Repertoire"), dossierAffiche(), fichiersConfiguration().FichierINI);
-    // U4, U5
+    // Column widths and the sort column and direction.
     EnregistrerLargeursEtTri(*gridFiles, accesConfiguration());
     instance_.reset();
 }

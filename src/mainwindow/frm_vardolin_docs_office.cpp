@@ -82,7 +82,10 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent, Sources sources)
     setOpeningFailureReport(SignalerDocumentNonOuvert);
     connect(chkColonnesVides, &QCheckBox::toggled, this,
             [this](bool coche) { chkColonnesVides_Click(*gridFiles, etatColonnes, coche); });
-    brancherRapports(*this);
+    connect(cmdHTML, &QPushButton::clicked, this, [this] { cmdHTML_Click(*this); });
+    connect(mnuActionsHTML, &QAction::triggered, this, [this] { cmdHTML_Click(*this); });
+    connect(cmdCSV, &QPushButton::clicked, this, [this] { cmdCSV_Click(*this); });
+    connect(mnuActionsCSV, &QAction::triggered, this, [this] { cmdCSV_Click(*this); });
     brancherMenus(*this);
     brancherSourisGrille(*this);
 }
@@ -436,23 +439,7 @@ void frmVardolinDocsOffice::brancherParcours()
     ParcoursFenetre::Branchements b;
     b.options = [this] {
         const OptionsConfiguration& o = optionsConfiguration();
-        parcours::OptionsParcours p;
-        p.InclureTout = o.InclureTout;
-        p.InclureExtensions = o.InclureExtensions;
-        p.InclureOffice = o.InclureOffice;
-        p.InclureOO = o.InclureOO;
-        p.InclurePDF = o.InclurePDF;
-        p.InclureHTML = o.InclureHTML;
-        p.InclureJPEG = o.InclureJPEG;
-        p.InclureXMP = o.InclureXMP;
-        p.InclureCaches = o.InclureCaches;
-        p.ExtensionsSelectedMaj = o.ExtensionsSelectedMaj;
-        p.ExtensionsExcludedMaj = o.ExtensionsExcludedMaj;
-        p.Surligner = o.Surligner;
-        p.CouleurSurlignage = vbunits::toQColor(o.CouleurSurlignage);
-        p.CouleurCaches = vbunits::toQColor(qint32(0x80000010));
-        p.UtiliserCacheNTFS = o.UtiliserCacheNTFS;
-        p.NomFluxCache = proprietes.definition.NomFluxCache;
+        parcours::OptionsParcours p = optionsParcours(o, proprietes.definition.NomFluxCache);
         // The examination follows the same settings, taken at the start of each scan.
         examinateur.reglages.proprietes = &proprietes;
         examinateur.reglages.InclureTout = o.InclureTout;
@@ -464,27 +451,15 @@ void frmVardolinDocsOffice::brancherParcours()
     b.examinateur = &examinateur;
     b.trierGrille = [this] { TrierDeNouveau(*gridFiles, etatColonnes); };
     b.dossiersRapports = [this] { return lstTableaux.items(); };
-    b.lignesTexte = [] { return int(optionsConfiguration().LignesTexte); };
     b.ecrireRepertoire = [](const QString& dossier) {
         EcrireINI(QStringLiteral("Configuration"), QStringLiteral("Repertoire"), dossier,
                   fichiersConfiguration().FichierINI);
     };
-    b.texteMain = [](int i) { return TexteMain(i); };
-    b.interrompre = [] { return etatPrincipal().Interrompre; };
-    b.effacerInterruption = [] { etatPrincipal().Interrompre = false; };
-    b.demanderInterruption = [] { etatPrincipal().Interrompre = true; };
     b.choisirDossier = [](const QString& titre, const QString& depart) {
         return interaction().chooseFolder(titre, depart);
     };
     b.bip = [] { interaction().beep(); };
     b.informer = [](const QString& texte) { interaction().inform(TitreMessages(), texte); };
-    b.infosVolumeChangees = [](const InfosVolume& infos) {
-        EtatPrincipal& etat = etatPrincipal();
-        etat.NomVolume = infos.NomVolume;
-        etat.SystemeFichiers = infos.SystemeFichiers;
-        etat.EstNTFS = infos.EstNTFS;
-    };
-    b.premiereActivation = [] { return etatPrincipal().PremiereActivation; };
     examinateur.reglages.proprietes = &proprietes;
     examinateur.reglages.lectureCourte = [](const QString& chemin) {
         // A fixed English text, as every reader reports it.

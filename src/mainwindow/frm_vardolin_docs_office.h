@@ -5,18 +5,19 @@
 #pragma once
 
 #include "config/charger_configuration.h"
-#include "windowcontext/contexte_fenetre.h"
+#include "mainwindow/controles_fenetre.h"
 #include "mainwindow/placement_fenetre.h"
 #include "platform/single_instance.h"
 
 #include <QComboBox>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class frmVardolinDocsOffice : public QMainWindow, public ContexteFenetre {
+class frmVardolinDocsOffice : public QMainWindow, public ControlesFenetre {
     Q_OBJECT
 public:
     // What the window's drive list and scan take from outside the window, in
@@ -86,7 +87,14 @@ public:
     AccesConfiguration accesConfiguration() const override;
     void lireLargeursColonnes() override;
     void initialiserLargeursColonnes() override;
+    void trierParDefaut() override;
     GrilleRapport instantaneGrille() const override;
+    int nombreLignes() const override;
+    QStringList legendesColonnes() const override;
+    void montrerAttente(bool attente) override;
+    void montrerProgression(int valeur, int maximum) override;
+    void montrerDansEnsemble(bool dansEnsemble) override;
+    bool permettreMiseAJourAutomatique(bool permise) override;
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
@@ -116,6 +124,10 @@ private:
     int twips(int pixels) const;
 
     Sources sources_;
+    // The report's wait state: how deep, and the enabled state of each of its
+    // controls before it.
+    int attente_ = 0;
+    QList<QPair<QPointer<QObject>, bool>> actifsAvantAttente_;
     QWidget* zone_ = nullptr;                 // the client area
     QList<QWidget*> controlesHaut_;          // hidden while the grid fills the window
     int hautGrilleTwips_ = 2400;

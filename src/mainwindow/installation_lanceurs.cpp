@@ -33,7 +33,7 @@ void installerLanceursDialogues()
 
     // Batch property modification.
     l.frmModifierProprietes = [](ContexteFenetre& f) {
-        frmModifierProprietes dialogue(f.Chemins->path(), etatPrincipal().EstNTFS, &f.fenetre());
+        frmModifierProprietes dialogue(f.parcours->dossierListe(), etatPrincipal().EstNTFS, &f.fenetre());
         dialogue.exec();
         etatDialogues().ProprietesModifiees = dialogue.ProprietesModifiees;
     };
@@ -48,10 +48,7 @@ void installerLanceursDialogues()
 
     // Report layout: column order, HTML options, path substitutions.
     l.frmColonnesHTML = [](ContexteFenetre& f) {
-        QStringList legendes;
-        for (int c = 0; c < f.gridFiles->Cols(); ++c)
-            legendes << f.gridFiles->TextMatrix(0, c);
-        frmColonnesHTML d(legendes, f.proprietes.definition.OrdreColonnes,
+        frmColonnesHTML d(f.legendesColonnes(), f.proprietes.definition.OrdreColonnes,
                           fichiersConfiguration().FichierINI, &f.fenetre());
         if (d.exec() == QDialog::Accepted)
             f.proprietes.definition.OrdreColonnesValide = true;

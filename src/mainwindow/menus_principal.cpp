@@ -8,7 +8,7 @@
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
 #include "windowcontext/etat_dialogues.h"
-#include "windowcontext/contexte_fenetre.h"
+#include "mainwindow/controles_fenetre.h"
 #include "windowcontext/parcours_fenetre.h"
 #include "platform/widgets/folder_list.h"
 #include "platform/interaction.h"
@@ -22,7 +22,7 @@ namespace {
 
 const QString kConfiguration = QStringLiteral("Configuration");
 
-void ecrireCle(ContexteFenetre& f, const QString& cle, const QString& valeur)
+void ecrireCle(ControlesFenetre& f, const QString& cle, const QString& valeur)
 {
     // Writes to the configuration file are not checked: a read-only file keeps
     // its old value and the switch still acts for this session.
@@ -31,7 +31,7 @@ void ecrireCle(ContexteFenetre& f, const QString& cle, const QString& valeur)
 
 // One option switch: the check mark flips, the variable follows it, the key is
 // written as "1" or "0". Returns the new state.
-bool basculer(ContexteFenetre& f, QAction* item, bool& variable, const QString& cle)
+bool basculer(ControlesFenetre& f, QAction* item, bool& variable, const QString& cle)
 {
     const bool active = !item->isChecked();
     item->setChecked(active);
@@ -40,14 +40,14 @@ bool basculer(ContexteFenetre& f, QAction* item, bool& variable, const QString& 
     return active;
 }
 
-void actualiser(ContexteFenetre& f)
+void actualiser(ControlesFenetre& f)
 {
     if (f.parcours)
         f.parcours->cmdDemarrer_Click();
 }
 
 // Runs a dialog or command; false when it is not available.
-bool lancer(const LanceursDialogues::Lanceur& lanceur, ContexteFenetre& f)
+bool lancer(const LanceursDialogues::Lanceur& lanceur, ControlesFenetre& f)
 {
     if (!lanceur)
         return false;
@@ -68,7 +68,7 @@ LanceursDialogues& lanceursDialogues()
     return lanceurs;
 }
 
-ContexteActions contexteActions(ContexteFenetre& f)
+ContexteActions contexteActions(ControlesFenetre& f)
 {
     ContexteActions c;
     c.grille = f.gridFiles;
@@ -84,19 +84,19 @@ ContexteActions contexteActions(ContexteFenetre& f)
 
 // ---- Option switches ----
 
-void mnuNTFSCache_Click(ContexteFenetre& f)
+void mnuNTFSCache_Click(ControlesFenetre& f)
 {
     // Takes effect at the next scan.
     basculer(f, f.mnuNTFSCache, optionsConfiguration().UtiliserCacheNTFS, QStringLiteral("UseNTFSCache"));
 }
 
-void mnuSurligner_Click(ContexteFenetre& f)
+void mnuSurligner_Click(ControlesFenetre& f)
 {
     basculer(f, f.mnuSurligner, optionsConfiguration().Surligner, QStringLiteral("Surligner"));
     actualiser(f);
 }
 
-void mnuSurlignerProprietesPersonnelles_Click(ContexteFenetre& f)
+void mnuSurlignerProprietesPersonnelles_Click(ControlesFenetre& f)
 {
     basculer(f, f.mnuSurlignerProprietesPersonnelles, optionsConfiguration().SurlignerProprietesPersonnelles,
              QStringLiteral("SurlignerProprietesPersonnelles"));
@@ -107,26 +107,26 @@ void mnuSurlignerProprietesPersonnelles_Click(ContexteFenetre& f)
     actualiser(f);
 }
 
-void mnuToolTips_Click(ContexteFenetre& f)
+void mnuToolTips_Click(ControlesFenetre& f)
 {
     basculer(f, f.mnuToolTips, optionsConfiguration().ToolTips, QStringLiteral("ToolTips"));
     f.gridFiles->setToolTipText(QString());
 }
 
-void mnuContextuel_Click(ContexteFenetre& f)
+void mnuContextuel_Click(ControlesFenetre& f)
 {
     // Read by the grid's popup menu.
     basculer(f, f.mnuContextuel, optionsConfiguration().Contextuel, QStringLiteral("Contextuel"));
 }
 
-void mnuHorizontale_Click(ContexteFenetre& f)
+void mnuHorizontale_Click(ControlesFenetre& f)
 {
     const bool active =
         basculer(f, f.mnuHorizontale, optionsConfiguration().BarreHorizontale, QStringLiteral("BarreHorizontale"));
     f.gridFiles->setHorizontalScrollBarPolicy(active ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
-void mnuLocalTime_Click(ContexteFenetre& f)
+void mnuLocalTime_Click(ControlesFenetre& f)
 {
     // Takes effect at the next scan.
     basculer(f, f.mnuLocalTime, optionsConfiguration().HeureLocale, QStringLiteral("LocalTime"));
@@ -134,7 +134,7 @@ void mnuLocalTime_Click(ContexteFenetre& f)
 
 // ---- Other stored choices ----
 
-void mnuDoubleClicOuvrir_Click(ContexteFenetre& f)
+void mnuDoubleClicOuvrir_Click(ControlesFenetre& f)
 {
     optionsConfiguration().DoubleClicProprietes = false;
     f.mnuDoubleClicOuvrir->setChecked(true);
@@ -142,7 +142,7 @@ void mnuDoubleClicOuvrir_Click(ContexteFenetre& f)
     ecrireCle(f, QStringLiteral("DoubleClicProprietes"), QStringLiteral("0"));
 }
 
-void mnuDoubleClicPropriete_Click(ContexteFenetre& f)
+void mnuDoubleClicPropriete_Click(ControlesFenetre& f)
 {
     optionsConfiguration().DoubleClicProprietes = true;
     f.mnuDoubleClicOuvrir->setChecked(false);
@@ -150,7 +150,7 @@ void mnuDoubleClicPropriete_Click(ContexteFenetre& f)
     ecrireCle(f, QStringLiteral("DoubleClicProprietes"), QStringLiteral("1"));
 }
 
-void mnuCouleurSurlignage_Click(ContexteFenetre& f)
+void mnuCouleurSurlignage_Click(ControlesFenetre& f)
 {
     OptionsConfiguration& options = optionsConfiguration();
     const std::optional<qint32> choisie = interaction().chooseColour(options.CouleurSurlignage);
@@ -163,7 +163,7 @@ void mnuCouleurSurlignage_Click(ContexteFenetre& f)
     actualiser(f);
 }
 
-void mnuLigne_Click(ContexteFenetre& f, int index)
+void mnuLigne_Click(ControlesFenetre& f, int index)
 {
     if (index < 1 || index > 5)
         return;
@@ -181,7 +181,7 @@ void mnuLigne_Click(ContexteFenetre& f, int index)
     ecrireCle(f, QStringLiteral("LignesTexte"), QString::number(index));
 }
 
-void reconstruireColonnes(ContexteFenetre& f)
+void reconstruireColonnes(ControlesFenetre& f)
 {
     FlexGrid& grille = *f.gridFiles;
     const int colonnesAvant = grille.Cols();
@@ -216,7 +216,7 @@ QString cheminAide()
     return joinPath(dossiers.value(0), page);
 }
 
-void mnuAide_Click(ContexteFenetre&)
+void mnuAide_Click(ControlesFenetre&)
 {
     const QString chemin = cheminAide();
     if (!chemin.isEmpty() && nativepath::isRegularFile(chemin)) {
@@ -229,18 +229,18 @@ void mnuAide_Click(ContexteFenetre&)
 
 // ---- Dialog launchers ----
 
-void mnuChoixFichierINI_Click(ContexteFenetre& f)
+void mnuChoixFichierINI_Click(ControlesFenetre& f)
 {
     if (lancer(lanceursDialogues().frmChoixFichierINI, f))
         apresChoixConfiguration(f);
 }
 
-void cmdConfiguration_Click(ContexteFenetre& f)
+void cmdConfiguration_Click(ControlesFenetre& f)
 {
     mnuChoixFichierINI_Click(f);
 }
 
-void mnuListeProprietes_Click(ContexteFenetre& f)
+void mnuListeProprietes_Click(ControlesFenetre& f)
 {
     // A dialog that never reaches its load leaves no answer of an earlier run.
     etatDialogues().ListeProprietesValidee = false;
@@ -248,14 +248,14 @@ void mnuListeProprietes_Click(ContexteFenetre& f)
         apresListeProprietes(f);
 }
 
-void mnuSelectExtensions_Click(ContexteFenetre& f)
+void mnuSelectExtensions_Click(ControlesFenetre& f)
 {
     etatDialogues().ExtensionsValidees = false;
     if (lancer(lanceursDialogues().frmSelectExtensions, f))
         apresSelectExtensions(f);
 }
 
-void mnuModifierProprietes_Click(ContexteFenetre& f)
+void mnuModifierProprietes_Click(ControlesFenetre& f)
 {
     // Switched off for this installation (DisableMassUpdate): nothing opens,
     // whichever way the handler is reached.
@@ -266,32 +266,32 @@ void mnuModifierProprietes_Click(ContexteFenetre& f)
         apresModifierProprietes(f);
 }
 
-void mnuExportXML_Click(ContexteFenetre& f)
+void mnuExportXML_Click(ControlesFenetre& f)
 {
     lancer(lanceursDialogues().frmExportXML, f);
 }
 
-void cmdXML_Click(ContexteFenetre& f)
+void cmdXML_Click(ControlesFenetre& f)
 {
     lancer(lanceursDialogues().frmExportXML, f);
 }
 
-void mnuColonnes_Click(ContexteFenetre& f)
+void mnuColonnes_Click(ControlesFenetre& f)
 {
     lancer(lanceursDialogues().frmColonnesHTML, f);
 }
 
-void mnuConfigurationHTML_Click(ContexteFenetre& f)
+void mnuConfigurationHTML_Click(ControlesFenetre& f)
 {
     lancer(lanceursDialogues().frmOptionsHTML, f);
 }
 
-void mnuHypertext_Click(ContexteFenetre& f)
+void mnuHypertext_Click(ControlesFenetre& f)
 {
     lancer(lanceursDialogues().frmSubstitutionsPaths, f);
 }
 
-void apresChoixConfiguration(ContexteFenetre& f)
+void apresChoixConfiguration(ControlesFenetre& f)
 {
     const QString dossier = f.dossierAffiche();
     bool reussi = !dossier.isEmpty() && nativepath::isDirectory(dossier) && f.parcours;
@@ -307,13 +307,13 @@ void apresChoixConfiguration(ContexteFenetre& f)
         messageInformation(TexteMain(63) + QLatin1Char('\n') + nativepath::shown(dossier));
 }
 
-void apresListeProprietes(ContexteFenetre& f)
+void apresListeProprietes(ControlesFenetre& f)
 {
     if (etatDialogues().ListeProprietesValidee)
         actualiser(f);
 }
 
-void apresSelectExtensions(ContexteFenetre& f)
+void apresSelectExtensions(ControlesFenetre& f)
 {
     if (!etatDialogues().ExtensionsValidees)
         return;
@@ -322,7 +322,7 @@ void apresSelectExtensions(ContexteFenetre& f)
     actualiser(f);
 }
 
-void apresModifierProprietes(ContexteFenetre& f)
+void apresModifierProprietes(ControlesFenetre& f)
 {
     f.fenetre().repaint();
     if (etatDialogues().ProprietesModifiees)
@@ -331,66 +331,66 @@ void apresModifierProprietes(ContexteFenetre& f)
 
 // ---- Tools forwarders ----
 
-void mnuActionsActualiser_Click(ContexteFenetre& f)
+void mnuActionsActualiser_Click(ControlesFenetre& f)
 {
     actualiser(f);
 }
 
-void mnuActionsOuvrir_Click(ContexteFenetre& f)
+void mnuActionsOuvrir_Click(ControlesFenetre& f)
 {
     mnuOuvrir_Click(contexteActions(f));
 }
 
-void mnuActionsOuvrirNotepad_Click(ContexteFenetre& f)
+void mnuActionsOuvrirNotepad_Click(ControlesFenetre& f)
 {
     mnuOuvrirNotepad_Click(contexteActions(f));
 }
 
-void mnuActionsProprietes_Click(ContexteFenetre& f)
+void mnuActionsProprietes_Click(ControlesFenetre& f)
 {
     mnuProprietes_Click(contexteActions(f));
 }
 
-void mnuActionsSupprimer_Click(ContexteFenetre& f)
+void mnuActionsSupprimer_Click(ControlesFenetre& f)
 {
     mnuSupprimer_Click(contexteActions(f));
 }
 
-void mnuActionsRenommer_Click(ContexteFenetre& f)
+void mnuActionsRenommer_Click(ControlesFenetre& f)
 {
     mnuRenommer_Click(contexteActions(f));
 }
 
-void mnuActionsHTML_Click(ContexteFenetre& f)
+void mnuActionsHTML_Click(ControlesFenetre& f)
 {
     cmdHTML_Click(f);
 }
 
-void mnuActionsCSV_Click(ContexteFenetre& f)
+void mnuActionsCSV_Click(ControlesFenetre& f)
 {
     cmdCSV_Click(f);
 }
 
-void mnuActionsWord_Click(ContexteFenetre& f)
+void mnuActionsWord_Click(ControlesFenetre& f)
 {
     lancer(lanceursDialogues().cmdWord_Click, f);
 }
 
-void mnuActionsEditListeTableaux_Click(ContexteFenetre& f)
+void mnuActionsEditListeTableaux_Click(ControlesFenetre& f)
 {
     lancer(lanceursDialogues().cmdEditerEnsemble_Click, f);
 }
 
-void mnuActionsListeTableaux_Click(ContexteFenetre& f)
+void mnuActionsListeTableaux_Click(ControlesFenetre& f)
 {
     lancer(lanceursDialogues().cmdHTMLEnsemble_Click, f);
 }
 
 // ---- Connections ----
 
-void brancherMenus(ContexteFenetre& f)
+void brancherMenus(ControlesFenetre& f)
 {
-    using Gestionnaire = void (*)(ContexteFenetre&);
+    using Gestionnaire = void (*)(ControlesFenetre&);
     // The connections live as long as the window.
     QWidget* fenetre = &f.fenetre();
     auto brancher = [&f, fenetre](QAction* item, Gestionnaire gestionnaire) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class ContexteFenetre;
+class ControlesFenetre;
 
 // The modal dialogs and the commands of other windows the menus start. Each
 // entry shows its dialog (modally) or runs its command and returns when it is
@@ -39,78 +40,78 @@ LanceursDialogues& lanceursDialogues();
 // The file actions' view of the window: its grid, the shown folder (lblDossier),
 // the short names of the listed files (lstDocuments through a row's RowData) and
 // Refresh.
-ContexteActions contexteActions(ContexteFenetre& f);
+ContexteActions contexteActions(ControlesFenetre& f);
 
 // ---- Option switches: check mark, variable, key written at once, then effect ----
-void mnuNTFSCache_Click(ContexteFenetre& f);
-void mnuSurligner_Click(ContexteFenetre& f);
-void mnuSurlignerProprietesPersonnelles_Click(ContexteFenetre& f);
-void mnuToolTips_Click(ContexteFenetre& f);
-void mnuContextuel_Click(ContexteFenetre& f);
-void mnuHorizontale_Click(ContexteFenetre& f);
-void mnuLocalTime_Click(ContexteFenetre& f);
+void mnuNTFSCache_Click(ControlesFenetre& f);
+void mnuSurligner_Click(ControlesFenetre& f);
+void mnuSurlignerProprietesPersonnelles_Click(ControlesFenetre& f);
+void mnuToolTips_Click(ControlesFenetre& f);
+void mnuContextuel_Click(ControlesFenetre& f);
+void mnuHorizontale_Click(ControlesFenetre& f);
+void mnuLocalTime_Click(ControlesFenetre& f);
 
 // ---- Other stored choices ----
-void mnuDoubleClicOuvrir_Click(ContexteFenetre& f);
-void mnuDoubleClicPropriete_Click(ContexteFenetre& f);
+void mnuDoubleClicOuvrir_Click(ControlesFenetre& f);
+void mnuDoubleClicPropriete_Click(ControlesFenetre& f);
 // The colour picker, started from the current highlight colour; a new colour is
 // stored and the folder listed again.
-void mnuCouleurSurlignage_Click(ContexteFenetre& f);
+void mnuCouleurSurlignage_Click(ControlesFenetre& f);
 // Lines per cell, 1 to 5 (other indexes are ignored): row heights, word wrap,
 // check marks, key. No rescan.
-void mnuLigne_Click(ContexteFenetre& f, int index);
+void mnuLigne_Click(ControlesFenetre& f, int index);
 
 // Rebuilds the grid's columns (after a highlight change): the column widths are
 // kept when the column count stayed the same, reset otherwise.
-void reconstruireColonnes(ContexteFenetre& f);
+void reconstruireColonnes(ControlesFenetre& f);
 
 // ---- Help ----
 // The help page of the current language, from the program folder's Language
 // folder; a message with its path when it is missing.
-void mnuAide_Click(ContexteFenetre& f);
+void mnuAide_Click(ControlesFenetre& f);
 // Where the help page of the current language is; empty when the language file
 // names something that is not a plain file name.
 QString cheminAide();
 
 // ---- Dialog launchers and their after-steps ----
-void mnuChoixFichierINI_Click(ContexteFenetre& f);
-void cmdConfiguration_Click(ContexteFenetre& f);
-void mnuListeProprietes_Click(ContexteFenetre& f);
-void mnuSelectExtensions_Click(ContexteFenetre& f);
-void mnuModifierProprietes_Click(ContexteFenetre& f);
-void mnuExportXML_Click(ContexteFenetre& f);
-void cmdXML_Click(ContexteFenetre& f);
-void mnuColonnes_Click(ContexteFenetre& f);
-void mnuConfigurationHTML_Click(ContexteFenetre& f);
-void mnuHypertext_Click(ContexteFenetre& f);
+void mnuChoixFichierINI_Click(ControlesFenetre& f);
+void cmdConfiguration_Click(ControlesFenetre& f);
+void mnuListeProprietes_Click(ControlesFenetre& f);
+void mnuSelectExtensions_Click(ControlesFenetre& f);
+void mnuModifierProprietes_Click(ControlesFenetre& f);
+void mnuExportXML_Click(ControlesFenetre& f);
+void cmdXML_Click(ControlesFenetre& f);
+void mnuColonnes_Click(ControlesFenetre& f);
+void mnuConfigurationHTML_Click(ControlesFenetre& f);
+void mnuHypertext_Click(ControlesFenetre& f);
 
 // After the configuration chooser (confirmed or not): the window goes to the
 // folder of lblDossier and lists it again, also when it is the one shown; an
 // empty or vanished folder gives the "Unknown directory" message.
-void apresChoixConfiguration(ContexteFenetre& f);
+void apresChoixConfiguration(ControlesFenetre& f);
 // After the displayed-properties dialog: Refresh when it was confirmed.
-void apresListeProprietes(ContexteFenetre& f);
+void apresListeProprietes(ControlesFenetre& f);
 // After the file selection dialog: when confirmed, the new selection label,
 // a repaint and Refresh.
-void apresSelectExtensions(ContexteFenetre& f);
+void apresSelectExtensions(ControlesFenetre& f);
 // After the batch modification: a repaint, and Refresh when files were saved.
-void apresModifierProprietes(ContexteFenetre& f);
+void apresModifierProprietes(ControlesFenetre& f);
 
 // ---- Tools forwarders ----
-void mnuActionsActualiser_Click(ContexteFenetre& f);
-void mnuActionsOuvrir_Click(ContexteFenetre& f);
-void mnuActionsOuvrirNotepad_Click(ContexteFenetre& f);
-void mnuActionsProprietes_Click(ContexteFenetre& f);
-void mnuActionsSupprimer_Click(ContexteFenetre& f);
-void mnuActionsRenommer_Click(ContexteFenetre& f);
-void mnuActionsHTML_Click(ContexteFenetre& f);
-void mnuActionsCSV_Click(ContexteFenetre& f);
-void mnuActionsWord_Click(ContexteFenetre& f);
-void mnuActionsEditListeTableaux_Click(ContexteFenetre& f);
-void mnuActionsListeTableaux_Click(ContexteFenetre& f);
+void mnuActionsActualiser_Click(ControlesFenetre& f);
+void mnuActionsOuvrir_Click(ControlesFenetre& f);
+void mnuActionsOuvrirNotepad_Click(ControlesFenetre& f);
+void mnuActionsProprietes_Click(ControlesFenetre& f);
+void mnuActionsSupprimer_Click(ControlesFenetre& f);
+void mnuActionsRenommer_Click(ControlesFenetre& f);
+void mnuActionsHTML_Click(ControlesFenetre& f);
+void mnuActionsCSV_Click(ControlesFenetre& f);
+void mnuActionsWord_Click(ControlesFenetre& f);
+void mnuActionsEditListeTableaux_Click(ControlesFenetre& f);
+void mnuActionsListeTableaux_Click(ControlesFenetre& f);
 
 // Connects the menu items above, cmdConfiguration, cmdXML and the report-set
 // buttons to their handlers and disables the items whose dialog or command is not
 // available. The "+" and "-" buttons are never enabled here: the scan decides
 // which of the two is.
-void brancherMenus(ContexteFenetre& f);
+void brancherMenus(ControlesFenetre& f);

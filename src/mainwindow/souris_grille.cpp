@@ -5,7 +5,7 @@
 #include "config/options_configuration.h"
 #include "config/shared_helpers.h"
 #include "mainwindow/colonnes_grille.h"
-#include "windowcontext/contexte_fenetre.h"
+#include "mainwindow/controles_fenetre.h"
 #include "windowcontext/parcours_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/widgets/flex_grid.h"
@@ -55,7 +55,7 @@ QString InfobulleCellule(const FlexGrid& grille, const std::function<int(const Q
     return largeurTexteTwips(texte) > grille.ColWidth(c) ? texte : QString();
 }
 
-void gridFiles_Click(ContexteFenetre& f)
+void gridFiles_Click(ControlesFenetre& f)
 {
     f.etatColonnes.TriUp = 1;
     if (f.gridFiles->MouseRow() != 0 || f.gridFiles->MouseCol() < 0)
@@ -64,7 +64,7 @@ void gridFiles_Click(ContexteFenetre& f)
     TrierGrille(*f.gridFiles, f.etatColonnes);
 }
 
-void gridFiles_DblClick(ContexteFenetre& f)
+void gridFiles_DblClick(ControlesFenetre& f)
 {
     FlexGrid& grille = *f.gridFiles;
     const int ligne = grille.Row();
@@ -77,7 +77,7 @@ void gridFiles_DblClick(ContexteFenetre& f)
         OuvrirDocument(CheminLigne(contexte, ligne, false, true));
 }
 
-void gridFiles_KeyDown(ContexteFenetre& f, int touche, Qt::KeyboardModifiers)
+void gridFiles_KeyDown(ControlesFenetre& f, int touche, Qt::KeyboardModifiers)
 {
     if (touche == Qt::Key_Delete)
         mnuSupprimer_Click(contexteActions(f));
@@ -86,7 +86,7 @@ void gridFiles_KeyDown(ContexteFenetre& f, int touche, Qt::KeyboardModifiers)
 namespace {
 
 // Fills mnuContexte for row `ligne` and returns its visible items in order.
-QList<QAction*> preparerMenuContexte(ContexteFenetre& f, int ligne)
+QList<QAction*> preparerMenuContexte(ControlesFenetre& f, int ligne)
 {
     const OptionsConfiguration& options = optionsConfiguration();
     f.mnuDocument->setText(f.gridFiles->TextMatrix(ligne, 0));
@@ -110,7 +110,7 @@ QList<QAction*> preparerMenuContexte(ContexteFenetre& f, int ligne)
     return visibles;
 }
 
-Interaction::MenuItem elementMenu(const ContexteFenetre& f, QAction* a)
+Interaction::MenuItem elementMenu(const ControlesFenetre& f, QAction* a)
 {
     Interaction::MenuItem item;
     item.separator = a->isSeparator();
@@ -127,7 +127,7 @@ Interaction::MenuItem elementMenu(const ContexteFenetre& f, QAction* a)
 
 } // namespace
 
-void gridFiles_MouseDown(ContexteFenetre& f, Qt::MouseButton bouton, Qt::KeyboardModifiers shift,
+void gridFiles_MouseDown(ControlesFenetre& f, Qt::MouseButton bouton, Qt::KeyboardModifiers shift,
                          QPoint position)
 {
     FlexGrid& grille = *f.gridFiles;
@@ -178,7 +178,7 @@ void gridFiles_MouseDown(ContexteFenetre& f, Qt::MouseButton bouton, Qt::Keyboar
     // The file name and the values do nothing when chosen.
 }
 
-void gridFiles_MouseMove(ContexteFenetre& f, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+void gridFiles_MouseMove(ControlesFenetre& f, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
 {
     if (!optionsConfiguration().ToolTips)
         return;
@@ -191,7 +191,7 @@ void gridFiles_MouseMove(ContexteFenetre& f, Qt::MouseButtons, Qt::KeyboardModif
     grille.setToolTipText(infobulle);
 }
 
-void brancherSourisGrille(ContexteFenetre& f)
+void brancherSourisGrille(ControlesFenetre& f)
 {
     FlexGrid* grille = f.gridFiles;
     QObject::connect(grille, &FlexGrid::gridClick, &f.fenetre(), [&f] { gridFiles_Click(f); });

@@ -17,6 +17,7 @@
 class FlexGrid;
 class QFontMetrics;
 class ContexteFenetre;
+class ControlesFenetre;
 
 // Items of the popup menu that list a row's values: item `index` (the column,
 // 1 to 41) shows `texte`.
@@ -45,15 +46,15 @@ int LargeurTexteTwips(const QString& texte, const QFontMetrics& metriques, doubl
 // it stays.
 QString InfobulleCellule(const FlexGrid& grille, const std::function<int(const QString&)>& largeurTexteTwips);
 
-void gridFiles_Click(ContexteFenetre& f);
-void gridFiles_DblClick(ContexteFenetre& f);
+void gridFiles_Click(ControlesFenetre& f);
+void gridFiles_DblClick(ControlesFenetre& f);
 // `touche` is a Qt key code; Delete, with any modifiers, deletes the selection.
-void gridFiles_KeyDown(ContexteFenetre& f, int touche, Qt::KeyboardModifiers shift);
+void gridFiles_KeyDown(ControlesFenetre& f, int touche, Qt::KeyboardModifiers shift);
 // `position` is in the grid's viewport; the popup opens at its screen position.
-void gridFiles_MouseDown(ContexteFenetre& f, Qt::MouseButton bouton, Qt::KeyboardModifiers shift,
+void gridFiles_MouseDown(ControlesFenetre& f, Qt::MouseButton bouton, Qt::KeyboardModifiers shift,
                          QPoint position);
-void gridFiles_MouseMove(ContexteFenetre& f, Qt::MouseButtons boutons, Qt::KeyboardModifiers shift,
+void gridFiles_MouseMove(ControlesFenetre& f, Qt::MouseButtons boutons, Qt::KeyboardModifiers shift,
                          QPoint position);
 
 // Connects the grid's signals to the handlers above.
-void brancherSourisGrille(ContexteFenetre& f);
+void brancherSourisGrille(ControlesFenetre& f);

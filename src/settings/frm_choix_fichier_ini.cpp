@@ -167,9 +167,10 @@ void frmChoixFichierINI::basculer(const QString& nom, bool nouvelle)
         informer(TexteEcritureImpossible(choix));
     principale_.chargerConfiguration();
     principale_.chargerProprietes();
-    if (nouvelle)
+    if (nouvelle) {
         principale_.initialiserLargeursColonnes();
-    else
+        principale_.trierParDefaut();
+    } else
         principale_.lireLargeursColonnes();
 }
 

@@ -238,7 +238,7 @@ void frmConfigListeProprietes::Form_Load()
     for (int i = 1; i <= kNombreOnglets; ++i)
         FrameProperties[std::size_t(i)]->setVisible(i == onglet);
 
-    etat.NbColonnesGrille = principale_.gridFiles->Cols();
+    etat.NbColonnesGrille = int(principale_.legendesColonnes().size());
 }
 
 void frmConfigListeProprietes::TabStripProps_Click()
@@ -337,7 +337,7 @@ void frmConfigListeProprietes::cmdOK_Click()
     }
 
     principale_.chargerProprietes();
-    if (principale_.gridFiles->Cols() == etatDialogues().NbColonnesGrille)
+    if (principale_.legendesColonnes().size() == etatDialogues().NbColonnesGrille)
         principale_.lireLargeursColonnes();
     else
         principale_.initialiserLargeursColonnes();

@@ -1,5 +1,8 @@
 #include "windowcontext/parcours_fenetre.h"
 
+#include "config/options_configuration.h"
+#include "config/textes_interface.h"
+#include "windowcontext/etat_principal.h"
 #include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "scan/cadence_evenements.h"
@@ -7,6 +10,7 @@
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_list.h"
+#include "platform/widgets/vb_units.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,25 +26,6 @@
 #include <utility>
 
 namespace {
-
-// The English texts of the entries the scan uses, when no table is given.
-QString texteAnglais(int index)
-{
-    switch (index) {
-    case 43: return QStringLiteral("file");
-    case 44: return QStringLiteral("files");
-    case 45: return QStringLiteral("document");
-    case 46: return QStringLiteral("documents");
-    case 47: return QStringLiteral("not complete");
-    case 85: return QStringLiteral("Select a directory");
-    case 95: return QStringLiteral("reading cache");
-    case 96: return QStringLiteral("writing cache");
-    case 97: return QStringLiteral("bytes");
-    case 98: return QStringLiteral("error writing cache - directory is probably read only");
-    case 99: return QStringLiteral(" error reading cache - not enough memory");
-    default: return {};
-    }
-}
 
 void couleurTexte(QWidget* w, QPalette::ColorRole role, QPalette::ColorRole source)
 {
@@ -86,6 +71,29 @@ bool memeDossier(const QString& a, const QString& b)
 
 } // namespace
 
+parcours::OptionsParcours optionsParcours(const OptionsConfiguration& o, const QString& nomFluxCache)
+{
+    parcours::OptionsParcours p;
+    p.InclureTout = o.InclureTout;
+    p.InclureExtensions = o.InclureExtensions;
+    p.InclureOffice = o.InclureOffice;
+    p.InclureOO = o.InclureOO;
+    p.InclurePDF = o.InclurePDF;
+    p.InclureHTML = o.InclureHTML;
+    p.InclureJPEG = o.InclureJPEG;
+    p.InclureXMP = o.InclureXMP;
+    p.InclureCaches = o.InclureCaches;
+    p.ExtensionsSelectedMaj = o.ExtensionsSelectedMaj;
+    p.ExtensionsExcludedMaj = o.ExtensionsExcludedMaj;
+    p.Surligner = o.Surligner;
+    p.CouleurSurlignage = vbunits::toQColor(o.CouleurSurlignage);
+    // Hidden files' names are shown in the buttons' shadow colour.
+    p.CouleurCaches = QApplication::palette().color(QPalette::Active, QPalette::Mid);
+    p.UtiliserCacheNTFS = o.UtiliserCacheNTFS;
+    p.NomFluxCache = nomFluxCache;
+    return p;
+}
+
 InfosVolume lireInfosVolume(const volumes::VolumeSource& source, const QString& dossier)
 {
     InfosVolume infos;
@@ -102,8 +110,6 @@ ParcoursFenetre::ParcoursFenetre(const Controles& controles, Branchements branch
 {
     if (!b_.volumes)
         b_.volumes = &volumes::systemVolumes();
-    if (!b_.texteMain)
-        b_.texteMain = texteAnglais;
     if (c_.Lecteurs)
         connect(c_.Lecteurs, &DriveList::driveChanged, this, &ParcoursFenetre::Lecteurs_Change);
     if (c_.Chemins) {
@@ -128,7 +134,7 @@ ParcoursFenetre::ParcoursFenetre(const Controles& controles, Branchements branch
 
 QString ParcoursFenetre::texte(int index) const
 {
-    return b_.texteMain(index);
+    return TexteMain(index);
 }
 
 void ParcoursFenetre::prendreInfosVolume(const QString& dossier, bool toujours)
@@ -139,12 +145,16 @@ void ParcoursFenetre::prendreInfosVolume(const QString& dossier, bool toujours)
     infos_ = lireInfosVolume(*b_.volumes, dossier);
     if (c_.lblFSName)
         c_.lblFSName->setText(infos_.SystemeFichiers);
-    b_.infosVolumeChangees(infos_);
+    EtatPrincipal& etat = etatPrincipal();
+    etat.NomVolume = infos_.NomVolume;
+    etat.SystemeFichiers = infos_.SystemeFichiers;
+    etat.EstNTFS = infos_.EstNTFS;
 }
 
 void ParcoursFenetre::Lecteurs_Change()
 {
-    if (b_.premiereActivation() || !c_.Lecteurs || !c_.Chemins)
+    // The first activation sets the drive and the folder itself.
+    if (etatPrincipal().PremiereActivation || !c_.Lecteurs || !c_.Chemins)
         return;
     const QString lecteur = c_.Lecteurs->drive();
     QString dossier = allerA_;
@@ -223,20 +233,20 @@ void ParcoursFenetre::etatAttente(bool attente)
 
 void ParcoursFenetre::Chemins_Change()
 {
-    // 1. The gate; and a scan never starts inside a running one.
+    // Only with automatic update on; and a scan never starts inside a running one.
     if (!MAJAutomatique || enCours_ || !c_.Chemins)
         return;
     const QString dossier = c_.Chemins->path();
     // Volume facts follow the shown folder to whatever volume it is on.
     prendreInfosVolume(dossier, false);
 
-    // 2. Wait state.
+    // The wait state.
     enCours_ = true;
-    b_.effacerInterruption();
+    etatPrincipal().Interrompre = false;
     etatAttente(true);
     const parcours::OptionsParcours options = b_.options();
 
-    // 4, 5. Labels and progress; the grid stops repainting.
+    // Labels and progress; the grid stops repainting.
     if (c_.lblCache)
         c_.lblCache->setVisible(false);
     if (c_.lblNbDocuments)
@@ -249,10 +259,10 @@ void ParcoursFenetre::Chemins_Change()
     if (grille)
         grille->setRedraw(false);
 
-    // 6. The folder is remembered.
+    // The folder is remembered.
     b_.ecrireRepertoire(dossier);
 
-    // 7. The grid empties to its header row.
+    // The grid empties to its header row.
     if (grille) {
         grille->setRows(1);
         for (int col = 0; col < grille->Cols(); ++col)
@@ -262,7 +272,7 @@ void ParcoursFenetre::Chemins_Change()
         c_.chkColonnesVides->setChecked(true);
     lstDocuments.clear();
 
-    // 8.
+    // The counters and the cache mark start afresh.
     NbDocuments = 0;
     CheminDossier = parcours::cheminDossier(dossier);
     if (c_.cmdDemarrer) {
@@ -272,7 +282,7 @@ void ParcoursFenetre::Chemins_Change()
     }
     CacheUtilise = false;
 
-    // 3, 9, 10, 11.
+    // The scan itself: the folder's files, from the cache or read one by one.
     parcours::ContexteParcours contexte;
     contexte.dossier = dossier;
     contexte.estNTFS = infos_.EstNTFS;
@@ -316,7 +326,7 @@ void ParcoursFenetre::Chemins_Change()
             montrerNom = true;
             montrerProgression = true;
         }
-        return b_.interrompre();
+        return etatPrincipal().Interrompre;
     };
     suivi.fichierEnCours = [&](const QString& nom) {
         if (!montrerNom)
@@ -382,20 +392,20 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
                                   const parcours::ContexteParcours& contexte)
 {
     FlexGrid* grille = c_.gridFiles;
-    // a. Row heights.
-    const int lignesTexte = b_.lignesTexte();
+    // Row heights.
+    const int lignesTexte = optionsConfiguration().LignesTexte;
     if (grille && grille->Rows() > 1 && lignesTexte > 1) {
         const int hauteur = lignesTexte * grille->RowHeight(0);
         for (int r = 1; r < grille->Rows(); ++r)
             grille->setRowHeight(r, hauteur);
     }
-    // b. Count.
+    // Count.
     if (c_.lblNbDocuments)
         c_.lblNbDocuments->setText(parcours::texteNbDocuments(NbDocuments, resultat.interrompu, texte(45),
                                                               texte(46), texte(47)));
-    // f. (first, so that c. below decides the report buttons' state)
+    // The wait state ends first, so that what follows decides the report buttons' state.
     etatAttente(false);
-    // c. Report buttons, sort.
+    // Report buttons, sort.
     const bool lignes = NbDocuments > 0;
     for (QWidget* w : c_.boutonsRapports)
         if (w)
@@ -405,12 +415,12 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
             a->setEnabled(lignes);
     if (lignes)
         b_.trierGrille();
-    // d.
+    // The grid paints again, without a highlighted selection.
     if (grille) {
         grille->setHighLight(HighLightMode::Never);
         grille->setRedraw(true);
     }
-    // e. Report-set buttons: the folder is in the list when one entry names it exactly.
+    // Report-set buttons: the folder is in the list when one entry names it exactly.
     if (c_.cmdAjouterEnsemble && c_.cmdSupprimerEnsemble) {
         c_.cmdAjouterEnsemble->setEnabled(true);
         c_.cmdSupprimerEnsemble->setEnabled(false);
@@ -423,11 +433,11 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
             }
         }
     }
-    // f. (rest)
+    // The folder label and the progress bar as at rest.
     couleurTexteNormale(c_.lblDossier);
     if (c_.ProgressBar1)
         c_.ProgressBar1->setValue(0);
-    // g. Cache write, over the rows in their final (sorted) order.
+    // Cache write, over the rows in their final (sorted) order.
     QList<cachelignes::LigneCache> lignesGrille;
     if (grille && contexte.estNTFS && options.UtiliserCacheNTFS && !resultat.cacheUtilise &&
         !resultat.interrompu) {
@@ -444,7 +454,7 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
     }
     if (ecriture.bip)
         b_.bip();
-    // h.
+    // The next scan reads the files again only when asked to.
     ForcerRelecture = false;
 }
 
@@ -529,12 +539,17 @@ void ParcoursFenetre::cmdParcourir_Click()
     ouvrirDossier(dossier);
 }
 
+QString ParcoursFenetre::dossierListe() const
+{
+    return c_.Chemins ? c_.Chemins->path() : QString();
+}
+
 bool ParcoursFenetre::differerFermeture(std::function<void()> fermer)
 {
     if (!enCours_)
         return false;
     fermetureDifferee_ = std::move(fermer);
-    b_.demanderInterruption();
+    etatPrincipal().Interrompre = true;
     return true;
 }
 

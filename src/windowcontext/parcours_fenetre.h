@@ -38,6 +38,11 @@ struct InfosVolume {
 
 InfosVolume lireInfosVolume(const volumes::VolumeSource& source, const QString& dossier);
 
+struct OptionsConfiguration;
+// The scan's options as the configuration sets them, with the cache stream
+// name of the columns in force.
+parcours::OptionsParcours optionsParcours(const OptionsConfiguration& o, const QString& nomFluxCache);
+
 class ParcoursFenetre : public QObject {
     Q_OBJECT
 public:
@@ -70,27 +75,23 @@ public:
         QList<QAction*> autresMenus;
     };
 
-    // What the scan takes from the rest of the program.
+    // What the scan takes from the rest of the program besides the state it
+    // shares with the window (etatPrincipal(): the stop request, the first
+    // activation, the drive facts; the configuration's lines per row; the
+    // texts of the language).
     struct Branchements {
-        // The selection switches, highlight, cache option and NomFluxCache in force.
+        // The selection switches, highlight, cache option and NomFluxCache in
+        // force (optionsParcours of the configuration, for the window).
         std::function<parcours::OptionsParcours()> options = [] { return parcours::OptionsParcours{}; };
         // The readers and the property component for one file.
         parcours::ExaminateurFichier* examinateur = nullptr;
-        // Step 12c: sorts the rows again by the sort column with the last sort
-        // kind and puts the arrow on its header.
+        // At the end of a scan: sorts the rows again by the sort column with
+        // the last sort kind and puts the arrow on its header.
         std::function<void()> trierGrille = [] {};
         // The report folders (lstTableaux), in list order.
         std::function<QStringList()> dossiersRapports = [] { return QStringList{}; };
-        // LignesTexte: lines of text a row is high.
-        std::function<int()> lignesTexte = [] { return 1; };
         // Writes the folder as `Repertoire` of the configuration file.
         std::function<void(const QString&)> ecrireRepertoire = [](const QString&) {};
-        // UI texts by index (TexteMain).
-        std::function<QString(int)> texteMain;
-        // Escape's stop request (`Interrompre`): read after each yield, cleared at each start.
-        std::function<bool()> interrompre = [] { return false; };
-        std::function<void()> effacerInterruption = [] {};
-        std::function<void()> demanderInterruption = [] {};
         // The folder picker (Browse): the chosen folder, or nothing when cancelled.
         std::function<std::optional<QString>(const QString& titre, const QString& depart)> choisirDossier =
             [](const QString&, const QString&) { return std::optional<QString>(); };
@@ -98,10 +99,6 @@ public:
         std::function<void()> bip = [] {};
         // A notice to the user (a message box).
         std::function<void(const QString&)> informer = [](const QString&) {};
-        // The drive facts, where the rest of the window keeps them.
-        std::function<void(const InfosVolume&)> infosVolumeChangees = [](const InfosVolume&) {};
-        // While true, a drive change does nothing (the first activation sets the folder).
-        std::function<bool()> premiereActivation = [] { return false; };
         const volumes::VolumeSource* volumes = nullptr;       // default: the system's
         namedstreams::StreamStore* flux = nullptr;            // default: the system's
         folderenum::FolderSource* dossiers = nullptr;         // default: the system's
@@ -137,6 +134,9 @@ public:
     // Moves the drive and folder lists to a folder, which scans it (first
     // activation, the report set's Go To, the combined report page).
     bool ouvrirDossier(const QString& dossier);
+
+    // The folder the folder list is on.
+    QString dossierListe() const;
 
     // Whether a scan is running.
     bool enCours() const { return enCours_; }

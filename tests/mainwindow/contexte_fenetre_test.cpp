@@ -1,7 +1,7 @@
 // The menus' handlers work on whatever offers the window context: a few bare
 // controls are enough, and every key they store goes through the context's
 // own access to the configuration, not to a file behind its back.
-#include "windowcontext/contexte_fenetre.h"
+#include "mainwindow/controles_fenetre.h"
 
 #include "config/options_configuration.h"
 #include "mainwindow/menus_principal.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class ContexteMinimal final : public ContexteFenetre {
+class ContexteMinimal final : public ControlesFenetre {
 public:
     ContexteMinimal()
     {
@@ -48,7 +48,14 @@ public:
     }
     void lireLargeursColonnes() override { ++largeurs; }
     void initialiserLargeursColonnes() override { ++largeurs; }
+    void trierParDefaut() override {}
     GrilleRapport instantaneGrille() const override { return {}; }
+    int nombreLignes() const override { return 0; }
+    QStringList legendesColonnes() const override { return {}; }
+    void montrerAttente(bool) override {}
+    void montrerProgression(int, int) override {}
+    void montrerDansEnsemble(bool) override {}
+    bool permettreMiseAJourAutomatique(bool) override { return true; }
 
     QWidget racine;
     mutable QMap<QString, QString> ecrites;

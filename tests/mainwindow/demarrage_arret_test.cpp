@@ -7,9 +7,11 @@
 #include "fakes/scripted_interaction.h"
 #include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/installation_lanceurs.h"
 #include "mainwindow/menus_principal.h"
 #include "platform/single_instance.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 
 #include "test_support.h"
@@ -23,6 +25,9 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -451,16 +456,58 @@ TEST_F(DemarrageTest, FirstListingStaysAscendingWhenActivatedDuringTheScan)
     EXPECT_EQ(LireINI(QStringLiteral("Configuration"), QStringLiteral("Sort"), configuration()), QStringLiteral(" 0"));
 }
 
-TEST_F(DemarrageTest, FirstActivationOfAVanishedFolderScansNothing)
+// The folder shown last is gone: the window starts on the nearest folder
+// above it that is there (a name that is not UTF-8 here), with the drive and
+// folder lists, the label and the listing on it; the report buttons follow
+// that listing and "+" adds that folder, never the one that is gone.
+TEST_F(DemarrageTest, AVanishedLastFolderStartsOnTheNearestFolderAbove)
 {
-    ASSERT_TRUE(testsupport::writeFile(configuration(), "[Configuration]\r\nRepertoire=/no/such/folder/here"));
-    auto f = nouvelleFenetre();
-    ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
-    const QString avant = f->Chemins->path();
-    f->Form_Activate();
-    EXPECT_EQ(f->Chemins->path(), avant);
-    EXPECT_EQ(f->gridFiles->Rows(), 1);
-    EXPECT_FALSE(etatPrincipal().PremiereActivation);
+    struct Cas {
+        const char* fichier; // a file of the folder above, or none
+        bool rapports;       // the report buttons enabled
+    };
+    for (const Cas& cas : {Cas{"p.txt", true}, Cas{nullptr, false}}) {
+        SCOPED_TRACE(cas.rapports);
+        SetUp();
+        installerLanceursDialogues();
+        QFile::remove(dossier.file(QStringLiteral("Vardolin.txt")));
+        QTemporaryDir racine;
+        const QByteArray octets = QFile::encodeName(racine.path()) + "/Ann\xe9" "e";
+        ASSERT_TRUE(testsupport::writeBytePath(octets + "/gone/g.txt", "g"));
+        if (cas.fichier) {
+            ASSERT_TRUE(testsupport::writeBytePath(octets + '/' + cas.fichier, "p"));
+        }
+        const QString parent = nativepath::fromBytes(octets);
+        const QString disparu = parent + QStringLiteral("/gone");
+        ASSERT_TRUE(EcrireINI(QStringLiteral("Configuration"), QStringLiteral("Repertoire"), disparu, configuration()));
+        ASSERT_TRUE(nativepath::removeFile(disparu + QStringLiteral("/g.txt")));
+        ASSERT_EQ(::rmdir((octets + "/gone").constData()), 0);
+
+        auto f = nouvelleFenetre();
+        ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        for (int i = 0; i < 500 && etatPrincipal().PremiereActivation; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(etatPrincipal().PremiereActivation);
+
+        EXPECT_EQ(f->Chemins->path(), parent);
+        EXPECT_FALSE(f->Chemins->entries().isEmpty());
+        EXPECT_FALSE(f->Lecteurs->drive().isEmpty());
+        EXPECT_GT(f->Lecteurs->count(), 0);
+        EXPECT_EQ(f->dossierAffiche(), parent);
+        EXPECT_EQ(f->lblDossier->text(), nativepath::shown(parent));
+        EXPECT_EQ(f->gridFiles->Rows(), cas.fichier ? 2 : 1);
+        EXPECT_EQ(f->cmdHTML->isEnabled(), cas.rapports);
+        EXPECT_EQ(f->cmdCSV->isEnabled(), cas.rapports);
+        ASSERT_TRUE(f->cmdAjouterEnsemble->isEnabled());
+        QTest::mouseClick(f->cmdAjouterEnsemble, Qt::LeftButton);
+        EXPECT_EQ(f->lstTableaux.items(), QStringList{parent});
+        EXPECT_TRUE(boites.calls.isEmpty());
+        f->close();
+        EXPECT_EQ(LireINI(QStringLiteral("Configuration"), QStringLiteral("Repertoire"), configuration()), parent);
+        lanceursDialogues() = LanceursDialogues{};
+    }
 }
 
 TEST_F(DemarrageTest, ResizeNeverSetsZeroOrNegativeSizes)

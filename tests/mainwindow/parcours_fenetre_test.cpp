@@ -1,4 +1,5 @@
 #include "fakes/fake_named_streams.h"
+#include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "windowcontext/parcours_fenetre.h"
 #include "platform/widgets/drive_list.h"
@@ -64,7 +65,6 @@ struct Banc {
     FakeNamedStreams flux;
     ExaminateurTemoin examinateur;
     parcours::OptionsParcours options;
-    bool interrompre = false;
     int tris = 0;
     int bips = 0;
     QStringList rapports;
@@ -127,9 +127,6 @@ struct Banc {
         b.trierGrille = [this] { ++tris; };
         b.dossiersRapports = [this] { return rapports; };
         b.ecrireRepertoire = [this](const QString& r) { repertoires.append(r); };
-        b.interrompre = [this] { return interrompre; };
-        b.effacerInterruption = [this] { interrompre = false; };
-        b.demanderInterruption = [this] { interrompre = true; };
         b.choisirDossier = [this](const QString&, const QString&) { return choix; };
         b.bip = [this] { ++bips; };
         b.flux = &flux;
@@ -485,7 +482,7 @@ TEST(ParcoursFenetre, EventsAreHandledThroughoutALongScanAndEscapeStopsItPromptl
             if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
                 vus_ = banc_.examinateur.vus.size();
                 enCours_ = banc_.parcours->enCours();
-                banc_.interrompre = true;
+                etatPrincipal().Interrompre = true;
             }
             return false;
         }

@@ -245,6 +245,51 @@ TEST_F(ChoixConfigurationTest, ANewNameAsksFirstAndStartsFromTheDefaults)
     }
 }
 
+// The configuration left sorted its listing by its third column, descending:
+// a new one made with F2 starts with the first column ascending, shows it at
+// its first listing and stores it at the end, whatever the other one stored.
+TEST_F(ChoixConfigurationTest, ANewConfigurationStartsWithTheFirstColumnAscending)
+{
+    installerLanceursDialogues();
+    const QString liste = dossier.file(QStringLiteral("liste"));
+    for (const char* nom : {"b.txt", "c.txt", "a.txt"})
+        ASSERT_TRUE(testsupport::writeFile(liste + u'/' + QLatin1String(nom), "x"));
+    ecrire(kConfiguration, QStringLiteral("Repertoire"), liste);
+    ecrire(kConfiguration, QStringLiteral("Sort"), QStringLiteral("2"));
+    ecrire(kConfiguration, QStringLiteral("Up"), QStringLiteral("0"));
+    // A configuration without a remembered folder shows the current one.
+    const QString courant = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(liste));
+    demarrerFenetre(f, liste);
+    ASSERT_EQ(f->gridFiles->Rows(), 4);
+    ASSERT_EQ(f->gridFiles->CellPicture(2), HeaderPicture::Down);
+
+    BoitesModales reelles;
+    reelles.repondre(QMessageBox::Yes);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    pendantDialogue<frmChoixFichierINI>([&] { QTest::keyClick(f->gridFiles, Qt::Key_F2); },
+                                        [](frmChoixFichierINI& d) {
+                                            taper(d.lstNomFichierINI, QStringLiteral("Neuve"));
+                                            QTest::keyClick(d.lstNomFichierINI, Qt::Key_Return);
+                                        });
+    EXPECT_TRUE(QDir::setCurrent(courant));
+    EXPECT_EQ(reelles.textes(), QStringList{QStringLiteral("Create configuration file\r\nNeuve")});
+    ASSERT_EQ(fichiersConfiguration().NomConfiguration, u"Neuve");
+    ASSERT_EQ(f->gridFiles->Rows(), 4);
+    for (int c = 0; c < f->gridFiles->Cols(); ++c)
+        EXPECT_EQ(f->gridFiles->CellPicture(c), c == 0 ? HeaderPicture::Up : HeaderPicture::None) << c;
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(f->gridFiles->TextMatrix(r, 0), QStringLiteral("%1.txt").arg(QChar(u'a' + r - 1))) << r;
+
+    f->close();
+    const QString neuve = fichier(QStringLiteral("Neuve.ini"));
+    EXPECT_EQ(LireINI(kConfiguration, QStringLiteral("Sort"), neuve).trimmed(), u"0");
+    EXPECT_EQ(LireINI(kConfiguration, QStringLiteral("Up"), neuve), u"1");
+    EXPECT_EQ(LireINI(kConfiguration, QStringLiteral("Sort"), fichier()), u"2");
+    EXPECT_EQ(LireINI(kConfiguration, QStringLiteral("Up"), fichier()), u"0");
+}
+
 TEST_F(ChoixConfigurationTest, RefusedAndUncreatableNamesNeverBecomeCurrent)
 {
     demarrer();

@@ -13,7 +13,7 @@
 void cmdWord_Click(ContexteFenetre& f, const QDateTime& maintenant)
 {
     using Issue = ResultatRapportWord::Issue;
-    if (f.gridFiles->Rows() < 2) {
+    if (f.nombreLignes() == 0) {
         interaction().inform(TitreMessages(), TexteMain(69), Interaction::Icon::Warning);
         return;
     }

@@ -100,12 +100,6 @@ bool enregistrer(ContexteFenetre& f, const QList<EntreeListeTableaux>& entrees)
     return true;
 }
 
-void boutonsEnsemble(ContexteFenetre& f, bool dansEnsemble)
-{
-    f.cmdAjouterEnsemble->setEnabled(!dansEnsemble);
-    f.cmdSupprimerEnsemble->setEnabled(dansEnsemble);
-}
-
 } // namespace
 
 void cmdAjouterEnsemble_Click(ContexteFenetre& f)
@@ -113,8 +107,14 @@ void cmdAjouterEnsemble_Click(ContexteFenetre& f)
     const QString dossier = f.dossierAffiche();
     if (dossier.isEmpty())
         return;
+    // A folder that is gone is never added.
+    if (!nativepath::isDirectory(dossier)) {
+        interaction().inform(TitreMessages(), TexteMain(63) + QStringLiteral("\r\n") + nativepath::shown(dossier),
+                             Interaction::Icon::Warning);
+        return;
+    }
     if (IndexDossierEnsemble(f.lstTableaux.items(), dossier) >= 0) {
-        boutonsEnsemble(f, true);
+        f.montrerDansEnsemble(true);
         interaction().inform(TitreMessages(), TexteList(30));
         return;
     }
@@ -122,21 +122,21 @@ void cmdAjouterEnsemble_Click(ContexteFenetre& f)
     // Titled with its own path, as shown.
     entrees << EntreeListeTableaux{dossier, nativepath::shown(dossier), true};
     if (enregistrer(f, entrees))
-        boutonsEnsemble(f, true);
+        f.montrerDansEnsemble(true);
 }
 
 void cmdSupprimerEnsemble_Click(ContexteFenetre& f)
 {
     const qsizetype i = IndexDossierEnsemble(f.lstTableaux.items(), f.dossierAffiche());
     if (i < 0) {
-        boutonsEnsemble(f, false);
+        f.montrerDansEnsemble(false);
         interaction().inform(TitreMessages(), TexteMain(86));
         return;
     }
     QList<EntreeListeTableaux> entrees = EntreesEnsemble(f.lstTableaux, f.lstLibelles);
     entrees.removeAt(i);
     if (enregistrer(f, entrees))
-        boutonsEnsemble(f, false);
+        f.montrerDansEnsemble(false);
 }
 
 void cmdEditerEnsemble_Click(ContexteFenetre& f)
@@ -160,8 +160,7 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
     const bool majAvant = p.MAJAutomatique;
     // The switch is set through its value at the end, never by toggling the box
     // (its handler would scan or empty the grid); it cannot be used meanwhile.
-    const bool caseActive = f.chkMAJAutomatique->isEnabled();
-    f.chkMAJAutomatique->setEnabled(false);
+    const bool caseActive = f.permettreMiseAJourAutomatique(false);
     etatPrincipal().Interrompre = false;
 
     ResultatPageEnsemble r;
@@ -191,7 +190,7 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
             p.MAJAutomatique = false;
             p.ouvrirDossier(dossier);
             p.MAJAutomatique = true;
-            if (!sameFolder(f.Chemins->path(), dossier))
+            if (!sameFolder(p.dossierListe(), dossier))
                 return std::nullopt;
             p.Chemins_Change();
             if (garde.arret || etatPrincipal().Interrompre || !sameFolder(p.DossierAffiche, dossier))
@@ -212,7 +211,7 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
         p.MAJAutomatique = majAvant;
         fermer = garde.fermer;
     }
-    f.chkMAJAutomatique->setEnabled(caseActive);
+    f.permettreMiseAJourAutomatique(caseActive);
     enCours = false;
 
     if (fermer) {

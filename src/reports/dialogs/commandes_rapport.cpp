@@ -15,7 +15,7 @@
 
 #include <QApplication>
 
-DonneesRapport DonneesRapportFenetre(const ContexteFenetre& f, const QDateTime& maintenant)
+DonneesRapport DonneesRapportFenetre(ContexteFenetre& f, const QDateTime& maintenant)
 {
     DonneesRapport d;
     d.grille = f.instantaneGrille();
@@ -37,69 +37,24 @@ DonneesRapport DonneesRapportFenetre(const ContexteFenetre& f, const QDateTime& 
     d.maintenant = maintenant;
     d.dateLongue = DateLongue(maintenant.date());
     d.formeDate = formeDateLongue();
-    QProgressBar* barre = f.ProgressBar1;
-    d.progression = [barre](int valeur, int maximum) {
-        barre->setMaximum(std::max(1, maximum));
-        barre->setValue(valeur);
-    };
+    d.progression = [&f](int valeur, int maximum) { f.montrerProgression(valeur, maximum); };
     return d;
 }
-
-namespace {
-
-// The controls the busy state disables: the four report buttons and the Tools menu.
-QList<QObject*> controlesOccupes(ContexteFenetre& f)
-{
-    return {f.cmdHTML, f.cmdCSV, f.cmdWord, f.cmdHTMLEnsemble, f.mnuActions->menuAction()};
-}
-
-bool actif(QObject* o)
-{
-    if (auto* w = qobject_cast<QWidget*>(o))
-        return w->isEnabled();
-    return static_cast<QAction*>(o)->isEnabled();
-}
-
-void activer(QObject* o, bool oui)
-{
-    if (auto* w = qobject_cast<QWidget*>(o))
-        w->setEnabled(oui);
-    else
-        static_cast<QAction*>(o)->setEnabled(oui);
-}
-
-} // namespace
 
 EtatOccupe::EtatOccupe(ContexteFenetre& f)
     : fenetre_(f)
 {
-    for (QObject* o : controlesOccupes(f)) {
-        actifs_ << actif(o);
-        activer(o, false);
-    }
-    f.lblNbFichiers->hide();
-    f.lblNbDocuments->hide();
-    f.lblWait->setText(TexteMain(58));
-    f.lblWait->show();
-    f.fenetre().repaint();
+    f.montrerAttente(true);
 }
 
 EtatOccupe::~EtatOccupe()
 {
-    ContexteFenetre& f = fenetre_;
-    // Controls come back as they were: a command that does not exist stays disabled.
-    const QList<QObject*> controles = controlesOccupes(f);
-    for (qsizetype i = 0; i < controles.size(); ++i)
-        activer(controles[i], actifs_.value(i, true));
-    f.lblWait->hide();
-    f.lblNbFichiers->show();
-    f.lblNbDocuments->show();
-    f.fenetre().repaint();
+    fenetre_.montrerAttente(false);
 }
 
 void cmdHTML_Click(ContexteFenetre& f, const QDateTime& maintenant)
 {
-    if (f.gridFiles->Rows() < 2) {
+    if (f.nombreLignes() == 0) {
         interaction().inform(TitreMessages(), TexteMain(81), Interaction::Icon::Warning);
         return;
     }
@@ -119,7 +74,7 @@ void cmdHTML_Click(ContexteFenetre& f, const QDateTime& maintenant)
 
 void cmdCSV_Click(ContexteFenetre& f, const QDateTime& maintenant)
 {
-    if (f.gridFiles->Rows() < 2) {
+    if (f.nombreLignes() == 0) {
         interaction().inform(TitreMessages(), TexteMain(66), Interaction::Icon::Warning);
         return;
     }
@@ -145,12 +100,4 @@ void cmdCSV_Click(ContexteFenetre& f, const QDateTime& maintenant)
     if (echec)
         interaction().inform(TitreMessages(), MessageRapportNonEcrit(TexteMain(66), r.chemin, r.erreur),
                              Interaction::Icon::Warning);
-}
-
-void brancherRapports(ContexteFenetre& f)
-{
-    QObject::connect(f.cmdHTML, &QPushButton::clicked, &f.fenetre(), [&f] { cmdHTML_Click(f); });
-    QObject::connect(f.mnuActionsHTML, &QAction::triggered, &f.fenetre(), [&f] { cmdHTML_Click(f); });
-    QObject::connect(f.cmdCSV, &QPushButton::clicked, &f.fenetre(), [&f] { cmdCSV_Click(f); });
-    QObject::connect(f.mnuActionsCSV, &QAction::triggered, &f.fenetre(), [&f] { cmdCSV_Click(f); });
 }

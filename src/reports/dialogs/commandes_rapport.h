@@ -10,10 +10,9 @@
 class ContexteFenetre;
 
 // What the grid, the hidden lists, the sort state and the [HTML] options say now.
-DonneesRapport DonneesRapportFenetre(const ContexteFenetre& fenetre, const QDateTime& maintenant);
+DonneesRapport DonneesRapportFenetre(ContexteFenetre& fenetre, const QDateTime& maintenant);
 
-// Report buttons and the Tools menu disabled, counters hidden, lblWait shown
-// while the object lives; everything put back on every path.
+// The main window's wait state while the object lives; put back on every path.
 class EtatOccupe {
 public:
     explicit EtatOccupe(ContexteFenetre& fenetre);
@@ -23,7 +22,6 @@ public:
 
 private:
     ContexteFenetre& fenetre_;
-    QList<bool> actifs_; // enabled state of each control before, put back after
 };
 
 // The HTML report of the shown folder, then the page opened through the desktop.
@@ -32,6 +30,3 @@ void cmdHTML_Click(ContexteFenetre& fenetre, const QDateTime& maintenant = QDate
 
 // The CSV report of the shown folder, after the user confirmed its name.
 void cmdCSV_Click(ContexteFenetre& fenetre, const QDateTime& maintenant = QDateTime::currentDateTime());
-
-// Connects the report buttons and their menu items to the commands above.
-void brancherRapports(ContexteFenetre& fenetre);

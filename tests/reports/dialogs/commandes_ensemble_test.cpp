@@ -43,6 +43,20 @@ TEST_F(FenetreEnsemble, PlusKeepsTheFolderInTheSetAcrossARestart)
     EXPECT_TRUE(boites.messages().isEmpty());
 }
 
+// The folder shown was removed by another program: "+" says it is unknown and
+// leaves the report set and its file as they were.
+TEST_F(FenetreEnsemble, PlusRefusesAFolderThatIsGone)
+{
+    const QString parti = creerDossier(QStringLiteral("Gone"));
+    demarrer(parti);
+    ASSERT_TRUE(f->cmdAjouterEnsemble->isEnabled());
+    ASSERT_TRUE(QDir(parti).removeRecursively());
+    QTest::mouseClick(f->cmdAjouterEnsemble, Qt::LeftButton);
+    EXPECT_EQ(boites.messages(), QStringList{TexteMain(63) + QStringLiteral("\r\n") + parti});
+    EXPECT_TRUE(f->lstTableaux.items().isEmpty());
+    EXPECT_TRUE(testsupport::readFile(fichierListe()).isEmpty());
+}
+
 TEST_F(FenetreEnsemble, ALegacyTwoFieldLineLoadsAsFolderAndTitle)
 {
     ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("Vardolin.txt")),

@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Indirect objects are read from the same bytes: object n begins at the
     // n-th byte, so that headers that name another object are met too.
     GroupePDF resolved;
-    ExtraireChampsPDF(bytes, resolved, [bytes](const std::vector<qint64>& numbers) {
+    ExtraireChampsPDF(bytes, resolved, [bytes](const std::vector<pdfsyntax::ObjectRef>& refs) {
         std::vector<std::optional<pdfsyntax::Value>> out;
-        for (const qint64 n : numbers) {
-            if (n >= 0 && n < bytes.size())
-                out.push_back(pdfsyntax::readIndirectObject(bytes.sliced(n), n));
+        for (const pdfsyntax::ObjectRef& r : refs) {
+            if (r.number >= 0 && r.number < bytes.size())
+                out.push_back(pdfsyntax::readIndirectObject(bytes.sliced(r.number), r));
             else
                 out.push_back(std::nullopt);
         }

@@ -104,8 +104,9 @@ public:
         // sections must not make this quadratic.
         budget_ = 8 * qint64(w.size()) + (qint64(1) << 20);
         // An object's dictionary may hold every information entry at the
-        // text cap's length: its reading stops after that many bytes.
-        objectLimit_ = qint64(textCap_) * 9;
+        // text cap's length: its reading stops after that many bytes (and
+        // never before a mebibyte, whatever the cap).
+        objectLimit_ = qMax(qint64(textCap_) * 9, qint64(1) << 20);
     }
 
     void run();
@@ -341,7 +342,7 @@ PdfScan::Walk PdfScan::walkTable(qint64 x, std::vector<Lookup>* wanted, qint64& 
 bool PdfScan::readTrailer(qint64 at, Trailer& t)
 {
     const qint64 from = at + 7;
-    Tokenizer tokens(w_, from, from + qMin<qint64>(dataEnd() - from, textCap_), 256);
+    Tokenizer tokens(w_, from, objectEnd(from), 256);
     bool damaged = false;
     pdfsyntax::readDictionary(tokens, [&](const QByteArray& key, const Value& v) {
         if (key == "Info" || key == "Root") {

@@ -82,6 +82,13 @@ struct Trailer {
     std::optional<qint64> prev;
 };
 
+// The last "startxref" of the file: where it is (-1 without one) and the
+// number after it, its first token, an integer (nothing when it is not).
+struct StartXref {
+    qsizetype at = -1;
+    std::optional<qint64> offset;
+};
+
 // How a walk through the table sections ended.
 enum class Chain {
     Done,       // every section walked, or the caller had what it needed
@@ -121,7 +128,7 @@ private:
     // once a read came short.
     qsizetype dataEnd() const { return w_.size(); }
 
-    std::optional<qint64> startOffset();
+    StartXref startXref();
     void encryptionWithoutTable(std::optional<qint64> start);
     enum class Walk { Trailer, NoTrailer, Decided, Stop };
     Walk walkTable(qint64 x, std::vector<Lookup>* wanted, qint64& trailerAt);
@@ -147,25 +154,24 @@ private:
     qint64 objectLimit_ = 0;
 };
 
-// The number after the last "startxref" of the file: its first token, an
-// integer. Nothing without one.
-std::optional<qint64> PdfScan::startOffset()
+StartXref PdfScan::startXref()
 {
     const QByteArrayView keyword("startxref");
     for (qsizetype below = dataEnd(); below > 0;) {
         const qsizetype s = w_.findByteBefore('s', below);
         if (s < 0)
-            return std::nullopt;
+            break;
         if (at(s, keyword)) {
-            Tokenizer t(w_, s + keyword.size(), s + keyword.size() + 64, 64);
+            const qsizetype from = s + keyword.size();
+            Tokenizer t(w_, from, from + qMin<qint64>(dataEnd() - from, objectLimit_), 64);
             const pdfsyntax::Token n = t.next();
             if (n.kind != pdfsyntax::TokenKind::Integer || t.at(n.from) == '-')
-                return std::nullopt;
-            return readOffset(w_, t.at(n.from) == '+' ? n.from + 1 : n.from, n.to);
+                return {s, std::nullopt};
+            return {s, readOffset(w_, t.at(n.from) == '+' ? n.from + 1 : n.from, n.to)};
         }
         below = s;
     }
-    return std::nullopt;
+    return {};
 }
 
 // The encryption flag of a file whose "startxref" names no table: the
@@ -515,7 +521,10 @@ void PdfScan::run()
     pdf_.VersionPDF = windows1252::decode(w_.copy(qMin<qsizetype>(5, dataEnd()), qBound(qsizetype(0), dataEnd() - 5, qsizetype(3))));
     pdf_.ChiffrePDF = false;
 
-    const auto start = startOffset();
+    const StartXref found = startXref();
+    const std::optional<qint64> start = found.offset;
+    if (found.at >= 0 && !start)
+        return; // a damaged "startxref"
     if (!start || *start > dataEnd()) {
         encryptionWithoutTable(start);
         return;

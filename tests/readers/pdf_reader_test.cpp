@@ -102,6 +102,16 @@ const Expected kFixtures[] = {
     {"prev-not-a-table.pdf",          false, "1.4", "",            "",                    "",                    "",       "",          "",                         "",            "",            "4"},
     // The free-list head's number is no offset: no title from the outline item.
     {"no-info-free-list.pdf",         false, "1.4", "",            "",                    "",                    "",       "",          "",                         "",            "",            "3"},
+    // Trailer tokens across lines, tabs, a comment, strings holding "trailer".
+    {"trailer-tokens.pdf",            false, "1.4", "Spread",      "",                    "",                    "",       "",          "Tokens",                   "",            "",            "3"},
+    // The newest trailer naming /Info decides; an update that frees the
+    // information dictionary hides it; "8 1 R" is not object 8 of generation 0.
+    {"newest-info-decides.pdf",       false, "1.4", "",            "",                    "",                    "",       "",          "New info 7",               "",            "",            "3"},
+    {"info-freed.pdf",                false, "1.4", "",            "",                    "",                    "",       "",          "",                         "",            "",            "3"},
+    {"generation-mismatch.pdf",       false, "1.4", "Gen",         "",                    "",                    "",       "",          "",                         "",            "",            "3"},
+    // A page count is a whole number from 0 on.
+    {"count-real.pdf",                false, "1.4", "",            "",                    "",                    "",       "",          "Real",                     "",            "",            "3"},
+    {"count-negative.pdf",            false, "1.4", "",            "",                    "",                    "",       "",          "Negative",                 "",            "",            "1"},
     {"empty.pdf",                     false, "",    "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
     {"three-bytes.pdf",               false, "",    "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
     {"postscript.pdf",                false, "",    "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},

@@ -374,8 +374,8 @@ bool PdfScan::readTrailer(qint64 at, Trailer& t)
 // each trailer's "/Prev". `visit(trailer)` is called for each section; it
 // returns false when it has what it needs. With `wanted`, the entries of
 // those objects are taken on the way, and the walk ends once all are
-// decided. A "/Prev" that leads to something else than a table ends the
-// walk; one that leads back to a section already walked too (a cycle is
+// decided. A "/Prev" that leads to something else than a table (or out of
+// the data) ends the walk; one that leads back to a section already walked too (a cycle is
 // found, in constant memory, after walking it at most twice more).
 template <typename Visit>
 Chain PdfScan::walkChain(std::vector<Lookup>* wanted, Visit visit)
@@ -399,8 +399,6 @@ Chain PdfScan::walkChain(std::vector<Lookup>* wanted, Visit visit)
             return Chain::Stop;
         if (!visit(t) || !t.prev)
             return Chain::Done;
-        if (*t.prev < 0 || *t.prev > dataEnd())
-            return Chain::Stop;
         x = *t.prev;
         newest = false;
         ++steps;

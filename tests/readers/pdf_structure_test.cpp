@@ -374,3 +374,76 @@ TEST(PdfStructure, ACutFallsBetweenCharacters)
 }
 
 } // namespace
+
+namespace {
+
+// Tables as some writers lay them out, and chains that loop: entries of
+// 19 bytes (one line end), more entries than the header counts, entries
+// before any header, sections that name each other.
+TEST(PdfStructure, TablesOutOfTheUsualLayoutAreWalkedLineByLine)
+{
+    Sections s;
+    documentObjects(s, "<< /Title (Walked) >>");
+    s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R >>\n");
+    const QByteArray regular = s.bytes();
+    const qsizetype x = regular.lastIndexOf("\nxref\n") + 1;
+    const QByteArray table = regular.mid(x, regular.indexOf("trailer", x) - x);
+    auto withTable = [&](const QByteArray& t) {
+        QByteArray b = regular;
+        b.replace(x, table.size(), t);
+        return b;
+    };
+    QByteArray oneLineEnd = table;
+    oneLineEnd.replace(" \n", "\n");
+    // "0 4" then the entries of 0 to 3 and on: the header counts fewer.
+    QByteArray countsFewer = table;
+    countsFewer.replace("xref\n0 4\n", "xref\n0 2\n");
+    // No header at all: the entries count from object 0.
+    QByteArray noHeader = table;
+    noHeader.replace("xref\n0 4\n", "xref\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* title;
+    } cases[] = {
+        {"entries of 19 bytes", withTable(oneLineEnd), "Walked"},
+        {"more entries than counted", withTable(countsFewer), "Walked"},
+        {"entries before any header", withTable(noHeader), "Walked"},
+    };
+    ASSERT_TRUE(table.startsWith("xref\n0 4\n")) << table.constData();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupePDF g;
+        LireMetaPDF(QByteArrayView(c.bytes), g, ReaderContext{});
+        EXPECT_EQ(g.ValeursPDF.Title, QString::fromUtf8(c.title));
+        EXPECT_EQ(g.ValeursPDF.Pages, QStringLiteral("2"));
+    }
+}
+
+// A chain that loops ends; so does one whose "/Prev" leads out of the file,
+// with what the sections walked gave.
+TEST(PdfStructure, ChainsThatLoopOrLeaveTheFileEnd)
+{
+    // Two sections naming each other; the information dictionary in neither.
+    Sections s;
+    documentObjects(s, "");
+    s.section("\n<< /Size 30 /Root 1 0 R /Info 9 0 R /Prev 0000000000 >>\n");
+    s.object(4, "(update)");
+    s.section("\n<< /Size 30 /Root 1 0 R /Info 9 0 R /Prev {prev} >>\n");
+    QByteArray loop = s.bytes();
+    const qsizetype newest = loop.lastIndexOf("\nxref\n") + 1;
+    const QByteArray padded = QByteArray::number(newest).rightJustified(10, '0');
+    loop.replace(loop.indexOf("/Prev 0000000000"), 16, "/Prev " + padded);
+    QByteArray pastTheEnd = s.bytes();
+    pastTheEnd.replace(pastTheEnd.indexOf("/Prev 0000000000"), 16, "/Prev 9999999999");
+    for (const QByteArray& bytes : {loop, pastTheEnd}) {
+        GroupePDF g;
+        g.ValeursPDF.Pages = QStringLiteral("1");
+        LireMetaPDF(QByteArrayView(bytes), g, ReaderContext{});
+        EXPECT_EQ(g.VersionPDF, QStringLiteral("1.4"));
+        EXPECT_TRUE(g.ValeursPDF.Title.isEmpty());
+        EXPECT_EQ(g.ValeursPDF.Pages, QStringLiteral("2"));
+    }
+}
+
+} // namespace

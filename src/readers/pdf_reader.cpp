@@ -128,6 +128,7 @@ private:
     // once a read came short.
     qsizetype dataEnd() const { return w_.size(); }
 
+    qsizetype lastKeyword(QByteArrayView keyword);
     StartXref startXref();
     void encryptionWithoutTable(std::optional<qint64> start);
     enum class Walk { Trailer, NoTrailer, Decided, Stop };
@@ -154,24 +155,30 @@ private:
     qint64 objectLimit_ = 0;
 };
 
+// The last occurrence of a keyword in the data, or -1.
+qsizetype PdfScan::lastKeyword(QByteArrayView keyword)
+{
+    for (qsizetype below = dataEnd(); below > 0;) {
+        const qsizetype k = w_.findByteBefore(keyword.front(), below);
+        if (k < 0 || at(k, keyword))
+            return k;
+        below = k;
+    }
+    return -1;
+}
+
 StartXref PdfScan::startXref()
 {
     const QByteArrayView keyword("startxref");
-    for (qsizetype below = dataEnd(); below > 0;) {
-        const qsizetype s = w_.findByteBefore('s', below);
-        if (s < 0)
-            break;
-        if (at(s, keyword)) {
-            const qsizetype from = s + keyword.size();
-            Tokenizer t(w_, from, from + qMin<qint64>(dataEnd() - from, objectLimit_), 64);
-            const pdfsyntax::Token n = t.next();
-            if (n.kind != pdfsyntax::TokenKind::Integer || t.at(n.from) == '-')
-                return {s, std::nullopt};
-            return {s, readOffset(w_, t.at(n.from) == '+' ? n.from + 1 : n.from, n.to)};
-        }
-        below = s;
-    }
-    return {};
+    const qsizetype s = lastKeyword(keyword);
+    if (s < 0)
+        return {};
+    const qsizetype from = s + keyword.size();
+    Tokenizer t(w_, from, objectEnd(from), 64);
+    const pdfsyntax::Token n = t.next();
+    if (n.kind != pdfsyntax::TokenKind::Integer || t.at(n.from) == '-')
+        return {s, std::nullopt};
+    return {s, readOffset(w_, t.at(n.from) == '+' ? n.from + 1 : n.from, n.to)};
 }
 
 // The encryption flag of a file whose "startxref" names no table: the
@@ -206,17 +213,11 @@ void PdfScan::encryptionWithoutTable(std::optional<qint64> start)
         }
     }
     const QByteArrayView keyword("trailer");
-    for (qsizetype below = dataEnd(); below > 0;) {
-        const qsizetype r = w_.findByteBefore('t', below);
-        if (r < 0)
-            return;
-        if (at(r, keyword)) {
-            Tokenizer t(w_, r + keyword.size(), objectEnd(r + keyword.size()), 64);
-            pdfsyntax::readDictionary(t, encrypt);
-            return;
-        }
-        below = r;
-    }
+    const qsizetype r = lastKeyword(keyword);
+    if (r < 0)
+        return;
+    Tokenizer t(w_, r + keyword.size(), objectEnd(r + keyword.size()), 64);
+    pdfsyntax::readDictionary(t, encrypt);
 }
 
 // The entry of `l` on the table line [a, e) (blanks trimmed): "offset

@@ -447,3 +447,35 @@ TEST(PdfStructure, ChainsThatLoopOrLeaveTheFileEnd)
 }
 
 } // namespace
+
+namespace {
+
+// Without a table at "startxref", the encryption flag comes from the
+// cross-reference stream named there, or else from the last trailer.
+TEST(PdfStructure, EncryptionFlagWithoutATable)
+{
+    const QByteArray stream = "%PDF-1.5\n1 0 obj\n<< /Type /XRef /Size 2 /W [1 2 1] %s >>\nstream\n\x01\x02\x03\x04"
+                              "\nendstream\nendobj\nstartxref\n9\n%%EOF\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool encrypted;
+    } cases[] = {
+        {"stream with /Encrypt", QByteArray(stream).replace("%s", "/Encrypt 5 0 R"), true},
+        {"stream without", QByteArray(stream).replace("%s", "/Info 3 0 R"), false},
+        {"startxref to another object, trailer with /Encrypt",
+         "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Encrypt 5 0 R >>\nstartxref\n9\n%%EOF\n", true},
+        {"no startxref, trailer with /Encrypt", "%PDF-1.4\ntrailer\n<< /Root 1 0 R /Encrypt 5 0 R >>\n", true},
+        {"no startxref, trailer without", "%PDF-1.4\ntrailer\n<< /Root 1 0 R >>\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupePDF g;
+        g.ChiffrePDF = !c.encrypted;
+        LireMetaPDF(QByteArrayView(c.bytes), g, ReaderContext{});
+        EXPECT_EQ(g.ChiffrePDF, c.encrypted);
+        EXPECT_EQ(g.VersionPDF, c.bytes.mid(5, 3));
+    }
+}
+
+} // namespace

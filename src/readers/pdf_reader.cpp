@@ -113,7 +113,8 @@ public:
         // An object's dictionary may hold every information entry at the
         // text cap's length: its reading stops after that many bytes (and
         // never before a mebibyte, whatever the cap).
-        objectLimit_ = qMax(qint64(textCap_) * 9, qint64(1) << 20);
+        constexpr qint64 kMost = std::numeric_limits<qint64>::max() / 9;
+        objectLimit_ = qMax(qMin<qint64>(textCap_, kMost) * 9, qint64(1) << 20);
     }
 
     void run();

@@ -83,10 +83,12 @@ struct Trailer {
 };
 
 // The last "startxref" of the file: where it is (-1 without one) and the
-// number after it, its first token, an integer (nothing when it is not).
+// number after it, its first token, an integer (nothing when it is not);
+// and the last "trailer" keyword, when the search met it.
 struct StartXref {
     qsizetype at = -1;
     std::optional<qint64> offset;
+    qsizetype trailer = -1;
 };
 
 // How a walk through the table sections ended.
@@ -129,9 +131,9 @@ private:
     // once a read came short.
     qsizetype dataEnd() const { return w_.size(); }
 
-    qsizetype lastKeyword(QByteArrayView keyword);
+    StartXref lastKeywords(qsizetype below, bool trailerOnly);
     StartXref startXref();
-    void encryptionWithoutTable(std::optional<qint64> start);
+    void encryptionWithoutTable(const StartXref& found);
     enum class Walk { Trailer, NoTrailer, Decided, Stop };
     Walk walkTable(qint64 x, std::vector<Lookup>* wanted, qint64& trailerAt);
     bool entry(qint64 a, qint64 e, Lookup& l);
@@ -156,37 +158,49 @@ private:
     qint64 objectLimit_ = 0;
 };
 
-// The last occurrence of a keyword in the data, or -1.
-qsizetype PdfScan::lastKeyword(QByteArrayView keyword)
+// Backwards from `below`: the last "startxref" (where the search stops,
+// unless `trailerOnly`) and the last "trailer" met on the way. Both
+// keywords hold an "r" at their seventh byte: the search jumps between
+// those bytes, in one pass.
+StartXref PdfScan::lastKeywords(qsizetype below, bool trailerOnly)
 {
-    for (qsizetype below = dataEnd(); below > 0;) {
-        const qsizetype k = w_.findByteBefore(keyword.front(), below);
-        if (k < 0 || at(k, keyword))
-            return k;
-        below = k;
+    StartXref k;
+    while (below > 0) {
+        const qsizetype r = w_.findByteBefore('r', below);
+        if (r < 0)
+            break;
+        if (k.trailer < 0 && at(r - 6, "trailer")) {
+            k.trailer = r - 6;
+            if (trailerOnly)
+                break;
+        } else if (!trailerOnly && at(r - 6, "startxref")) {
+            k.at = r - 6;
+            break;
+        }
+        below = r;
     }
-    return -1;
+    return k;
 }
 
 StartXref PdfScan::startXref()
 {
-    const QByteArrayView keyword("startxref");
-    const qsizetype s = lastKeyword(keyword);
-    if (s < 0)
-        return {};
-    const qsizetype from = s + keyword.size();
+    StartXref k = lastKeywords(dataEnd(), false);
+    if (k.at < 0)
+        return k;
+    const qsizetype from = k.at + 9;
     Tokenizer t(w_, from, objectEnd(from), 64);
     const pdfsyntax::Token n = t.next();
-    if (n.kind != pdfsyntax::TokenKind::Integer || t.at(n.from) == '-')
-        return {s, std::nullopt};
-    return {s, readOffset(w_, t.at(n.from) == '+' ? n.from + 1 : n.from, n.to)};
+    if (n.kind == pdfsyntax::TokenKind::Integer && t.at(n.from) != '-')
+        k.offset = readOffset(w_, t.at(n.from) == '+' ? n.from + 1 : n.from, n.to);
+    return k;
 }
 
 // The encryption flag of a file whose "startxref" names no table: the
 // "/Encrypt" of the cross-reference stream it names (PDF Reference 3.4.7),
 // or of the dictionary after the last "trailer" keyword.
-void PdfScan::encryptionWithoutTable(std::optional<qint64> start)
+void PdfScan::encryptionWithoutTable(const StartXref& found)
 {
+    const std::optional<qint64> start = found.offset;
     const auto encrypt = [this](const QByteArray& key, const Value&) {
         if (key == "Encrypt")
             pdf_.ChiffrePDF = true;
@@ -213,11 +227,11 @@ void PdfScan::encryptionWithoutTable(std::optional<qint64> start)
             }
         }
     }
-    const QByteArrayView keyword("trailer");
-    const qsizetype r = lastKeyword(keyword);
+    // Without "startxref" the search for it went through the whole data.
+    const qsizetype r = found.trailer >= 0 || found.at < 0 ? found.trailer : lastKeywords(found.at, true).trailer;
     if (r < 0)
         return;
-    Tokenizer t(w_, r + keyword.size(), objectEnd(r + keyword.size()), 64);
+    Tokenizer t(w_, r + 7, objectEnd(r + 7), 64);
     pdfsyntax::readDictionary(t, encrypt);
 }
 
@@ -526,7 +540,7 @@ void PdfScan::run()
     if (found.at >= 0 && !start)
         return; // a damaged "startxref"
     if (!start || *start > dataEnd()) {
-        encryptionWithoutTable(start);
+        encryptionWithoutTable(found);
         return;
     }
     start_ = *start;
@@ -545,7 +559,7 @@ void PdfScan::run()
     if (names == Chain::NotATable) {
         // A cross-reference stream, or a damaged offset: version and
         // encryption flag only.
-        encryptionWithoutTable(start);
+        encryptionWithoutTable(found);
         return;
     }
     if (names == Chain::Stop || (!info && !root))

@@ -119,6 +119,7 @@ Tokenizer::Tokenizer(QByteArrayView text, qsizetype pos)
     ownSource_.emplace(text);
     ownWindow_.emplace(*ownSource_, text.size());
     w_ = &*ownWindow_;
+    direct_ = text.data();
     end_ = text.size();
     cap_ = std::numeric_limits<qsizetype>::max();
     pos_ = pos < 0 ? 0 : (pos > end_ ? end_ : pos);
@@ -132,7 +133,10 @@ Tokenizer::Tokenizer(ByteWindow& bytes, qsizetype pos, qsizetype end, qsizetype 
 
 QByteArray Tokenizer::copy(qsizetype from, qsizetype n)
 {
-    return w_->copy(from, std::min({n, cap_, end() - from}));
+    n = std::min({n, cap_, end() - from});
+    if (direct_)
+        return n > 0 && from >= 0 ? QByteArray(direct_ + from, n) : QByteArray();
+    return w_->copy(from, n);
 }
 
 bool Tokenizer::isKeyword(const Token& t, QByteArrayView word)
@@ -144,7 +148,7 @@ void Tokenizer::skipWhiteSpaceAndComments()
 {
     const qsizetype n = end();
     while (pos_ < n) {
-        const char c = w_->at(pos_);
+        const char c = byteAt(pos_);
         if (isWhiteSpace(c)) {
             ++pos_;
         } else if (c == '%') {
@@ -160,7 +164,7 @@ qsizetype Tokenizer::endOfRegular(qsizetype p)
 {
     const qsizetype n = end();
     while (p < n) {
-        const char c = w_->at(p);
+        const char c = byteAt(p);
         if (isWhiteSpace(c) || isDelimiter(c))
             break;
         ++p;
@@ -176,6 +180,20 @@ qsizetype Tokenizer::endOfLiteralString(qsizetype open)
     qsizetype depth = 0;
     bool escaped = false;
     const qsizetype n = end();
+    if (direct_) {
+        for (qsizetype i = open; i < n; ++i) {
+            const char c = direct_[i];
+            if (c == '\\') {
+                ++i;
+            } else if (c == '(') {
+                ++depth;
+            } else if (c == ')') {
+                if (--depth == 0)
+                    return i + 1;
+            }
+        }
+        return -1;
+    }
     qsizetype p = open;
     while (p < n) {
         const QByteArrayView v = w_->from(p, n - p);
@@ -239,7 +257,7 @@ Token Tokenizer::next()
         reachedCut_ = reachedCut_ || n < w_->size();
         return t;
     }
-    const char c = w_->at(pos_);
+    const char c = byteAt(pos_);
     qsizetype stop = pos_ + 1;
     switch (c) {
     case '(': {
@@ -254,7 +272,7 @@ Token Tokenizer::next()
         break;
     }
     case '<':
-        if (at(pos_ + 1) == '<') {
+        if (pos_ + 1 < n && byteAt(pos_ + 1) == '<') {
             t.kind = TokenKind::DictOpen;
             stop = pos_ + 2;
         } else {
@@ -269,7 +287,7 @@ Token Tokenizer::next()
         }
         break;
     case '>':
-        if (at(pos_ + 1) == '>') {
+        if (pos_ + 1 < n && byteAt(pos_ + 1) == '>') {
             t.kind = TokenKind::DictClose;
             stop = pos_ + 2;
         } else {

@@ -74,7 +74,7 @@ public:
         reachedCut_ = reachedCut;
     }
     // Where the text ends: its end, or the end of the data when that comes first.
-    qsizetype end() const { return std::min(end_, w_->size()); }
+    qsizetype end() const { return direct_ ? end_ : std::min(end_, w_->size()); }
     // Whether a token ran into the end of the text while the data go on past
     // it (the text was cut there).
     bool reachedCut() const { return reachedCut_; }
@@ -96,10 +96,13 @@ private:
     void skipWhiteSpaceAndComments();
     qsizetype endOfRegular(qsizetype p);
     qsizetype endOfLiteralString(qsizetype open);
+    // The byte at p, inside the text: read in place from a text in memory.
+    char byteAt(qsizetype p) { return direct_ ? direct_[p] : w_->at(p); }
 
     std::optional<MemoryByteSource> ownSource_;
     std::optional<ByteWindow> ownWindow_;
     ByteWindow* w_ = nullptr;
+    const char* direct_ = nullptr; // a text in memory
     qsizetype end_ = 0;
     qsizetype pos_ = 0;
     qsizetype cap_ = 0;

@@ -171,11 +171,19 @@ QString decodeLiteralString(QByteArrayView contents)
 // are the string itself: a UTF-16BE one is decoded as it stands.
 QString textOfString(const pdfsyntax::Value& v)
 {
-    if (v.kind == pdfsyntax::Value::Kind::LiteralString)
-        return decodeLiteralString(v.bytes);
-    const QByteArray bytes = HexVersTexte(v.bytes);
-    return startsWithByteOrderMark(bytes) ? decodeUtf16BigEndian(QByteArrayView(bytes).sliced(2))
-                                          : DecoderChainePDF(bytes);
+    QString text;
+    if (v.kind == pdfsyntax::Value::Kind::LiteralString) {
+        text = decodeLiteralString(v.bytes);
+    } else {
+        const QByteArray bytes = HexVersTexte(v.bytes);
+        text = startsWithByteOrderMark(bytes) ? decodeUtf16BigEndian(QByteArrayView(bytes).sliced(2))
+                                              : DecoderChainePDF(bytes);
+    }
+    // A string cut short may end inside a surrogate pair: its first half,
+    // alone, is not a character of the text.
+    if (v.cut && !text.isEmpty() && text.back() == QChar(QChar::ReplacementCharacter))
+        text.chop(1);
+    return text;
 }
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -308,11 +316,18 @@ void ExtraireChampsPDF(QByteArrayView text, GroupePDF& pdf) { ExtraireChampsPDF(
 
 void ExtraireChampsPDF(QByteArrayView text, GroupePDF& pdf, const ValeursIndirectes& indirect)
 {
+    pdfsyntax::Tokenizer t(text);
+    ExtraireChampsPDF(t, pdf, indirect, nullptr);
+}
+
+void ExtraireChampsPDF(pdfsyntax::Tokenizer& dictionary, GroupePDF& pdf, const ValeursIndirectes& indirect,
+                       const ChampCoupe& cut)
+{
     // The first entry of each key, as written.
     pdfsyntax::Value values[kFieldCount];
     bool seen[kFieldCount] = {};
     size_t missing = kFieldCount;
-    pdfsyntax::readDictionary(text, [&](const QByteArray& key, const pdfsyntax::Value& v) {
+    pdfsyntax::readDictionary(dictionary, [&](const QByteArray& key, const pdfsyntax::Value& v) {
         for (size_t i = 0; i < kFieldCount; ++i) {
             if (!seen[i] && key == kFields[i].key) {
                 seen[i] = true;
@@ -325,15 +340,15 @@ void ExtraireChampsPDF(QByteArrayView text, GroupePDF& pdf, const ValeursIndirec
 
     // Values given as indirect references are the values of the objects they
     // name (PDF Reference 3.2.9), looked up together.
-    std::vector<qint64> numbers;
+    std::vector<pdfsyntax::ObjectRef> refs;
     for (size_t i = 0; i < kFieldCount; ++i) {
         if (seen[i] && values[i].kind == pdfsyntax::Value::Kind::Reference)
-            numbers.push_back(values[i].number);
+            refs.push_back(values[i].reference());
     }
-    if (!numbers.empty()) {
+    if (!refs.empty()) {
         std::vector<std::optional<pdfsyntax::Value>> found;
         if (indirect)
-            found = indirect(numbers);
+            found = indirect(refs);
         size_t k = 0;
         for (size_t i = 0; i < kFieldCount; ++i) {
             if (!seen[i] || values[i].kind != pdfsyntax::Value::Kind::Reference)
@@ -353,5 +368,7 @@ void ExtraireChampsPDF(QByteArrayView text, GroupePDF& pdf, const ValeursIndirec
             continue;
         const QString t = textOfString(values[i]);
         slotOf(pdf, kFields[i]) = kFields[i].date ? formatPdfDate(t) : t;
+        if (values[i].cut && cut)
+            cut(kFields[i].key.toByteArray());
     }
 }

@@ -18,10 +18,14 @@
 #include <vector>
 
 // The values of the objects that indirect references name, looked up
-// together: one per number asked for, in the same order; nothing for an
-// object that is missing or free.
+// together: one per reference asked for, in the same order; nothing for an
+// object that is missing or free, or of another generation.
 using ValeursIndirectes =
-    std::function<std::vector<std::optional<pdfsyntax::Value>>(const std::vector<qint64>& numbers)>;
+    std::function<std::vector<std::optional<pdfsyntax::Value>>(const std::vector<pdfsyntax::ObjectRef>& refs)>;
+
+// Told the key (such as "Title") of an entry whose string was longer than
+// the tokenizer's cap and is kept cut there.
+using ChampCoupe = std::function<void(const QByteArray& key)>;
 
 // Fills AuteurPDF and the seven other entries of ValeursPDF from the
 // dictionary that `text` holds (the object's text as cut from the file, up
@@ -32,6 +36,11 @@ using ValeursIndirectes =
 // slot untouched. Without `indirect`, references leave their slots untouched.
 void ExtraireChampsPDF(QByteArrayView text, GroupePDF& pdf);
 void ExtraireChampsPDF(QByteArrayView text, GroupePDF& pdf, const ValeursIndirectes& indirect);
+// The same from the dictionary at the tokenizer's position: a string cut at
+// the tokenizer's cap gives its first part, and its key is told `cut`; the
+// entries after it are read all the same.
+void ExtraireChampsPDF(pdfsyntax::Tokenizer& dictionary, GroupePDF& pdf, const ValeursIndirectes& indirect,
+                       const ChampCoupe& cut);
 
 // A hexadecimal string's digits (without the angle brackets) to its bytes:
 // pairs of digits from the first; a last single digit is ignored. White

@@ -6,45 +6,29 @@
 #include "readers/pdf_tokens.h"
 #include "readers/reader_file.h"
 
-#include <QSet>
-#include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
+using pdfsyntax::ObjectRef;
+using pdfsyntax::Tokenizer;
+using pdfsyntax::Value;
+
 constexpr qint64 kIntMax = 2147483647;
-constexpr qint64 kIntMin = -kIntMax - 1;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-// White space and delimiters of PDF Reference 3.1.1 and 3.1.2.
-bool isPdfWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
-}
-bool isPdfDelimiter(char c)
-{
-    switch (c) {
-    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A text that reads as a 32-bit integer (up to `max` for a file offset, which
-// may lie past 2 GiB): blanks around, an optional sign, decimal digits. Stops
-// at the first character that rules it out, so a long text costs no more than
-// its leading digits. `at` gives the text's bytes.
+// A text that reads as an integer up to `max`: an optional sign, decimal
+// digits, nothing else. Stops at the first character that rules it out, so
+// a long text costs no more than its leading digits. `at` gives the text's
+// bytes.
 template <typename At>
-std::optional<qint64> readIntegerOf(At at, qsizetype n, qint64 max = kIntMax)
+std::optional<qint64> readIntegerOf(At at, qsizetype n, qint64 max)
 {
     qsizetype i = 0;
-    while (i < n && isBlankOrTab(at(i)))
-        ++i;
     bool negative = false;
     if (i < n && (at(i) == '+' || at(i) == '-')) {
         negative = at(i) == '-';
@@ -58,22 +42,18 @@ std::optional<qint64> readIntegerOf(At at, qsizetype n, qint64 max = kIntMax)
             return std::nullopt;
         ++i;
     }
-    if (i == digitsFrom)
-        return std::nullopt;
-    while (i < n && isBlankOrTab(at(i)))
-        ++i;
-    if (i != n)
+    if (i == digitsFrom || i != n)
         return std::nullopt;
     v = negative ? -v : v;
-    if (v > max || v < kIntMin)
+    if (v > max || v < -kIntMax - 1)
         return std::nullopt;
     return v;
 }
 
-// The same over the bytes [from, to) of the file.
+// The bytes [from, to) of the file as a 32-bit integer.
 std::optional<qint64> readInteger(ByteWindow& w, qsizetype from, qsizetype to)
 {
-    return readIntegerOf([&w, from](qsizetype i) { return w.at(from + i); }, to - from);
+    return readIntegerOf([&w, from](qsizetype i) { return w.at(from + i); }, to - from, kIntMax);
 }
 
 // A file offset: up to a hundredth of the largest 64-bit number (no file
@@ -84,74 +64,59 @@ std::optional<qint64> readOffset(ByteWindow& w, qsizetype from, qsizetype to)
                          std::numeric_limits<qint64>::max() / 100);
 }
 
-// The first position at or after a query whose byte satisfies a test, or
-// the data size when there is none. It remembers its last answer (no match
-// in [from, found), a match at found), so a series of queries that move the
-// same way costs time linear in the bytes they cover, not in their number.
-template <bool (*Test)(char)>
-class NextMatch {
-public:
-    explicit NextMatch(ByteWindow& w) : w_(w) {}
-
-    qsizetype next(qsizetype q)
-    {
-        const qsizetype n = w_.size();
-        if (q >= n)
-            return n;
-        if (q < 0)
-            q = 0;
-        if (from_ >= 0 && q >= from_ && q <= found_)
-            return found_;
-        qsizetype end = n;
-        qsizetype fallback = n;
-        if (from_ >= 0 && q < from_) {
-            end = from_;
-            fallback = found_;
-        }
-        const qsizetype i = w_.findIf(Test, q, end);
-        from_ = q;
-        found_ = i < end ? i : fallback;
-        return found_;
-    }
-
-private:
-    ByteWindow& w_;
-    qsizetype from_ = -1;
-    qsizetype found_ = -1;
-};
-
-bool isCapitalR(char c) { return c == 'R'; }
-bool isBlank(char c) { return c == ' '; }
-bool isNotBlank(char c) { return c != ' '; }
-
-enum class Outcome { Go, Stop };
-enum class Walk { SectionDone, Found, Stop };
-enum class Wanted { InfoAndCatalog, Objects };
-
-// An object looked up in the cross-reference table: its entry in the
-// newest section that has one.
+// An object looked up in the cross-reference table: the entry of its number
+// in the newest section that has one decides (PDF Reference 3.4.5). A free
+// entry, or one of another generation, says the object does not exist, whatever
+// older sections held.
 struct Lookup {
-    qint64 number = 0;
-    bool found = false;
-    bool free = false;  // an "f" entry: the object does not exist
+    ObjectRef ref;
+    bool decided = false; // the newest entry of the number was met
+    bool found = false;   // ... and it is in use, of the same generation
     qint64 offset = 0;
 };
 
-// One reading of one file. Positions are 0-based indexes into the data; the
-// offsets a file gives (after "startxref", in "/Prev", in table entries) are
-// byte offsets from its start (PDF Reference 3.4.3). The file is looked at
-// through a window: the end scan, the trailers, the table sections and the
+// The keys of one trailer dictionary that the reading uses.
+struct Trailer {
+    std::optional<ObjectRef> info;
+    std::optional<ObjectRef> root;
+    std::optional<qint64> prev;
+};
+
+// The last "startxref" of the file: where it is (-1 without one) and the
+// number after it, its first token, an integer (nothing when it is not);
+// and the last "trailer" keyword, when the search met it.
+struct StartXref {
+    qsizetype at = -1;
+    std::optional<qint64> offset;
+    qsizetype trailer = -1;
+};
+
+// How a walk through the table sections ended.
+enum class Chain {
+    Done,       // every section walked, or the caller had what it needed
+    NotATable,  // the section "startxref" names is no table
+    Stop,       // a damaged table or trailer
+};
+
+// One reading of one file. Offsets the file gives ("startxref", "/Prev",
+// table entries) are byte offsets from its start (PDF Reference 3.4.3), used
+// as 0-based indexes into the data, of any size. The file is looked at
+// through a window: the end, the table sections, the trailers and the
 // objects are read where they lie, and nothing else.
 class PdfScan {
 public:
-    PdfScan(ByteWindow& w, GroupePDF& pdf, qsizetype textCap, const std::function<void(const QString&)>& onTextCut)
-        : w_(w), pdf_(pdf), textCap_(textCap), onTextCut_(onTextCut), nextR_(w), firstNonBlank_(w), firstBlank_(w),
-          nonBlankAfterBlank_(w), nonBlankAfterNumber_(w)
+    PdfScan(ByteWindow& w, GroupePDF& pdf, const ReaderContext& ctx)
+        : w_(w), pdf_(pdf), textCap_(std::max<qsizetype>(1, ctx.plafondTexte)), onTextCut_(ctx.onTextCut)
     {
-        // Forward scans and table walks together may cover the file a few
-        // times over (sections that overlap, trailers without "%%EOF"); a
-        // crafted chain of sections must not make this quadratic.
+        // Table walks together may cover the file a few times over (sections
+        // that overlap, chains read once per lookup); a crafted chain of
+        // sections must not make this quadratic.
         budget_ = 8 * qint64(w.size()) + (qint64(1) << 20);
+        // An object's dictionary may hold every information entry at the
+        // text cap's length: its reading stops after that many bytes (and
+        // never before a mebibyte, whatever the cap).
+        constexpr qint64 kMost = std::numeric_limits<qint64>::max() / 9;
+        objectLimit_ = qMax(qMin<qint64>(textCap_, kMost) * 9, qint64(1) << 20);
     }
 
     void run();
@@ -161,471 +126,406 @@ private:
     {
         return p >= 0 && p <= dataEnd() - keyword.size() && w_.matches(p, keyword);
     }
-    bool endsAt(qsizetype f, QByteArrayView keyword) const { return at(f - keyword.size() + 1, keyword); }
     char byte(qint64 p) const { return w_.at(p); }
     // The end of the data: the file's size, or where its bytes stopped
     // once a read came short.
     qsizetype dataEnd() const { return w_.size(); }
 
-    enum class Ref { None, Number, Error };
-    Ref readReference(qsizetype v, qint64& number);
-    std::optional<qint64> readStartOffset(qsizetype v) const;
-    std::optional<qint64> readPrev(qsizetype v) const;
-
-    Outcome endScan();
-    Outcome forwardScan(qint64 from, bool full);
-    Walk walkSection(qint64 x, Wanted wanted);
+    StartXref lastKeywords(qsizetype below, bool trailerOnly);
+    StartXref startXref();
+    void encryptionWithoutTable(const StartXref& found);
+    enum class Walk { Trailer, NoTrailer, Decided, Stop };
+    Walk walkTable(qint64 x, std::vector<Lookup>* wanted, qint64& trailerAt);
+    bool entry(qint64 a, qint64 e, Lookup& l);
+    bool readTrailer(qint64 at, Trailer& t);
+    template <typename Visit>
+    Chain walkChain(std::vector<Lookup>* wanted, Visit visit);
     bool lookUp(std::vector<Lookup>& objects);
-    QByteArray objectText(qint64 offset) const;
-    std::optional<pdfsyntax::Value> indirectValue(const Lookup& l);
-    std::vector<std::optional<pdfsyntax::Value>> indirectValues(const std::vector<qint64>& numbers);
-    void readPageCount();
+    qint64 objectEnd(qint64 from) const { return from + qMin<qint64>(dataEnd() - from, objectLimit_); }
+    void sayIfCut(const Tokenizer& t);
+    std::optional<Value> indirectValue(const Lookup& l);
+    std::vector<std::optional<Value>> indirectValues(const std::vector<ObjectRef>& refs);
+    void readPageCount(ObjectRef pages);
 
     ByteWindow& w_;
     GroupePDF& pdf_;
     const qsizetype textCap_;
     const std::function<void(const QString&)>& onTextCut_;
-    mutable bool cutSaid_ = false; // an object cut at the cap is said once a file
+    bool cutSaid_ = false; // an object cut at its limit is said once a file
 
-    qint64 startOffset_ = 0;
-    qint64 sectionPos_ = 0;
-    qint64 infoObj_ = 0;
-    qint64 rootObj_ = 0;
-    qint64 infoOff_ = 0;
-    qint64 rootOff_ = 0;
-    qint64 pending_ = 0;
-    qint64 bound_ = 0; // lines of a table section start before this index
-    bool tableSeen_ = false;
-    qint64 currentObj_ = 0;
-    qint64 pagesObj_ = 0;
+    qint64 start_ = 0;
     qint64 budget_ = 0;
-    std::vector<Lookup>* lookups_ = nullptr; // what a walk for objects looks for
-
-    NextMatch<isCapitalR> nextR_;
-    NextMatch<isNotBlank> firstNonBlank_;
-    NextMatch<isBlank> firstBlank_;
-    NextMatch<isNotBlank> nonBlankAfterBlank_;
-    NextMatch<isNotBlank> nonBlankAfterNumber_;
+    qint64 objectLimit_ = 0;
 };
 
-// The value of "/Info" or "/Root": the text from v up to the first "R",
-// blanks trimmed. With a blank inside, the text before it is the object
-// number and the text after it (the generation) must be a number too;
-// without one nothing is taken. Each test stops at the first byte that
-// decides it, so values that run into one another cost linear time.
-PdfScan::Ref PdfScan::readReference(qsizetype v, qint64& number)
+// Backwards from `below`: the last "startxref" (where the search stops,
+// unless `trailerOnly`) and the last "trailer" met on the way. Both
+// keywords hold an "r" at their seventh byte: the search jumps between
+// those bytes, in one pass.
+StartXref PdfScan::lastKeywords(qsizetype below, bool trailerOnly)
 {
-    const qsizetype r = nextR_.next(v);
-    const qsizetype a = firstNonBlank_.next(v);
-    if (a >= r)
-        return Ref::None;
-    const qsizetype blank = firstBlank_.next(a);
-    if (blank >= r)
-        return Ref::None;
-    const qsizetype b = nonBlankAfterBlank_.next(blank);
-    if (b >= r)
-        return Ref::None; // only trailing blanks: no blank inside
-    const auto object = readInteger(w_, a, blank);
-    if (!object)
-        return Ref::Error;
-    qsizetype i = b;
-    if (byte(i) == '+' || byte(i) == '-')
-        ++i;
-    const qsizetype digitsFrom = i;
-    qint64 generation = 0;
-    while (i < r && isDigit(byte(i))) {
-        generation = generation * 10 + (byte(i) - '0');
-        if (generation > kIntMax + 1)
-            return Ref::Error;
-        ++i;
-    }
-    if (i == digitsFrom || nonBlankAfterNumber_.next(i) < r)
-        return Ref::Error;
-    number = *object;
-    return Ref::Number;
-}
-
-// The number after "startxref": line ends skipped, then the rest of the line.
-std::optional<qint64> PdfScan::readStartOffset(qsizetype v) const
-{
-    qsizetype i = v;
-    while (i < dataEnd() && isLineEnd(byte(i)))
-        ++i;
-    qsizetype e = i;
-    while (e < dataEnd() && !isLineEnd(byte(e))
-           && (isDigit(byte(e)) || isBlankOrTab(byte(e)) || byte(e) == '+' || byte(e) == '-'))
-        ++e;
-    if (e < dataEnd() && !isLineEnd(byte(e)))
-        return std::nullopt;
-    return readOffset(w_, i, e);
-}
-
-// The offset after "/Prev": white space, digits, then the end of the token
-// (white space, a delimiter or the end of the data), so that a "/Prev"
-// followed by further keys on the same line is taken.
-std::optional<qint64> PdfScan::readPrev(qsizetype v) const
-{
-    qsizetype i = v;
-    while (i < dataEnd() && isPdfWhiteSpace(byte(i)))
-        ++i;
-    const qsizetype digitsFrom = i;
-    qint64 value = 0;
-    while (i < dataEnd() && isDigit(byte(i))) {
-        value = value * 10 + (byte(i) - '0');
-        if (value > kIntMax)
-            return std::nullopt;
-        ++i;
-    }
-    if (i == digitsFrom)
-        return std::nullopt;
-    if (i < dataEnd() && !isPdfWhiteSpace(byte(i)) && !isPdfDelimiter(byte(i)))
-        return std::nullopt;
-    return value;
-}
-
-// Backwards from the end of the data down to the last "trailer": the start
-// offset, the object numbers of the information dictionary and the catalog,
-// the encryption flag and a "/Prev". Nearer the start wins.
-//
-// Only three bytes can anchor a keyword: the "/" that starts "/Info",
-// "/Root", "/Encrypt" and "/Prev", the "f" that ends "startxref" and the "r"
-// that ends "trailer". The scan jumps from one anchor to the next; no two
-// keywords overlap, so taking anchors from the end visits the keywords in
-// the order of their last bytes.
-Outcome PdfScan::endScan()
-{
-    // Anchors are taken one window's stretch at a time, from the end down,
-    // so that the scan reads no further back than its last "trailer".
-    const qsizetype stretch = w_.window();
-    qsizetype low = dataEnd();
-    auto previous = [&](char c, qsizetype below) -> qsizetype {
-        return below <= low ? -1 : w_.findByteBefore(c, below, low);
-    };
-    // A keyword counts when its last byte is at index 8 or later.
-    constexpr qsizetype kFirstEnd = 8;
-    qsizetype slash = -1;
-    qsizetype f = -1;
-    qsizetype r = -1;
-    while (true) {
-        while (slash < 0 && f < 0 && r < 0) {
-            if (low <= 0)
-                return Outcome::Go;
-            const qsizetype high = low;
-            low = qMax<qsizetype>(0, low - stretch);
-            slash = previous('/', high);
-            f = previous('f', high);
-            r = previous('r', high);
-        }
-        const qsizetype a = qMax(slash, qMax(f, r));
-        if (a == slash) {
-            slash = previous('/', a);
-            if (at(a, "/Info") && a + 4 >= kFirstEnd) {
-                qint64 v = 0;
-                const Ref ref = readReference(a + 5, v);
-                if (ref == Ref::Error)
-                    return Outcome::Stop;
-                if (ref == Ref::Number)
-                    infoObj_ = v;
-            } else if (at(a, "/Root") && a + 4 >= kFirstEnd) {
-                qint64 v = 0;
-                const Ref ref = readReference(a + 5, v);
-                if (ref == Ref::Error)
-                    return Outcome::Stop;
-                if (ref == Ref::Number)
-                    rootObj_ = v;
-            } else if (at(a, "/Encrypt") && a + 7 >= kFirstEnd) {
-                pdf_.ChiffrePDF = true;
-            } else if (at(a, "/Prev") && a + 4 >= kFirstEnd) {
-                if (const auto v = readPrev(a + 5))
-                    pending_ = *v;
-            }
-        } else if (a == f) {
-            f = previous('f', a);
-            if (a >= kFirstEnd && endsAt(a, "startxref")) {
-                const auto v = readStartOffset(a + 1);
-                if (!v)
-                    return Outcome::Stop;
-                startOffset_ = *v;
-                sectionPos_ = *v;
-            }
-        } else {
-            r = previous('r', a);
-            if (a >= kFirstEnd && endsAt(a, "trailer")) {
-                bound_ = a - 7;
-                return Outcome::Go;
-            }
-        }
-    }
-}
-
-// Forwards from a section's table to the next "%%EOF": its trailer's keys,
-// later ones replacing earlier ones. With `full` off only "/Prev",
-// "trailer" and "%%EOF" count. Keywords start with "/", "t" or "%"; the
-// scan jumps between those bytes.
-Outcome PdfScan::forwardScan(qint64 from, bool full)
-{
-    if (from < 0 || from > dataEnd())
-        return Outcome::Stop;
-    // Keywords are looked for at positions up to the end of the data less 8.
-    const qint64 last = qint64(dataEnd()) - 8;
-    const qint64 limit = qMin(last, from + budget_);
-    if (from > limit) {
-        if (from <= last)
-            return Outcome::Stop; // out of budget
-        return Outcome::Go;
-    }
-    // Anchors are taken one window's stretch at a time, so that the scan
-    // reads no further than its "%%EOF".
-    const qint64 stretch = w_.window();
-    qint64 high = from;
-    auto nextOf = [&](char c, qint64 p) -> qint64 {
-        if (p >= high)
-            return limit + 1;
-        const qsizetype hit = w_.findByte(c, p, high);
-        return hit >= 0 ? hit : limit + 1;
-    };
-    qint64 slash = limit + 1;
-    qint64 t = limit + 1;
-    qint64 percent = limit + 1;
-    while (true) {
-        while (slash > limit && t > limit && percent > limit) {
-            if (high > limit)
-                break;
-            const qint64 low = high;
-            high = qMin(limit + 1, high + stretch);
-            slash = nextOf('/', low);
-            t = nextOf('t', low);
-            percent = nextOf('%', low);
-        }
-        const qint64 p = qMin(slash, qMin(t, percent));
-        if (p > limit)
+    StartXref k;
+    while (below > 0) {
+        const qsizetype r = w_.findByteBefore('r', below);
+        if (r < 0)
             break;
-        if (p == slash) {
-            slash = nextOf('/', p + 1);
-            if (full && at(p, "/Info")) {
-                qint64 v = 0;
-                const Ref r = readReference(p + 5, v);
-                if (r == Ref::Error)
-                    return Outcome::Stop;
-                if (r == Ref::Number)
-                    infoObj_ = v;
-            } else if (full && at(p, "/Root")) {
-                qint64 v = 0;
-                const Ref r = readReference(p + 5, v);
-                if (r == Ref::Error)
-                    return Outcome::Stop;
-                if (r == Ref::Number)
-                    rootObj_ = v;
-            } else if (at(p, "/Prev")) {
-                if (const auto v = readPrev(p + 5))
-                    pending_ = *v;
-            } else if (full && at(p, "/Encrypt")) {
-                pdf_.ChiffrePDF = true;
-            }
-        } else if (p == t) {
-            t = nextOf('t', p + 1);
-            if (at(p, "trailer"))
-                bound_ = p - 1;
-        } else {
-            percent = nextOf('%', p + 1);
-            if (at(p, "%%EOF")) {
-                budget_ -= p - from;
-                return Outcome::Go;
+        if (k.trailer < 0 && at(r - 6, "trailer")) {
+            k.trailer = r - 6;
+            if (trailerOnly)
+                break;
+        } else if (!trailerOnly && at(r - 6, "startxref")) {
+            k.at = r - 6;
+            break;
+        }
+        below = r;
+    }
+    return k;
+}
+
+StartXref PdfScan::startXref()
+{
+    StartXref k = lastKeywords(dataEnd(), false);
+    if (k.at < 0)
+        return k;
+    const qsizetype from = k.at + 9;
+    Tokenizer t(w_, from, objectEnd(from), 64);
+    const pdfsyntax::Token n = t.next();
+    if (n.kind == pdfsyntax::TokenKind::Integer && t.at(n.from) != '-')
+        k.offset = readOffset(w_, t.at(n.from) == '+' ? n.from + 1 : n.from, n.to);
+    return k;
+}
+
+// The encryption flag of a file whose "startxref" names no table: the
+// "/Encrypt" of the cross-reference stream it names (PDF Reference 3.4.7),
+// or of the dictionary after the last "trailer" keyword.
+void PdfScan::encryptionWithoutTable(const StartXref& found)
+{
+    const std::optional<qint64> start = found.offset;
+    const auto encrypt = [this](const QByteArray& key, const Value&) {
+        if (key == "Encrypt")
+            pdf_.ChiffrePDF = true;
+        return true;
+    };
+    if (start && *start >= 0 && *start < dataEnd()) {
+        Tokenizer t(w_, *start, objectEnd(*start), 64);
+        bool stream = false;
+        const pdfsyntax::Token n = t.next();
+        const pdfsyntax::Token g = t.next();
+        const pdfsyntax::Token obj = t.next();
+        if (n.kind == pdfsyntax::TokenKind::Integer && g.kind == pdfsyntax::TokenKind::Integer
+            && t.isKeyword(obj, "obj")) {
+            bool encrypted = false;
+            pdfsyntax::readDictionary(t, [&](const QByteArray& key, const Value& v) {
+                if (key == "Type")
+                    stream = v.kind == Value::Kind::Name && v.bytes == "XRef";
+                encrypted = encrypted || key == "Encrypt";
+                return true;
+            });
+            if (stream) {
+                pdf_.ChiffrePDF = encrypted;
+                return;
             }
         }
     }
-    budget_ -= limit + 1 - from;
-    if (limit < last)
-        return Outcome::Stop; // out of budget
-    return Outcome::Go;
+    // Without "startxref" the search for it went through the whole data.
+    const qsizetype r = found.trailer >= 0 || found.at < 0 ? found.trailer : lastKeywords(found.at, true).trailer;
+    if (r < 0)
+        return;
+    Tokenizer t(w_, r + 7, objectEnd(r + 7), 64);
+    pdfsyntax::readDictionary(t, encrypt);
 }
 
-// The lines of one table section from x + 4 (just after "xref") up to the
-// section bound: subsection headers "first count" set the current object
-// number, every other line is the entry of the current object. A line is
-// looked at where it lies, never copied, however long it is.
-Walk PdfScan::walkSection(qint64 x, Wanted wanted)
+// The entry of `l` on the table line [a, e) (blanks trimmed): "offset
+// generation type". False when it has no blank after a number.
+bool PdfScan::entry(qint64 a, qint64 e, Lookup& l)
 {
-    if (x < 0)
-        return Walk::Stop;
+    const qsizetype blank = w_.findByte(' ', a, e);
+    if (blank < 0)
+        return false;
+    const auto offset = readOffset(w_, a, blank);
+    if (!offset)
+        return false;
+    // The generation, the second field; an entry without a readable one
+    // is taken for any generation.
+    qsizetype g = blank;
+    while (g < e && byte(g) == ' ')
+        ++g;
+    const qsizetype gEnd = qMax<qsizetype>(g, w_.findIf([](char c) { return c == ' '; }, g, e));
+    const auto generation = readInteger(w_, g, gEnd);
+    l.decided = true;
+    // The entry's type, its last field (PDF Reference 3.4.3).
+    l.found = byte(e - 1) != 'f' && (!generation || *generation == l.ref.generation);
+    l.offset = *offset;
+    return true;
+}
+
+// The lines of the table section at x, from just after "xref": subsection
+// headers "first count" set the current object number, every other line is
+// the entry of the current object, up to the line that begins with
+// "trailer". Entries of the objects in `wanted` not yet decided are taken
+// on the way; a subsection of entries of 20 bytes each, as tables are
+// written, is stepped over at once. A line is looked at where it lies,
+// never copied, however long it is.
+PdfScan::Walk PdfScan::walkTable(qint64 x, std::vector<Lookup>* wanted, qint64& trailerAt)
+{
     qint64 pos = x + 4;
-    const qint64 bound = qMin<qint64>(bound_, dataEnd());
+    qint64 current = 0;
+    const qint64 end = dataEnd();
     const auto lineEnd = [](char c) { return isLineEnd(c); };
     const auto notLineEnd = [](char c) { return !isLineEnd(c); };
     const auto notSpace = [](char c) { return c != ' '; };
+    auto undecided = [&]() {
+        if (!wanted)
+            return true;
+        for (const Lookup& l : *wanted) {
+            if (!l.decided)
+                return true;
+        }
+        return false;
+    };
+    // A regular entry: 10 digits, a blank, 5 digits, a blank, "n" or "f",
+    // and two bytes of blank and line end.
+    auto regularEntry = [&](qint64 p) {
+        if (p < 0 || p + 20 > end)
+            return false;
+        for (int i = 0; i < 18; ++i) {
+            const char c = byte(p + i);
+            if (i == 10 || i == 16 ? c != ' ' : (i == 17 ? c != 'n' && c != 'f' : !isDigit(c)))
+                return false;
+        }
+        const char c18 = byte(p + 18);
+        const char c19 = byte(p + 19);
+        return (c18 == ' ' || c18 == '\r') && (c19 == '\r' || c19 == '\n') && !(c18 == '\r' && c19 == '\r');
+    };
     while (true) {
+        if (wanted && !undecided())
+            return Walk::Decided;
         const qint64 lineFrom = pos;
-        pos = pos < bound ? w_.findIf(notLineEnd, pos, bound) : pos;
-        const qint64 end = pos < bound ? w_.findIf(lineEnd, pos, bound) : pos;
-        budget_ -= end - lineFrom + 1;
+        pos = pos < end ? w_.findIf(notLineEnd, pos, end) : pos;
+        const qint64 lineTo = pos < end ? w_.findIf(lineEnd, pos, end) : pos;
+        budget_ -= lineTo - lineFrom + 1;
         if (budget_ < 0)
             return Walk::Stop;
-        if (pos >= bound)
-            return Walk::SectionDone;
+        if (pos >= end)
+            return Walk::NoTrailer;
         // The line without its blanks around: [a, e).
-        const qint64 a = w_.findIf(notSpace, pos, end);
-        const qint64 e = a < end ? w_.findLastIf(notSpace, a, end) + 1 : a;
-        pos = end;
-
+        const qint64 a = w_.findIf(notSpace, pos, lineTo);
+        const qint64 e = a < lineTo ? w_.findLastIf(notSpace, a, lineTo) + 1 : a;
+        pos = lineTo;
+        if (at(a, "trailer")) {
+            trailerAt = a;
+            return Walk::Trailer;
+        }
         if (e > a && isDigit(byte(e - 1))) {
             const qsizetype blank = w_.findByte(' ', a, e);
             if (blank < 0)
                 return Walk::Stop;
             const auto first = readInteger(w_, a, blank);
-            if (!first || !readInteger(w_, blank + 1, e))
+            const auto count = readInteger(w_, blank + 1, e);
+            if (!first || !count)
                 return Walk::Stop;
-            currentObj_ = *first;
+            current = *first;
+            // The entries that follow, when they are regular, are read where
+            // they lie: the first and the last are checked.
+            const qint64 entries = w_.findIf(notLineEnd, lineTo, end);
+            if (*count > 0 && *first >= 0 && entries - lineTo <= 2 && regularEntry(entries)
+                && regularEntry(entries + 20 * (*count - 1))) {
+                if (wanted) {
+                    for (Lookup& l : *wanted) {
+                        const qint64 k = l.ref.number - *first;
+                        if (l.decided || l.ref.number == 0 || k < 0 || k >= *count)
+                            continue;
+                        const qint64 p = entries + 20 * k;
+                        const qint64 pe = w_.findLastIf(notSpace, p, p + 18) + 1;
+                        if (!entry(p, pe, l))
+                            return Walk::Stop;
+                    }
+                }
+                pos = entries + 20 * *count;
+                current += *count;
+                budget_ -= 40;
+            }
             continue;
         }
-
-        auto entryOffset = [&]() -> std::optional<qint64> {
-            const qsizetype blank = w_.findByte(' ', a, e);
-            if (blank < 0)
-                return std::nullopt;
-            return readOffset(w_, a, blank);
-        };
         // Object 0 heads the free list; its entry holds no offset.
-        if (wanted == Wanted::InfoAndCatalog) {
-            if (infoOff_ == 0 && currentObj_ != 0 && currentObj_ == infoObj_) {
-                const auto off = entryOffset();
-                if (!off)
+        if (wanted && current != 0) {
+            for (Lookup& l : *wanted) {
+                if (!l.decided && l.ref.number == current && !entry(a, e, l))
                     return Walk::Stop;
-                infoOff_ = *off;
             }
-            if (rootOff_ == 0 && currentObj_ != 0 && currentObj_ == rootObj_) {
-                const auto off = entryOffset();
-                if (!off)
-                    return Walk::Stop;
-                rootOff_ = *off;
-            }
-            ++currentObj_;
-            if (infoOff_ != 0 && rootOff_ != 0)
-                return Walk::Found;
-        } else {
-            bool all = true;
-            for (Lookup& l : *lookups_) {
-                if (l.found || currentObj_ == 0 || currentObj_ != l.number) {
-                    all = all && l.found;
-                    continue;
-                }
-                const auto off = entryOffset();
-                if (!off)
-                    return Walk::Stop;
-                l.found = true;
-                l.offset = *off;
-                // The entry's type, its last field (PDF Reference 3.4.3).
-                l.free = byte(e - 1) == 'f';
-            }
-            ++currentObj_;
-            if (all)
-                return Walk::Found;
         }
+        ++current;
     }
 }
 
-// An object's text, from the byte before its offset up to "endobj" or the
-// end of the data, and at most the text cap long (a longer object is cut
-// there as if the data ended); empty when the offset lies outside the data.
-QByteArray PdfScan::objectText(qint64 offset) const
+// The keys of the trailer dictionary after the keyword at `at`, read by
+// its tokens. "/Encrypt" sets the flag. False when "/Info" or "/Root" holds
+// a number that is no reference (a damaged trailer).
+bool PdfScan::readTrailer(qint64 at, Trailer& t)
 {
-    if (offset < 1 || offset > dataEnd())
-        return {};
-    const qsizetype from = offset - 1;
-    const qsizetype limit = from + qMin<qint64>(dataEnd() - from, textCap_);
-    // "endobj" counts when it starts before the cut.
-    qsizetype end = w_.find(QByteArrayView("endobj"), from, qMin<qint64>(dataEnd(), qint64(limit) + 5));
-    if (end < 0) {
-        end = limit;
-        if (dataEnd() - from > textCap_ && !cutSaid_ && onTextCut_) {
-            cutSaid_ = true;
-            onTextCut_(QStringLiteral("PDF object"));
+    const qint64 from = at + 7;
+    Tokenizer tokens(w_, from, objectEnd(from), 256);
+    bool damaged = false;
+    pdfsyntax::readDictionary(tokens, [&](const QByteArray& key, const Value& v) {
+        if (key == "Info" || key == "Root") {
+            std::optional<ObjectRef>& slot = key == "Info" ? t.info : t.root;
+            if (v.kind == Value::Kind::Integer) {
+                damaged = true;
+                return false;
+            }
+            if (v.kind == Value::Kind::Reference && !slot && v.number <= kIntMax && v.generation <= kIntMax)
+                slot = v.reference();
+        } else if (key == "Prev") {
+            if (v.kind == Value::Kind::Integer && !t.prev)
+                t.prev = v.number;
+        } else if (key == "Encrypt") {
+            pdf_.ChiffrePDF = true;
         }
-    }
-    return w_.copy(from, end - from);
+        return true;
+    });
+    return !damaged;
 }
 
-// The objects' entries, through the same chain of table sections that gave
-// the information dictionary: from the section that "startxref" names,
-// newest first, each section once. False when the walk had to stop (a
-// damaged table); what it found up to there stays.
+// The table sections, newest first: from the one "startxref" names along
+// each trailer's "/Prev". `visit(trailer)` is called for each section; it
+// returns false when it has what it needs. With `wanted`, the entries of
+// those objects are taken on the way, and the walk ends once all are
+// decided. A "/Prev" that leads to something else than a table (or out of
+// the data) ends the walk; one that leads back to a section already walked too (a cycle is
+// found, in constant memory, after walking it at most twice more).
+template <typename Visit>
+Chain PdfScan::walkChain(std::vector<Lookup>* wanted, Visit visit)
+{
+    qint64 x = start_;
+    qint64 tortoise = x;
+    qint64 power = 1;
+    qint64 steps = 0;
+    bool newest = true;
+    while (true) {
+        if (!at(x, "xref"))
+            return newest ? Chain::NotATable : Chain::Done;
+        qint64 trailerAt = -1;
+        const Walk walk = walkTable(x, wanted, trailerAt);
+        if (walk == Walk::Stop)
+            return Chain::Stop;
+        if (walk != Walk::Trailer)
+            return Chain::Done;
+        Trailer t;
+        if (!readTrailer(trailerAt, t))
+            return Chain::Stop;
+        if (!visit(t) || !t.prev)
+            return Chain::Done;
+        x = *t.prev;
+        newest = false;
+        ++steps;
+        if (x == tortoise)
+            return Chain::Done;
+        if (steps == power) {
+            tortoise = x;
+            power *= 2;
+            steps = 0;
+        }
+    }
+}
+
+// The objects' entries, through the chain of table sections. False when
+// the walk had to stop (a damaged table); what it found up to there stays.
 bool PdfScan::lookUp(std::vector<Lookup>& objects)
 {
-    if (!tableSeen_ || objects.empty())
+    if (objects.empty())
         return false;
-    pending_ = 0;
-    currentObj_ = 0;
-    if (forwardScan(startOffset_, false) == Outcome::Stop)
-        return false;
-    lookups_ = &objects;
-    QSet<qint64> walked;
-    qint64 x = startOffset_;
-    bool done = false;
-    while (true) {
-        walked.insert(x);
-        const Walk w = walkSection(x, Wanted::Objects);
-        if (w == Walk::Stop)
-            break;
-        if (w == Walk::Found || pending_ == 0 || walked.contains(pending_)) {
-            done = true;
-            break;
-        }
-        x = pending_;
-        pending_ = 0;
-        bound_ = dataEnd();
-        if (forwardScan(x, false) == Outcome::Stop)
-            break;
+    return walkChain(&objects, [](const Trailer&) { return true; }) == Chain::Done;
+}
+
+void PdfScan::sayIfCut(const Tokenizer& t)
+{
+    if (t.reachedCut() && !cutSaid_ && onTextCut_) {
+        cutSaid_ = true;
+        onTextCut_(QStringLiteral("PDF object"));
     }
-    lookups_ = nullptr;
-    return done;
 }
 
 // The value an object holds, read from its header on; nothing when the
 // object is missing or free, or its offset leads elsewhere.
-std::optional<pdfsyntax::Value> PdfScan::indirectValue(const Lookup& l)
+std::optional<Value> PdfScan::indirectValue(const Lookup& l)
 {
-    if (!l.found || l.free || l.offset < 1 || l.offset >= dataEnd())
+    if (!l.found || l.offset < 1 || l.offset >= dataEnd())
         return std::nullopt;
-    // The object begins at its offset (objectText keeps the byte before it).
-    const QByteArray text = objectText(l.offset + 1);
-    return pdfsyntax::readIndirectObject(text, l.number);
+    Tokenizer t(w_, l.offset, objectEnd(l.offset), textCap_);
+    auto v = pdfsyntax::readIndirectObject(t, l.ref);
+    sayIfCut(t);
+    return v;
 }
 
-std::vector<std::optional<pdfsyntax::Value>> PdfScan::indirectValues(const std::vector<qint64>& numbers)
+std::vector<std::optional<Value>> PdfScan::indirectValues(const std::vector<ObjectRef>& refs)
 {
     std::vector<Lookup> objects;
-    for (const qint64 n : numbers)
-        objects.push_back(Lookup{n});
+    for (const ObjectRef& r : refs)
+        objects.push_back(Lookup{r});
     lookUp(objects);
-    std::vector<std::optional<pdfsyntax::Value>> values;
+    std::vector<std::optional<Value>> values;
     for (const Lookup& l : objects)
         values.push_back(indirectValue(l));
     return values;
 }
 
-// The "/Count" of the page-tree root: a number, or a reference to the
-// number. A whole number up to 2,147,483,647 is stored as its decimal text,
-// any other number as written; no number leaves the slot as it was.
-void PdfScan::readPageCount()
+// A page count's value as text: a whole number from 0 on ("3.0" is 3), in
+// decimal up to 2,147,483,647 and as written beyond; nothing for a negative
+// number, a fraction or anything else.
+std::optional<QString> pageCountText(const Value& v)
 {
-    std::vector<Lookup> pages{Lookup{pagesObj_}};
-    if (!lookUp(pages) || !pages[0].found || pages[0].free)
+    if (v.kind != Value::Kind::Integer && v.kind != Value::Kind::Real)
+        return std::nullopt;
+    QByteArray whole = v.bytes;
+    if (v.kind == Value::Kind::Real) {
+        const qsizetype point = whole.indexOf('.');
+        for (qsizetype i = point + 1; i < whole.size(); ++i) {
+            if (whole[i] != '0')
+                return std::nullopt;
+        }
+        whole.truncate(point);
+    }
+    const bool negative = whole.startsWith('-');
+    if (whole.startsWith('+') || negative)
+        whole.remove(0, 1);
+    qsizetype zeros = 0;
+    while (zeros + 1 < whole.size() && whole[zeros] == '0')
+        ++zeros;
+    whole.remove(0, zeros);
+    if (whole.isEmpty() || whole == "0")
+        return QStringLiteral("0");
+    if (negative)
+        return std::nullopt;
+    if (const auto n = pdfsyntax::integerOf(whole))
+        return QString::number(*n);
+    return windows1252::decode(v.kind == Value::Kind::Integer ? v.bytes : whole);
+}
+
+// The "/Count" of the page-tree root: a number, or a reference to the
+// number.
+void PdfScan::readPageCount(ObjectRef pages)
+{
+    std::vector<Lookup> tree{Lookup{pages}};
+    if (!lookUp(tree) || !tree[0].found)
         return;
-    const qint64 off = pages[0].offset;
+    const qint64 off = tree[0].offset;
     if (off < 1 || off > dataEnd())
         return;
-    std::optional<pdfsyntax::Value> count;
-    pdfsyntax::readDictionary(objectText(off), [&](const QByteArray& key, const pdfsyntax::Value& v) {
+    std::optional<Value> count;
+    Tokenizer t(w_, off - 1, objectEnd(off - 1), textCap_);
+    pdfsyntax::readDictionary(t, [&](const QByteArray& key, const Value& v) {
         if (key != "Count")
             return true;
         count = v;
         return false;
     });
-    if (count && count->kind == pdfsyntax::Value::Kind::Reference)
-        count = indirectValues({count->number}).front();
-    if (!count || (count->kind != pdfsyntax::Value::Kind::Integer && count->kind != pdfsyntax::Value::Kind::Real))
+    sayIfCut(t);
+    if (count && count->kind == Value::Kind::Reference)
+        count = indirectValues({count->reference()}).front();
+    if (!count)
         return;
-    const auto whole = pdfsyntax::integerOf(count->bytes);
-    pdf_.ValeursPDF.Pages = whole ? QString::number(*whole) : windows1252::decode(count->bytes);
+    if (const auto text = pageCountText(*count))
+        pdf_.ValeursPDF.Pages = *text;
 }
 
 void PdfScan::run()
@@ -635,74 +535,78 @@ void PdfScan::run()
     pdf_.VersionPDF = windows1252::decode(w_.copy(qMin<qsizetype>(5, dataEnd()), qBound(qsizetype(0), dataEnd() - 5, qsizetype(3))));
     pdf_.ChiffrePDF = false;
 
-    if (endScan() == Outcome::Stop)
+    const StartXref found = startXref();
+    const std::optional<qint64> start = found.offset;
+    if (found.at >= 0 && !start)
+        return; // a damaged "startxref"
+    if (!start || *start > dataEnd()) {
+        encryptionWithoutTable(found);
+        return;
+    }
+    start_ = *start;
+
+    // The information dictionary and the catalog are those the newest
+    // trailer that names them names.
+    std::optional<ObjectRef> info;
+    std::optional<ObjectRef> root;
+    const Chain names = walkChain(nullptr, [&](const Trailer& t) {
+        if (!info)
+            info = t.info;
+        if (!root)
+            root = t.root;
+        return !info || !root;
+    });
+    if (names == Chain::NotATable) {
+        // A cross-reference stream, or a damaged offset: version and
+        // encryption flag only.
+        encryptionWithoutTable(found);
+        return;
+    }
+    if (names == Chain::Stop || (!info && !root))
         return;
 
-    // A linearized file (PDF Reference appendix F) names its objects in the
-    // first-page trailer, near the start; its last trailer has only /Size.
-    if (infoObj_ == 0 && startOffset_ > 0) {
-        const qsizetype limit = qMin<qint64>(dataEnd(), startOffset_ + 10);
-        const qsizetype lin = w_.find(QByteArrayView("/Linearized"), qMin<qsizetype>(4, limit), limit);
-        if (lin >= 0 && lin + 1 <= startOffset_) {
-            if (forwardScan(sectionPos_, true) == Outcome::Stop)
-                return;
-        }
-    }
+    std::vector<Lookup> objects;
+    if (info)
+        objects.push_back(Lookup{*info});
+    if (root)
+        objects.push_back(Lookup{*root});
+    if (!lookUp(objects))
+        return;
+    const Lookup* infoEntry = info && objects.front().found ? &objects.front() : nullptr;
+    const Lookup* rootEntry = root && objects.back().found ? &objects.back() : nullptr;
 
-    if (infoObj_ != 0 || rootObj_ != 0) {
-        QSet<qint64> walked;
-        qint64 x = sectionPos_;
-        bool newest = true;
-        while (true) {
-            if (!at(x, "xref")) {
-                // No table at "startxref" (a cross-reference stream, a damaged
-                // offset): version and encryption flag only. An older section
-                // that is not a table ends the walk with what the newer ones gave.
-                if (newest)
-                    return;
-                break;
-            }
-            tableSeen_ = true;
-            walked.insert(x);
-            const Walk w = walkSection(x, Wanted::InfoAndCatalog);
-            if (w == Walk::Stop)
-                return;
-            if (w == Walk::Found || (infoOff_ != 0 && rootOff_ != 0) || pending_ == 0)
-                break;
-            x = pending_;
-            pending_ = 0;
-            if (walked.contains(x))
-                break; // a /Prev back to a section already walked
-            bound_ = dataEnd();
-            if (forwardScan(x, true) == Outcome::Stop)
-                return;
-            newest = false;
-        }
-    }
-
-    const qint64 infoStart = infoOff_ != 0 ? infoOff_ : rootOff_;
-    if (infoStart != 0) {
-        if (infoStart < 1 || infoStart > dataEnd())
+    // Without an information dictionary, the catalog's text stands in.
+    const Lookup* fields = infoEntry ? infoEntry : rootEntry;
+    if (fields) {
+        if (fields->offset < 1 || fields->offset > dataEnd())
             return;
-        ExtraireChampsPDF(objectText(infoStart), pdf_,
-                          [this](const std::vector<qint64>& numbers) { return indirectValues(numbers); });
+        Tokenizer t(w_, fields->offset - 1, objectEnd(fields->offset - 1), textCap_);
+        ExtraireChampsPDF(
+            t, pdf_, [this](const std::vector<ObjectRef>& refs) { return indirectValues(refs); },
+            [this](const QByteArray& key) {
+                if (onTextCut_)
+                    onTextCut_(QStringLiteral("PDF /") + QString::fromLatin1(key));
+            });
+        sayIfCut(t);
     }
 
-    if (rootOff_ == 0)
+    if (!rootEntry)
         return;
-    if (rootOff_ < 1 || rootOff_ > dataEnd())
+    if (rootEntry->offset < 1 || rootEntry->offset > dataEnd())
         return;
     // The catalog's "/Pages" names the page-tree root (PDF Reference 3.6.1).
-    pdfsyntax::readDictionary(objectText(rootOff_), [this](const QByteArray& key, const pdfsyntax::Value& v) {
+    std::optional<ObjectRef> pages;
+    Tokenizer t(w_, rootEntry->offset - 1, objectEnd(rootEntry->offset - 1), textCap_);
+    pdfsyntax::readDictionary(t, [&](const QByteArray& key, const Value& v) {
         if (key != "Pages")
             return true;
-        if (v.kind == pdfsyntax::Value::Kind::Reference && v.number <= kIntMax)
-            pagesObj_ = v.number;
+        if (v.kind == Value::Kind::Reference && v.number <= kIntMax && v.number != 0)
+            pages = v.reference();
         return false;
     });
-    if (pagesObj_ == 0 || !tableSeen_)
-        return;
-    readPageCount();
+    sayIfCut(t);
+    if (pages)
+        readPageCount(*pages);
 }
 
 } // namespace
@@ -710,7 +614,7 @@ void PdfScan::run()
 void LireMetaPDF(ByteSource& source, GroupePDF& pdf, const ReaderContext& ctx)
 {
     ByteWindow window(source, ctx.fenetre);
-    PdfScan(window, pdf, ctx.plafondTexte, ctx.onTextCut).run();
+    PdfScan(window, pdf, ctx).run();
 }
 
 void LireMetaPDF(QByteArrayView bytes, GroupePDF& pdf, const ReaderContext& ctx)

@@ -2,13 +2,18 @@
 // 3.2): tokens separated by white space and comments, literal strings with
 // balanced parentheses and escapes, hexadecimal strings, names, numbers,
 // indirect references "n g R", arrays and dictionaries. Only what the
-// information dictionary, the catalog and the page tree need is kept; the
-// rest is stepped over whole. Every read stays inside the text it is given.
+// trailers, the information dictionary, the catalog and the page tree need
+// is kept; the rest is stepped over whole. Every read stays inside the bytes
+// it is given: a text in memory, or a stretch of a file seen through a
+// window, so that an object is read where it lies and never copied whole.
 #pragma once
+
+#include "readers/byte_window.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace pdfsyntax {
@@ -35,10 +40,24 @@ struct Token {
     qsizetype to = 0;   // just after its last byte
 };
 
+// An indirect reference "number generation R".
+struct ObjectRef {
+    qint64 number = 0;
+    qint64 generation = 0;
+};
+
 // Tokens of a text, from a position on.
 class Tokenizer {
 public:
+    // Over a text in memory.
     explicit Tokenizer(QByteArrayView text, qsizetype pos = 0);
+    // Over the bytes [pos, end) of a window (an end past the data: the end of
+    // the data). A value's bytes are copied at most `cap` long: a longer
+    // string is cut there (never inside an escape) and says so.
+    Tokenizer(ByteWindow& bytes, qsizetype pos, qsizetype end,
+              qsizetype cap = std::numeric_limits<qsizetype>::max());
+    Tokenizer(const Tokenizer&) = delete;
+    Tokenizer& operator=(const Tokenizer&) = delete;
 
     // The next token; white space and comments before it are skipped. At the
     // end of the text, End (and no move).
@@ -48,17 +67,46 @@ public:
 
     qsizetype pos() const { return pos_; }
     void seek(qsizetype pos) { pos_ = pos; }
-    QByteArrayView text() const { return text_; }
-    // The bytes of a token.
-    QByteArrayView bytes(const Token& t) const { return text_.sliced(t.from, t.to - t.from); }
+    // Back to a position and to what was known then of the cut.
+    void restore(qsizetype pos, bool reachedCut)
+    {
+        pos_ = pos;
+        reachedCut_ = reachedCut;
+    }
+    // Where the text ends: its end, or the end of the data when that comes first.
+    qsizetype end() const { return direct_ ? end_ : std::min(end_, w_->size()); }
+    // Whether a token ran into the end of the text while the data go on past
+    // it (the text was cut there).
+    bool reachedCut() const { return reachedCut_; }
+    qsizetype cap() const { return cap_; }
+
+    // The bytes [from, from + n), at most the cap.
+    QByteArray copy(qsizetype from, qsizetype n);
+    // A token's bytes, at most the cap.
+    QByteArray bytes(const Token& t) { return copy(t.from, t.to - t.from); }
+    // Whether a token is the keyword `word`.
+    bool isKeyword(const Token& t, QByteArrayView word);
+    // The byte at p, 0 outside the text.
+    char at(qsizetype p) { return p < end() ? w_->at(p) : '\0'; }
+    // Where a literal string whose contents start at `from` may be cut at
+    // most `n` bytes in without splitting an escape.
+    qsizetype literalCut(qsizetype from, qsizetype n);
 
 private:
     void skipWhiteSpaceAndComments();
-    qsizetype endOfRegular(qsizetype p) const;
-    qsizetype endOfLiteralString(qsizetype open) const;
+    qsizetype endOfRegular(qsizetype p);
+    qsizetype endOfLiteralString(qsizetype open);
+    // The byte at p, inside the text: read in place from a text in memory.
+    char byteAt(qsizetype p) { return direct_ ? direct_[p] : w_->at(p); }
 
-    QByteArrayView text_;
+    std::optional<MemoryByteSource> ownSource_;
+    std::optional<ByteWindow> ownWindow_;
+    ByteWindow* w_ = nullptr;
+    const char* direct_ = nullptr; // a text in memory
+    qsizetype end_ = 0;
     qsizetype pos_ = 0;
+    qsizetype cap_ = 0;
+    bool reachedCut_ = false;
 };
 
 // One value as written.
@@ -78,14 +126,18 @@ struct Value {
     QByteArray bytes;
     qint64 number = 0;
     qint64 generation = 0;
+    bool cut = false; // a string longer than the tokenizer's cap: its first bytes only
 
     bool isString() const { return kind == Kind::LiteralString || kind == Kind::HexString; }
+    ObjectRef reference() const { return {number, generation}; }
 };
 
 // Reads the value at the tokenizer's position and moves past it. An array
 // or a dictionary is stepped over whole, nested ones included. A ">>" or
 // the end of the text is not taken (Kind::None).
 Value readValue(Tokenizer& t);
+
+using DictionaryEntry = std::function<bool(const QByteArray& key, const Value& value)>;
 
 // The entries of the dictionary the text holds, in the order written: the
 // object's header ("n g obj") and anything else before "<<" is stepped over
@@ -95,12 +147,17 @@ Value readValue(Tokenizer& t);
 // not a name is stepped over as a value; a value cut by the end of the text
 // is not given. `entry` gets each key (without "/", escapes decoded) and its
 // value; it returns false to stop.
-void readDictionary(QByteArrayView text, const std::function<bool(const QByteArray& key, const Value& value)>& entry);
+void readDictionary(QByteArrayView text, const DictionaryEntry& entry);
+// The same from the tokenizer's position.
+void readDictionary(Tokenizer& t, const DictionaryEntry& entry);
 
-// The value that the indirect object `number` holds, from its text that
-// begins with the header "number generation obj"; nothing when the text
-// begins otherwise (another object, a damaged offset) or holds no value.
-std::optional<Value> readIndirectObject(QByteArrayView text, qint64 number);
+// The value that the indirect object `ref` holds, from its text that begins
+// with the header "number generation obj"; nothing when the text begins
+// otherwise (another object or generation, a damaged offset) or holds no
+// value.
+std::optional<Value> readIndirectObject(QByteArrayView text, ObjectRef ref);
+// The same from the tokenizer's position.
+std::optional<Value> readIndirectObject(Tokenizer& t, ObjectRef ref);
 
 // A number token's text as a 32-bit integer ("007" is 7, "+5" is 5);
 // nothing for a real, another text, or a number out of range.

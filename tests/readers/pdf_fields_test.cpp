@@ -137,12 +137,12 @@ TEST(ExtraireChampsPDF, IndirectValuesAreTheObjectsTheyName)
         {29, "29 0 obj 23 0 R endobj"},  // a reference is not followed twice
     };
     int calls = 0;
-    const ValeursIndirectes lookup = [&](const std::vector<qint64>& numbers) {
+    const ValeursIndirectes lookup = [&](const std::vector<pdfsyntax::ObjectRef>& refs) {
         ++calls;
         std::vector<std::optional<pdfsyntax::Value>> out;
-        for (const qint64 n : numbers) {
-            const auto it = objects.find(n);
-            out.push_back(it == objects.end() ? std::nullopt : pdfsyntax::readIndirectObject(it->second, n));
+        for (const pdfsyntax::ObjectRef& r : refs) {
+            const auto it = objects.find(r.number);
+            out.push_back(it == objects.end() ? std::nullopt : pdfsyntax::readIndirectObject(it->second, r));
         }
         return out;
     };

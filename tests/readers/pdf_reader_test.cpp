@@ -102,6 +102,16 @@ const Expected kFixtures[] = {
     {"prev-not-a-table.pdf",          false, "1.4", "",            "",                    "",                    "",       "",          "",                         "",            "",            "4"},
     // The free-list head's number is no offset: no title from the outline item.
     {"no-info-free-list.pdf",         false, "1.4", "",            "",                    "",                    "",       "",          "",                         "",            "",            "3"},
+    // Trailer tokens across lines, tabs, a comment, strings holding "trailer".
+    {"trailer-tokens.pdf",            false, "1.4", "Spread",      "",                    "",                    "",       "",          "Tokens",                   "",            "",            "3"},
+    // The newest trailer naming /Info decides; an update that frees the
+    // information dictionary hides it; "8 1 R" is not object 8 of generation 0.
+    {"newest-info-decides.pdf",       false, "1.4", "",            "",                    "",                    "",       "",          "New info 7",               "",            "",            "3"},
+    {"info-freed.pdf",                false, "1.4", "",            "",                    "",                    "",       "",          "",                         "",            "",            "3"},
+    {"generation-mismatch.pdf",       false, "1.4", "Gen",         "",                    "",                    "",       "",          "",                         "",            "",            "3"},
+    // A page count is a whole number from 0 on.
+    {"count-real.pdf",                false, "1.4", "",            "",                    "",                    "",       "",          "Real",                     "",            "",            "3"},
+    {"count-negative.pdf",            false, "1.4", "",            "",                    "",                    "",       "",          "Negative",                 "",            "",            "1"},
     {"empty.pdf",                     false, "",    "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
     {"three-bytes.pdf",               false, "",    "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
     {"postscript.pdf",                false, "",    "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
@@ -433,15 +443,15 @@ QByteArray withTable(const QByteArray& infoDict, const QByteArray& trailer, cons
     return b;
 }
 
-// An information dictionary longer than the text cap is cut there, and the
-// cut is said once, with the file's field named; a short one says nothing.
-TEST(PdfReader, AnObjectLongerThanTheTextCapIsCutAndSaidSo)
+// A string longer than the text cap is cut there and said, with its field
+// named; the entries after it keep their values. A short one says nothing.
+TEST(PdfReader, AValueLongerThanTheTextCapIsCutAndSaidSo)
 {
     for (const int length : {10, 4000}) {
         SCOPED_TRACE(length);
         PdfBuilder b;
         b.object(1, "<< /Type /Catalog /Pages 3 0 R >>");
-        b.object(2, "<< /Author (A) /Title (" + QByteArray(length, 'x') + ") >>");
+        b.object(2, "<< /Subject (S) /Title (" + QByteArray(length, 'x') + ") /Author (A) >>");
         b.object(3, "<< /Type /Pages /Kids [] /Count 0 >>");
         const QByteArray bytes = b.finish("/Root 1 0 R /Info 2 0 R");
         QStringList said;
@@ -451,9 +461,11 @@ TEST(PdfReader, AnObjectLongerThanTheTextCapIsCutAndSaidSo)
         GroupePDF g;
         LireMetaPDF(QByteArrayView(bytes), g, ctx);
         EXPECT_EQ(g.AuteurPDF, QStringLiteral("A"));
+        EXPECT_EQ(g.ValeursPDF.Subject, QStringLiteral("S"));
+        EXPECT_EQ(g.ValeursPDF.Pages, QStringLiteral("0"));
         if (length > 1000) {
-            EXPECT_EQ(said, QStringList{QStringLiteral("PDF object")});
-            EXPECT_LE(g.ValeursPDF.Title.size(), 1000);
+            EXPECT_EQ(said, QStringList{QStringLiteral("PDF /Title")});
+            EXPECT_EQ(g.ValeursPDF.Title, QString(1000, u'x'));
         } else {
             EXPECT_TRUE(said.isEmpty());
             EXPECT_EQ(g.ValeursPDF.Title, QString(length, u'x'));

@@ -320,8 +320,8 @@ TEST(WindowedReading, TextsLongerThanTheCapAreCutAndSaidSo)
          QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("<office:meta> block")},
         {"xmp packet", "<?xpacket begin='x'?><x pdf:Producer='P'/>" + longText + "<?xpacket end='w'?>" + QByteArray(20, ' '),
          xmp, QStringLiteral("P"), QStringLiteral("P"), QStringLiteral("XMP packet")},
-        // No "endobj": the object runs to the end of the data, or to the cap.
-        {"pdf object", pdfBytes, pdf, QStringLiteral("T|S"), QStringLiteral("T|"), QStringLiteral("PDF object")},
+        // The long string is cut, the entries after it are read.
+        {"pdf string", pdfBytes, pdf, QStringLiteral("T|S"), QStringLiteral("T|S"), QStringLiteral("PDF /Keywords")},
         {"html header", "<html><title>T</title>" + longText + "<meta name=\"author\" content=\"A\">\n", html,
          QStringLiteral("T|A"), QStringLiteral("T|"), QStringLiteral("web page header")},
     };

@@ -6,6 +6,7 @@
 
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
+#include "config/messages_reglages.h"
 #include "config/options_configuration.h"
 #include "config/programme.h"
 #include "config/shared_helpers.h"
@@ -463,8 +464,8 @@ void frmVardolinDocsOffice::brancherParcours()
     b.dossiersRapports = [this] { return lstTableaux.items(); };
     b.lignesTexte = [] { return int(optionsConfiguration().LignesTexte); };
     b.ecrireRepertoire = [](const QString& dossier) {
-        EcrireINI(QStringLiteral("Configuration"), QStringLiteral("Repertoire"), dossier,
-                  fichiersConfiguration().FichierINI);
+        const QString& fichier = fichiersConfiguration().FichierINI;
+        direSiNonEcrit(EcrireINI(reglages::configuration::Repertoire, dossier, fichier), fichier);
     };
     b.texteMain = [](int i) { return TexteMain(i); };
     b.interrompre = [] { return etatPrincipal().Interrompre; };

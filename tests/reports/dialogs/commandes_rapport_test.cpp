@@ -13,6 +13,7 @@
 #include "test_support.h"
 
 #include "platform/widgets/desktop_shell.h"
+#include "bureau_enregistre.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,13 +28,8 @@
 
 namespace {
 
-struct FenetreRapport : ::testing::Test {
+struct FenetreRapport : ::testing::Test, BureauEnregistre {
     testsupport::ScopedProgramFolder home;
-    ScriptedInteraction boites;
-    ScopedInteraction boitesInstallees{boites};
-    RecordingShell bureau;
-    ScopedDesktopShell bureauInstalle{bureau};
-    QTemporaryDir dossier;
     frmVardolinDocsOffice fenetre;
 
     // The report options as a fresh start has them, whatever a test before this

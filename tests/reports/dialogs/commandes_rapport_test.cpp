@@ -14,6 +14,7 @@
 
 #include "platform/widgets/desktop_shell.h"
 #include "bureau_enregistre.h"
+#include "config/fichiers_configuration.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,7 +35,12 @@ struct FenetreRapport : ::testing::Test, BureauEnregistre {
 
     // The report options as a fresh start has them, whatever a test before this
     // one in the same program read.
-    void SetUp() override { optionsHTML() = OptionsHTML{}; }
+    void SetUp() override
+    {
+        optionsHTML() = OptionsHTML{};
+        // The settings the window stores as it goes (the folder listed) have a file.
+        fichiersConfiguration().FichierINI = home.file(QStringLiteral("Vardolin.ini"));
+    }
 
     void remplir(int fichiers)
     {

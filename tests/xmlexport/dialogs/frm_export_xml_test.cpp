@@ -371,6 +371,7 @@ TEST_F(ExportDialog, BuildAndTheBatchModeWriteTheSameDocument)
         SCOPED_TRACE(c.familles);
         const QString dialogue = repo + QStringLiteral("/Vardolin.xml");
         QFile::remove(dialogue);
+        ASSERT_TRUE(ecrireOptionsXMLConstruire(OptionsXML{}, ini())); // the boxes as a fresh start has them
         ouvrir();
         for (QCheckBox* frmExportXML::*boite : c.cases)
             cliquer(f.get()->*boite);

@@ -16,6 +16,11 @@
 
 namespace testsupport {
 
+bool underCi()
+{
+    return qEnvironmentVariable("CI").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
 QString fixturePath(const QString& relative)
 {
     return QStringLiteral(VARDOLIN_FIXTURES) + QLatin1Char('/') + relative;

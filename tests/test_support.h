@@ -12,6 +12,10 @@
 
 namespace testsupport {
 
+// Whether the tests run under CI (the environment's CI is "true"), where the
+// set-up (scripts/setup.sh) has installed every outside tool a test compares with.
+bool underCi();
+
 // Path of a file under tests/fixtures/.
 QString fixturePath(const QString& relative);
 
@@ -85,3 +89,15 @@ private:
 };
 
 } // namespace testsupport
+
+// At the top of a test that compares with an outside tool (a browser, the office
+// suite, pdfinfo): when `present` is false the test is skipped, except under CI,
+// where a missing tool fails it.
+#define VARDOLIN_NEEDS_TOOL(present, what)                                                   \
+    do {                                                                                     \
+        if (!(present)) {                                                                    \
+            if (::testsupport::underCi())                                                    \
+                FAIL() << what << " is missing under CI: scripts/setup.sh installs it";      \
+            GTEST_SKIP() << what << " is not installed";                                     \
+        }                                                                                    \
+    } while (false)

@@ -147,7 +147,7 @@ BatchEnvironment programEnvironment()
     const QString& configuration = fichiersConfiguration().FichierINI;
     if (!configuration.isEmpty()) {
         OptionsXML lu;
-        reglages::lire(reglages::cleXML(u"IPTCMacXML"), lu, configuration);
+        reglages::lire(reglages::cleXML(reglages::CleXML::IPTCMacXML), lu, configuration);
         env.OptAccentsMac = lu.OptAccentsMac;
     }
     return env;

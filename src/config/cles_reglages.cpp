@@ -102,63 +102,9 @@ namespace reglages {
 
 namespace {
 
-using H = OptionsHTML;
-using X = OptionsXML;
-
-const std::array<Cle<OptionsHTML>, 17> kClesHTML = {{
-    {u"PrefixeTableau", Forme::Texte, &H::PrefixeTableau},
-    {u"AjouterDate", Forme::CaseOff, &H::AjouterDate},
-    {u"EffacerAnciensTableaux", Forme::CaseOn, &H::EffacerAnciensTableaux},
-    {u"ImagesSuivent", Forme::CaseOff, &H::ImagesSuivent},
-    {u"PathListeTableaux", Forme::Texte, &H::PathListeTableaux},
-    {u"IndexListes", Forme::CaseOn, &H::IndexListes},
-    {u"IndexType", Forme::CaseOn, &H::IndexType},
-    {u"TexteEnTete", Forme::TexteLong, &H::TexteEnTete, u"TexteEnTete2"},
-    {u"ImageEnTete", Forme::Texte, &H::ImageEnTete},
-    {u"RenvoiALaLigne", Forme::CaseOff, &H::RenvoiALaLigne},
-    {u"CouleurTitre", Forme::Couleur, &H::CouleurTitre},
-    {u"ImageFond", Forme::Texte, &H::ImageFond},
-    {u"ImageDebutTableau", Forme::Texte, &H::ImageDebutTableau},
-    {u"TotalDocuments", Forme::CaseOn, &H::TotalDocuments},
-    {u"DisplayDirectory", Forme::CaseOn, &H::DisplayDirectory},
-    {u"TextePied", Forme::TexteLong, &H::TextePied, u"TextePied2"},
-    {u"ImagePied", Forme::Texte, &H::ImagePied},
-}};
-
-// The family switches are members of the export options' base.
-template <class Membre>
-bool X::*caseXML(Membre membre)
-{
-    return static_cast<bool X::*>(membre);
-}
-
-const std::array<Cle<OptionsXML>, 12> kClesXML = {{
-    {u"PrefixeXML", Forme::TexteSansBlancs, &X::PrefixeXML},
-    {u"AjouterDateXML", Forme::CaseOff, &X::AjouterDateXML},
-    {u"OfficeXML", Forme::CaseTout, caseXML(&X::OptXMLOffice)},
-    {u"OOXML", Forme::CaseTout, caseXML(&X::OptXMLOO)},
-    {u"PDFXML", Forme::CaseTout, caseXML(&X::OptXMLPDF)},
-    {u"IPTCXML", Forme::CaseTout, caseXML(&X::OptXMLIPTC)},
-    {u"IPTCMacXML", Forme::CaseOff, caseXML(&X::OptAccentsMac)},
-    {u"XMPXML", Forme::CaseOff, caseXML(&X::OptXMLXMP)},
-    {u"GenerateEmptyElements", Forme::CaseOff, caseXML(&X::OptXMLVides)},
-    {u"FileXSL", Forme::Texte, &X::FileXSL},
-    {u"DirectoryFileXML", Forme::Texte, &X::DirectoryFileXML},
-    {u"DirectoryXML", Forme::Texte, &X::DirectoryXML},
-}};
-
 QString nomDe(const char16_t* nom)
 {
     return QString::fromUtf16(nom);
-}
-
-template <class Options>
-const Cle<Options>& chercher(std::span<const Cle<Options>> table, QStringView nom)
-{
-    for (const Cle<Options>& c : table)
-        if (nom == QStringView(c.nom))
-            return c;
-    qFatal("unknown settings key %s", qPrintable(nom.toString()));
 }
 
 template <class Options>
@@ -166,23 +112,23 @@ void lireCle(const QString& section, const Cle<Options>& cle, Options& o, const 
 {
     // A missing key gives the value of a configuration without the section.
     static const Options defauts;
-    const QString nom = nomDe(cle.nom);
+    const CleFixe fixe{section, cle.nom, cle.forme == Forme::Chemin ? Valeur::Chemin : Valeur::Court};
     if (auto* m = std::get_if<bool Options::*>(&cle.membre)) {
         switch (cle.forme) {
-        case Forme::CaseOn: o.*(*m) = iniform::readOnSwitch(section, nom, f); return;
-        case Forme::CaseTout: o.*(*m) = iniform::readAllSwitch(section, nom, f); return;
-        default: o.*(*m) = iniform::readOffSwitch(section, nom, f); return;
+        case Forme::CaseOn: o.*(*m) = iniform::readOnSwitch(fixe, f); return;
+        case Forme::CaseTout: o.*(*m) = iniform::readAllSwitch(fixe, f); return;
+        default: o.*(*m) = iniform::readOffSwitch(fixe, f); return;
         }
     }
     if (auto* m = std::get_if<qint32 Options::*>(&cle.membre)) {
-        o.*(*m) = iniform::readColour(section, nom, f, defauts.*(*m));
+        o.*(*m) = iniform::readColour(fixe, f, defauts.*(*m));
         return;
     }
     const auto m = std::get<QString Options::*>(cle.membre);
     if (cle.forme == Forme::TexteLong)
-        o.*m = lireTexteLong(section, nom, nomDe(cle.nom2), f);
+        o.*m = lireTexteLong(section, nomDe(cle.nom), nomDe(cle.nom2), f);
     else
-        o.*m = iniform::readText(section, nom, f, defauts.*m);
+        o.*m = iniform::readText(fixe, f, defauts.*m);
 }
 
 template <class Options>
@@ -202,26 +148,6 @@ QList<ini::Assignment> assignationsCle(const QString& section, const Cle<Options
 }
 
 } // namespace
-
-std::span<const Cle<OptionsHTML>> clesHTML()
-{
-    return kClesHTML;
-}
-
-std::span<const Cle<OptionsXML>> clesXML()
-{
-    return kClesXML;
-}
-
-const Cle<OptionsHTML>& cleHTML(QStringView nom)
-{
-    return chercher(clesHTML(), nom);
-}
-
-const Cle<OptionsXML>& cleXML(QStringView nom)
-{
-    return chercher(clesXML(), nom);
-}
 
 void lire(const Cle<OptionsHTML>& cle, OptionsHTML& options, const QString& fichier)
 {

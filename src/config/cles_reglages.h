@@ -1,61 +1,18 @@
-// The keys of the sections HTML and XML of a configuration file, one table per
-// section: each key's name, the member of OptionsHTML or OptionsXML it holds and
-// the form of its value. Loading, the dialogs that store them and the batch mode
-// read and write these sections only through the tables, so a key has one name,
-// one form and one default wherever it is used.
+// Reading and writing the sections HTML and XML of a configuration file through
+// their table (config/table_cles.h): loading, the dialogs that store them and
+// the batch mode go through it, so a key has one name, one form and one default
+// wherever it is used.
 #pragma once
 
 #include "config/options_html.h"
 #include "config/options_xml.h"
+#include "config/table_cles.h"
 #include "platform/ini_file.h"
 
 #include <QList>
 #include <QString>
-#include <QStringView>
-#include <span>
-#include <variant>
 
 namespace reglages {
-
-// How a value is stored and read back. A check box is stored as its value, "1"
-// ticked and "0" clear; a greyed box of earlier versions stored "2", which each
-// box form reads like any other value that is not "1" or "0". An empty value
-// counts as missing.
-enum class Forme {
-    Texte,          // the text; missing: the member's default
-    TexteSansBlancs, // the same, stored without blanks around it
-    CaseOff,        // on only for "1"; missing: off
-    CaseOn,         // off only for "0"; missing: on
-    CaseTout,       // missing: on; a present value other than "1": off
-    Couleur,        // a VB colour, decimal or &H; stored in decimal; missing or no number: the default
-    TexteLong,      // a text over two keys, nom and nom2 (formeStockee)
-};
-
-template <class Options>
-struct Cle {
-    const char16_t* nom;
-    Forme forme;
-    std::variant<QString Options::*, bool Options::*, qint32 Options::*> membre;
-    const char16_t* nom2 = nullptr; // the second key of a long text
-};
-
-inline const QString kSectionHTML = QStringLiteral("HTML");
-inline const QString kSectionXML = QStringLiteral("XML");
-
-// The nineteen keys of section HTML (seventeen entries: the two long texts take
-// two keys each), in the order the options dialog stores them.
-std::span<const Cle<OptionsHTML>> clesHTML();
-// The keys of section XML: first the nine that the export's Build button stores,
-// in its order, then FileXSL, DirectoryFileXML and DirectoryXML, each stored at
-// once by its own control.
-std::span<const Cle<OptionsXML>> clesXML();
-// How many entries of clesXML() the Build button stores.
-inline constexpr int kClesConstruireXML = 9;
-
-// The entry of a key by its name (as in the table); a key missing from the table
-// is a programming error and stops the program.
-const Cle<OptionsHTML>& cleHTML(QStringView nom);
-const Cle<OptionsXML>& cleXML(QStringView nom);
 
 // Reads one key into its member (the member keeps its value as the default).
 void lire(const Cle<OptionsHTML>& cle, OptionsHTML& options, const QString& fichier);

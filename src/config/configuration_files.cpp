@@ -12,12 +12,12 @@
 
 namespace {
 
-const QString kConfiguration = QStringLiteral("Configuration");
-const QString kMainWindow = QStringLiteral("MainWindow");
+namespace cfg = reglages::configuration;
+namespace cleChoix = reglages::choix;
 
-std::optional<qint32> placementValue(const QString& file, const QString& key)
+std::optional<qint32> placementValue(const QString& file, const reglages::CleFixe& key)
 {
-    const QString v = LireINI(kMainWindow, key, file);
+    const QString v = LireINI(key, file);
     if (v.isEmpty())
         return std::nullopt;
     const std::optional<double> number = vb::numericValue(v);
@@ -53,31 +53,30 @@ void definirCheminsConfiguration(FichiersConfiguration& fichiers, const QString&
 ChoixConfiguration lireChoixConfiguration(const QString& fichierChoix)
 {
     ChoixConfiguration choix;
-    const QString nom = LireINI(kConfiguration, QStringLiteral("Nom"), fichierChoix);
+    const QString nom = LireINI(cleChoix::Nom, fichierChoix);
     if (nomDansDossier(nom))
         choix.Nom = nom;
-    const QString conditions = LireINI(kConfiguration, QStringLiteral("NomConditions"), fichierChoix);
+    const QString conditions = LireINI(cleChoix::NomConditions, fichierChoix);
     if (nomDansDossier(conditions))
         choix.NomConditions = conditions;
-    choix.DisableMassUpdate =
-        iniform::readNumber(kConfiguration, QStringLiteral("DisableMassUpdate"), fichierChoix, 0);
-    choix.placement.WindowState = placementValue(fichierChoix, QStringLiteral("WindowState"));
-    choix.placement.Left = placementValue(fichierChoix, QStringLiteral("Left"));
-    choix.placement.Top = placementValue(fichierChoix, QStringLiteral("Top"));
-    choix.placement.Width = placementValue(fichierChoix, QStringLiteral("Width"));
-    choix.placement.Height = placementValue(fichierChoix, QStringLiteral("Height"));
+    choix.DisableMassUpdate = iniform::readNumber(cleChoix::DisableMassUpdate, fichierChoix, 0);
+    choix.placement.WindowState = placementValue(fichierChoix, cleChoix::WindowState);
+    choix.placement.Left = placementValue(fichierChoix, cleChoix::Left);
+    choix.placement.Top = placementValue(fichierChoix, cleChoix::Top);
+    choix.placement.Width = placementValue(fichierChoix, cleChoix::Width);
+    choix.placement.Height = placementValue(fichierChoix, cleChoix::Height);
     return choix;
 }
 
-void ecrirePlacementFenetre(const QString& fichierChoix, qint32 windowState, qint32 left,
+bool ecrirePlacementFenetre(const QString& fichierChoix, qint32 windowState, qint32 left,
                             qint32 top, qint32 width, qint32 height)
 {
-    writeIniKeys({{kMainWindow, QStringLiteral("WindowState"), QString::number(windowState)},
-                        {kMainWindow, QStringLiteral("Left"), QString::number(left)},
-                        {kMainWindow, QStringLiteral("Top"), QString::number(top)},
-                        {kMainWindow, QStringLiteral("Width"), QString::number(width)},
-                        {kMainWindow, QStringLiteral("Height"), QString::number(height)}},
-                       fichierChoix);
+    return writeIniKeys({assignation(cleChoix::WindowState, QString::number(windowState)),
+                         assignation(cleChoix::Left, QString::number(left)),
+                         assignation(cleChoix::Top, QString::number(top)),
+                         assignation(cleChoix::Width, QString::number(width)),
+                         assignation(cleChoix::Height, QString::number(height))},
+                        fichierChoix);
 }
 
 QString sansBlancs(const QString& liste)
@@ -96,39 +95,38 @@ OptionsConfiguration lireOptionsConfiguration(const QString& fichierINI, bool sy
                                               const QString& dossierCourant)
 {
     const QString& f = fichierINI;
-    const QString& s = kConfiguration;
     OptionsConfiguration o;
-    const QString langue = LireINI(s, QStringLiteral("Langue"), f);
+    const QString langue = LireINI(cfg::Langue, f);
     o.Langue = nomDansDossier(langue) ? langue : QStringLiteral("English");
-    o.DernierRepertoire = iniform::readText(s, QStringLiteral("Repertoire"), f, dossierCourant);
-    o.InclureExtensions = iniform::readOffSwitch(s, QStringLiteral("InclureExtensions"), f);
-    o.ExtensionsSelected = sansBlancs(LireINI(s, QStringLiteral("ExtensionsSelected"), f));
+    o.DernierRepertoire = iniform::readText(cfg::Repertoire, f, dossierCourant);
+    o.InclureExtensions = iniform::readOffSwitch(cfg::InclureExtensions, f);
+    o.ExtensionsSelected = sansBlancs(LireINI(cfg::ExtensionsSelected, f));
     o.ExtensionsSelectedMaj = vb::ucase(o.ExtensionsSelected);
-    o.ExtensionsExcluded = sansBlancs(LireINI(s, QStringLiteral("ExtensionsExcluded"), f));
+    o.ExtensionsExcluded = sansBlancs(LireINI(cfg::ExtensionsExcluded, f));
     o.ExtensionsExcludedMaj = vb::ucase(o.ExtensionsExcluded);
     o.ExtensionsSelectedForModification =
-        sansBlancs(LireINI(s, QStringLiteral("ExtensionsSelectedForModification"), f));
+        sansBlancs(LireINI(cfg::ExtensionsSelectedForModification, f));
     o.ExtensionsSelectedForModificationMaj = vb::ucase(o.ExtensionsSelectedForModification);
-    o.InclureTout = iniform::readAllSwitch(s, QStringLiteral("InclureTout"), f);
-    o.UtiliserCacheNTFS = systemeNT && iniform::readOffSwitch(s, QStringLiteral("UseNTFSCache"), f);
-    o.InclureOffice = iniform::readOffSwitch(s, QStringLiteral("InclureOffice"), f);
-    o.InclureOO = iniform::readOffSwitch(s, QStringLiteral("InclureOO"), f);
-    o.InclurePDF = iniform::readOffSwitch(s, QStringLiteral("InclurePDF"), f);
-    o.InclureHTML = iniform::readOffSwitch(s, QStringLiteral("InclureHTML"), f);
-    o.InclureJPEG = iniform::readOffSwitch(s, QStringLiteral("InclureJPEG"), f);
-    o.InclureXMP = iniform::readOffSwitch(s, QStringLiteral("InclureXMP"), f);
-    o.InclureCaches = iniform::readOnSwitch(s, QStringLiteral("InclureCaches"), f);
-    o.Surligner = iniform::readOnSwitch(s, QStringLiteral("Surligner"), f);
+    o.InclureTout = iniform::readAllSwitch(cfg::InclureTout, f);
+    o.UtiliserCacheNTFS = systemeNT && iniform::readOffSwitch(cfg::UseNTFSCache, f);
+    o.InclureOffice = iniform::readOffSwitch(cfg::InclureOffice, f);
+    o.InclureOO = iniform::readOffSwitch(cfg::InclureOO, f);
+    o.InclurePDF = iniform::readOffSwitch(cfg::InclurePDF, f);
+    o.InclureHTML = iniform::readOffSwitch(cfg::InclureHTML, f);
+    o.InclureJPEG = iniform::readOffSwitch(cfg::InclureJPEG, f);
+    o.InclureXMP = iniform::readOffSwitch(cfg::InclureXMP, f);
+    o.InclureCaches = iniform::readOnSwitch(cfg::InclureCaches, f);
+    o.Surligner = iniform::readOnSwitch(cfg::Surligner, f);
     o.SurlignerProprietesPersonnelles =
-        iniform::readOnSwitch(s, QStringLiteral("SurlignerProprietesPersonnelles"), f);
+        iniform::readOnSwitch(cfg::SurlignerProprietesPersonnelles, f);
     o.CouleurSurlignage =
-        iniform::readColour(s, QStringLiteral("CouleurSurlignage"), f, qint32(0x8000000D));
-    o.ToolTips = iniform::readOnSwitch(s, QStringLiteral("ToolTips"), f);
-    o.Contextuel = iniform::readOnSwitch(s, QStringLiteral("Contextuel"), f);
-    o.DoubleClicProprietes = iniform::readOffSwitch(s, QStringLiteral("DoubleClicProprietes"), f);
-    o.BarreHorizontale = iniform::readOffSwitch(s, QStringLiteral("BarreHorizontale"), f);
-    o.HeureLocale = iniform::readOffSwitch(s, QStringLiteral("LocalTime"), f);
-    const qint16 lignes = iniform::readNumber16(s, QStringLiteral("LignesTexte"), f, 1);
+        iniform::readColour(cfg::CouleurSurlignage, f, qint32(0x8000000D));
+    o.ToolTips = iniform::readOnSwitch(cfg::ToolTips, f);
+    o.Contextuel = iniform::readOnSwitch(cfg::Contextuel, f);
+    o.DoubleClicProprietes = iniform::readOffSwitch(cfg::DoubleClicProprietes, f);
+    o.BarreHorizontale = iniform::readOffSwitch(cfg::BarreHorizontale, f);
+    o.HeureLocale = iniform::readOffSwitch(cfg::LocalTime, f);
+    const qint16 lignes = iniform::readNumber16(cfg::LignesTexte, f, 1);
     o.LignesTexte = (lignes >= 1 && lignes <= 5) ? lignes : qint16(1);
     return o;
 }
@@ -137,18 +135,17 @@ bool ecrireSelectionFichiers(const OptionsConfiguration& o, const QString& fichi
 {
     const QString& f = fichierINI;
     QList<ini::Assignment> cles;
-    const QString& s = kConfiguration;
-    cles.append({s, QStringLiteral("InclureOffice"), reglages::texteCase(o.InclureOffice)});
-    cles.append({s, QStringLiteral("InclureOO"), reglages::texteCase(o.InclureOO)});
-    cles.append({s, QStringLiteral("InclureHTML"), reglages::texteCase(o.InclureHTML)});
-    cles.append({s, QStringLiteral("InclurePDF"), reglages::texteCase(o.InclurePDF)});
-    cles.append({s, QStringLiteral("InclureJPEG"), reglages::texteCase(o.InclureJPEG)});
-    cles.append({s, QStringLiteral("InclureXMP"), reglages::texteCase(o.InclureXMP)});
-    cles.append({s, QStringLiteral("InclureExtensions"), reglages::texteCase(o.InclureExtensions)});
-    cles.append({s, QStringLiteral("ExtensionsSelected"), sansBlancs(o.ExtensionsSelected)});
-    cles.append({s, QStringLiteral("ExtensionsExcluded"), sansBlancs(o.ExtensionsExcluded)});
-    cles.append({s, QStringLiteral("InclureTout"), reglages::texteCase(o.InclureTout)});
-    cles.append({s, QStringLiteral("InclureCaches"), reglages::texteCase(o.InclureCaches)});
+    cles.append(assignation(cfg::InclureOffice, reglages::texteCase(o.InclureOffice)));
+    cles.append(assignation(cfg::InclureOO, reglages::texteCase(o.InclureOO)));
+    cles.append(assignation(cfg::InclureHTML, reglages::texteCase(o.InclureHTML)));
+    cles.append(assignation(cfg::InclurePDF, reglages::texteCase(o.InclurePDF)));
+    cles.append(assignation(cfg::InclureJPEG, reglages::texteCase(o.InclureJPEG)));
+    cles.append(assignation(cfg::InclureXMP, reglages::texteCase(o.InclureXMP)));
+    cles.append(assignation(cfg::InclureExtensions, reglages::texteCase(o.InclureExtensions)));
+    cles.append(assignation(cfg::ExtensionsSelected, sansBlancs(o.ExtensionsSelected)));
+    cles.append(assignation(cfg::ExtensionsExcluded, sansBlancs(o.ExtensionsExcluded)));
+    cles.append(assignation(cfg::InclureTout, reglages::texteCase(o.InclureTout)));
+    cles.append(assignation(cfg::InclureCaches, reglages::texteCase(o.InclureCaches)));
     return writeIniKeys(cles, f);
 }
 

@@ -49,8 +49,9 @@ struct ChoixConfiguration {
 // Reads the file. A Nom or NomConditions that would name a file outside the program
 // folder gives the default; a placement value that is no number is missing.
 ChoixConfiguration lireChoixConfiguration(const QString& fichierChoix);
-// Writes WindowState, Left, Top, Width, Height in that order (decimal, no blank).
-void ecrirePlacementFenetre(const QString& fichierChoix, qint32 windowState, qint32 left,
+// Writes WindowState, Left, Top, Width, Height in that order (decimal, no blank);
+// false when the file could not be written (it is then unchanged).
+bool ecrirePlacementFenetre(const QString& fichierChoix, qint32 windowState, qint32 left,
                             qint32 top, qint32 width, qint32 height);
 
 // --- N.ini --------------------------------------------------------------------------

@@ -4,77 +4,82 @@
 #include "platform/native_path.h"
 #include "platform/vb_strings.h"
 
-#include <array>
+using reglages::CleFixe;
+using reglages::Valeur;
 
-bool isPathKey(QStringView cle)
+namespace {
+
+CleFixe cleDeNom(const QString& section, const QString& cle)
 {
-    static constexpr std::array<QStringView, 9> kPathKeys = {
-        u"Repertoire",  u"PathListeTableaux", u"ImageEnTete",
-        u"ImageFond",   u"ImageDebutTableau", u"ImagePied",
-        u"DirectoryXML", u"DirectoryFileXML", u"FileXSL",
-    };
-    for (QStringView k : kPathKeys) {
-        if (k.compare(cle, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return {section, cle, reglages::valeurDe(cle)};
 }
 
-bool isWholeValueKey(QStringView cle)
+// The text a value is stored as: a path so that it reads back as the same bytes,
+// also when a name in it is not UTF-8 (platform/native_path.h).
+QString texteStocke(Valeur valeur, const QString& texte)
 {
-    // Extension lists: cut inside an extension, a list would accept other files.
-    static constexpr std::array<QStringView, 3> kListKeys = {
-        u"ExtensionsSelected", u"ExtensionsExcluded", u"ExtensionsSelectedForModification",
-    };
-    if (isPathKey(cle))
-        return true;
-    for (QStringView k : kListKeys) {
-        if (k.compare(cle, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return valeur == Valeur::Chemin ? nativepath::storedText(texte) : texte;
 }
 
-// A path is stored so that it reads back as the same bytes, also when a name
-// in it is not UTF-8 (platform/native_path.h).
+} // namespace
+
+QString LireINI(const CleFixe& cle, const QString& fichier)
+{
+    switch (cle.valeur) {
+    case Valeur::Chemin:
+        return nativepath::fromStoredText(ini::readValue(fichier, cle.section, cle.nom, ini::kNoLimit));
+    case Valeur::Liste:
+        return ini::readValue(fichier, cle.section, cle.nom, ini::kNoLimit);
+    case Valeur::Court:
+        break;
+    }
+    return ini::readValue(fichier, cle.section, cle.nom, ini::kMaxValueLength);
+}
+
 QString LireINI(const QString& section, const QString& cle, const QString& fichier)
 {
-    if (isPathKey(cle))
-        return nativepath::fromStoredText(ini::readValue(fichier, section, cle, ini::kNoLimit));
-    return ini::readValue(fichier, section, cle,
-                          isWholeValueKey(cle) ? ini::kNoLimit : ini::kMaxValueLength);
+    return LireINI(cleDeNom(section, cle), fichier);
+}
+
+ini::Assignment assignation(const CleFixe& cle, const QString& texte)
+{
+    return {cle.section.toString(), cle.nom.toString(), texte};
+}
+
+bool EcrireINI(const CleFixe& cle, const QString& texte, const QString& fichier)
+{
+    return ini::writeValue(fichier, cle.section.toString(), cle.nom.toString(), texteStocke(cle.valeur, texte));
 }
 
 bool EcrireINI(const QString& section, const QString& cle, const QString& texte,
                const QString& fichier)
 {
-    return ini::writeValue(fichier, section, cle, isPathKey(cle) ? nativepath::storedText(texte) : texte);
+    return EcrireINI(cleDeNom(section, cle), texte, fichier);
 }
 
 bool writeIniKeys(const QList<ini::Assignment>& cles, const QString& fichier)
 {
     QList<ini::Assignment> stockees = cles;
     for (ini::Assignment& a : stockees)
-        if (isPathKey(a.key))
-            a.value = nativepath::storedText(a.value);
+        a.value = texteStocke(reglages::valeurDe(a.key), a.value);
     return ini::writeValues(fichier, stockees);
 }
 
 namespace iniform {
 
-bool readOffSwitch(const QString& section, const QString& key, const QString& file)
+bool readOffSwitch(const CleFixe& key, const QString& file)
 {
-    return LireINI(section, key, file) == QLatin1String("1");
+    return LireINI(key, file) == QLatin1String("1");
 }
 
-bool readOnSwitch(const QString& section, const QString& key, const QString& file)
+bool readOnSwitch(const CleFixe& key, const QString& file)
 {
-    return LireINI(section, key, file) != QLatin1String("0");
+    return LireINI(key, file) != QLatin1String("0");
 }
 
-bool readAllSwitch(const QString& section, const QString& key, const QString& file)
+bool readAllSwitch(const CleFixe& key, const QString& file)
 {
-    const QString v = LireINI(section, key, file);
+    const QString v = LireINI(key, file);
     return v.isEmpty() || v == QLatin1String("1");
 }
 
@@ -83,9 +88,9 @@ namespace {
 // The value of a key as `convert` reads it; the default when the key is
 // missing or empty, or when `convert` finds no value in it.
 template <typename T, typename Convert>
-T readConverted(const QString& section, const QString& key, const QString& file, T defaultValue, Convert convert)
+T readConverted(const CleFixe& key, const QString& file, T defaultValue, Convert convert)
 {
-    const QString v = LireINI(section, key, file);
+    const QString v = LireINI(key, file);
     if (v.isEmpty())
         return defaultValue;
     return convert(v).value_or(defaultValue);
@@ -93,42 +98,28 @@ T readConverted(const QString& section, const QString& key, const QString& file,
 
 } // namespace
 
-qint32 readNumber(const QString& section, const QString& key, const QString& file,
-                  qint32 defaultValue)
+qint32 readNumber(const CleFixe& key, const QString& file, qint32 defaultValue)
 {
-    return readConverted(section, key, file, defaultValue, [](const QString& v) { return vb::clng(vb::val(v)); });
+    return readConverted(key, file, defaultValue, [](const QString& v) { return vb::clng(vb::val(v)); });
 }
 
-qint16 readNumber16(const QString& section, const QString& key, const QString& file,
-                    qint16 defaultValue)
+qint16 readNumber16(const CleFixe& key, const QString& file, qint16 defaultValue)
 {
-    return readConverted(section, key, file, defaultValue, [](const QString& v) { return vb::cint(vb::val(v)); });
+    return readConverted(key, file, defaultValue, [](const QString& v) { return vb::cint(vb::val(v)); });
 }
 
-qint32 readColour(const QString& section, const QString& key, const QString& file,
-                  qint32 defaultValue)
+qint32 readColour(const CleFixe& key, const QString& file, qint32 defaultValue)
 {
-    return readConverted(section, key, file, defaultValue, [](const QString& v) -> std::optional<qint32> {
+    return readConverted(key, file, defaultValue, [](const QString& v) -> std::optional<qint32> {
         const std::optional<double> number = vb::numericValue(v);
         return number ? vb::clng(*number) : std::nullopt;
     });
 }
 
-QString readText(const QString& section, const QString& key, const QString& file,
-                 const QString& defaultValue)
+QString readText(const CleFixe& key, const QString& file, const QString& defaultValue)
 {
-    const QString v = LireINI(section, key, file);
+    const QString v = LireINI(key, file);
     return v.isEmpty() ? defaultValue : v;
-}
-
-bool writeSwitch(const QString& section, const QString& key, bool on, const QString& file)
-{
-    return EcrireINI(section, key, on ? QStringLiteral("1") : QStringLiteral("0"), file);
-}
-
-bool writeNumber(const QString& section, const QString& key, qint64 value, const QString& file)
-{
-    return EcrireINI(section, key, QString::number(value), file);
 }
 
 } // namespace iniform

@@ -1,5 +1,8 @@
 #include "config/messages_reglages.h"
 
+#include "config/programme.h"
+#include "platform/interaction.h"
+
 QString TexteEcritureImpossible(const QString& fichier)
 {
     return QStringLiteral("The settings could not be saved; the file is unchanged:\r\n%1").arg(fichier);
@@ -16,4 +19,12 @@ QString TexteCorbeilleImpossible(const QString& fichier, const QString& raison)
     if (!raison.isEmpty())
         texte += QStringLiteral("\r\n") + raison;
     return texte;
+}
+
+bool direSiNonEcrit(bool ecrit, const QString& fichier)
+{
+    if (!ecrit)
+        interaction().messageBox(TitreMessages(), TexteEcritureImpossible(fichier), Interaction::Icon::Warning,
+                                 Interaction::Buttons::Ok);
+    return ecrit;
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/colonnes_grille.h"
 
 #include "config/ini_access.h"
+#include "config/messages_reglages.h"
 #include "platform/vb_strings.h"
 
 #include <cmath>
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Configuration");
+const QString kSection = reglages::configuration::kSection.toString();
 
 // The leading number of a stored value, rounded half to even and kept
 // within [bas, haut].
@@ -23,6 +24,17 @@ int entierStocke(const QString& texte, int bas, int haut)
     if (v > haut)
         return haut;
     return static_cast<int>(v);
+}
+
+// Several keys with one write of the file when the access can, else key by key.
+void ecrireEnUneFois(const AccesConfiguration& config, const QList<ini::Assignment>& cles)
+{
+    if (config.ecrireCles) {
+        config.ecrireCles(cles);
+        return;
+    }
+    for (const ini::Assignment& c : cles)
+        config.ecrire(c.section, c.key, c.value);
 }
 
 QString cleLargeur(int colonne)
@@ -111,10 +123,10 @@ void LireLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config, Et
     }
     if (relireTri || !etat.TriLu) {
         etat.ColonneTri = 0;
-        if (const std::optional<QString> tri = config.lire(kSection, QStringLiteral("Sort")))
+        if (const std::optional<QString> tri = config.lire(kSection, reglages::configuration::Sort.nom.toString()))
             etat.ColonneTri = entierStocke(*tri, -32768, 32767);
         etat.TriUp = 1;
-        if (const std::optional<QString> up = config.lire(kSection, QStringLiteral("Up")))
+        if (const std::optional<QString> up = config.lire(kSection, reglages::configuration::Up.nom.toString()))
             etat.TriUp = entierStocke(*up, -32768, 32767);
         etat.TriLu = true;
     }
@@ -136,12 +148,7 @@ void InitialiserLargeursColonnes(FlexGrid& grille, const AccesConfiguration& con
         cles.append({kSection, cleLargeur(i), texteNombre(grille.ColWidth(i))});
     }
     // A column-count change rewrites the file once, not once a column.
-    if (config.ecrireCles) {
-        config.ecrireCles(cles);
-        return;
-    }
-    for (const ini::Assignment& c : cles)
-        config.ecrire(c.section, c.key, c.value);
+    ecrireEnUneFois(config, cles);
 }
 
 void RedimensionnerColonnes(FlexGrid& grille, const AccesConfiguration& config, EtatColonnes& etat)
@@ -221,25 +228,29 @@ void chkColonnesVides_Click(FlexGrid& grille, EtatColonnes& etat, bool coche)
 
 void EnregistrerLargeursEtTri(const FlexGrid& grille, const AccesConfiguration& config)
 {
+    QList<ini::Assignment> cles;
     for (int n = 0; n < grille.Cols(); ++n)
-        config.ecrire(kSection, cleLargeur(n), texteNombre(grille.ColWidth(n)));
+        cles.append({kSection, cleLargeur(n), texteNombre(grille.ColWidth(n))});
     for (int c = 0; c < grille.Cols(); ++c) {
         const HeaderPicture image = grille.CellPicture(c);
         if (image == HeaderPicture::None)
             continue;
-        config.ecrire(kSection, QStringLiteral("Sort"), texteNombre(c));
-        config.ecrire(kSection, QStringLiteral("Up"),
-                      image == HeaderPicture::Up ? QStringLiteral("1") : QStringLiteral("0"));
+        cles.append(assignation(reglages::configuration::Sort, texteNombre(c)));
+        cles.append(assignation(reglages::configuration::Up,
+                                image == HeaderPicture::Up ? QStringLiteral("1") : QStringLiteral("0")));
     }
+    ecrireEnUneFois(config, cles);
 }
 
 AccesConfiguration AccesFichierINI(const QString& fichierINI)
 {
     return {LectureFichierINI(fichierINI),
             [fichierINI](const QString& section, const QString& cle, const QString& valeur) {
-                EcrireINI(section, cle, valeur, fichierINI);
+                direSiNonEcrit(EcrireINI(section, cle, valeur, fichierINI), fichierINI);
             },
-            [fichierINI](const QList<ini::Assignment>& cles) { writeIniKeys(cles, fichierINI); }};
+            [fichierINI](const QList<ini::Assignment>& cles) {
+                direSiNonEcrit(writeIniKeys(cles, fichierINI), fichierINI);
+            }};
 }
 
 GrilleRapport InstantaneGrille(const FlexGrid& grille, const QStringList& lstDocuments)

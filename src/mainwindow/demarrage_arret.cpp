@@ -7,6 +7,7 @@
 #include "config/fichier_langue.h"
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
+#include "config/messages_reglages.h"
 #include "config/options_configuration.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
@@ -27,12 +28,6 @@
 #include <QSignalBlocker>
 #include <QScopedValueRollback>
 #include <QTimer>
-
-namespace {
-
-const QString kConfiguration = QStringLiteral("Configuration");
-
-} // namespace
 
 std::optional<int> frmVardolinDocsOffice::Form_Initialize(const QStringList& arguments)
 {
@@ -180,10 +175,12 @@ AccesConfiguration frmVardolinDocsOffice::accesConfiguration() const
         return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
     };
     acces.ecrire = [](const QString& section, const QString& cle, const QString& valeur) {
-        EcrireINI(section, cle, valeur, fichiersConfiguration().FichierINI);
+        const QString& fichier = fichiersConfiguration().FichierINI;
+        direSiNonEcrit(EcrireINI(section, cle, valeur, fichier), fichier);
     };
     acces.ecrireCles = [](const QList<ini::Assignment>& cles) {
-        writeIniKeys(cles, fichiersConfiguration().FichierINI);
+        const QString& fichier = fichiersConfiguration().FichierINI;
+        direSiNonEcrit(writeIniKeys(cles, fichier), fichier);
     };
     return acces;
 }
@@ -254,7 +251,8 @@ void frmVardolinDocsOffice::mnuLanguage_Click(int index)
     chargerProprietes();
     InitialiserLargeursColonnes(*gridFiles, accesConfiguration(), etatColonnes);
     parcours->cmdDemarrer_Click();
-    EcrireINI(kConfiguration, QStringLiteral("Langue"), langue, fichiersConfiguration().FichierINI);
+    direSiNonEcrit(EcrireINI(reglages::configuration::Langue, langue, fichiersConfiguration().FichierINI),
+                   fichiersConfiguration().FichierINI);
     for (std::size_t i = 0; i < mnuLanguage.size(); ++i)
         mnuLanguage[i]->setChecked(int(i) == index);
 }
@@ -297,12 +295,13 @@ void frmVardolinDocsOffice::Form_Unload()
 
     // The window's placement.
     const PlacementAppliquee p = placementActuel();
-    ecrirePlacementFenetre(fichiersConfiguration().FichierChoixConfiguration, p.WindowState, p.Left, p.Top, p.Width,
-                           p.Height);
+    const QString& choix = fichiersConfiguration().FichierChoixConfiguration;
+    direSiNonEcrit(ecrirePlacementFenetre(choix, p.WindowState, p.Left, p.Top, p.Width, p.Height), choix);
     // Hidden empty columns get their widths back first.
     chkColonnesVides->setChecked(true);
     // The folder shown.
-    EcrireINI(kConfiguration, QStringLiteral("Repertoire"), dossierAffiche(), fichiersConfiguration().FichierINI);
+    direSiNonEcrit(EcrireINI(reglages::configuration::Repertoire, dossierAffiche(), fichiersConfiguration().FichierINI),
+                   fichiersConfiguration().FichierINI);
     // Column widths and the sort column and direction.
     EnregistrerLargeursEtTri(*gridFiles, accesConfiguration());
     instance_.reset();

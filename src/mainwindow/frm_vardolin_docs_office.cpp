@@ -6,6 +6,7 @@
 
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
+#include "config/messages_reglages.h"
 #include "config/options_configuration.h"
 #include "config/programme.h"
 #include "config/shared_helpers.h"
@@ -452,8 +453,8 @@ void frmVardolinDocsOffice::brancherParcours()
     b.trierGrille = [this] { TrierDeNouveau(*gridFiles, etatColonnes); };
     b.dossiersRapports = [this] { return lstTableaux.items(); };
     b.ecrireRepertoire = [](const QString& dossier) {
-        EcrireINI(QStringLiteral("Configuration"), QStringLiteral("Repertoire"), dossier,
-                  fichiersConfiguration().FichierINI);
+        const QString& fichier = fichiersConfiguration().FichierINI;
+        direSiNonEcrit(EcrireINI(reglages::configuration::Repertoire, dossier, fichier), fichier);
     };
     b.choisirDossier = [](const QString& titre, const QString& depart) {
         return interaction().chooseFolder(titre, depart);

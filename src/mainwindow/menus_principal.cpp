@@ -20,18 +20,18 @@
 
 namespace {
 
-const QString kConfiguration = QStringLiteral("Configuration");
+namespace cfg = reglages::configuration;
 
-void ecrireCle(ControlesFenetre& f, const QString& cle, const QString& valeur)
+void ecrireCle(ControlesFenetre& f, const reglages::CleFixe& cle, const QString& valeur)
 {
-    // Writes to the configuration file are not checked: a read-only file keeps
-    // its old value and the switch still acts for this session.
-    f.accesConfiguration().ecrire(kConfiguration, cle, valeur);
+    // A file that cannot be written keeps its old value (the access says so)
+    // and the switch still acts for this session.
+    f.accesConfiguration().ecrire(cle.section.toString(), cle.nom.toString(), valeur);
 }
 
 // One option switch: the check mark flips, the variable follows it, the key is
 // written as "1" or "0". Returns the new state.
-bool basculer(ControlesFenetre& f, QAction* item, bool& variable, const QString& cle)
+bool basculer(ControlesFenetre& f, QAction* item, bool& variable, const reglages::CleFixe& cle)
 {
     const bool active = !item->isChecked();
     item->setChecked(active);
@@ -87,19 +87,19 @@ ContexteActions contexteActions(ControlesFenetre& f)
 void mnuNTFSCache_Click(ControlesFenetre& f)
 {
     // Takes effect at the next scan.
-    basculer(f, f.mnuNTFSCache, optionsConfiguration().UtiliserCacheNTFS, QStringLiteral("UseNTFSCache"));
+    basculer(f, f.mnuNTFSCache, optionsConfiguration().UtiliserCacheNTFS, cfg::UseNTFSCache);
 }
 
 void mnuSurligner_Click(ControlesFenetre& f)
 {
-    basculer(f, f.mnuSurligner, optionsConfiguration().Surligner, QStringLiteral("Surligner"));
+    basculer(f, f.mnuSurligner, optionsConfiguration().Surligner, cfg::Surligner);
     actualiser(f);
 }
 
 void mnuSurlignerProprietesPersonnelles_Click(ControlesFenetre& f)
 {
     basculer(f, f.mnuSurlignerProprietesPersonnelles, optionsConfiguration().SurlignerProprietesPersonnelles,
-             QStringLiteral("SurlignerProprietesPersonnelles"));
+             cfg::SurlignerProprietesPersonnelles);
     // Without a user-defined column nothing shows the highlight.
     if (!f.proprietes.definition.AfficherPersonnelles)
         return;
@@ -109,27 +109,27 @@ void mnuSurlignerProprietesPersonnelles_Click(ControlesFenetre& f)
 
 void mnuToolTips_Click(ControlesFenetre& f)
 {
-    basculer(f, f.mnuToolTips, optionsConfiguration().ToolTips, QStringLiteral("ToolTips"));
+    basculer(f, f.mnuToolTips, optionsConfiguration().ToolTips, cfg::ToolTips);
     f.gridFiles->setToolTipText(QString());
 }
 
 void mnuContextuel_Click(ControlesFenetre& f)
 {
     // Read by the grid's popup menu.
-    basculer(f, f.mnuContextuel, optionsConfiguration().Contextuel, QStringLiteral("Contextuel"));
+    basculer(f, f.mnuContextuel, optionsConfiguration().Contextuel, cfg::Contextuel);
 }
 
 void mnuHorizontale_Click(ControlesFenetre& f)
 {
     const bool active =
-        basculer(f, f.mnuHorizontale, optionsConfiguration().BarreHorizontale, QStringLiteral("BarreHorizontale"));
+        basculer(f, f.mnuHorizontale, optionsConfiguration().BarreHorizontale, cfg::BarreHorizontale);
     f.gridFiles->setHorizontalScrollBarPolicy(active ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 void mnuLocalTime_Click(ControlesFenetre& f)
 {
     // Takes effect at the next scan.
-    basculer(f, f.mnuLocalTime, optionsConfiguration().HeureLocale, QStringLiteral("LocalTime"));
+    basculer(f, f.mnuLocalTime, optionsConfiguration().HeureLocale, cfg::LocalTime);
 }
 
 // ---- Other stored choices ----
@@ -139,7 +139,7 @@ void mnuDoubleClicOuvrir_Click(ControlesFenetre& f)
     optionsConfiguration().DoubleClicProprietes = false;
     f.mnuDoubleClicOuvrir->setChecked(true);
     f.mnuDoubleClicPropriete->setChecked(false);
-    ecrireCle(f, QStringLiteral("DoubleClicProprietes"), QStringLiteral("0"));
+    ecrireCle(f, cfg::DoubleClicProprietes, QStringLiteral("0"));
 }
 
 void mnuDoubleClicPropriete_Click(ControlesFenetre& f)
@@ -147,7 +147,7 @@ void mnuDoubleClicPropriete_Click(ControlesFenetre& f)
     optionsConfiguration().DoubleClicProprietes = true;
     f.mnuDoubleClicOuvrir->setChecked(false);
     f.mnuDoubleClicPropriete->setChecked(true);
-    ecrireCle(f, QStringLiteral("DoubleClicProprietes"), QStringLiteral("1"));
+    ecrireCle(f, cfg::DoubleClicProprietes, QStringLiteral("1"));
 }
 
 void mnuCouleurSurlignage_Click(ControlesFenetre& f)
@@ -157,7 +157,7 @@ void mnuCouleurSurlignage_Click(ControlesFenetre& f)
     if (!choisie || *choisie == options.CouleurSurlignage)
         return;
     options.CouleurSurlignage = *choisie;
-    ecrireCle(f, QStringLiteral("CouleurSurlignage"), QString::number(*choisie));
+    ecrireCle(f, cfg::CouleurSurlignage, QString::number(*choisie));
     if (f.proprietes.definition.AfficherPersonnelles)
         reconstruireColonnes(f);
     actualiser(f);
@@ -178,7 +178,7 @@ void mnuLigne_Click(ControlesFenetre& f, int index)
     grille.setWordWrap(index != 1);
     for (int i = 1; i <= 5; ++i)
         f.mnuLigne[std::size_t(i)]->setChecked(i == index);
-    ecrireCle(f, QStringLiteral("LignesTexte"), QString::number(index));
+    ecrireCle(f, cfg::LignesTexte, QString::number(index));
 }
 
 void reconstruireColonnes(ControlesFenetre& f)

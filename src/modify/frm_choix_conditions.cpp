@@ -3,6 +3,7 @@
 #include "config/fichier_conditions.h"
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
+#include "config/messages_reglages.h"
 #include "config/programme.h"
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
@@ -142,8 +143,8 @@ void frmChoixConditions::rendreCourant(const QString& nom)
     FichiersConfiguration& fichiers = fichiersConfiguration();
     fichiers.NomFichierConditions = nom;
     frm_.afficherNomConditions(nom);
-    EcrireINI(QStringLiteral("Configuration"), QStringLiteral("NomConditions"), nom,
-              fichiers.FichierChoixConfiguration);
+    direSiNonEcrit(EcrireINI(reglages::choix::NomConditions, nom, fichiers.FichierChoixConfiguration),
+                   fichiers.FichierChoixConfiguration);
 }
 
 bool frmChoixConditions::chargerJeu(const QString& nom)

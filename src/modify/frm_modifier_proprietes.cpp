@@ -2,6 +2,7 @@
 
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
+#include "config/messages_reglages.h"
 #include "config/options_configuration.h"
 #include "config/programme.h"
 #include "config/shared_helpers.h"
@@ -374,8 +375,9 @@ void frmModifierProprietes::cmdSelect_Click()
     OptionsConfiguration& options = optionsConfiguration();
     options.ExtensionsSelectedForModification = QString(t).remove(QLatin1Char(' '));
     options.ExtensionsSelectedForModificationMaj = vb::ucase(options.ExtensionsSelectedForModification);
-    EcrireINI(QStringLiteral("Configuration"), QStringLiteral("ExtensionsSelectedForModification"),
-              options.ExtensionsSelectedForModification, fichiersConfiguration().FichierINI);
+    direSiNonEcrit(EcrireINI(reglages::configuration::ExtensionsSelectedForModification,
+                             options.ExtensionsSelectedForModification, fichiersConfiguration().FichierINI),
+                   fichiersConfiguration().FichierINI);
 
     debutTravail();
     NbFichiers = 0;

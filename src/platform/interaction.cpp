@@ -26,20 +26,18 @@ public:
 };
 
 SilentInteraction silent;
-Interaction* current = &silent;
+constinit InstalledInstance<Interaction> installed{silent};
 
 } // namespace
 
 Interaction& interaction()
 {
-    return *current;
+    return installed.get();
 }
 
 Interaction* setInteraction(Interaction* instance)
 {
-    Interaction* previous = current == &silent ? nullptr : current;
-    current = instance ? instance : &silent;
-    return previous;
+    return installed.install(instance);
 }
 
 Interaction::Answer safeAnswer(Interaction::Buttons buttons)

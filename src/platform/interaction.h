@@ -5,6 +5,8 @@
 // from a queue and records every call, so no test runs a modal loop.
 #pragma once
 
+#include "platform/installed_instance.h"
+
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -75,16 +77,7 @@ Interaction& interaction();
 Interaction* setInteraction(Interaction* instance);
 
 // Installs an instance for the life of a scope.
-class ScopedInteraction {
-public:
-    explicit ScopedInteraction(Interaction& instance) : previous_(setInteraction(&instance)) {}
-    ~ScopedInteraction() { setInteraction(previous_); }
-    ScopedInteraction(const ScopedInteraction&) = delete;
-    ScopedInteraction& operator=(const ScopedInteraction&) = delete;
-
-private:
-    Interaction* previous_;
-};
+using ScopedInteraction = ScopedInstall<Interaction, setInteraction>;
 
 // The answer a closed box gives for a set of buttons: the safe choice.
 Interaction::Answer safeAnswer(Interaction::Buttons buttons);

@@ -14,21 +14,19 @@ public:
 };
 
 InertShell inert;
-DesktopShell* current = &inert;
+constinit InstalledInstance<DesktopShell> installed{inert};
 OpeningFailureReport failureReport;
 
 } // namespace
 
 DesktopShell& desktopShell()
 {
-    return *current;
+    return installed.get();
 }
 
 DesktopShell* setDesktopShell(DesktopShell* instance)
 {
-    DesktopShell* previous = current == &inert ? nullptr : current;
-    current = instance ? instance : &inert;
-    return previous;
+    return installed.install(instance);
 }
 
 OpeningFailureReport setOpeningFailureReport(OpeningFailureReport report)

@@ -4,6 +4,8 @@
 // records every request. No implementation ever builds a shell command line.
 #pragma once
 
+#include "platform/installed_instance.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -40,16 +42,8 @@ DesktopShell& desktopShell();
 // previous one.
 DesktopShell* setDesktopShell(DesktopShell* instance);
 
-class ScopedDesktopShell {
-public:
-    explicit ScopedDesktopShell(DesktopShell& instance) : previous_(setDesktopShell(&instance)) {}
-    ~ScopedDesktopShell() { setDesktopShell(previous_); }
-    ScopedDesktopShell(const ScopedDesktopShell&) = delete;
-    ScopedDesktopShell& operator=(const ScopedDesktopShell&) = delete;
-
-private:
-    DesktopShell* previous_;
-};
+// Installs an instance for the life of a scope.
+using ScopedDesktopShell = ScopedInstall<DesktopShell, setDesktopShell>;
 
 // What the program does when a document it asked the desktop to open did not
 // open after all (told once the launcher has ended, on the thread of the

@@ -143,8 +143,7 @@ void frmChoixFichierINI::lstNomFichierINI_Click()
     const std::optional<QString> nom = ConfigurationExistante(dossier_, choisis.first()->text());
     if (!nom)
         return;
-    const QString dossier = LireINI(QStringLiteral("Configuration"), QStringLiteral("Repertoire"),
-                                    ownFilePath(dossier_, *nom + kExtension));
+    const QString dossier = LireINI(reglages::configuration::Repertoire, ownFilePath(dossier_, *nom + kExtension));
     if (!dossier.isEmpty())
         montrerErreur(dossier, vbunits::toQColor(qint32(0x8000000D)));
 }
@@ -163,7 +162,7 @@ void frmChoixFichierINI::basculer(const QString& nom, bool nouvelle)
     QString choix = fichiers.FichierChoixConfiguration;
     if (choix.isEmpty())
         choix = cheminChoixConfiguration(dossier_);
-    if (!EcrireINI(QStringLiteral("Configuration"), QStringLiteral("Nom"), nom, choix))
+    if (!EcrireINI(reglages::choix::Nom, nom, choix))
         informer(TexteEcritureImpossible(choix));
     principale_.chargerConfiguration();
     principale_.chargerProprietes();

@@ -27,7 +27,7 @@ void changer(const Cle<Options>& cle, Options& o)
         const QString nom = QString::fromUtf16(cle.nom);
         if (cle.forme == Forme::TexteLong)
             texte = QStringLiteral("<b>\"t\u00eate\"</b>\r\n") + QString(300, u'x') + QStringLiteral("&#13;&#10;\r\nend");
-        else if (isPathKey(nom))
+        else if (cle.forme == Forme::Chemin)
             texte = nativepath::fromBytes(QByteArray("/data/caf\xe9/") + nom.toUtf8());
         else
             texte = QStringLiteral("Pr\u00e9fixe ") + nom;
@@ -168,12 +168,26 @@ TEST(SettingsKeys, WrittenFormsAndOrder)
     EXPECT_EQ(lu.value(u"XML", u"IPTCMacXML"), QStringLiteral("0"));
 }
 
-// Every key that holds a path keeps its bytes in the file.
+// Every key that holds a path keeps its bytes in the file: the table says
+// which, and a key is looked up by its name as the file compares them.
 TEST(SettingsKeys, PathKeysAreStoredByTheirBytes)
 {
-    for (const char16_t* nom : {u"PathListeTableaux", u"ImageEnTete", u"ImageFond", u"ImageDebutTableau",
-                                u"ImagePied"})
-        EXPECT_TRUE(isPathKey(QStringView(reglages::cleHTML(nom).nom)));
-    for (const char16_t* nom : {u"FileXSL", u"DirectoryFileXML", u"DirectoryXML"})
-        EXPECT_TRUE(isPathKey(QStringView(reglages::cleXML(nom).nom)));
+    QStringList chemins;
+    for (const Cle<OptionsHTML>& cle : reglages::clesHTML())
+        if (cle.forme == Forme::Chemin)
+            chemins << QString::fromUtf16(cle.nom);
+    for (const Cle<OptionsXML>& cle : reglages::clesXML())
+        if (cle.forme == Forme::Chemin)
+            chemins << QString::fromUtf16(cle.nom);
+    for (const reglages::CleFixe* cle : reglages::kClesFixes)
+        if (cle->valeur == reglages::Valeur::Chemin)
+            chemins << cle->nom.toString();
+    EXPECT_EQ(chemins, (QStringList{"PathListeTableaux", "ImageEnTete", "ImageFond", "ImageDebutTableau",
+                                    "ImagePied", "FileXSL", "DirectoryFileXML", "DirectoryXML", "Repertoire"}));
+    using reglages::Valeur;
+    EXPECT_EQ(reglages::valeurDe(u"imagefond"), Valeur::Chemin);
+    EXPECT_EQ(reglages::valeurDe(u"REPERTOIRE"), Valeur::Chemin);
+    EXPECT_EQ(reglages::valeurDe(u"ExtensionsSelected"), Valeur::Liste);
+    EXPECT_EQ(reglages::valeurDe(u"TexteEnTete2"), Valeur::Court);
+    EXPECT_EQ(reglages::valeurDe(u"Largeur3"), Valeur::Court);
 }

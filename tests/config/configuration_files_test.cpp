@@ -390,7 +390,7 @@ TEST(ConfigurationFiles, FileSelectionKeysInOrder)
                            "InclureExtensions", "ExtensionsSelected", "ExtensionsExcluded", "InclureTout",
                            "InclureCaches"}));
     EXPECT_EQ(LireINI(QStringLiteral("Configuration"), QStringLiteral("ExtensionsSelected"), file), QStringLiteral("doc,pdf"));
-    EXPECT_FALSE(iniform::readAllSwitch(QStringLiteral("Configuration"), QStringLiteral("InclureTout"), file));
+    EXPECT_FALSE(iniform::readAllSwitch({u"Configuration", u"InclureTout"}, file));
 }
 
 TEST(ConfigurationFiles, WindowsMadeListFiles)

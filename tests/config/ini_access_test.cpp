@@ -30,12 +30,11 @@ TEST(IniForms, Switches)
         if (c.stored)
             text += QByteArray("K=") + c.stored + "\r\n";
         ASSERT_TRUE(testsupport::writeFile(file, text));
-        const QString k = QStringLiteral("K");
-        const QString s = QStringLiteral("S");
+        const reglages::CleFixe k{u"S", u"K"};
         const char* label = c.stored ? c.stored : "(missing)";
-        EXPECT_EQ(iniform::readOffSwitch(s, k, file), c.off) << label;
-        EXPECT_EQ(iniform::readOnSwitch(s, k, file), c.on) << label;
-        EXPECT_EQ(iniform::readAllSwitch(s, k, file), c.all) << label;
+        EXPECT_EQ(iniform::readOffSwitch(k, file), c.off) << label;
+        EXPECT_EQ(iniform::readOnSwitch(k, file), c.on) << label;
+        EXPECT_EQ(iniform::readAllSwitch(k, file), c.all) << label;
     }
 }
 
@@ -60,8 +59,8 @@ TEST(IniForms, NumbersAndColours)
             text += QByteArray("K=") + c.stored + "\r\n";
         ASSERT_TRUE(testsupport::writeFile(file, text));
         const char* label = c.stored ? c.stored : "(missing)";
-        EXPECT_EQ(iniform::readNumber(QStringLiteral("S"), QStringLiteral("K"), file, 1), c.number) << label;
-        EXPECT_EQ(iniform::readColour(QStringLiteral("S"), QStringLiteral("K"), file, 65535), c.colour) << label;
+        EXPECT_EQ(iniform::readNumber({u"S", u"K"}, file, 1), c.number) << label;
+        EXPECT_EQ(iniform::readColour({u"S", u"K"}, file, 65535), c.colour) << label;
     }
 }
 
@@ -109,6 +108,28 @@ TEST(IniForms, PathKeysKeepTheBytesOfEveryName)
     EXPECT_TRUE(testsupport::readFile(file).contains("Repertoire=file:///data/Ann%E9e/"));
 }
 
+// The named entries of the table keep what their entry says, whoever writes
+// them: a path by its bytes (through a key or a write of several), a list whole.
+TEST(IniForms, NamedKeysAreKeptAsTheirEntrySays)
+{
+    testsupport::ScopedProgramFolder home;
+    const QString file = home.file(QStringLiteral("named.ini"));
+    const QString path = nativepath::fromBytes("/data/" + testsupport::kNonUtf8Folder + "/x");
+    const QString list = QString(300, QLatin1Char('d')) + QStringLiteral(",pdf");
+    namespace cfg = reglages::configuration;
+    ASSERT_TRUE(EcrireINI(cfg::Repertoire, path, file));
+    EXPECT_EQ(nativepath::toBytes(LireINI(cfg::Repertoire, file)), nativepath::toBytes(path));
+    EXPECT_EQ(nativepath::toBytes(LireINI(QStringLiteral("Configuration"), QStringLiteral("Repertoire"), file)),
+              nativepath::toBytes(path));
+    ASSERT_TRUE(writeIniKeys({assignation(cfg::Repertoire, path), assignation(cfg::ExtensionsExcluded, list),
+                              assignation(cfg::Langue, list)},
+                             file));
+    EXPECT_EQ(nativepath::toBytes(LireINI(cfg::Repertoire, file)), nativepath::toBytes(path));
+    EXPECT_EQ(LireINI(cfg::ExtensionsExcluded, file), list);
+    EXPECT_EQ(LireINI(cfg::Langue, file), list.left(254));
+    EXPECT_TRUE(testsupport::readFile(file).contains("Repertoire=file:///data/Ann%E9e/x"));
+}
+
 TEST(IniForms, WindowsMadeFileThroughLireINI)
 {
     const QString file = testsupport::fixturePath(QStringLiteral("config/windows_made.ini"));
@@ -131,7 +152,8 @@ TEST(IniForms, WindowsMadeFileThroughLireINI)
         EXPECT_EQ(v.size(), c.size) << c.key;
         EXPECT_TRUE(v.startsWith(QString::fromUtf8(c.start))) << c.key;
     }
-    EXPECT_EQ(iniform::readNumber(QStringLiteral("Configuration"), QStringLiteral("Sort"), file, 0), 3);
-    EXPECT_EQ(iniform::readText(QStringLiteral("HTML"), QStringLiteral("ImageFond"), file, QStringLiteral("none")),
+    EXPECT_EQ(iniform::readNumber(reglages::configuration::Sort, file, 0), 3);
+    EXPECT_EQ(iniform::readText({u"HTML", u"ImageFond", reglages::Valeur::Chemin}, file, QStringLiteral("none")),
               QStringLiteral("none"));
+    EXPECT_EQ(LireINI(reglages::configuration::Repertoire, file).size(), 14);
 }

@@ -7,6 +7,7 @@
 #include "platform/widgets/flex_grid.h"
 #include "corbeille_temporaire.h"
 #include "test_support.h"
+#include "bureau_enregistre.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,12 +19,7 @@
 
 namespace {
 
-struct ActionsFichiers : ::testing::Test {
-    ScriptedInteraction boites;
-    ScopedInteraction boitesInstallees{boites};
-    RecordingShell bureau;
-    ScopedDesktopShell bureauInstalle{bureau};
-    QTemporaryDir dossier;
+struct ActionsFichiers : ::testing::Test, BureauEnregistre {
     testsupport::CorbeilleTemporaire corbeille;
     FlexGrid grille;
     QStringList courts;

@@ -4,7 +4,9 @@
 
 #include "fenetre_demarree.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -76,12 +78,54 @@ TEST_F(MenusTest, EverySwitchFlipsItsMarkVariableAndKeyAtOnce)
         EXPECT_EQ(relues.*(i.variable), optionsConfiguration().*(i.variable)) << i.nom;
 }
 
-TEST_F(MenusTest, TooltipSwitchEmptiesTheShownTooltip)
+// A switch whose key cannot be stored still acts for this session, and the
+// failure is said once, naming the file.
+TEST_F(MenusTest, ASwitchWhoseKeyCannotBeStoredActsAndSaysSo)
 {
     demarrer();
-    f->gridFiles->setToolTipText(QStringLiteral("a long comment"));
+    // A folder where the configuration file should be: no write can succeed.
+    const QString pasUnFichier = dossier.file(QStringLiteral("Folder.ini"));
+    ASSERT_TRUE(QDir().mkpath(pasUnFichier));
+    fichiersConfiguration().FichierINI = pasUnFichier;
+    boites.calls.clear();
+    const bool avant = f->mnuLocalTime->isChecked();
+    f->mnuLocalTime->trigger();
+    EXPECT_NE(f->mnuLocalTime->isChecked(), avant);
+    EXPECT_NE(optionsConfiguration().HeureLocale, avant);
+    ASSERT_EQ(boites.messages().size(), 1);
+    EXPECT_TRUE(boites.messages().first().contains(QStringLiteral("The settings could not be saved")));
+    EXPECT_TRUE(boites.messages().first().contains(pasUnFichier));
+}
+
+// Switched off from its menu, the grid's tooltip goes at once and no longer
+// follows the mouse over a cell too narrow for its text; switched on again, it
+// does.
+TEST_F(MenusTest, TooltipSwitchHidesTheTooltipAndStopsItFollowingTheMouse)
+{
+    demarrer();
+    FlexGrid& grille = *f->gridFiles;
+    const QString longue = QStringLiteral("a long comment ") + QString(200, u'w');
+    grille.AddItem({longue}, 0);
+    grille.setColWidth(0, 1500);
+    const QRect cellule = grille.visualRect(grille.gridModel()->index(grille.gridModel()->rowCount() - 1, 0));
+    ASSERT_TRUE(cellule.isValid());
+    const auto survoler = [&grille, at = QPoint(cellule.left() + 4, cellule.center().y())] {
+        QMouseEvent deplacement(QEvent::MouseMove, at, grille.viewport()->mapToGlobal(at), Qt::NoButton,
+                                Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grille.viewport(), &deplacement);
+        return grille.ToolTipText();
+    };
+    ASSERT_TRUE(f->mnuToolTips->isChecked());
+    ASSERT_EQ(survoler(), longue);
+
     f->mnuToolTips->trigger();
-    EXPECT_TRUE(f->gridFiles->ToolTipText().isEmpty());
+    EXPECT_FALSE(f->mnuToolTips->isChecked());
+    EXPECT_EQ(grille.ToolTipText(), QString());
+    EXPECT_EQ(survoler(), QString());
+
+    f->mnuToolTips->trigger();
+    EXPECT_TRUE(f->mnuToolTips->isChecked());
+    EXPECT_EQ(survoler(), longue);
 }
 
 TEST_F(MenusTest, HorizontalSwitchShowsAndHidesTheBar)

@@ -10,6 +10,7 @@
 #include "platform/widgets/widget_interaction.h"
 #include "corbeille_temporaire.h"
 #include "test_support.h"
+#include "bureau_enregistre.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,13 +32,8 @@ using Kind = ScriptedInteraction::Kind;
 
 // The main window with a grid of four files in a temporary folder: columns
 // "Name", "  Title", "  Comments", "  Size"; row 4 ("d.txt") has no title.
-struct SourisGrille : ::testing::Test {
+struct SourisGrille : ::testing::Test, BureauEnregistre {
     testsupport::ScopedProgramFolder home;
-    ScriptedInteraction boites;
-    ScopedInteraction boitesInstallees{boites};
-    RecordingShell bureau;
-    ScopedDesktopShell bureauInstalle{bureau};
-    QTemporaryDir dossier;
     testsupport::CorbeilleTemporaire corbeille;
     OptionsConfiguration optionsAvant = optionsConfiguration();
     frmVardolinDocsOffice fenetre;
@@ -72,6 +68,17 @@ struct SourisGrille : ::testing::Test {
     ~SourisGrille() override
     {
         optionsConfiguration() = optionsAvant;
+    }
+
+    // The boxes that ask something: this window was never given a configuration
+    // file, so the settings it stores as it goes are said to be unsaved too.
+    QList<ScriptedInteraction::Call> questions() const
+    {
+        QList<ScriptedInteraction::Call> q;
+        for (const ScriptedInteraction::Call& c : boites.callsOf(Kind::MessageBox))
+            if (c.buttons != Interaction::Buttons::Ok)
+                q << c;
+        return q;
     }
 
     void ajouter(const QStringList& cellules)
@@ -359,7 +366,7 @@ TEST_F(SourisGrille, DeleteAnsweredNoMovesNothingAndStillRefreshes)
     selectionner(2, 3);
     grille.setFocus();
     QTest::keyClick(&grille, Qt::Key_Delete);
-    EXPECT_EQ(boites.callsOf(Kind::MessageBox).size(), 1);
+    EXPECT_EQ(questions().size(), 1) << boites.messages().join(" | ").toStdString();
     for (const char* nom : {"a.txt", "b & c.txt", "c.txt", "d.txt", "e.txt"})
         EXPECT_TRUE(QFile::exists(dossier.filePath(nom))) << nom;
     QStringList listes = colonne0();
@@ -388,7 +395,7 @@ TEST_F(SourisGrille, DeleteKeyAsksOnceThenTrashesTheSelectionAndRefreshes)
         selectionner(4, 2); // made upwards
         grille.setFocus();
         QTest::keyClick(&grille, Qt::Key_Delete, Qt::ShiftModifier);
-        EXPECT_EQ(boites.callsOf(Kind::MessageBox).size(), 1);
+        EXPECT_EQ(questions().size(), 1) << boites.messages().join(" | ").toStdString();
         for (const char* nom : {"a.txt", "c.txt", "d.txt"}) {
             EXPECT_EQ(QFile::exists(dossier.filePath(nom)), !c.supprimes) << nom;
             EXPECT_EQ(QFile::exists(corbeille.fichiers() + "/" + nom), c.supprimes) << nom;

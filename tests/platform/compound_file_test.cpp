@@ -1,6 +1,7 @@
 // The compound-file container: reading streams and rewriting one in a copy
 // of the bytes, across the mini-stream cut-off and down to nothing.
 #include "platform/compound_file.h"
+#include "fakes/test_byte_sources.h"
 #include "ole_builder.h"
 #include "test_support.h"
 
@@ -137,29 +138,6 @@ TEST(CompoundFile, FuzzFindingsRewriteSafely)
         EXPECT_EQ(again->readStream(first), content);
     }
 }
-
-namespace {
-
-// The bytes of a file read on demand, keeping every read it is asked for.
-class RecordingSource final : public ByteSource {
-public:
-    explicit RecordingSource(QByteArray bytes) : bytes_(std::move(bytes)) {}
-    std::int64_t size() const override { return bytes_.size(); }
-    std::int64_t readAt(std::int64_t offset, char* out, std::int64_t length) override
-    {
-        reads.push_back({offset, length});
-        if (offset < 0 || length < 0 || offset > size() || length > size() - offset)
-            return 0;
-        std::memcpy(out, bytes_.constData() + offset, size_t(length));
-        return length;
-    }
-    std::vector<std::pair<std::int64_t, std::int64_t>> reads;
-
-private:
-    QByteArray bytes_;
-};
-
-} // namespace
 
 TEST(CompoundFile, ReadsThePropertySetsInAFewReadsAndNothingElse)
 {

@@ -10,59 +10,6 @@
 
 #include <cstdio>
 
-TEST(DesktopShell, ExecCommandOfADesktopEntry)
-{
-    const QString path = QStringLiteral("/home/u/a file;rm -rf ~.txt");
-    struct Case {
-        const char* exec;
-        QStringList command;
-    };
-    const Case cases[] = {
-        {"gedit %U", {"gedit", "file:///home/u/a%20file;rm%20-rf%20~.txt"}},
-        {"kate -b %f", {"kate", "-b", path}},
-        {"mousepad", {"mousepad", path}},
-        {"\"/opt/my editor/bin/ed\" --new %F", {"/opt/my editor/bin/ed", "--new", path}},
-        {"ed %i %c --x=%%", {"ed", "--x=%", path}},
-        {"", {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(desktopshell::execCommand(QString::fromUtf8(c.exec), path), c.command) << c.exec;
-}
-
-TEST(DesktopShell, DesktopEntryExec)
-{
-    const QString entry = QStringLiteral(
-        "[Desktop Entry]\nName=Editor\nExec=editor %F\n[Desktop Action new]\nExec=editor --new\n");
-    EXPECT_EQ(desktopshell::desktopEntryExec(entry), QStringLiteral("editor %F"));
-    EXPECT_EQ(desktopshell::desktopEntryExec(QStringLiteral("[Other]\nExec=x\n")), QString());
-}
-
-TEST(DesktopShell, DesktopEntryKeysThatSayHowToStartIt)
-{
-    struct Case {
-        const char* text;
-        const char* exec;
-        const char* tryExec;
-        bool terminal;
-        bool hidden;
-    };
-    const Case cases[] = {
-        {"[Desktop Entry]\nExec=vim %F\nTerminal=true\n", "vim %F", "", true, false},
-        {"[Desktop Entry]\nExec=pad %U\nTerminal=false\nTryExec=pad\n", "pad %U", "pad", false, false},
-        {"[Desktop Entry]\nExec=gone\nHidden=true\n", "gone", "", false, true},
-        // Keys of another group (an action) are not the entry's own.
-        {"[Desktop Entry]\nExec=ed\n[Desktop Action term]\nTerminal=true\nExec=ed -t\n", "ed", "", false, false},
-        {"[Other]\nExec=x\nTerminal=true\n", "", "", false, false},
-    };
-    for (const Case& c : cases) {
-        const desktopshell::DesktopEntry e = desktopshell::parseDesktopEntry(QString::fromUtf8(c.text));
-        EXPECT_EQ(e.exec, QString::fromUtf8(c.exec)) << c.text;
-        EXPECT_EQ(e.tryExec, QString::fromUtf8(c.tryExec)) << c.text;
-        EXPECT_EQ(e.terminal, c.terminal) << c.text;
-        EXPECT_EQ(e.hidden, c.hidden) << c.text;
-    }
-}
-
 // The applications for a type: the user's added ones first, then the
 // installed ones, each once, without those the user removed.
 TEST(DesktopShell, ApplicationsForATypeFollowTheUsersListsAndTheCache)
@@ -117,9 +64,9 @@ TEST(DesktopShell, NamesThatAreNotUtf8KeepTheirBytes)
     EXPECT_EQ(nativepath::fileUrl(latin), QStringLiteral("file:///home/u/caf%E9%201.txt"));
     EXPECT_EQ(nativepath::fileUrl(QStringLiteral("/home/u/caf\u00e9 1.txt")),
               QStringLiteral("file:///home/u/caf%C3%A9%201.txt"));
-    EXPECT_EQ(desktopshell::execCommand(QStringLiteral("gedit %U"), latin),
+    EXPECT_EQ(desktopentries::execCommand(QStringLiteral("gedit %U"), latin),
               (QStringList{"gedit", "file:///home/u/caf%E9%201.txt"}));
-    EXPECT_EQ(desktopshell::execCommand(QStringLiteral("kate %f"), latin), (QStringList{"kate", latin}));
+    EXPECT_EQ(desktopentries::execCommand(QStringLiteral("kate %f"), latin), (QStringList{"kate", latin}));
 
     QTemporaryDir dir;
     const QString path = dir.path() + u'/' + nativepath::fromBytes("caf\xe9.txt");

@@ -340,8 +340,7 @@ TEST_P(PdfPattern, ReaderGivesTheValuesAPdfReaderShows)
 TEST_P(PdfPattern, PdfinfoShowsTheSameValues)
 {
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (pdfinfo.isEmpty())
-        GTEST_SKIP() << "pdfinfo is not installed";
+    VARDOLIN_NEEDS_TOOL(!pdfinfo.isEmpty(), "pdfinfo");
     const Pattern& p = GetParam();
     QProcess run;
     run.start(pdfinfo, {QStringLiteral("-isodates"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), write(p)});

@@ -7,6 +7,7 @@
 #include "readers/pdf_reader.h"
 #include "readers/xmp_reader.h"
 
+#include "fakes/test_byte_sources.h"
 #include "group_description.h"
 #include "test_support.h"
 
@@ -96,34 +97,6 @@ QString readBuffer(Reader r, const QByteArray& bytes, const ReaderContext& ctx)
 
 QString readPath(Reader r, const QString& path, const ReaderContext& ctx) { return readWith(r, path, ctx); }
 
-// Bytes in memory that claim a larger size, as a file cut short while it is
-// read: a read past `arrived` comes short, and the data then end there.
-class CutShortSource final : public ByteSource {
-public:
-    CutShortSource(QByteArrayView bytes, qsizetype arrived) : bytes_(bytes), arrived_(arrived) {}
-    std::int64_t size() const override { return size_; }
-    std::int64_t readAt(std::int64_t offset, char* into, std::int64_t n) override
-    {
-        if (offset < 0 || n <= 0 || offset >= size_)
-            return 0;
-        const std::int64_t want = std::min<std::int64_t>(n, size_ - offset);
-        const std::int64_t got = std::clamp<std::int64_t>(arrived_ - offset, 0, want);
-        std::memcpy(into, bytes_.data() + offset, size_t(got));
-        if (got < want) {
-            short_ = true;
-            size_ = arrived_;
-        }
-        return got;
-    }
-    bool readShort() const override { return short_; }
-
-private:
-    QByteArrayView bytes_;
-    std::int64_t arrived_;
-    std::int64_t size_ = bytes_.size();
-    bool short_ = false;
-};
-
 // Every fixture of the readers (the fuzz targets' seeds), and each of them
 // again behind and before filler long enough to move the default window.
 struct Sample {
@@ -207,40 +180,6 @@ INSTANTIATE_TEST_SUITE_P(EveryReader, WindowedReading,
                          [](const ::testing::TestParamInfo<Reader>& reader) {
                              return std::string(readerName(reader.param));
                          });
-
-} // namespace
-
-namespace {
-
-// A file of `size` bytes made on demand: `head` at the start, `tail` at the
-// end, zeros between. Counts the bytes it gives and the largest read.
-class SparseSource final : public ByteSource {
-public:
-    SparseSource(QByteArray head, QByteArray tail, std::int64_t size)
-        : head_(std::move(head)), tail_(std::move(tail)), size_(size) {}
-    std::int64_t size() const override { return size_; }
-    std::int64_t readAt(std::int64_t offset, char* into, std::int64_t n) override
-    {
-        if (offset < 0 || n <= 0 || offset >= size_)
-            return 0;
-        n = std::min(n, size_ - offset);
-        for (std::int64_t i = 0; i < n; ++i) {
-            const std::int64_t at = offset + i;
-            const std::int64_t fromTail = at - (size_ - tail_.size());
-            into[i] = at < head_.size() ? head_[qsizetype(at)] : fromTail >= 0 ? tail_[qsizetype(fromTail)] : char(0);
-        }
-        given += n;
-        largest = std::max(largest, n);
-        return n;
-    }
-    std::int64_t given = 0;
-    std::int64_t largest = 0;
-
-private:
-    QByteArray head_;
-    QByteArray tail_;
-    std::int64_t size_;
-};
 
 } // namespace
 

@@ -256,8 +256,8 @@ TEST_F(RapportDocx, OfficeSuiteConvertsItWithTheHeadingRowOnEveryPage)
     const QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (office.isEmpty() || pdfinfo.isEmpty() || pdftotext.isEmpty())
-        GTEST_SKIP() << "libreoffice or poppler-utils not installed";
+    VARDOLIN_NEEDS_TOOL(!office.isEmpty(), "libreoffice");
+    VARDOLIN_NEEDS_TOOL(!pdfinfo.isEmpty() && !pdftotext.isEmpty(), "pdfinfo or pdftotext (poppler-utils)");
 
     const QString chemin = ecrire();
     const QString sortie = racine.filePath(QStringLiteral("pdf"));

@@ -23,10 +23,14 @@ files include a unit with code of another window folder (a header with a
 first, directly or around a circle of folders. A dialog reaches another
 through the interfaces it offers, headers without code of their own.
 
+Includes name a header from src/ ("config/x.h"): one written with "../" would
+reach a folder the rule above does not see, and is refused.
+
 File names are bytes: outside src/platform/, no file hands a path to QFile,
-QFileInfo, QDir or QSaveFile, which re-encode a name that is not UTF-8 (and so
-reach another file, or none); files are reached through the byte-keeping
-functions of src/platform/. Functions of those classes that only work on the
+QFileInfo, QDir, QSaveFile, QDirIterator, QLockFile or QTemporaryFile, which
+re-encode a name that is not UTF-8 (and so reach another file, or none), be it
+by a constructor, std::make_unique/make_shared, setFileName or setFile; files
+are reached through the byte-keeping functions of src/platform/. Functions of those classes that only work on the
 text (QDir::cleanPath...) or name a folder of the system (QDir::homePath...)
 are no such use. A few files may use one of those classes on paths known to be
 the program's own or the system's: they are listed, with the reason, in
@@ -60,19 +64,26 @@ PATH_CLASS_ALLOWED = {
     ("config/fichier_langue.cpp", "QDir"): "lists the program's own Language folder",
     ("config/fichier_langue.cpp", "QFileInfo"): "the program's own language files",
 }
-PATH_CLASSES = ("QFile", "QFileInfo", "QDir", "QSaveFile")
+PATH_CLASSES = ("QFile", "QFileInfo", "QDir", "QSaveFile", "QDirIterator", "QLockFile", "QTemporaryFile")
 # Static functions that touch no file: they work on the text or name a folder
 # of the system.
 PATH_CLASS_TEXT_ONLY = {
     "cleanPath", "isAbsolutePath", "isRelativePath", "currentPath", "homePath", "tempPath", "rootPath",
     "separator", "toNativeSeparators", "fromNativeSeparators", "listSeparator", "encodeName", "decodeName",
 }
+_CLASS = r"(" + "|".join(sorted(PATH_CLASSES, key=len, reverse=True)) + r")"
 PATH_CLASS_USE = [
-    # A temporary or a named object built from something: QFile(path), QDir d(path).
-    re.compile(r"\b(QFileInfo|QSaveFile|QFile|QDir)\b\s*(?:\w+\s*)?[({]\s*[^)}\s]"),
+    # A temporary or a named object built from something: QFile(path), QDir d(path),
+    # new QLockFile(path).
+    re.compile(r"\b" + _CLASS + r"\b\s*(?:\w+\s*)?[({]\s*[^)}\s]"),
+    # One made by a helper: std::make_unique<QFile>(path).
+    re.compile(r"\bmake_(?:unique|shared)\s*<\s*" + _CLASS + r"\s*>\s*[({]\s*[^)}\s]"),
     # A static function given a path: QFile::exists(path).
-    re.compile(r"\b(QFileInfo|QSaveFile|QFile|QDir)::(\w+)\s*\("),
+    re.compile(r"\b" + _CLASS + r"::(\w+)\s*\("),
 ]
+# A path given to an object already built: file.setFileName(path), info.setFile(path).
+PATH_SETTERS = {"setFileName": "QFile", "setFile": "QFileInfo"}
+PATH_SETTER_USE = re.compile(r"(?:\.|->)\s*(" + "|".join(PATH_SETTERS) + r")\s*\(\s*[^)\s]")
 
 
 def code_of(line):
@@ -90,15 +101,18 @@ def path_class_uses(relative, text):
         code = code_of(line)
         if code.lstrip().startswith("#"):
             continue
+        classes = []
         for pattern in PATH_CLASS_USE:
             for m in pattern.finditer(code):
-                cls = m.group(1)
                 if pattern.groups == 2 and m.group(2) in PATH_CLASS_TEXT_ONLY:
                     continue
-                if (relative, cls) in PATH_CLASS_ALLOWED:
-                    continue
-                found.append(f"{relative}:{number}: hands a path to {cls}; reach the file through src/platform/ "
-                             f"(native_path, file_operations, folder_enumeration)")
+                classes.append(m.group(1))
+        classes.extend(PATH_SETTERS[m.group(1)] for m in PATH_SETTER_USE.finditer(code))
+        for cls in classes:
+            if (relative, cls) in PATH_CLASS_ALLOWED:
+                continue
+            found.append(f"{relative}:{number}: hands a path to {cls}; reach the file through src/platform/ "
+                         f"(native_path, file_operations, folder_enumeration)")
     return found
 
 
@@ -189,28 +203,30 @@ def main():
             with open(path, encoding="utf-8") as f:
                 text = f.read()
             faults.extend(path_class_uses(relative, text))
-            if True:
-                for number, line in enumerate(text.splitlines(), 1):
-                    m = INCLUDE.match(line)
-                    if not m:
-                        continue
-                    kind, header = m.groups()
-                    unit, target_unit = relative.rsplit(".", 1)[0], header.rsplit(".", 1)[0]
-                    if kind == '"' and source and target_unit != unit:
-                        graph.setdefault(unit, set()).add(target_unit)
-                    if kind == '"':
-                        target = folder_of(header)
-                        if not allowed(source, target):
-                            faults.append(f"{relative}:{number}: {source} may not include {header}")
-                        code = os.path.exists(os.path.join(src, target_unit + ".cpp"))
-                        if source in WINDOWS and target in WINDOWS and target != source and code:
-                            window_graph.setdefault(source, set()).add(target)
-                            window_includes.setdefault((source, target), []).append(
-                                f"  {relative}:{number} includes {header}")
-                    elif source in LOGIC:
-                        base = header.split("/")[-1]
-                        if header.startswith("QtWidgets/") or base in widget_headers:
-                            faults.append(f"{relative}:{number}: {source} may not use the widget header {header}")
+            for number, line in enumerate(text.splitlines(), 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                kind, header = m.groups()
+                if kind == '"' and ".." in header.split("/"):
+                    faults.append(f"{relative}:{number}: includes {header} through \"..\"; name it from src/")
+                    continue
+                unit, target_unit = relative.rsplit(".", 1)[0], header.rsplit(".", 1)[0]
+                if kind == '"' and source and target_unit != unit:
+                    graph.setdefault(unit, set()).add(target_unit)
+                if kind == '"':
+                    target = folder_of(header)
+                    if not allowed(source, target):
+                        faults.append(f"{relative}:{number}: {source} may not include {header}")
+                    code = os.path.exists(os.path.join(src, target_unit + ".cpp"))
+                    if source in WINDOWS and target in WINDOWS and target != source and code:
+                        window_graph.setdefault(source, set()).add(target)
+                        window_includes.setdefault((source, target), []).append(
+                            f"  {relative}:{number} includes {header}")
+                elif source in LOGIC:
+                    base = header.split("/")[-1]
+                    if header.startswith("QtWidgets/") or base in widget_headers:
+                        faults.append(f"{relative}:{number}: {source} may not use the widget header {header}")
     for group in circles(graph):
         faults.append("these files include each other: " + ", ".join(group))
     for group in circles(window_graph):

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -55,47 +54,6 @@ bool pathExists(const QString& path)
     return ::stat(nativepath::toBytes(path).constData(), &st) == 0;
 }
 
-// Splits an Exec value into its words: double quotes group, a backslash escapes the
-// next character (the desktop entry rules).
-QStringList execWords(const QString& exec)
-{
-    QStringList words;
-    QString word;
-    bool inWord = false;
-    bool quoted = false;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('\\') && i + 1 < exec.size()) {
-                word += exec.at(++i);
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                word += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            quoted = true;
-            inWord = true;
-        } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
-            if (inWord)
-                words << word;
-            word.clear();
-            inWord = false;
-        } else if (c == QLatin1Char('\\') && i + 1 < exec.size()) {
-            word += exec.at(++i);
-            inWord = true;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words << word;
-    return words;
-}
-
 // The desktop file name of the default application for text/plain; empty when
 // the desktop names none.
 QString defaultTextEditorEntry()
@@ -125,30 +83,13 @@ bool programFound(const QString& program)
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
-// The values of one key in the groups of a desktop-style list file
-// (mimeapps.list, mimeinfo.cache), by group name.
-QHash<QString, QStringList> listValues(const QString& file, const QString& key)
+// The text of a file; empty when it cannot be read.
+QString fileText(const QString& file)
 {
-    QHash<QString, QStringList> values;
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return values;
-    QString group;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            group = line;
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || line.left(eq).trimmed() != key)
-            continue;
-        for (const QString& v : line.mid(eq + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            if (!v.trimmed().isEmpty())
-                values[group] << v.trimmed();
-    }
-    return values;
+    if (file.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
 }
 
 QString sizeText(qint64 bytes)
@@ -266,100 +207,18 @@ bool startDetachedBytes(const QStringList& command)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
 }
 
-QStringList execCommand(const QString& execValue, const QString& path)
-{
-    const QStringList words = execWords(execValue);
-    QStringList command;
-    bool taken = false;
-    for (const QString& w : words) {
-        if (w == QLatin1String("%f") || w == QLatin1String("%F")) {
-            command << path;
-            taken = true;
-            continue;
-        }
-        if (w == QLatin1String("%u") || w == QLatin1String("%U")) {
-            command << nativepath::fileUrl(path);
-            taken = true;
-            continue;
-        }
-        QString out;
-        for (qsizetype i = 0; i < w.size(); ++i) {
-            if (w.at(i) == QLatin1Char('%') && i + 1 < w.size()) {
-                if (w.at(i + 1) == QLatin1Char('%'))
-                    out += QLatin1Char('%');
-                ++i; // other field codes inside a word are dropped
-                continue;
-            }
-            out += w.at(i);
-        }
-        if (!out.isEmpty())
-            command << out;
-    }
-    if (command.isEmpty())
-        return {};
-    if (!taken)
-        command << path;
-    return command;
-}
-
-DesktopEntry parseDesktopEntry(const QString& desktopEntryText)
-{
-    DesktopEntry entry;
-    bool inEntry = false;
-    const QStringList lines = desktopEntryText.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inEntry)
-            continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (key == QLatin1String("Exec") && entry.exec.isEmpty())
-            entry.exec = value;
-        else if (key == QLatin1String("TryExec"))
-            entry.tryExec = value;
-        else if (key == QLatin1String("Terminal"))
-            entry.terminal = value == QLatin1String("true");
-        else if (key == QLatin1String("Hidden"))
-            entry.hidden = value == QLatin1String("true");
-    }
-    return entry;
-}
-
-QString desktopEntryExec(const QString& desktopEntryText)
-{
-    return parseDesktopEntry(desktopEntryText).exec;
-}
-
 QStringList applicationsFor(const QString& mimeType)
 {
-    QStringList added;
-    QStringList removed;
-    QStringList installed;
     QStringList lists;
     for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
-        lists << dir + QStringLiteral("/mimeapps.list");
+        lists << fileText(dir + QStringLiteral("/mimeapps.list"));
     const QStringList applications = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
     for (const QString& dir : applications)
-        lists << dir + QStringLiteral("/mimeapps.list");
-    for (const QString& list : std::as_const(lists)) {
-        const QHash<QString, QStringList> values = listValues(list, mimeType);
-        added << values.value(QStringLiteral("[Added Associations]"));
-        removed << values.value(QStringLiteral("[Removed Associations]"));
-    }
+        lists << fileText(dir + QStringLiteral("/mimeapps.list"));
+    QStringList caches;
     for (const QString& dir : applications)
-        installed << listValues(dir + QStringLiteral("/mimeinfo.cache"), mimeType).value(QStringLiteral("[MIME Cache]"));
-    QStringList result;
-    for (const QString& name : added + installed)
-        if (!removed.contains(name) && !result.contains(name))
-            result << name;
-    return result;
+        caches << fileText(dir + QStringLiteral("/mimeinfo.cache"));
+    return desktopentries::applicationsFor(mimeType, lists, caches);
 }
 
 QStringList inTerminal(const QStringList& command)
@@ -394,14 +253,13 @@ QList<QStringList> textEditorCommands(const QString& defaultEntry, const QString
     QList<QStringList> commands;
     QList<QStringList> inTerminals;
     const auto add = [&](const QString& name, bool isDefault) {
-        const QString file = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, name);
-        QFile f(file);
-        if (file.isEmpty() || !f.open(QIODevice::ReadOnly))
+        const QString text = fileText(QStandardPaths::locate(QStandardPaths::ApplicationsLocation, name));
+        if (text.isEmpty())
             return;
-        const DesktopEntry entry = parseDesktopEntry(QString::fromUtf8(f.readAll()));
+        const desktopentries::DesktopEntry entry = desktopentries::parseDesktopEntry(text);
         if (entry.hidden || (!entry.tryExec.isEmpty() && !programFound(entry.tryExec)))
             return;
-        const QStringList command = execCommand(entry.exec, path);
+        const QStringList command = desktopentries::execCommand(entry.exec, path);
         if (command.isEmpty() || !programFound(command.first()))
             return;
         if (!entry.terminal) {

@@ -10,6 +10,7 @@
 //   ShowItemProperties); when none answers, a small read-only dialog of our own.
 #pragma once
 
+#include "platform/desktop_entries.h"
 #include "platform/shell.h"
 
 #include <QList>
@@ -31,33 +32,14 @@ namespace desktopshell {
 // application or the browser did not start).
 DesktopShell::Opening openingOfExit(int exitStatus);
 
-// The command of a desktop entry's Exec value for one file: the program and its
-// arguments, field codes replaced (%f %F by the path, %u %U by its file URL, %% by %,
-// the others dropped); the path is appended when no field code takes it. Empty when
-// the value holds no program.
-QStringList execCommand(const QString& execValue, const QString& path);
-
 // Starts a program on its own (not waited for), each argument passed as the
 // bytes of its path text, so that a name that is not UTF-8 reaches it exactly;
 // false when the program could not be run.
 bool startDetachedBytes(const QStringList& command);
 
-// The Exec value of the [Desktop Entry] group of a desktop entry file's text.
-QString desktopEntryExec(const QString& desktopEntryText);
-
-// The keys of a desktop entry that say how to start it.
-struct DesktopEntry {
-    QString exec;
-    QString tryExec;
-    bool terminal = false; // the program needs a terminal to show anything
-    bool hidden = false;   // the entry is deleted
-};
-DesktopEntry parseDesktopEntry(const QString& desktopEntryText);
-
-// The applications for a MIME type the desktop lists beside its default, in
-// order: those added by the user (mimeapps.list), then those installed
-// (mimeinfo.cache), each once, without those the user removed. Desktop file
-// names, as "org.gnome.TextEditor.desktop".
+// The applications for a MIME type the desktop lists beside its default
+// (desktopentries::applicationsFor), from the user's and the system's
+// mimeapps.list files and the installed mimeinfo.cache files.
 QStringList applicationsFor(const QString& mimeType);
 
 // The command that runs `command` in the desktop's terminal: the first

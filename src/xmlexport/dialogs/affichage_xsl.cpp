@@ -2,6 +2,7 @@
 // the dialog's label, its buttons and the stored stylesheet.
 #include "config/cles_reglages.h"
 #include "config/fichiers_configuration.h"
+#include "config/messages_reglages.h"
 #include "config/textes_interface.h"
 #include "xmlexport/dialogs/frm_export_xml.h"
 #include "xmlexport/variables_export_xml.h"
@@ -42,7 +43,8 @@ public:
     void memoriserXSL(const QString& nomXSL) override
     {
         optionsXML().FileXSL = nomXSL;
-        reglages::ecrire(reglages::cleXML(u"FileXSL"), optionsXML(), fichiersConfiguration().FichierINI);
+        const QString& fichier = fichiersConfiguration().FichierINI;
+        direSiNonEcrit(reglages::ecrire(reglages::cleXML(reglages::CleXML::FileXSL), optionsXML(), fichier), fichier);
     }
 
 private:

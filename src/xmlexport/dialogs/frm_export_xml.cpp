@@ -2,6 +2,7 @@
 
 #include "config/cles_reglages.h"
 #include "config/fichiers_configuration.h"
+#include "config/messages_reglages.h"
 #include "config/programme.h"
 #include "config/shared_helpers.h"
 #include "config/textes_interface.h"
@@ -456,7 +457,8 @@ void frmExportXML::cmdParcourir_Click()
     lblDirectoryFile->setText(v.RepertoireXML);
     lblDirectoryFile->setToolTip(v.RepertoireXML);
     optionsXML().DirectoryFileXML = v.RepertoireXML;
-    reglages::ecrire(reglages::cleXML(u"DirectoryFileXML"), optionsXML(), fichierINI());
+    direSiNonEcrit(reglages::ecrire(reglages::cleXML(reglages::CleXML::DirectoryFileXML), optionsXML(), fichierINI()),
+                   fichierINI());
     remplirXML();
     if (lstXML->count() > 0)
         lstXML->setCurrentIndex(0);
@@ -473,7 +475,8 @@ void frmExportXML::Chemins_Change()
     const QString chemin = navigateur->path();
     v.DossierAnalyseXML = chemin;
     optionsXML().DirectoryXML = chemin;
-    reglages::ecrire(reglages::cleXML(u"DirectoryXML"), optionsXML(), fichierINI());
+    direSiNonEcrit(reglages::ecrire(reglages::cleXML(reglages::CleXML::DirectoryXML), optionsXML(), fichierINI()),
+                   fichierINI());
     if (v.DossierAnalyseXML.size() > 1 && v.DossierAnalyseXML.endsWith(u'/'))
         v.DossierAnalyseXML.chop(1);
 }

@@ -7,6 +7,7 @@
 #include "boites_modales.h"
 #include "reports/captures_page.h"
 #include "corbeille_temporaire.h"
+#include "test_support.h"
 
 #include <QFile>
 #include <QProcess>
@@ -346,8 +347,7 @@ TEST_F(PageEnsembleFenetre, AnUnwritablePageFolderGivesAMessageAndOpensNothing)
 TEST_F(PageEnsembleFenetre, ChoosingAnIndexEntryJumpsToItsSection)
 {
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty())
-        GTEST_SKIP() << "chromium is not installed";
+    VARDOLIN_NEEDS_TOOL(!chromium.isEmpty(), "chromium");
     preparer(40);
     QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
     ASSERT_EQ(bureau.opened.size(), 1);

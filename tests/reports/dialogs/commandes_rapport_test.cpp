@@ -13,6 +13,8 @@
 #include "test_support.h"
 
 #include "platform/widgets/desktop_shell.h"
+#include "bureau_enregistre.h"
+#include "config/fichiers_configuration.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,18 +29,18 @@
 
 namespace {
 
-struct FenetreRapport : ::testing::Test {
+struct FenetreRapport : ::testing::Test, BureauEnregistre {
     testsupport::ScopedProgramFolder home;
-    ScriptedInteraction boites;
-    ScopedInteraction boitesInstallees{boites};
-    RecordingShell bureau;
-    ScopedDesktopShell bureauInstalle{bureau};
-    QTemporaryDir dossier;
     frmVardolinDocsOffice fenetre;
 
     // The report options as a fresh start has them, whatever a test before this
     // one in the same program read.
-    void SetUp() override { optionsHTML() = OptionsHTML{}; }
+    void SetUp() override
+    {
+        optionsHTML() = OptionsHTML{};
+        // The settings the window stores as it goes (the folder listed) have a file.
+        fichiersConfiguration().FichierINI = home.file(QStringLiteral("Vardolin.ini"));
+    }
 
     void remplir(int fichiers)
     {

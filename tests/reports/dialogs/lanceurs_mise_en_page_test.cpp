@@ -21,6 +21,7 @@
 #include "reports/rapport_html.h"
 #include "fenetres_test_support.h"
 #include "test_support.h"
+#include "bureau_enregistre.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,7 @@
 
 namespace {
 
-class LanceursMiseEnPage : public ::testing::Test {
+class LanceursMiseEnPage : public ::testing::Test, protected BureauEnregistre {
 protected:
     void SetUp() override
     {
@@ -87,11 +88,6 @@ protected:
     }
 
     testsupport::ScopedProgramFolder home;
-    ScriptedInteraction boites;
-    ScopedInteraction boitesInstallees{boites};
-    RecordingShell bureau;
-    ScopedDesktopShell bureauInstalle{bureau};
-    QTemporaryDir dossier;
     std::unique_ptr<frmVardolinDocsOffice> fenetre;
 };
 

@@ -296,19 +296,16 @@ TEST_F(ExportDialog, BuildStoresTheOptionsInOrderWritesTheDocumentAndSelectsIt)
     EXPECT_TRUE(QDir(repo).entryList(QDir::Hidden | QDir::Files).size() == 1) << "no temporary file left";
 }
 
-// The Build button stores each box as the settings table writes it, the next
-// opening shows what it stored, and the batch mode takes the Macintosh-accents
-// box the dialog stored.
-TEST_F(ExportDialog, BuildStoresTheBoxesAsTheSettingsTableSaysAndTheBatchModeReadsThem)
+// The Build button stores each box under its key ("1" ticked, "0" clear), the
+// next opening shows what it stored, and the batch mode takes the
+// Macintosh-accents box the dialog stored.
+TEST_F(ExportDialog, BuildStoresEachBoxUnderItsKeyAndTheBatchModeReadsThem)
 {
-    const auto verifier = [this](const OptionsXML& attendu) {
-        const auto table = reglages::clesXML().first(reglages::kClesConstruireXML);
-        for (const reglages::Cle<OptionsXML>& k : table) {
-            const QList<ini::Assignment> a = reglages::assignations(k, attendu);
-            ASSERT_EQ(a.size(), 1);
-            EXPECT_EQ(cle(a[0].key), a[0].value) << a[0].key.toStdString();
-        }
-        EXPECT_EQ(batch::programEnvironment().OptAccentsMac, attendu.OptAccentsMac);
+    using Cles = std::vector<std::pair<const char*, const char*>>;
+    const auto verifier = [this](const Cles& attendues, bool mac) {
+        for (const auto& [nom, valeur] : attendues)
+            EXPECT_EQ(cle(QString::fromLatin1(nom)), QString::fromLatin1(valeur)) << nom;
+        EXPECT_EQ(batch::programEnvironment().OptAccentsMac, mac);
     };
 
     OptionsXML attendu; // a configuration without the section
@@ -325,7 +322,10 @@ TEST_F(ExportDialog, BuildStoresTheBoxesAsTheSettingsTableSaysAndTheBatchModeRea
     attendu.OptAccentsMac = true;
     cliquer(f->cmdOK);
     EXPECT_TRUE(interactions.calls.isEmpty()) << interactions.messages().join(" | ").toStdString();
-    verifier(attendu);
+    verifier({{"PrefixeXML", "Vardolin"}, {"AjouterDateXML", "1"}, {"OfficeXML", "0"}, {"OOXML", "1"},
+              {"PDFXML", "1"}, {"IPTCXML", "1"}, {"IPTCMacXML", "1"}, {"XMPXML", "1"},
+              {"GenerateEmptyElements", "1"}},
+             true);
     EXPECT_EQ(static_cast<const OptionsExportXML&>(optionsXML()), static_cast<const OptionsExportXML&>(attendu));
     f.reset();
 
@@ -344,7 +344,52 @@ TEST_F(ExportDialog, BuildStoresTheBoxesAsTheSettingsTableSaysAndTheBatchModeRea
     attendu.OptXMLPDF = false;
     interactions.answers.push_back(Interaction::Answer::Yes); // the same name: replace it
     cliquer(f->cmdOK);
-    verifier(attendu);
+    verifier({{"PrefixeXML", "Vardolin"}, {"AjouterDateXML", "1"}, {"OfficeXML", "0"}, {"OOXML", "1"},
+              {"PDFXML", "0"}, {"IPTCXML", "1"}, {"IPTCMacXML", "0"}, {"XMPXML", "1"},
+              {"GenerateEmptyElements", "1"}},
+             false);
+}
+
+// For the same folder and options, the Build button and the batch mode write
+// the same document, byte for byte.
+TEST_F(ExportDialog, BuildAndTheBatchModeWriteTheSameDocument)
+{
+    ASSERT_TRUE(writeFile(arbreAnalyse + QStringLiteral("/d0/page.htm"),
+                          "<html><head><title>Caf\xc3\xa9 &amp; co</title>"
+                          "<meta name=\"keywords\" content=\"k1, k2\"></head></html>"));
+    struct Case {
+        const char* familles;                        // the batch mode's -o
+        std::vector<QCheckBox* frmExportXML::*> cases; // the boxes clicked from the defaults
+    };
+    const Case cas[] = {
+        {"MOPI", {}},
+        {"MX", {&frmExportXML::chkOO, &frmExportXML::chkPDF, &frmExportXML::chkIPTC, &frmExportXML::chkXMP}},
+        {"OPIX", {&frmExportXML::chkOffice, &frmExportXML::chkXMP, &frmExportXML::chkIPTCMac}},
+    };
+    const QDateTime moment(QDate(2004, 3, 5), QTime(9, 5));
+    for (const Case& c : cas) {
+        SCOPED_TRACE(c.familles);
+        const QString dialogue = repo + QStringLiteral("/Vardolin.xml");
+        QFile::remove(dialogue);
+        ASSERT_TRUE(ecrireOptionsXMLConstruire(OptionsXML{}, ini())); // the boxes as a fresh start has them
+        ouvrir();
+        for (QCheckBox* frmExportXML::*boite : c.cases)
+            cliquer(f.get()->*boite);
+        cliquer(f->cmdOK);
+        ASSERT_TRUE(interactions.calls.isEmpty()) << interactions.messages().join(" | ").toStdString();
+        f.reset();
+
+        batch::BatchEnvironment env = batch::programEnvironment();
+        env.programFolder = programme.path();
+        env.now = [moment] { return moment; };
+        const QString lot = programme.file(QStringLiteral("batch.xml"));
+        ASSERT_EQ(batch::runBatch(QStringLiteral("-d %1 -x %2 -o %3").arg(arbreAnalyse, lot, QLatin1String(c.familles)),
+                                  env),
+                  0);
+        const QByteArray attendu = readFile(dialogue);
+        EXPECT_TRUE(attendu.contains("<file>"));
+        EXPECT_EQ(readFile(lot), attendu);
+    }
 }
 
 TEST_F(ExportDialog, OverwriteNoKeepsTheFileAndTheDialogIdleWithTheOptionsStored)

@@ -52,28 +52,6 @@ void MetadonneesFichier::clearXmp()
     Xmp = {};
 }
 
-namespace {
-
-constexpr ReaderExtension kReaderExtensions[] = {
-    {"SXW", ReaderKind::OpenOffice}, {"SXC", ReaderKind::OpenOffice},
-    {"SXD", ReaderKind::OpenOffice}, {"SXI", ReaderKind::OpenOffice},
-    {"SXM", ReaderKind::OpenOffice}, {"SXG", ReaderKind::OpenOffice},
-    {"PDF", ReaderKind::Pdf},
-    {"HTM", ReaderKind::Html},       {"HTML", ReaderKind::Html},
-    {"JPG", ReaderKind::Iptc},       {"JPEG", ReaderKind::Iptc},
-    {"TIF", ReaderKind::Iptc},       {"TIFF", ReaderKind::Iptc},
-    {"AI", ReaderKind::Xmp},         {"EPS", ReaderKind::Xmp},
-    {"FM", ReaderKind::Xmp},         {"INDD", ReaderKind::Xmp},
-    {"PM7", ReaderKind::Xmp},        {"PSD", ReaderKind::Xmp},
-};
-
-} // namespace
-
-std::span<const ReaderExtension> readerExtensions()
-{
-    return kReaderExtensions;
-}
-
 std::optional<QString> nameExtension(QStringView name)
 {
     const qsizetype slash = name.lastIndexOf(u'/');
@@ -87,14 +65,4 @@ QString upperExtension(QStringView name)
 {
     const std::optional<QString> extension = nameExtension(name);
     return extension ? vb::ucase(*extension) : QString();
-}
-
-ReaderKind readerForFileName(QStringView name)
-{
-    const QString extension = upperExtension(name);
-    for (const ReaderExtension& e : kReaderExtensions) {
-        if (extension == QLatin1StringView(e.extension))
-            return e.kind;
-    }
-    return ReaderKind::None;
 }

@@ -10,7 +10,6 @@
 #include <QStringView>
 #include <array>
 #include <optional>
-#include <span>
 
 // OpenOffice.org 1.x meta block (LireMetaOpenOffice).
 struct ValeursOpenOfficeType {
@@ -73,6 +72,7 @@ struct ValeursHTMLType {
 
 struct GroupeHTML {
     QString XmlHTML; // the page title, then the META elements (no line breaks)
+    QString TitrePage; // the page's TITLE element, as the grid shows it
     ValeursHTMLType ValeursHTML;
     // Value of the META named like user-defined slot i, for shown slots only.
     std::array<QString, 14> ValeurPerso{};
@@ -187,8 +187,8 @@ struct MetadonneesFichier {
 };
 
 // The kind of a file: which reader it goes to, by its upper-case extension
-// (upperExtension); the folder scan, the export and the reports share it. The
-// extensions of each kind are those of readerExtensions().
+// (upperExtension); the folder scan and the export share it. Each kind's
+// extensions, reader and uses are its descriptor (config/genres_fichiers.h).
 enum class ReaderKind {
     None,       // no reader: the file's OLE property sets are read instead
     OpenOffice, // OpenOffice.org 1.x documents
@@ -198,23 +198,12 @@ enum class ReaderKind {
     Xmp,        // files that carry a bare XMP packet
 };
 
-// One entry of the readers' table: an upper-case extension and its reader.
-struct ReaderExtension {
-    const char* extension;
-    ReaderKind kind;
-};
-// The readers' table, the one place that maps an extension to a reader.
-std::span<const ReaderExtension> readerExtensions();
-
 // The extension of a file name or path: the text after the last "." of the
 // name (the part after the last "/"), in its own case; no value when the name
 // holds no ".". "a." has the empty extension; ".profile" has "profile".
 std::optional<QString> nameExtension(QStringView name);
 // The same upper-cased character by character, so that it keeps its length
 // (vb::ucase; a byte of a name that is not UTF-8 stays as it is); empty when
-// the name has no extension. The readers' table and the extension lists are
-// compared with it.
+// the name has no extension. The kinds' extensions and the extension lists
+// are compared with it.
 QString upperExtension(QStringView name);
-
-// The one choice of reader, for the scan and the export alike.
-ReaderKind readerForFileName(QStringView name);

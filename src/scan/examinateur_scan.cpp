@@ -2,12 +2,8 @@
 
 #include "scan/lignes_grille.h"
 #include "scan/proprietes_documents.h"
+#include "config/genres_fichiers.h"
 #include "platform/mac_comments.h"
-#include "readers/html_reader.h"
-#include "readers/iptc_reader.h"
-#include "readers/openoffice_reader.h"
-#include "readers/pdf_reader.h"
-#include "readers/xmp_reader.h"
 
 namespace {
 
@@ -61,50 +57,23 @@ std::optional<parcours::LigneFichier> ExaminateurScan::examiner(const parcours::
 
     MetadonneesFichier m;
     m.clearForScan();
-    QString titrePage;
+    // The kind's reader, unless the shown columns need nothing it reads.
+    const DescripteurGenre& descripteur = descripteurGenre(fichier.genre);
     bool lecteurLance = false;
-    const DefinitionColonnes& besoins = p.definition;
-    switch (fichier.genre) {
-    case ReaderKind::OpenOffice:
-        if (besoins.LireOpenOffice) {
-            LireMetaOpenOffice(fichier.chemin, m, contexte);
-            lecteurLance = true;
-        }
-        break;
-    case ReaderKind::Pdf:
-        if (besoins.LirePDF) {
-            LireMetaPDF(fichier.chemin, m.Pdf, contexte);
-            lecteurLance = true;
-        }
-        break;
-    case ReaderKind::Html:
-        LireMetaHTML(fichier.chemin, titrePage, m, contexte);
+    if (descripteur.lire && (!descripteur.besoin || p.definition.*descripteur.besoin)) {
+        descripteur.lire(fichier.chemin, m, contexte);
         lecteurLance = true;
-        break;
-    case ReaderKind::Iptc:
-        if (besoins.LireIPTC) {
-            m.clearIptcTaggedText();
-            LireMetaIPTC(fichier.chemin, m, contexte);
-            lecteurLance = true;
-        }
-        break;
-    case ReaderKind::Xmp:
-        LireMetaXMP(fichier.chemin, m, contexte);
-        lecteurLance = true;
-        break;
-    case ReaderKind::None:
-        break;
     }
 
     // The readers' row: listed for the selection switches, a reader that ran
     // (the XMP reader only when it took a property).
     const bool liste = reglages.InclureTout || reglages.InclureExtensions
-                       || (lecteurLance && fichier.genre != ReaderKind::Xmp)
+                       || (lecteurLance && descripteur.listeSiLu)
                        || m.Xmp.XMPTrouve;
     if (!liste)
         return std::nullopt;
     composant.ReleaseFile();
     const LigneGrille ligne = LigneDepuisLecteurs(faits, fichier.genre, lecteurLance,
-                                                  m, titrePage, p.colonnes, p.choix);
+                                                  m, p.colonnes, p.choix);
     return parcours::LigneFichier{ligne.cellules, ligne.aMetadonnees};
 }

@@ -4,117 +4,6 @@
 
 namespace {
 
-// The first of the texts that is not empty.
-QString premierNonVide(std::initializer_list<const QString*> textes)
-{
-    for (const QString* t : textes)
-        if (!t->isEmpty())
-            return *t;
-    return {};
-}
-
-void preterSiNonVide(const QString& valeur, QString& cible)
-{
-    if (!valeur.isEmpty())
-        cible = valeur;
-}
-
-// Sets the has-metadata mark and the common values of the kind, and lends
-// values to other families' columns (in the copy `m`).
-bool valeursDuGenre(ReaderKind genre, MetadonneesFichier& m, const QString& titrePage,
-                    ValeursCommunes& v)
-{
-    switch (genre) {
-    case ReaderKind::OpenOffice: {
-        const ValeursOpenOfficeType& oo = m.OpenOffice.ValeursOpenOffice;
-        v.Application = oo.Generator;
-        v.Titre = oo.Title;
-        v.Commentaires = oo.Description;
-        v.Sujet = oo.Subject;
-        v.MotsCles = oo.Keywords;
-        v.Auteur = oo.InitialCreator;
-        v.DernierAuteur = oo.Creator;
-        v.Cree = oo.CreationDate;
-        v.DerniereSauvegarde = oo.Date;
-        v.DerniereImpression = oo.PrintDate;
-        v.Modele = oo.Template;
-        return true;
-    }
-    case ReaderKind::Pdf: {
-        const GroupePDF& pdf = m.Pdf;
-        const ValeursPDFType& p = pdf.ValeursPDF;
-        const bool marque = !pdf.VersionPDF.isEmpty() || !pdf.AuteurPDF.isEmpty()
-                            || !p.CreationDate.isEmpty() || !p.ModDate.isEmpty()
-                            || !p.Creator.isEmpty() || !p.Producer.isEmpty() || !p.Title.isEmpty()
-                            || !p.Subject.isEmpty() || !p.Keywords.isEmpty() || !p.Pages.isEmpty();
-        if (!pdf.ChiffrePDF) {
-            v.Titre = p.Title;
-            v.Auteur = pdf.AuteurPDF;
-            v.Sujet = p.Subject;
-            v.MotsCles = p.Keywords;
-            v.Cree = p.CreationDate;
-            v.DerniereSauvegarde = p.ModDate;
-            v.Application = p.Creator;
-        }
-        m.OpenOffice.ValeursOpenOffice.PageCount = p.Pages;
-        return marque;
-    }
-    case ReaderKind::Html: {
-        const ValeursHTMLType& h = m.Html.ValeursHTML;
-        v.Titre = titrePage;
-        v.Application = h.Generator;
-        v.Categorie = h.Category;
-        v.Auteur = h.Creator;
-        v.MotsCles = h.Keywords;
-        v.Sujet = h.Description;
-        v.Cree = h.Date;
-        m.OpenOffice.ValeursOpenOffice.Language = h.Language;
-        m.Iptc.ValeursIPTC.Copyright = h.Rights;
-        return !titrePage.isEmpty();
-    }
-    case ReaderKind::Iptc: {
-        const ValeursIPTCType& i = m.Iptc.ValeursIPTC;
-        v.Titre = i.ObjectName;
-        v.Auteur = i.Byline;
-        v.MotsCles = i.Keywords;
-        v.Sujet = i.Caption;
-        v.Cree = i.CreatedDate;
-        v.Categorie = i.Category;
-        v.Commentaires = i.Headline;
-        // Datasets actually read: the tagged text may also hold the empty
-        // elements of the export's empty-element option.
-        return m.Iptc.datasetsFound;
-    }
-    case ReaderKind::Xmp: {
-        const ValeursXMPType& x = m.Xmp.ValeursXMP;
-        ValeursIPTCType& iptc = m.Iptc.ValeursIPTC;
-        v.Titre = premierNonVide({&x.Title, &x.DcTitle});
-        preterSiNonVide(x.Headline, iptc.Headline);
-        v.Commentaires = iptc.Headline;
-        v.Auteur = premierNonVide({&x.Author, &x.CaptionWriter, &x.DcCreator});
-        v.MotsCles = premierNonVide({&x.Keywords, &x.DcSubject});
-        v.Sujet = premierNonVide({&x.Description, &x.DcDescription});
-        v.Cree = premierNonVide({&x.PDFCreationDate, &x.CreateDate});
-        v.DerniereSauvegarde = x.ModifyDate;
-        v.Application = premierNonVide({&x.CreatorTool, &x.PDFCreator});
-        preterSiNonVide(x.Rights, iptc.Copyright);
-        preterSiNonVide(x.Producer, m.Pdf.ValeursPDF.Producer);
-        preterSiNonVide(x.Credit, iptc.Credit);
-        preterSiNonVide(x.AuthorsPosition, iptc.BylineTitle);
-        preterSiNonVide(x.TransmissionReference, iptc.OriginalTransmissionReference);
-        preterSiNonVide(x.City, iptc.City);
-        preterSiNonVide(x.State, iptc.ProvinceState);
-        preterSiNonVide(x.Country, iptc.Country);
-        preterSiNonVide(x.Source, iptc.Source);
-        preterSiNonVide(x.Instructions, iptc.SpecialInstructions);
-        return m.Xmp.XMPTrouve;
-    }
-    case ReaderKind::None:
-        break;
-    }
-    return false;
-}
-
 QString valeurIPTC(Propriete p, const ValeursIPTCType& i)
 {
     using enum Propriete;
@@ -150,19 +39,6 @@ QString valeurIPTC(Propriete p, const ValeursIPTCType& i)
     }
 }
 
-QString valeurPerso(ReaderKind genre, const MetadonneesFichier& m, const QString& nom, int slot)
-{
-    if (genre == ReaderKind::OpenOffice) {
-        for (size_t k = 0; k < m.OpenOffice.NomsUtilisateurOpenOffice.size(); ++k)
-            if (m.OpenOffice.NomsUtilisateurOpenOffice[k] == nom)
-                return m.OpenOffice.ValeursUtilisateurOpenOffice[k];
-        return {};
-    }
-    if (genre == ReaderKind::Html && slot >= 0 && slot < static_cast<int>(m.Html.ValeurPerso.size()))
-        return m.Html.ValeurPerso[static_cast<size_t>(slot)];
-    return {};
-}
-
 } // namespace
 
 QString TexteBooleen(bool valeur)
@@ -171,14 +47,15 @@ QString TexteBooleen(bool valeur)
 }
 
 LigneGrille LigneDepuisLecteurs(const FaitsFichier& fichier, ReaderKind genre, bool lecteurLance,
-                                const MetadonneesFichier& metadonnees, const QString& titrePage,
+                                const MetadonneesFichier& metadonnees,
                                 const QList<ColonneGrille>& colonnes, const ChoixProprietes& choix)
 {
+    const DescripteurGenre& descripteur = descripteurGenre(genre);
     LigneGrille ligne;
     MetadonneesFichier m = metadonnees;
     ValeursCommunes v;
-    if (lecteurLance)
-        ligne.aMetadonnees = valeursDuGenre(genre, m, titrePage, v);
+    if (lecteurLance && descripteur.valeursCommunes)
+        ligne.aMetadonnees = descripteur.valeursCommunes(m, v);
 
     const ValeursOpenOfficeType& oo = m.OpenOffice.ValeursOpenOffice;
     const ValeursHTMLType& html = m.Html.ValeursHTML;
@@ -221,9 +98,9 @@ LigneGrille LigneDepuisLecteurs(const FaitsFichier& fichier, ReaderKind genre, b
         case DerniereImpression: cellule = v.DerniereImpression; break;
         case TempsEdition: cellule = oo.EditingDuration; break;
         case Perso:
-            if (colonne.slot >= 0 && colonne.slot < kNombrePerso)
-                cellule = valeurPerso(genre, m, choix.NomPerso[static_cast<size_t>(colonne.slot)],
-                                      colonne.slot);
+            if (descripteur.valeurPerso && colonne.slot >= 0 && colonne.slot < kNombrePerso)
+                cellule = descripteur.valeurPerso(m, choix.NomPerso[static_cast<size_t>(colonne.slot)],
+                                                  colonne.slot);
             break;
         case OOPrintedBy: cellule = oo.PrintedBy; break;
         case OOLanguage: cellule = oo.Language; break;

@@ -4,6 +4,7 @@
 // file counts as having metadata.
 #pragma once
 
+#include "config/genres_fichiers.h"
 #include "config/table_proprietes.h"
 #include "scan/faits_fichier.h"
 #include "readers/metadonnees_fichier.h"
@@ -20,20 +21,14 @@ struct LigneGrille {
     bool aMetadonnees = false;
 };
 
-// The scan's texts for the columns several readers fill.
-struct ValeursCommunes {
-    QString Application, Titre, Auteur, Sujet, MotsCles, Modele, Commentaires, DernierAuteur,
-        Categorie, Cree, DerniereSauvegarde, DerniereImpression;
-};
-
 // Words for a Boolean cell.
 QString TexteBooleen(bool valeur);
 
-// The row of a file of the given kind (by its extension). `lecteurLance`: the
-// reader of that kind ran on the file (for ReaderKind::None, nothing ran).
-// `titrePage` is the page title the HTML reader handed back. The record is
-// not changed: values lent to other columns are lent in a copy.
+// The row of a file of the given kind (by its extension): its descriptor
+// says how the record's values reach the columns. `lecteurLance`: the reader
+// of that kind ran on the file (for ReaderKind::None, nothing ran). The
+// record is not changed: values lent to other columns are lent in a copy.
 LigneGrille LigneDepuisLecteurs(const FaitsFichier& fichier, ReaderKind genre, bool lecteurLance,
-                                const MetadonneesFichier& metadonnees, const QString& titrePage,
+                                const MetadonneesFichier& metadonnees,
                                 const QList<ColonneGrille>& colonnes,
                                 const ChoixProprietes& choix);

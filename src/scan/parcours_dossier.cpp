@@ -29,15 +29,7 @@ bool genreAutorise(ReaderKind genre, const OptionsParcours& options)
 {
     if (options.InclureTout || options.InclureExtensions)
         return true;
-    switch (genre) {
-    case ReaderKind::OpenOffice: return options.InclureOO;
-    case ReaderKind::Pdf: return options.InclurePDF;
-    case ReaderKind::Html: return options.InclureHTML;
-    case ReaderKind::Iptc: return options.InclureJPEG;
-    case ReaderKind::Xmp: return options.InclureXMP;
-    case ReaderKind::None: return options.InclureOffice;
-    }
-    return false;
+    return options.*descripteurGenre(genre).selection;
 }
 
 ResultatParcours parcourirDossier(const ContexteParcours& contexte, const OptionsParcours& options,

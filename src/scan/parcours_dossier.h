@@ -8,6 +8,7 @@
 #include "scan/cache_lignes.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
+#include "config/genres_fichiers.h"
 #include "readers/metadonnees_fichier.h"
 
 #include <QColor>
@@ -23,15 +24,10 @@ namespace parcours {
 QString cheminDossier(const QString& chemin);
 
 // The file-selection switches and display values the scan reads.
-struct OptionsParcours {
+// The switches of each kind come from GenresInclus (all on by default).
+struct OptionsParcours : GenresInclus {
     bool InclureTout = false;
     bool InclureExtensions = false;
-    bool InclureOffice = true;
-    bool InclureOO = true;
-    bool InclurePDF = true;
-    bool InclureHTML = true;
-    bool InclureJPEG = true;
-    bool InclureXMP = true;
     bool InclureCaches = false;
     QString ExtensionsSelectedMaj;
     QString ExtensionsExcludedMaj;

@@ -1,5 +1,6 @@
 #include "xmlexport/analyser_dossier_xml.h"
 
+#include "config/genres_fichiers.h"
 #include "config/shared_helpers.h"
 #include "platform/folder_enumeration.h"
 #include "platform/local_time.h"
@@ -67,11 +68,53 @@ ReaderContext contexteLecture(const ContexteAnalyseXML& ctx, const QString& path
     return r;
 }
 
-void etapeXMP(ContexteAnalyseXML& ctx, const QString& path, const ReaderContext& lecture)
+// What the export writes of each kind that has a reader: the context's
+// reader that fills the kind's group of the record, and the block that group
+// becomes (an OpenOffice.org document also gives the file's summary).
+struct EcritureGenre {
+    ReaderKind genre;
+    void (LecteursMetadonnees::*lire)(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx);
+    void (*ecrireBloc)(ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString& resume);
+};
+
+const EcritureGenre kEcritures[] = {
+    {ReaderKind::OpenOffice, &LecteursMetadonnees::LireMetaOpenOffice,
+     [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString& resume) {
+         ctx.document->ecrireLignes(blocDateHeureOpenOffice(m.OpenOffice.XmlOpenOfficeDates,
+                                                            ctx.options.OptXMLVides));
+         if (!m.OpenOffice.XmlOpenOffice.isEmpty())
+             resume = fragmentSur(m.OpenOffice.XmlOpenOffice);
+     }},
+    {ReaderKind::Pdf, &LecteursMetadonnees::LireMetaPDF,
+     [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString&) {
+         ctx.document->ecrireLignes(blocPDF(m.Pdf, ctx.options.OptXMLVides));
+     }},
+    {ReaderKind::Html, &LecteursMetadonnees::LireMetaHTML,
+     [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString&) {
+         ecrire(ctx, blocHTML(m.Html.XmlHTML, ctx.options.OptXMLVides));
+     }},
+    {ReaderKind::Iptc, &LecteursMetadonnees::LireMetaIPTC,
+     [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString&) {
+         ecrire(ctx, blocIPTC(m.Iptc.XmlIPTC));
+     }},
+    {ReaderKind::Xmp, &LecteursMetadonnees::LireMetaXMP,
+     [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString&) {
+         ecrire(ctx, blocXMP(m.Xmp.PaquetXMP));
+     }},
+};
+
+// Clears the kind's group of the record, runs its reader and writes its block.
+void etapeGenre(ContexteAnalyseXML& ctx, const DescripteurGenre& genre, const QString& path,
+                const ReaderContext& lecture, QString& resume)
 {
-    ctx.metadonnees.clearXmp();
-    ctx.lecteurs->LireMetaXMP(path, ctx.metadonnees, lecture);
-    ecrire(ctx, blocXMP(ctx.metadonnees.Xmp.PaquetXMP));
+    for (const EcritureGenre& e : kEcritures) {
+        if (e.genre != genre.genre)
+            continue;
+        (ctx.metadonnees.*genre.vider)();
+        (ctx.lecteurs->*e.lire)(path, ctx.metadonnees, lecture);
+        e.ecrireBloc(ctx, ctx.metadonnees, resume);
+        return;
+    }
 }
 
 // The property sets of a file of the "other" kind; the summary text, empty
@@ -187,62 +230,23 @@ void ecrireCorpsFichier(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& 
     ecrireEnTeteFichier(ctx, entry, path, id);
 
     const ReaderContext lecture = contexteLecture(ctx, path);
-    MetadonneesFichier& m = ctx.metadonnees;
     QString resume;
-    const ReaderKind kind = readerForFileName(entry.name);
-    const bool lecteurs = kind != ReaderKind::None && ctx.lecteurs != nullptr;
+    const DescripteurGenre& genre = descripteurDuNom(entry.name);
+    const bool lecteurs = genre.lire != nullptr && ctx.lecteurs != nullptr;
     if (lecteurs)
         ctx.lecteurs->commencerFichier(path);
-    switch (kind) {
-    case ReaderKind::Html:
-        if (o.OptXMLOffice) {
-            EcrireDateHeureXML(entry, ctx);
-            m.clearHtml();
-            ctx.lecteurs->LireMetaHTML(path, m, lecture);
-            ecrire(ctx, blocHTML(m.Html.XmlHTML, o.OptXMLVides));
-        }
-        break;
-    case ReaderKind::OpenOffice:
-        if (o.OptXMLOO) {
-            m.clearOpenOffice();
-            ctx.lecteurs->LireMetaOpenOffice(path, m, lecture);
-            doc.ecrireLignes(blocDateHeureOpenOffice(m.OpenOffice.XmlOpenOfficeDates, o.OptXMLVides));
-            if (!m.OpenOffice.XmlOpenOffice.isEmpty())
-                resume = fragmentSur(m.OpenOffice.XmlOpenOffice);
-        }
-        break;
-    case ReaderKind::Pdf:
-        if (o.OptXMLPDF) {
-            EcrireDateHeureXML(entry, ctx);
-            m.clearPdf();
-            ctx.lecteurs->LireMetaPDF(path, m, lecture);
-            doc.ecrireLignes(blocPDF(m.Pdf, o.OptXMLVides));
-            if (o.OptXMLXMP)
-                etapeXMP(ctx, path, lecture);
-        }
-        break;
-    case ReaderKind::Iptc:
-        if (o.OptXMLIPTC) {
-            EcrireDateHeureXML(entry, ctx);
-            m.clearIptc();
-            ctx.lecteurs->LireMetaIPTC(path, m, lecture);
-            ecrire(ctx, blocIPTC(m.Iptc.XmlIPTC));
-            if (o.OptXMLXMP)
-                etapeXMP(ctx, path, lecture);
-        }
-        break;
-    case ReaderKind::Xmp:
-        if (o.OptXMLXMP) {
-            EcrireDateHeureXML(entry, ctx);
-            etapeXMP(ctx, path, lecture);
-        }
-        break;
-    case ReaderKind::None:
+    if (genre.lire == nullptr) {
+        // No reader: the property sets, or the file-system dates alone.
         if (o.OptXMLOffice && ctx.proprietes != nullptr)
             resume = cheminOLE(ctx, entry, path);
         else
             EcrireDateHeureXML(entry, ctx);
-        break;
+    } else if (o.*genre.familleExport) {
+        if (genre.datesSysteme)
+            EcrireDateHeureXML(entry, ctx);
+        etapeGenre(ctx, genre, path, lecture, resume);
+        if (genre.suiviXMP && o.OptXMLXMP)
+            etapeGenre(ctx, descripteurGenre(ReaderKind::Xmp), path, lecture, resume);
     }
     if (lecteurs)
         ctx.lecteurs->terminerFichier();

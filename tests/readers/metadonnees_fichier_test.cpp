@@ -2,10 +2,8 @@
 
 #include "platform/native_path.h"
 
-#include <QSet>
 #include <gtest/gtest.h>
 
-#include <set>
 
 // A name's extension: the text after the last "." of the name, none without
 // a "."; upper-cased letter by letter with the length kept, a byte of a name
@@ -42,57 +40,6 @@ TEST(MetadonneesFichier, ExtensionOfAName)
         EXPECT_EQ(upperExtension(c.nom), c.majuscules) << nom;
         EXPECT_EQ(upperExtension(c.nom).size(), c.extension.value_or(QString()).size()) << nom;
     }
-}
-
-// Every extension of the readers' table reaches its reader in any case, and
-// every reader has at least one extension.
-TEST(MetadonneesFichier, ReadersTableMapsEveryExtension)
-{
-    QSet<QString> vues;
-    std::set<ReaderKind> lecteurs;
-    for (const ReaderExtension& e : readerExtensions()) {
-        const QString extension = QString::fromLatin1(e.extension);
-        EXPECT_FALSE(vues.contains(extension)) << e.extension;
-        vues.insert(extension);
-        lecteurs.insert(e.kind);
-        EXPECT_EQ(upperExtension(QStringLiteral("x.") + extension), extension) << e.extension;
-        EXPECT_EQ(readerForFileName(QStringLiteral("x.") + extension), e.kind) << e.extension;
-        EXPECT_EQ(readerForFileName(QStringLiteral("x.") + extension.toLower()), e.kind) << e.extension;
-        EXPECT_EQ(readerForFileName(QStringLiteral("/a.b/x.y.") + extension), e.kind) << e.extension;
-        EXPECT_NE(e.kind, ReaderKind::None) << e.extension;
-    }
-    for (ReaderKind k : {ReaderKind::OpenOffice, ReaderKind::Pdf, ReaderKind::Html, ReaderKind::Iptc, ReaderKind::Xmp})
-        EXPECT_TRUE(lecteurs.count(k) == 1) << static_cast<int>(k);
-}
-
-TEST(MetadonneesFichier, ReaderByUpperCaseExtension)
-{
-    const std::pair<const char*, ReaderKind> cases[] = {
-        {"a.sxw", ReaderKind::OpenOffice}, {"a.SXC", ReaderKind::OpenOffice},
-        {"a.Sxd", ReaderKind::OpenOffice}, {"a.sxi", ReaderKind::OpenOffice},
-        {"a.sxm", ReaderKind::OpenOffice}, {"a.sxg", ReaderKind::OpenOffice},
-        {"a.tar.sxw", ReaderKind::OpenOffice},
-        {"a.pdf", ReaderKind::Pdf},        {"a.PDF", ReaderKind::Pdf},
-        {"page.htm", ReaderKind::Html},    {"page.Html", ReaderKind::Html},
-        {"page.html", ReaderKind::Html},
-        {"p.jpg", ReaderKind::Iptc},       {"p.JPEG", ReaderKind::Iptc},
-        {"p.tif", ReaderKind::Iptc},       {"p.Tiff", ReaderKind::Iptc},
-        {"x.ai", ReaderKind::Xmp},         {"x.eps", ReaderKind::Xmp},
-        {"x.fm", ReaderKind::Xmp},         {"x.indd", ReaderKind::Xmp},
-        {"x.pm7", ReaderKind::Xmp},        {"x.psd", ReaderKind::Xmp},
-        {"noextension", ReaderKind::None}, {"a.doc", ReaderKind::None},
-        {"a.pdf.bak", ReaderKind::None},   {"a.", ReaderKind::None},
-        {"a.pdfx", ReaderKind::None},      {"a. pdf", ReaderKind::None},
-        // The dot of a folder is not the file's.
-        {"/data/v1.pdf/readme", ReaderKind::None},
-        {"/data/v1/scan.JPG", ReaderKind::Iptc},
-        // Upper-cased as every extension is, so the extension lists and the
-        // reader agree: a dotless i becomes I.
-        {"x.\xC4\xB1nDD", ReaderKind::Xmp},
-        {".PDF", ReaderKind::Pdf},         {"x.\xC3\x89T\xC3\x89", ReaderKind::None},
-    };
-    for (const auto& [name, kind] : cases)
-        EXPECT_EQ(readerForFileName(QString::fromUtf8(name)), kind) << name;
 }
 
 TEST(MetadonneesFichier, ScanClearingKeepsTaggedTexts)

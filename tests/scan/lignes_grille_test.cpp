@@ -93,8 +93,7 @@ TEST(LigneDepuisLecteurs, OpenOfficeDocument)
     oo.TableCount = "2";
     m.OpenOffice.NomsUtilisateurOpenOffice = {"client", "Client", "Client", ""};
     m.OpenOffice.ValeursUtilisateurOpenOffice = {"lower", "ACME", "second", ""};
-    const LigneGrille ligne = LigneDepuisLecteurs(fichier("a.sxw"), ReaderKind::OpenOffice, true, m,
-                                                  QString(), r.colonnes, r.choix);
+    const LigneGrille ligne = LigneDepuisLecteurs(fichier("a.sxw"), ReaderKind::OpenOffice, true, m, r.colonnes, r.choix);
     EXPECT_TRUE(ligne.aMetadonnees);
     verifier(ligne, r,
              {{"Document", "a.sxw"}, {"Short Name", ""}, {"Application", "StarOffice 6.0"},
@@ -112,10 +111,10 @@ TEST(LigneDepuisLecteurs, OpenOfficeReaderRunsAlwaysMarks)
 {
     const ResultatProprietes r = colonnesAvec({});
     const LigneGrille ligne = LigneDepuisLecteurs(fichier("e.sxc"), ReaderKind::OpenOffice, true,
-                                                  vide(), QString(), r.colonnes, r.choix);
+                                                  vide(), r.colonnes, r.choix);
     EXPECT_TRUE(ligne.aMetadonnees);
     const LigneGrille pasLu = LigneDepuisLecteurs(fichier("e.sxc"), ReaderKind::OpenOffice, false,
-                                                  vide(), QString(), r.colonnes, r.choix);
+                                                  vide(), r.colonnes, r.choix);
     EXPECT_FALSE(pasLu.aMetadonnees);
 }
 
@@ -136,7 +135,7 @@ TEST(LigneDepuisLecteurs, PdfPlainAndEncrypted)
     m.Pdf.ValeursPDF.ModDate = "2002/02/03 04:05:06";
     m.Pdf.ValeursPDF.Pages = "12";
 
-    LigneGrille ligne = LigneDepuisLecteurs(fichier("p.pdf"), ReaderKind::Pdf, true, m, QString(),
+    LigneGrille ligne = LigneDepuisLecteurs(fichier("p.pdf"), ReaderKind::Pdf, true, m,
                                             r.colonnes, r.choix);
     EXPECT_TRUE(ligne.aMetadonnees);
     verifier(ligne, r,
@@ -147,7 +146,7 @@ TEST(LigneDepuisLecteurs, PdfPlainAndEncrypted)
              "plain");
 
     m.Pdf.ChiffrePDF = true;
-    ligne = LigneDepuisLecteurs(fichier("p.pdf"), ReaderKind::Pdf, true, m, QString(), r.colonnes,
+    ligne = LigneDepuisLecteurs(fichier("p.pdf"), ReaderKind::Pdf, true, m, r.colonnes,
                                 r.choix);
     verifier(ligne, r,
              {{"Application", ""}, {"Title", ""}, {"Author", ""}, {"Subject", ""}, {"Keywords", ""},
@@ -155,7 +154,7 @@ TEST(LigneDepuisLecteurs, PdfPlainAndEncrypted)
               {"Encrypted", "True"}, {"Version", "1.4"}, {"Producer", ""}},
              "encrypted");
 
-    ligne = LigneDepuisLecteurs(fichier("q.pdf"), ReaderKind::Pdf, true, vide(), QString(),
+    ligne = LigneDepuisLecteurs(fichier("q.pdf"), ReaderKind::Pdf, true, vide(),
                                 r.colonnes, r.choix);
     EXPECT_EQ(cellule(ligne, r, "Pages"), "1"); // page count not found
     EXPECT_TRUE(ligne.aMetadonnees);
@@ -181,7 +180,8 @@ TEST(LigneDepuisLecteurs, HtmlPageLendsLanguageAndRights)
     m.Html.ValeurPerso[2] = "from meta";
     m.Pdf.ValeursPDF.Producer = "left over";
 
-    LigneGrille ligne = LigneDepuisLecteurs(fichier("a.htm"), ReaderKind::Html, true, m, "Page",
+    m.Html.TitrePage = "Page";
+    LigneGrille ligne = LigneDepuisLecteurs(fichier("a.htm"), ReaderKind::Html, true, m,
                                             r.colonnes, r.choix);
     EXPECT_TRUE(ligne.aMetadonnees);
     verifier(ligne, r,
@@ -192,7 +192,8 @@ TEST(LigneDepuisLecteurs, HtmlPageLendsLanguageAndRights)
               {"Producer", "left over"}},
              "html");
 
-    ligne = LigneDepuisLecteurs(fichier("b.htm"), ReaderKind::Html, true, m, QString(),
+    m.Html.TitrePage.clear();
+    ligne = LigneDepuisLecteurs(fichier("b.htm"), ReaderKind::Html, true, m,
                                 r.colonnes, r.choix);
     EXPECT_FALSE(ligne.aMetadonnees); // META values alone do not mark
     EXPECT_EQ(cellule(ligne, r, "Author"), "Ann");
@@ -218,7 +219,7 @@ TEST(LigneDepuisLecteurs, IptcImageValuesEachUnderTheirHeader)
     m.Iptc.XmlIPTC = "<objectname>Obj</objectname>";
     m.Iptc.datasetsFound = true;
 
-    LigneGrille ligne = LigneDepuisLecteurs(fichier("i.jpg"), ReaderKind::Iptc, true, m, QString(),
+    LigneGrille ligne = LigneDepuisLecteurs(fichier("i.jpg"), ReaderKind::Iptc, true, m,
                                             r.colonnes, r.choix);
     EXPECT_TRUE(ligne.aMetadonnees);
     verifier(ligne, r,
@@ -237,7 +238,7 @@ TEST(LigneDepuisLecteurs, IptcImageValuesEachUnderTheirHeader)
     // Only the empty elements of the export option: no dataset read.
     MetadonneesFichier sans = vide();
     sans.Iptc.XmlIPTC = "<objectname/>";
-    ligne = LigneDepuisLecteurs(fichier("j.jpg"), ReaderKind::Iptc, true, sans, QString(),
+    ligne = LigneDepuisLecteurs(fichier("j.jpg"), ReaderKind::Iptc, true, sans,
                                 r.colonnes, r.choix);
     EXPECT_FALSE(ligne.aMetadonnees);
 }
@@ -289,16 +290,14 @@ TEST(LigneDepuisLecteurs, XmpFileFillsCommonAndLendsToIptcColumns)
         MetadonneesFichier m = vide();
         c.remplir(m.Xmp.ValeursXMP);
         m.Xmp.XMPTrouve = true;
-        const LigneGrille ligne = LigneDepuisLecteurs(fichier("x.psd"), ReaderKind::Xmp, true, m,
-                                                      QString(), r.colonnes, r.choix);
+        const LigneGrille ligne = LigneDepuisLecteurs(fichier("x.psd"), ReaderKind::Xmp, true, m, r.colonnes, r.choix);
         EXPECT_TRUE(ligne.aMetadonnees) << c.nom;
         verifier(ligne, r, c.attendus, c.nom);
     }
     // An IPTC headline already there stays when the packet has none.
     MetadonneesFichier m = vide();
     m.Iptc.ValeursIPTC.Headline = "kept";
-    const LigneGrille ligne = LigneDepuisLecteurs(fichier("y.psd"), ReaderKind::Xmp, true, m,
-                                                  QString(), r.colonnes, r.choix);
+    const LigneGrille ligne = LigneDepuisLecteurs(fichier("y.psd"), ReaderKind::Xmp, true, m, r.colonnes, r.choix);
     EXPECT_EQ(cellule(ligne, r, "Comments"), "kept");
     EXPECT_FALSE(ligne.aMetadonnees);
 }
@@ -309,7 +308,7 @@ TEST(LigneDepuisLecteurs, OtherFilesShowFileFactsOnly)
     FaitsFichier f = fichier("big.iso");
     f.taille = 3LL * 1024 * 1024 * 1024;
     f.nomCourt = "BIG~1.ISO";
-    const LigneGrille ligne = LigneDepuisLecteurs(f, ReaderKind::None, false, vide(), QString(),
+    const LigneGrille ligne = LigneDepuisLecteurs(f, ReaderKind::None, false, vide(),
                                                   r.colonnes, r.choix);
     EXPECT_FALSE(ligne.aMetadonnees);
     verifier(ligne, r,

@@ -1,5 +1,6 @@
 #include "xmlexport/analyser_dossier_xml.h"
 
+#include "config/genres_fichiers.h"
 #include "fakes/arret_apres.h"
 #include "fakes/fake_property_component.h"
 #include "platform/folder_enumeration.h"

@@ -1,0 +1,271 @@
+#include "config/genres_fichiers.h"
+
+#include "readers/html_reader.h"
+#include "readers/iptc_reader.h"
+#include "readers/openoffice_reader.h"
+#include "readers/pdf_reader.h"
+#include "readers/xmp_reader.h"
+
+#include <initializer_list>
+
+namespace {
+
+// The first of the texts that is not empty.
+QString premierNonVide(std::initializer_list<const QString*> textes)
+{
+    for (const QString* t : textes)
+        if (!t->isEmpty())
+            return *t;
+    return {};
+}
+
+void preterSiNonVide(const QString& valeur, QString& cible)
+{
+    if (!valeur.isEmpty())
+        cible = valeur;
+}
+
+// The readers, each filling its group of the record.
+
+void lireOpenOffice(const QString& chemin, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    LireMetaOpenOffice(chemin, m, ctx);
+}
+
+void lirePDF(const QString& chemin, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    LireMetaPDF(chemin, m.Pdf, ctx);
+}
+
+void lireHTML(const QString& chemin, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    QString titre;
+    LireMetaHTML(chemin, titre, m, ctx);
+    m.Html.TitrePage = titre;
+}
+
+void lireIPTC(const QString& chemin, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    m.clearIptcTaggedText();
+    LireMetaIPTC(chemin, m, ctx);
+}
+
+void lireXMP(const QString& chemin, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    LireMetaXMP(chemin, m, ctx);
+}
+
+// How each kind's values reach the common columns.
+
+bool communesOpenOffice(MetadonneesFichier& m, ValeursCommunes& v)
+{
+    const ValeursOpenOfficeType& oo = m.OpenOffice.ValeursOpenOffice;
+    v.Application = oo.Generator;
+    v.Titre = oo.Title;
+    v.Commentaires = oo.Description;
+    v.Sujet = oo.Subject;
+    v.MotsCles = oo.Keywords;
+    v.Auteur = oo.InitialCreator;
+    v.DernierAuteur = oo.Creator;
+    v.Cree = oo.CreationDate;
+    v.DerniereSauvegarde = oo.Date;
+    v.DerniereImpression = oo.PrintDate;
+    v.Modele = oo.Template;
+    return true;
+}
+
+bool communesPDF(MetadonneesFichier& m, ValeursCommunes& v)
+{
+    const GroupePDF& pdf = m.Pdf;
+    const ValeursPDFType& p = pdf.ValeursPDF;
+    const bool marque = !pdf.VersionPDF.isEmpty() || !pdf.AuteurPDF.isEmpty()
+                        || !p.CreationDate.isEmpty() || !p.ModDate.isEmpty()
+                        || !p.Creator.isEmpty() || !p.Producer.isEmpty() || !p.Title.isEmpty()
+                        || !p.Subject.isEmpty() || !p.Keywords.isEmpty() || !p.Pages.isEmpty();
+    if (!pdf.ChiffrePDF) {
+        v.Titre = p.Title;
+        v.Auteur = pdf.AuteurPDF;
+        v.Sujet = p.Subject;
+        v.MotsCles = p.Keywords;
+        v.Cree = p.CreationDate;
+        v.DerniereSauvegarde = p.ModDate;
+        v.Application = p.Creator;
+    }
+    m.OpenOffice.ValeursOpenOffice.PageCount = p.Pages;
+    return marque;
+}
+
+bool communesHTML(MetadonneesFichier& m, ValeursCommunes& v)
+{
+    const ValeursHTMLType& h = m.Html.ValeursHTML;
+    v.Titre = m.Html.TitrePage;
+    v.Application = h.Generator;
+    v.Categorie = h.Category;
+    v.Auteur = h.Creator;
+    v.MotsCles = h.Keywords;
+    v.Sujet = h.Description;
+    v.Cree = h.Date;
+    m.OpenOffice.ValeursOpenOffice.Language = h.Language;
+    m.Iptc.ValeursIPTC.Copyright = h.Rights;
+    return !m.Html.TitrePage.isEmpty();
+}
+
+bool communesIPTC(MetadonneesFichier& m, ValeursCommunes& v)
+{
+    const ValeursIPTCType& i = m.Iptc.ValeursIPTC;
+    v.Titre = i.ObjectName;
+    v.Auteur = i.Byline;
+    v.MotsCles = i.Keywords;
+    v.Sujet = i.Caption;
+    v.Cree = i.CreatedDate;
+    v.Categorie = i.Category;
+    v.Commentaires = i.Headline;
+    // Datasets actually read: the tagged text may also hold the empty
+    // elements of the export's empty-element option.
+    return m.Iptc.datasetsFound;
+}
+
+bool communesXMP(MetadonneesFichier& m, ValeursCommunes& v)
+{
+    const ValeursXMPType& x = m.Xmp.ValeursXMP;
+    ValeursIPTCType& iptc = m.Iptc.ValeursIPTC;
+    v.Titre = premierNonVide({&x.Title, &x.DcTitle});
+    preterSiNonVide(x.Headline, iptc.Headline);
+    v.Commentaires = iptc.Headline;
+    v.Auteur = premierNonVide({&x.Author, &x.CaptionWriter, &x.DcCreator});
+    v.MotsCles = premierNonVide({&x.Keywords, &x.DcSubject});
+    v.Sujet = premierNonVide({&x.Description, &x.DcDescription});
+    v.Cree = premierNonVide({&x.PDFCreationDate, &x.CreateDate});
+    v.DerniereSauvegarde = x.ModifyDate;
+    v.Application = premierNonVide({&x.CreatorTool, &x.PDFCreator});
+    preterSiNonVide(x.Rights, iptc.Copyright);
+    preterSiNonVide(x.Producer, m.Pdf.ValeursPDF.Producer);
+    preterSiNonVide(x.Credit, iptc.Credit);
+    preterSiNonVide(x.AuthorsPosition, iptc.BylineTitle);
+    preterSiNonVide(x.TransmissionReference, iptc.OriginalTransmissionReference);
+    preterSiNonVide(x.City, iptc.City);
+    preterSiNonVide(x.State, iptc.ProvinceState);
+    preterSiNonVide(x.Country, iptc.Country);
+    preterSiNonVide(x.Source, iptc.Source);
+    preterSiNonVide(x.Instructions, iptc.SpecialInstructions);
+    return m.Xmp.XMPTrouve;
+}
+
+// User-defined values: an OpenOffice.org field of that name, or the META of
+// the slot's name that the HTML reader kept.
+
+QString persoOpenOffice(const MetadonneesFichier& m, const QString& nom, int)
+{
+    for (size_t k = 0; k < m.OpenOffice.NomsUtilisateurOpenOffice.size(); ++k)
+        if (m.OpenOffice.NomsUtilisateurOpenOffice[k] == nom)
+            return m.OpenOffice.ValeursUtilisateurOpenOffice[k];
+    return {};
+}
+
+QString persoHTML(const MetadonneesFichier& m, const QString&, int slot)
+{
+    if (slot >= 0 && slot < static_cast<int>(m.Html.ValeurPerso.size()))
+        return m.Html.ValeurPerso[static_cast<size_t>(slot)];
+    return {};
+}
+
+constexpr const char* kExtensionsOpenOffice[] = {"SXW", "SXC", "SXD", "SXI", "SXM", "SXG"};
+constexpr const char* kExtensionsPDF[] = {"PDF"};
+constexpr const char* kExtensionsHTML[] = {"HTM", "HTML"};
+constexpr const char* kExtensionsIPTC[] = {"JPG", "JPEG", "TIF", "TIFF"};
+constexpr const char* kExtensionsXMP[] = {"AI", "EPS", "FM", "INDD", "PM7", "PSD"};
+
+const DescripteurGenre kGenres[] = {
+    {
+        .genre = ReaderKind::None,
+        .selection = &GenresInclus::InclureOffice,
+        .familleExport = &FamillesXML::OptXMLOffice,
+    },
+    {
+        .genre = ReaderKind::OpenOffice,
+        .extensions = kExtensionsOpenOffice,
+        .lire = lireOpenOffice,
+        .selection = &GenresInclus::InclureOO,
+        .besoin = &DefinitionColonnes::LireOpenOffice,
+        .valeursCommunes = communesOpenOffice,
+        .valeurPerso = persoOpenOffice,
+        .familleExport = &FamillesXML::OptXMLOO,
+        // Its own dates stand in the block the reader's fragment fills.
+        .datesSysteme = false,
+        .vider = &MetadonneesFichier::clearOpenOffice,
+    },
+    {
+        .genre = ReaderKind::Pdf,
+        .extensions = kExtensionsPDF,
+        .lire = lirePDF,
+        .selection = &GenresInclus::InclurePDF,
+        .besoin = &DefinitionColonnes::LirePDF,
+        .valeursCommunes = communesPDF,
+        .familleExport = &FamillesXML::OptXMLPDF,
+        .suiviXMP = true,
+        .vider = &MetadonneesFichier::clearPdf,
+    },
+    {
+        .genre = ReaderKind::Html,
+        .extensions = kExtensionsHTML,
+        .lire = lireHTML,
+        .selection = &GenresInclus::InclureHTML,
+        .valeursCommunes = communesHTML,
+        .valeurPerso = persoHTML,
+        // Web pages go with the OLE property sets in the export's families.
+        .familleExport = &FamillesXML::OptXMLOffice,
+        .vider = &MetadonneesFichier::clearHtml,
+    },
+    {
+        .genre = ReaderKind::Iptc,
+        .extensions = kExtensionsIPTC,
+        .lire = lireIPTC,
+        .selection = &GenresInclus::InclureJPEG,
+        .besoin = &DefinitionColonnes::LireIPTC,
+        .valeursCommunes = communesIPTC,
+        .familleExport = &FamillesXML::OptXMLIPTC,
+        .suiviXMP = true,
+        .vider = &MetadonneesFichier::clearIptc,
+    },
+    {
+        .genre = ReaderKind::Xmp,
+        .extensions = kExtensionsXMP,
+        .lire = lireXMP,
+        .selection = &GenresInclus::InclureXMP,
+        // Listed only when the reader took a property.
+        .listeSiLu = false,
+        .valeursCommunes = communesXMP,
+        .familleExport = &FamillesXML::OptXMLXMP,
+        .vider = &MetadonneesFichier::clearXmp,
+    },
+};
+
+} // namespace
+
+std::span<const DescripteurGenre> descripteursGenres()
+{
+    return kGenres;
+}
+
+const DescripteurGenre& descripteurGenre(ReaderKind genre)
+{
+    for (const DescripteurGenre& d : kGenres)
+        if (d.genre == genre)
+            return d;
+    return kGenres[0];
+}
+
+const DescripteurGenre& descripteurDuNom(QStringView nom)
+{
+    const QString extension = upperExtension(nom);
+    for (const DescripteurGenre& d : kGenres)
+        for (const char* e : d.extensions)
+            if (extension == QLatin1StringView(e))
+                return d;
+    return kGenres[0];
+}
+
+ReaderKind readerForFileName(QStringView name)
+{
+    return descripteurDuNom(name).genre;
+}

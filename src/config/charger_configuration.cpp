@@ -82,16 +82,16 @@ void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& conte
     const QString dossierCourant =
         contexte.dossierCourant.isEmpty() ? QDir::currentPath() : contexte.dossierCourant;
 
-    // 1. The configuration's file paths.
+    // The configuration's file paths.
     FichiersConfiguration& fichiers = fichiersConfiguration();
     if (!nomDansDossier(fichiers.NomConfiguration))
         fichiers.NomConfiguration = kNomParDefaut;
     definirCheminsConfiguration(fichiers, dossierProgramme);
 
-    // 2. Its name.
+    // Its name.
     vue.lblConfiguration = fichiers.NomConfiguration;
 
-    // 3. Reports list and path substitutions.
+    // Reports list and path substitutions.
     vue.lstTableaux.Clear();
     vue.lstLibelles.Clear();
     const ListeTableauxLue liste = lireListeTableauxEntiere(fichiers.FichierListeTableaux);
@@ -114,7 +114,7 @@ void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& conte
     for (const QString& caption : vue.mnuLanguage)
         vue.mnuLanguageChecked << (caption == o.Langue);
 
-    // 5. The texts of the language.
+    // The texts of the language.
     if (contexte.chargerLangue)
         contexte.chargerLangue(o.Langue);
     else
@@ -136,7 +136,7 @@ void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& conte
         vue.mnuLigneChecked[size_t(i)] = (i == o.LignesTexte);
     vue.gridWordWrap = o.LignesTexte != 1;
 
-    // 8. Section HTML.
+    // Section HTML.
     optionsHTML() = lireOptionsHTML(fichiers.FichierINI, dossierProgramme);
 
     // The lines of the reports list that could not be read are said once, here;
@@ -145,6 +145,6 @@ void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& conte
         interaction().inform(TitreMessages(), texteLignesIllisibles(fichiers.FichierListeTableaux, liste.illisibles),
                              Interaction::Icon::Warning);
 
-    // 9. The selection summary.
+    // The selection summary.
     AfficherSelection(vue, contexte.texteSelect);
 }

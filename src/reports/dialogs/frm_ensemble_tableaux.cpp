@@ -156,12 +156,12 @@ void frmEnsembleTableaux::Form_Load()
     gridTableaux->setColWidth(kColRapport, largeurTexte);
     gridTableaux->setColWidth(kColTitre, largeurTexte);
 
-    // 3. One row a report; a folder that is gone is struck through.
+    // One row a report; a folder that is gone is struck through.
     const QList<EntreeListeTableaux> entrees = EntreesEnsemble(principale_.lstTableaux, principale_.lstLibelles);
     for (const EntreeListeTableaux& e : entrees)
         ajouterLigne(gridTableaux->Rows(), e);
 
-    // 4. Texts.
+    // Texts.
     setWindowTitle(TexteList(1));
     lblLibelle->setText(TexteList(7));
     cmdMonter->setToolTip(TexteList(8));

@@ -323,10 +323,10 @@ void frmExportXML::Form_Load()
     const QString dossierMemorise = lu.DirectoryXML;
     o = lu;
 
-    // 1. The prefix; its change handler shows the example.
+    // The prefix; its change handler shows the example.
     txtPrefixeXML->setText(o.PrefixeXML);
 
-    // 3. The repository.
+    // The repository.
     v.RepertoireXML = o.DirectoryFileXML;
     lblDirectoryFile->setText(v.RepertoireXML);
     lblDirectoryFile->setToolTip(v.RepertoireXML);
@@ -372,11 +372,11 @@ void frmExportXML::Form_Load()
     }
     volumeChange();
 
-    // 14. The export file name.
+    // The export file name.
     v.NomFichierXML = joinPath(lblDirectoryFile->text(),
                                nomFichierExportXML(txtPrefixeXML->text(), o.AjouterDateXML, maintenant()));
 
-    // 15. The captions.
+    // The captions.
     legendes();
     lstXSL_Click();
 }
@@ -573,7 +573,7 @@ void frmExportXML::cmdOK_Click()
         return;
     }
 
-    // 3. The options, stored in one write, in their order (the settings
+    // The options, stored in one write, in their order (the settings
     // table's forms: a box as "1" or "0").
     OptionsXML& o = optionsXML();
     VariablesExportXML& v = variablesExportXML();
@@ -588,7 +588,7 @@ void frmExportXML::cmdOK_Click()
     o.OptXMLVides = chkEmptyElements->isChecked();
     ecrireOptionsXMLConstruire(o, fichierINI());
 
-    // 4. The name; the whole name passes the name check (the date part
+    // The name; the whole name passes the name check (the date part
     // comes from the language texts).
     const QDateTime quand = maintenant();
     v.NomFichierXML = nomFichierExportXML(txtPrefixeXML->text(), o.AjouterDateXML, quand);

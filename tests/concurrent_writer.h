@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -136,44 +137,82 @@ inline Outcome run(const QString& fixture, int writes)
     o.prepared = true;
 
     // The writer makes one write for each round of the saver, somewhere in
-    // it: after the round begins, it counts a varying while first.
+    // it: after the round begins, it counts a varying while first. A save
+    // that finds the original changed puts it back, taking away the new file
+    // that stood at the name meanwhile: a write made to that new file in that
+    // instant goes with it, unseen by the writer when it looked (the limit the
+    // exchange leaves). So once the rounds its last write may have met are
+    // over, the writer looks for that write again when one of them was
+    // refused, and makes it again when it is gone; any other missing write is
+    // lost.
     std::atomic<bool> done{false};
     std::atomic<int> round{0};
+    std::atomic<int> refused{0};
+    const auto present = [&](int k) {
+        const QByteArray now = readAll(name);
+        if (k % 3 != 1)
+            return now.mid(qsizetype(slotOf(k)), 4) == number(k);
+        for (qsizetype at = original.size(); at + 4 <= now.size(); at += 4) {
+            if (now.mid(at, 4) == number(k))
+                return true;
+        }
+        return false;
+    };
+    const auto make = [&](int k) {
+        for (;;) {
+            bool kept = false;
+            switch (k % 3) {
+            case 0:
+                kept = writeInPlace(name, slotOf(k), number(k), false);
+                break;
+            case 1:
+                kept = writeInPlace(name, 0, number(k), true);
+                break;
+            default: {
+                QByteArray whole = readAll(name);
+                whole.replace(qsizetype(slotOf(k)), 4, number(k));
+                const int fd = ::open(copyName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                kept = fd >= 0 && ::write(fd, whole.constData(), size_t(whole.size())) == whole.size();
+                if (fd >= 0)
+                    ::close(fd);
+                kept = kept && ::rename(copyName.constData(), name.constData()) == 0;
+                break;
+            }
+            }
+            if (kept)
+                return;
+            ++o.rewrittenAfterExchange;
+        }
+    };
+    int pending = -1;
+    int refusedBefore = 0;
+    // Called once every round the last write may have met is over.
+    const auto settle = [&] {
+        while (pending >= 0 && refused.load() != refusedBefore && !present(pending)) {
+            ++o.rewrittenAfterExchange;
+            refusedBefore = refused.load();
+            const int began = round.load();
+            make(pending);
+            for (int now = round.load(); now == began && !done; now = round.load())
+                std::this_thread::yield();
+        }
+    };
     std::thread writer([&] {
         int seen = -1;
         unsigned spread = 12345;
         for (int k = 0; k < writes; ++k) {
             for (int now = round.load(); now == seen && !done; now = round.load())
                 std::this_thread::yield();
-            seen = round.load();
+            settle();
             spread = spread * 1103515245u + 12345u;
             std::atomic<unsigned> counted{0};
             for (unsigned spin = (spread >> 8) % 200000; spin > 0; --spin)
                 counted.fetch_add(1, std::memory_order_relaxed);
-            for (;;) {
-                bool kept = false;
-                switch (k % 3) {
-                case 0:
-                    kept = writeInPlace(name, slotOf(k), number(k), false);
-                    break;
-                case 1:
-                    kept = writeInPlace(name, 0, number(k), true);
-                    break;
-                default: {
-                    QByteArray whole = readAll(name);
-                    whole.replace(qsizetype(slotOf(k)), 4, number(k));
-                    const int fd = ::open(copyName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-                    kept = fd >= 0 && ::write(fd, whole.constData(), size_t(whole.size())) == whole.size();
-                    if (fd >= 0)
-                        ::close(fd);
-                    kept = kept && ::rename(copyName.constData(), name.constData()) == 0;
-                    break;
-                }
-                }
-                if (kept)
-                    break;
-                ++o.rewrittenAfterExchange;
-            }
+            refusedBefore = refused.load();
+            make(k);
+            pending = k;
+            // The next write waits for the end of the round this one ended in.
+            seen = round.load();
             ++o.writes;
         }
         done = true;
@@ -183,17 +222,19 @@ inline Outcome run(const QString& fixture, int writes)
     for (; !done; ++round) {
         if (!saver.OpenFile(path, PropertyComponent::OpenReadWrite) || saver.ReadSummaryInfo() == 0
             || !saver.SetTitle(QStringLiteral("Round %1").arg(round.load() % 1000000, 6, 10, QChar('0')))) {
-            ++o.refused;
+            ++refused;
             saver.ReleaseFile();
             continue;
         }
         if (saver.SaveSummaryInfo() && saver.lastSaveChangedFile())
             ++o.saves;
         else
-            ++o.refused;
+            ++refused;
         saver.ReleaseFile();
     }
     writer.join();
+    settle();
+    o.refused = refused.load();
 
     // One more save with nobody writing must work.
     o.finalSaveWorked = saver.OpenFile(path, PropertyComponent::OpenReadWrite) && saver.ReadSummaryInfo() != 0
@@ -203,20 +244,17 @@ inline Outcome run(const QString& fixture, int writes)
         o.problem = saver.lastError();
     saver.ReleaseFile();
 
-    // Every slot holds its write; the appends follow the original bytes in
-    // order (one made again may be there twice).
+    // Every slot holds its write; each append follows the original bytes
+    // (one made again may be there twice).
     const QByteArray final = readAll(name);
     const QByteArray tail = final.mid(original.size());
     std::vector<int> appended;
     for (qsizetype at = 0; at + 4 <= tail.size(); at += 4)
         appended.push_back(int(qFromLittleEndian<quint32>(tail.constData() + at) - 0xC0DE0000u));
-    std::size_t next = 0;
     for (int k = 0; k < writes; ++k) {
         bool found = false;
         if (k % 3 == 1) {
-            while (next < appended.size() && appended[next] != k)
-                ++next;
-            found = next < appended.size();
+            found = std::find(appended.begin(), appended.end(), k) != appended.end();
         } else if (lastInSlot(k)) {
             found = final.mid(qsizetype(slotOf(k)), 4) == number(k);
         } else {

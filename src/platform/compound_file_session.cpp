@@ -543,9 +543,16 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         // `from` now names the original. Had another program written to it
         // since it was copied (or put another file at its name since the
         // last look), it goes back.
+        // Its size and modification time are looked at first: a change they
+        // show sends it back at once, so the new file stands at the name for
+        // as short a time as possible; the bytes are read only when they
+        // show none.
         struct stat displaced {};
+        struct stat held {};
         const bool same = ::lstat(from.constData(), &displaced) == 0 && displaced.st_dev == opened_.st_dev
-                          && displaced.st_ino == opened_.st_ino;
+                          && displaced.st_ino == opened_.st_ino && ::fstat(fd_, &held) == 0
+                          && held.st_size == opened_.st_size && held.st_mtim.tv_sec == opened_.st_mtim.tv_sec
+                          && held.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec;
         const std::optional<std::uint64_t> digest =
             same ? digestFile(fd_, size, step) : std::optional<std::uint64_t>();
         if (digest && *digest == copied) {

@@ -1055,46 +1055,55 @@ TEST(CompoundPropertyComponent, TellsWhenTheSavedFileCannotBeOpenedAgain)
 }
 
 // Another program writes to the original in the last instant, after the last
-// look and before the new file takes its place: the original displaced by the
-// exchange is found changed, goes back to its name, and the save is refused.
+// look and before the new file takes its place (in place, or at its end): the
+// original displaced by the exchange is found changed, goes back to its name,
+// and the save is refused.
 TEST(CompoundPropertyComponent, PutsTheOriginalBackWhenItWasWrittenDuringTheReplacement)
 {
-    QTemporaryDir dir;
-    const QString path = copyFixture(dir, "calc-short.xls");
-    const QByteArray before = testsupport::readFile(path);
-    const auto file = cfb::CompoundFile::parse(before);
-    ASSERT_TRUE(file.has_value());
-    const auto pieces = file->streamPieces(file->findInRoot("Workbook"));
-    ASSERT_TRUE(pieces && !pieces->empty());
-    const qint64 at = qint64(pieces->front().offset) + 8;
-    struct WrittenMeanwhile final : CompoundPropertyComponent::SaveCalls {
-        QByteArray name;
-        qint64 at = 0;
-        bool exchanged = false;
-        bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
-        {
-            const int fd = ::open(name.constData(), O_WRONLY);
-            EXPECT_EQ(::pwrite(fd, "LAST", 4, at), 4);
-            ::close(fd);
-            const bool ok = SaveCalls::replace(from, to, done);
-            exchanged = *done;
-            return ok;
-        }
-    } calls;
-    calls.name = QFile::encodeName(path);
-    calls.at = at;
-    CompoundPropertyComponent c;
-    c.setSaveCalls(&calls);
-    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
-    ASSERT_TRUE(c.SetTitle("Mien"));
-    EXPECT_FALSE(c.SaveSummaryInfo());
-    if (!calls.exchanged)
-        GTEST_SKIP() << "this file system cannot exchange two names";
-    EXPECT_FALSE(c.lastSaveChangedFile());
-    EXPECT_EQ(c.lastError(), "the file was changed by another program since it was opened");
-    c.ReleaseFile();
-    QByteArray expected = before;
-    expected.replace(at, 4, "LAST");
-    EXPECT_EQ(testsupport::readFile(path), expected);
-    EXPECT_EQ(folderContents(dir.path()), QStringList{"calc-short.xls"});
+    for (const bool append : {false, true}) {
+        SCOPED_TRACE(append ? "appended" : "written in place");
+        QTemporaryDir dir;
+        const QString path = copyFixture(dir, "calc-short.xls");
+        const QByteArray before = testsupport::readFile(path);
+        const auto file = cfb::CompoundFile::parse(before);
+        ASSERT_TRUE(file.has_value());
+        const auto pieces = file->streamPieces(file->findInRoot("Workbook"));
+        ASSERT_TRUE(pieces && !pieces->empty());
+        const qint64 at = qint64(pieces->front().offset) + 8;
+        struct WrittenMeanwhile final : CompoundPropertyComponent::SaveCalls {
+            QByteArray name;
+            qint64 at = 0;
+            bool append = false;
+            bool exchanged = false;
+            bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
+            {
+                const int fd = ::open(name.constData(), O_WRONLY | (append ? O_APPEND : 0));
+                EXPECT_EQ(append ? ::write(fd, "LAST", 4) : ::pwrite(fd, "LAST", 4, at), 4);
+                ::close(fd);
+                const bool ok = SaveCalls::replace(from, to, done);
+                exchanged = *done;
+                return ok;
+            }
+        } calls;
+        calls.name = QFile::encodeName(path);
+        calls.at = at;
+        calls.append = append;
+        CompoundPropertyComponent c;
+        c.setSaveCalls(&calls);
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_TRUE(c.SetTitle("Mien"));
+        EXPECT_FALSE(c.SaveSummaryInfo());
+        if (!calls.exchanged)
+            GTEST_SKIP() << "this file system cannot exchange two names";
+        EXPECT_FALSE(c.lastSaveChangedFile());
+        EXPECT_EQ(c.lastError(), "the file was changed by another program since it was opened");
+        c.ReleaseFile();
+        QByteArray expected = before;
+        if (append)
+            expected.append("LAST");
+        else
+            expected.replace(at, 4, "LAST");
+        EXPECT_EQ(testsupport::readFile(path), expected);
+        EXPECT_EQ(folderContents(dir.path()), QStringList{"calc-short.xls"});
+    }
 }

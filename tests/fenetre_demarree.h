@@ -40,21 +40,40 @@ inline void reinitialiserEtatFenetre()
     setOpeningFailureReport({});
 }
 
+// The fresh program state for a fixture that holds its window as a member:
+// derived from before the window, it resets the state before the window is
+// built and drops the window's dialog launchers once the window is gone.
+struct EtatFenetreInitial {
+    EtatFenetreInitial() { reinitialiserEtatFenetre(); }
+    ~EtatFenetreInitial()
+    {
+        lanceursDialogues() = LanceursDialogues{};
+        TextesLangue().chargerAnglais();
+    }
+    EtatFenetreInitial(const EtatFenetreInitial&) = delete;
+    EtatFenetreInitial& operator=(const EtatFenetreInitial&) = delete;
+};
+
 // The main window as the program starts it: loaded without a batch run,
 // shown and active; then `dossier` listed with automatic update on.
+inline void demarrerFenetre(frmVardolinDocsOffice& f, const QString& dossier)
+{
+    f.relais.modeBatch = [](const QStringList&) { return 0; };
+    ASSERT_EQ(f.Form_Initialize({}), std::nullopt);
+    // Shown first: the first activation opens the last folder.
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QApplication::processEvents();
+    f.parcours->MAJAutomatique = true;
+    ASSERT_TRUE(f.parcours->ouvrirDossier(dossier));
+    QApplication::processEvents();
+}
+
 inline void demarrerFenetre(std::unique_ptr<frmVardolinDocsOffice>& f, const QString& dossier)
 {
     f = std::make_unique<frmVardolinDocsOffice>();
-    f->relais.modeBatch = [](const QStringList&) { return 0; };
-    ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
-    // Shown first: the first activation opens the last folder.
-    f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
-    QApplication::processEvents();
-    f->parcours->MAJAutomatique = true;
-    ASSERT_TRUE(f->parcours->ouvrirDossier(dossier));
-    QApplication::processEvents();
+    demarrerFenetre(*f, dossier);
 }
 
 class FenetreDemarreeTest : public ::testing::Test {

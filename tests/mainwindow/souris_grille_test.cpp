@@ -11,6 +11,7 @@
 #include "corbeille_temporaire.h"
 #include "test_support.h"
 #include "bureau_enregistre.h"
+#include "fenetre_demarree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,9 +31,12 @@ namespace {
 
 using Kind = ScriptedInteraction::Kind;
 
-// The main window with a grid of four files in a temporary folder: columns
-// "Name", "  Title", "  Comments", "  Size"; row 4 ("d.txt") has no title.
-struct SourisGrille : ::testing::Test, BureauEnregistre {
+// The main window as the program starts it, over a program folder of its own
+// whose last folder is a temporary one, with a grid of four files of that
+// folder: columns "Name", "  Title", "  Comments", "  Size"; row 4 ("d.txt")
+// has no title. Automatic update is off, so that the grid keeps the rows the
+// test gives it.
+struct SourisGrille : ::testing::Test, EtatFenetreInitial, BureauEnregistre {
     testsupport::ScopedProgramFolder home;
     testsupport::CorbeilleTemporaire corbeille;
     OptionsConfiguration optionsAvant = optionsConfiguration();
@@ -41,23 +45,26 @@ struct SourisGrille : ::testing::Test, BureauEnregistre {
 
     void SetUp() override
     {
-        // The window's first activation (its one sort) is over before the rows go in.
-        fenetre.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
-        // Without a window manager activation may never come; the exposure is enough.
-        (void)QTest::qWaitForWindowActive(&fenetre, 200);
-        QCoreApplication::processEvents();
+        // The first activation (its one sort) opens the folder of the rows.
+        ASSERT_TRUE(EcrireINI(reglages::configuration::Repertoire, dossier.path(), home.file("Vardolin.ini")));
+        demarrerFenetre(fenetre, dossier.path());
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(etatPrincipal().PremiereActivation);
+        ASSERT_EQ(optionsConfiguration().DernierRepertoire, dossier.path());
+        ASSERT_EQ(fenetre.parcours->CheminDossier, dossier.path());
+        QTest::mouseClick(fenetre.chkMAJAutomatique, Qt::LeftButton);
+        ASSERT_FALSE(fenetre.parcours->MAJAutomatique);
         grille.resize(std::max(grille.width(), 600), std::max(grille.height(), 300));
         optionsConfiguration() = OptionsConfiguration();
-        // The folder of the rows, as a scan of it would leave it.
-        fenetre.parcours->afficherDossier(dossier.path());
-        fenetre.parcours->CheminDossier = dossier.path();
         grille.setRows(1);
         grille.setCols(4);
+        // The rows stay in the order given, so no column shows the first
+        // listing's sort.
         const QStringList entetes{"Name", "  Title", "  Comments", "  Size"};
         for (int c = 0; c < 4; ++c) {
             grille.setTextMatrix(0, c, entetes[c]);
             grille.setColWidth(c, 1500);
+            grille.setCellPicture(c, HeaderPicture::None);
         }
         fenetre.parcours->lstDocuments.clear();
         ajouter({"b & c.txt", "Budget & <b>plan</b>", "short", "30"});
@@ -69,17 +76,24 @@ struct SourisGrille : ::testing::Test, BureauEnregistre {
     {
         optionsConfiguration() = optionsAvant;
     }
-
-    // The boxes that ask something: this window was never given a configuration
-    // file, so the settings it stores as it goes are said to be unsaved too.
-    QList<ScriptedInteraction::Call> questions() const
+    // Every modal box still recorded at a test's end is one the test waited for.
+    void TearDown() override
     {
-        QList<ScriptedInteraction::Call> q;
-        for (const ScriptedInteraction::Call& c : boites.callsOf(Kind::MessageBox))
-            if (c.buttons != Interaction::Buttons::Ok)
-                q << c;
-        return q;
+        EXPECT_EQ(boitesModales().size(), boitesAttendues)
+            << boitesModales().join(QStringLiteral(" | ")).toStdString();
     }
+
+    // The texts of the modal boxes recorded: messages, input boxes and choosers,
+    // not menus.
+    QStringList boitesModales() const
+    {
+        QStringList textes;
+        for (const ScriptedInteraction::Call& c : boites.calls)
+            if (c.kind != Kind::PopupMenu && c.kind != Kind::Beep)
+                textes << c.text;
+        return textes;
+    }
+    qsizetype boitesAttendues = 0;
 
     void ajouter(const QStringList& cellules)
     {
@@ -361,12 +375,13 @@ TEST_F(SourisGrille, HeaderDoubleClickSortsOnce)
 TEST_F(SourisGrille, DeleteAnsweredNoMovesNothingAndStillRefreshes)
 {
     ASSERT_TRUE(testsupport::writeFile(dossier.filePath("e.txt"), "e"));
+    boitesAttendues = 1; // the question
     boites.answers.push_back(Interaction::Answer::No);
     fenetre.Chemins->setPath(dossier.path());
     selectionner(2, 3);
     grille.setFocus();
     QTest::keyClick(&grille, Qt::Key_Delete);
-    EXPECT_EQ(questions().size(), 1) << boites.messages().join(" | ").toStdString();
+    EXPECT_EQ(boitesModales().size(), 1) << boitesModales().join(" | ").toStdString();
     for (const char* nom : {"a.txt", "b & c.txt", "c.txt", "d.txt", "e.txt"})
         EXPECT_TRUE(QFile::exists(dossier.filePath(nom))) << nom;
     QStringList listes = colonne0();
@@ -380,6 +395,7 @@ TEST_F(SourisGrille, DeleteKeyAsksOnceThenTrashesTheSelectionAndRefreshes)
         Interaction::Answer reponse;
         bool supprimes;
     };
+    boitesAttendues = 1; // the last question
     for (const Cas& c : {Cas{Interaction::Answer::No, false}, Cas{Interaction::Answer::Yes, true}}) {
         // The grid as the fixture made it (a "No" lists the folder again, in its own order).
         grille.setRows(1);
@@ -395,7 +411,7 @@ TEST_F(SourisGrille, DeleteKeyAsksOnceThenTrashesTheSelectionAndRefreshes)
         selectionner(4, 2); // made upwards
         grille.setFocus();
         QTest::keyClick(&grille, Qt::Key_Delete, Qt::ShiftModifier);
-        EXPECT_EQ(questions().size(), 1) << boites.messages().join(" | ").toStdString();
+        EXPECT_EQ(boitesModales().size(), 1) << boitesModales().join(" | ").toStdString();
         for (const char* nom : {"a.txt", "c.txt", "d.txt"}) {
             EXPECT_EQ(QFile::exists(dossier.filePath(nom)), !c.supprimes) << nom;
             EXPECT_EQ(QFile::exists(corbeille.fichiers() + "/" + nom), c.supprimes) << nom;

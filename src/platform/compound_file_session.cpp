@@ -1,7 +1,7 @@
 #include "platform/compound_file_session.h"
 
 #include "platform/byte_source.h"
-#include "platform/descriptor_writes.h"
+#include "platform/descriptor_io.h"
 #include "platform/native_path.h"
 #include "platform/replacing_file.h"
 
@@ -189,22 +189,6 @@ std::shared_ptr<ByteSource> sourceOver(int fd, std::int64_t size, bool keepHead)
     return source;
 }
 
-// Reads `n` bytes at `offset` whole; false on a failure or a short file.
-bool readWhole(int fd, char* into, std::int64_t n, std::int64_t offset)
-{
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, into, std::size_t(n), off_t(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        into += got;
-        n -= got;
-        offset += got;
-    }
-    return true;
-}
-
 constexpr std::int64_t kChunk = std::int64_t(32) << 20;
 
 // The digest of a file's first `size` bytes: the digests of its 1 MiB
@@ -232,7 +216,7 @@ std::optional<std::uint64_t> digestFile(int fd, std::int64_t size, const std::fu
         }
         std::uint64_t digest = zeroBlock;
         if (n < kBlock || at + n > data) {
-            if (!readWhole(fd, buffer.data(), n, at))
+            if (!descriptorio::readAt(fd, buffer.data(), n, at))
                 return std::nullopt;
             digest = digestOf(buffer.data(), std::size_t(n));
         }
@@ -273,8 +257,8 @@ bool copyRange(int from, int to, std::int64_t at, std::int64_t n, bool* inKernel
     while (done < n) {
         const std::int64_t take = std::min<std::int64_t>(kChunk, n - done);
         buffer->resize(std::size_t(kChunk));
-        if (!readWhole(from, buffer->data(), take, at + done)
-            || !descriptorwrites::writeAt(to, buffer->data(), take, at + done))
+        if (!descriptorio::readAt(from, buffer->data(), take, at + done)
+            || !descriptorio::writeAt(to, buffer->data(), take, at + done))
             return false;
         done += take;
     }
@@ -340,13 +324,13 @@ CompoundFileSession::SaveCalls systemSaveCalls;
 
 bool CompoundFileSession::SaveCalls::writeAt(int fd, std::int64_t offset, const QByteArray& bytes)
 {
-    return descriptorwrites::writeAt(fd, bytes.constData(), bytes.size(), offset);
+    return descriptorio::writeAt(fd, bytes.constData(), bytes.size(), offset);
 }
 
 QByteArray CompoundFileSession::SaveCalls::readBack(int fd, std::int64_t offset, qsizetype size)
 {
     QByteArray out(size, '\0');
-    if (!readWhole(fd, out.data(), size, offset))
+    if (!descriptorio::readAt(fd, out.data(), size, offset))
         return {};
     return out;
 }
@@ -581,7 +565,7 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         return fail(errnoText("cannot write the temporary file"));
     for (const NotingSource::Read& r : noted_->source->reads()) {
         QByteArray piece(qsizetype(r.length), '\0');
-        if (!readWhole(temp, piece.data(), r.length, r.offset)
+        if (!descriptorio::readAt(temp, piece.data(), r.length, r.offset)
             || digestOf(piece.constData(), std::size_t(r.length)) != r.digest)
             return fail(kChangedMeanwhile);
     }

@@ -1,6 +1,6 @@
 #include "platform/file_operations.h"
 
-#include "platform/descriptor_writes.h"
+#include "platform/descriptor_io.h"
 #include "platform/native_path.h"
 #include "platform/replacing_file.h"
 
@@ -227,7 +227,7 @@ bool moveBytesToTrash(const QString& path, QString* error)
                 continue;
             return fail(errno);
         }
-        const bool written = descriptorwrites::writeAll(fd, record.constData(), record.size());
+        const bool written = descriptorio::writeAll(fd, record.constData(), record.size());
         const bool closed = ::close(fd) == 0;
         if (written && closed && renameBytesNoReplace(source, trash->files + trashed))
             return true;

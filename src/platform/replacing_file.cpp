@@ -1,6 +1,6 @@
 #include "platform/replacing_file.h"
 
-#include "platform/descriptor_writes.h"
+#include "platform/descriptor_io.h"
 #include "platform/native_path.h"
 
 #include <QFile>
@@ -329,7 +329,7 @@ namespace wholefile {
 
 namespace {
 
-using descriptorwrites::writeAt;
+using descriptorio::writeAt;
 
 // The whole content of an open regular file; no value when it cannot be read.
 std::optional<QByteArray> readAll(int fd, qint64 sizeHint)

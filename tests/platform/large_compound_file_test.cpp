@@ -8,8 +8,10 @@
 #include "../sparse_files.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -29,9 +31,12 @@ QByteArray summary()
     return propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Huge report")}, {4, lpstr("Ann")}})}});
 }
 
-} // namespace
-
-TEST(LargeCompoundFiles, PropertySetsAtTheEndOfAFileOfAnySizeAreRead)
+// Runs `check` on a sparse compound file of each large size in turn, holding
+// the summary set, written as "large.doc" in a temporary folder and removed
+// after it: `path` names it and `size` is its size (whole sectors). The test
+// is skipped where the file system keeps no sparse files, and ends at the
+// first fatal failure.
+void forEachLargeFile(const std::function<void(const QString& path, std::int64_t size)>& check)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -41,14 +46,25 @@ TEST(LargeCompoundFiles, PropertySetsAtTheEndOfAFileOfAnySizeAreRead)
         const QString path = dir.filePath(QStringLiteral("large.doc"));
         if (!sparsefiles::write(path, file.head, file.size, file.tail))
             GTEST_SKIP() << "this file system keeps no sparse files";
+        check(path, file.size);
+        QFile::remove(path);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+} // namespace
+
+TEST(LargeCompoundFiles, PropertySetsAtTheEndOfAFileOfAnySizeAreRead)
+{
+    forEachLargeFile([](const QString& path, std::int64_t) {
         CompoundPropertyComponent c;
         ASSERT_TRUE(c.OpenFile(path, PropertyComponent::OpenRead)) << c.lastError().toStdString();
         EXPECT_EQ(c.ReadSummaryInfo() & PropertyComponent::Sum_Info, PropertyComponent::Sum_Info);
         EXPECT_EQ(c.GetTitle(), QStringLiteral("Huge report"));
         EXPECT_EQ(c.GetAuthor(), QStringLiteral("Ann"));
         c.ReleaseFile();
-        QFile::remove(path);
-    }
+    });
 }
 
 // The save of a large file copies it by ranges and rewrites only the sectors
@@ -57,16 +73,8 @@ TEST(LargeCompoundFiles, PropertySetsAtTheEndOfAFileOfAnySizeAreRead)
 // how far the save is until it is done.
 TEST(LargeCompoundFiles, SavingALargeFileRewritesOnlyWhatChanges)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const QString title = QStringLiteral("Revised report, with a title long enough to need more room");
-    for (const LargeSize& size : kLargeSizes) {
-        SCOPED_TRACE(size.name);
-        const sparsefiles::Compound file = sparsefiles::compound(size.bytes, olebuilder::kSummaryStream, summary());
-        const QString path = dir.filePath(QStringLiteral("large.doc"));
-        if (!sparsefiles::write(path, file.head, file.size, file.tail))
-            GTEST_SKIP() << "this file system keeps no sparse files";
-
+    forEachLargeFile([&](const QString& path, std::int64_t size) {
         CompoundPropertyComponent c;
         std::vector<std::pair<std::int64_t, std::int64_t>> told;
         c.setSaveProgress([&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
@@ -87,15 +95,14 @@ TEST(LargeCompoundFiles, SavingALargeFileRewritesOnlyWhatChanges)
 
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-        EXPECT_EQ(st.st_size, file.size);
+        EXPECT_EQ(st.st_size, size);
         EXPECT_LT(std::int64_t(st.st_blocks) * 512, 64 * sparsefiles::kMiB) << "the holes were written out";
         ASSERT_TRUE(c.OpenFile(path, PropertyComponent::OpenRead));
         ASSERT_NE(c.ReadSummaryInfo() & PropertyComponent::Sum_Info, 0u);
         EXPECT_EQ(c.GetTitle(), title);
         EXPECT_EQ(c.GetAuthor(), QStringLiteral("Ann"));
         c.ReleaseFile();
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        EXPECT_EQ(QFileInfo(path).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("large.doc")});
-        QFile::remove(path);
-    }
+    });
 }

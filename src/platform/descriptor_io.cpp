@@ -43,7 +43,8 @@ bool writeAt(int fd, const char* data, qint64 size, qint64 offset)
 
 bool readAt(int fd, char* into, qint64 size, qint64 offset)
 {
-    return transferWhole(into, size, offset, [fd](char* to, std::size_t n, off_t at) { return ::pread(fd, to, n, at); });
+    return transferWhole(into, size, offset,
+                         [fd](char* to, std::size_t n, off_t at) { return ::pread(fd, to, n, at); });
 }
 
 } // namespace descriptorio

@@ -95,6 +95,10 @@ struct SourisGrille : ::testing::Test, EtatFenetreInitial, BureauEnregistre {
     }
     qsizetype boitesAttendues = 0;
 
+    // The names of column 0 sorted up and down.
+    const QStringList croissant{"a.txt", "b & c.txt", "c.txt", "d.txt"};
+    const QStringList decroissant{"d.txt", "c.txt", "b & c.txt", "a.txt"};
+
     void ajouter(const QStringList& cellules)
     {
         testsupport::writeFile(dossier.filePath(cellules[0]), cellules[0].toUtf8());
@@ -331,9 +335,6 @@ TEST_F(SourisGrille, DoubleClickOpensOrShowsPropertiesPerTheOption)
 
 TEST_F(SourisGrille, HeaderClickSortsAscendingDescendingAscending)
 {
-    const QStringList croissant{"a.txt", "b & c.txt", "c.txt", "d.txt"};
-    QStringList decroissant = croissant;
-    std::reverse(decroissant.begin(), decroissant.end());
     cliquerEntete(0);
     EXPECT_EQ(colonne0(), croissant);
     EXPECT_EQ(grille.CellPicture(0), HeaderPicture::Up);
@@ -353,9 +354,6 @@ TEST_F(SourisGrille, HeaderClickSortsAscendingDescendingAscending)
 // is sorted once, so its direction turns.
 TEST_F(SourisGrille, HeaderDoubleClickSortsOnce)
 {
-    const QStringList croissant{"a.txt", "b & c.txt", "c.txt", "d.txt"};
-    QStringList decroissant = croissant;
-    std::reverse(decroissant.begin(), decroissant.end());
     cliquerEntete(0);
     ASSERT_EQ(colonne0(), croissant);
     QHeaderView* entete = grille.horizontalHeader();

@@ -614,3 +614,48 @@ TEST(ParcoursFenetre, EventsAreHandledThroughoutALongScanAndEscapeStopsItPromptl
     EXPECT_EQ(banc.colonne0().last(), QString("f%1.pdf").arg(lignes - 1, 4, 10, QChar('0')));
     EXPECT_FALSE(banc.parcours->enCours());
 }
+
+// What the other windows ask of the scan through the window's context: the
+// lists moved without a scan, or moved and the folder scanned whatever the
+// automatic update, which keeps its state either way; a folder that is not
+// there moves nothing and scans nothing.
+TEST(ParcoursFenetre, TheContextMovesTheListsWithOrWithoutAScanAndKeepsTheAutomaticUpdate)
+{
+    for (const bool maj : {true, false}) {
+        SCOPED_TRACE(maj ? "automatic update on" : "automatic update off");
+        Banc banc;
+        banc.options.UtiliserCacheNTFS = false;
+        banc.ouvrir(banc.dossierA);
+        banc.parcours->MAJAutomatique = maj;
+        ContexteFenetre& contexte = banc.fenetre;
+        banc.examinateur.vus.clear();
+
+        EXPECT_TRUE(contexte.placerSansParcours(banc.dossierA2));
+        EXPECT_EQ(contexte.dossierListe(), banc.dossierA2);
+        EXPECT_TRUE(banc.examinateur.vus.isEmpty());
+        EXPECT_EQ(contexte.dossierAffiche(), banc.dossierA);
+        EXPECT_EQ(banc.parcours->MAJAutomatique, maj);
+
+        // Scanned also when the folder list already shows the folder.
+        EXPECT_TRUE(contexte.parcourirDossier(banc.dossierA2));
+        EXPECT_EQ(banc.examinateur.vus, QStringList{"other.pdf"});
+        EXPECT_EQ(contexte.dossierAffiche(), banc.dossierA2);
+        EXPECT_EQ(contexte.dossierLignes(), banc.dossierA2);
+        EXPECT_EQ(contexte.nomCourtLigne(banc.gridFiles->RowData(1)), "other.pdf");
+        EXPECT_EQ(banc.parcours->MAJAutomatique, maj);
+        EXPECT_TRUE(banc.chkMAJAutomatique->isChecked());
+
+        banc.examinateur.vus.clear();
+        const QString absent = banc.racine.filePath("a/gone");
+        EXPECT_FALSE(contexte.parcourirDossier(absent));
+        EXPECT_FALSE(contexte.placerSansParcours(absent));
+        EXPECT_EQ(contexte.dossierListe(), banc.dossierA2);
+        EXPECT_TRUE(banc.examinateur.vus.isEmpty());
+        EXPECT_EQ(banc.parcours->MAJAutomatique, maj);
+
+        // Opened as the user's own choice: scanned only with the automatic update on.
+        EXPECT_TRUE(contexte.ouvrirDossier(banc.dossierA));
+        EXPECT_EQ(banc.examinateur.vus.size(), maj ? 3 : 0);
+        EXPECT_FALSE(contexte.scanEnCours());
+    }
+}

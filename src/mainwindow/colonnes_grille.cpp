@@ -205,15 +205,6 @@ void TrierGrille(FlexGrid& grille, EtatColonnes& etat)
     grille.Sort(etat.TypeTri);
 }
 
-void TrierDeNouveau(FlexGrid& grille, const EtatColonnes& etat)
-{
-    if (etat.ColonneTri < 0 || etat.ColonneTri >= grille.Cols())
-        return;
-    grille.setCellPicture(etat.ColonneTri, etat.TriCroissant ? HeaderPicture::Up : HeaderPicture::Down);
-    grille.setCol(etat.ColonneTri);
-    grille.Sort(etat.TypeTri);
-}
-
 void chkColonnesVides_Click(FlexGrid& grille, EtatColonnes& etat, bool coche)
 {
     etat.AfficherColonnesVides = coche;

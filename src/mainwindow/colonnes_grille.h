@@ -45,10 +45,6 @@ void RedimensionnerColonnes(FlexGrid& grille, const AccesConfiguration& config, 
 // header's arrow unless TriUp is 0. The header shows the arrow, in bold.
 void TrierGrille(FlexGrid& grille, EtatColonnes& etat);
 
-// At the end of a scan: the sort column's header gets the arrow of the last
-// direction and the rows are sorted again with the last sort kind.
-void TrierDeNouveau(FlexGrid& grille, const EtatColonnes& etat);
-
 // Every header cell loses its sort arrow (a new listing starts).
 void EffacerFlechesTri(FlexGrid& grille);
 

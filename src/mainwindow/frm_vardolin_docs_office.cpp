@@ -438,39 +438,10 @@ void frmVardolinDocsOffice::brancherParcours()
                      mnuActionsListeTableaux, mnuLangue->menuAction()};
 
     ParcoursFenetre::Branchements b;
-    b.options = [this] {
-        const OptionsConfiguration& o = optionsConfiguration();
-        parcours::OptionsParcours p = optionsParcours(o, proprietes.definition.NomFluxCache);
-        // The examination follows the same settings, taken at the start of each scan.
-        examinateur.reglages.proprietes = &proprietes;
-        examinateur.reglages.InclureTout = o.InclureTout;
-        examinateur.reglages.InclureExtensions = o.InclureExtensions;
-        examinateur.reglages.EstNTFS = etatPrincipal().EstNTFS;
-        examinateur.reglages.HeureLocale = o.HeureLocale;
-        return p;
-    };
-    b.examinateur = &examinateur;
-    b.trierGrille = [this] { TrierDeNouveau(*gridFiles, etatColonnes); };
-    b.dossiersRapports = [this] { return lstTableaux.items(); };
-    b.ecrireRepertoire = [](const QString& dossier) {
-        const QString& fichier = fichiersConfiguration().FichierINI;
-        direSiNonEcrit(EcrireINI(reglages::configuration::Repertoire, dossier, fichier), fichier);
-    };
-    b.choisirDossier = [](const QString& titre, const QString& depart) {
-        return interaction().chooseFolder(titre, depart);
-    };
-    b.bip = [] { interaction().beep(); };
-    b.informer = [](const QString& texte) { interaction().inform(TitreMessages(), texte); };
-    examinateur.reglages.proprietes = &proprietes;
-    examinateur.reglages.lectureCourte = [](const QString& chemin) {
-        // A fixed English text, as every reader reports it.
-        interaction().inform(TitreMessages(), QStringLiteral("Error reading file ") + chemin,
-                             Interaction::Icon::Warning);
-    };
     b.volumes = sources_.volumes;
     if (sources_.ajusterParcours)
         sources_.ajusterParcours(b);
-    parcours = new ParcoursFenetre(c, std::move(b), this);
+    parcours = new ParcoursFenetre(c, *this, std::move(b), this);
 }
 
 void frmVardolinDocsOffice::remplirMenuLangue(const QStringList& langues)

@@ -22,7 +22,8 @@ class frmVardolinDocsOffice : public QMainWindow, public ControlesFenetre {
 public:
     // What the window's drive list and scan take from outside the window, in
     // place of the system's (tests): the mounted volumes, and a change to the
-    // scan's connections made just before the scan is built.
+    // scan's sources (readers, named streams, folders) made just before the
+    // scan is built.
     struct Sources {
         const volumes::VolumeSource* volumes = nullptr;
         std::function<void(ParcoursFenetre::Branchements&)> ajusterParcours;

@@ -33,7 +33,7 @@ void installerLanceursDialogues()
 
     // Batch property modification.
     l.frmModifierProprietes = [](ContexteFenetre& f) {
-        frmModifierProprietes dialogue(f.parcours->dossierListe(), etatPrincipal().EstNTFS, &f.fenetre());
+        frmModifierProprietes dialogue(f.dossierListe(), etatPrincipal().EstNTFS, &f.fenetre());
         dialogue.exec();
         etatDialogues().ProprietesModifiees = dialogue.ProprietesModifiees;
     };

@@ -40,12 +40,6 @@ bool basculer(ControlesFenetre& f, QAction* item, bool& variable, const reglages
     return active;
 }
 
-void actualiser(ControlesFenetre& f)
-{
-    if (f.parcours)
-        f.parcours->cmdDemarrer_Click();
-}
-
 // Runs a dialog or command; false when it is not available.
 bool lancer(const LanceursDialogues::Lanceur& lanceur, ControlesFenetre& f)
 {
@@ -72,13 +66,10 @@ ContexteActions contexteActions(ControlesFenetre& f)
 {
     ContexteActions c;
     c.grille = f.gridFiles;
-    ParcoursFenetre* parcours = f.parcours;
     // The folder of the listed rows, bytes kept.
-    c.dossier = [parcours] { return parcours ? parcours->CheminDossier : QString(); };
-    c.nomCourt = [parcours](int donneeLigne) {
-        return parcours ? parcours->lstDocuments.value(donneeLigne) : QString();
-    };
-    c.actualiser = [&f] { actualiser(f); };
+    c.dossier = [&f] { return f.dossierLignes(); };
+    c.nomCourt = [&f](int donneeLigne) { return f.nomCourtLigne(donneeLigne); };
+    c.actualiser = [&f] { f.actualiser(); };
     return c;
 }
 
@@ -93,7 +84,7 @@ void mnuNTFSCache_Click(ControlesFenetre& f)
 void mnuSurligner_Click(ControlesFenetre& f)
 {
     basculer(f, f.mnuSurligner, optionsConfiguration().Surligner, cfg::Surligner);
-    actualiser(f);
+    f.actualiser();
 }
 
 void mnuSurlignerProprietesPersonnelles_Click(ControlesFenetre& f)
@@ -104,7 +95,7 @@ void mnuSurlignerProprietesPersonnelles_Click(ControlesFenetre& f)
     if (!f.proprietes.definition.AfficherPersonnelles)
         return;
     reconstruireColonnes(f);
-    actualiser(f);
+    f.actualiser();
 }
 
 void mnuToolTips_Click(ControlesFenetre& f)
@@ -160,7 +151,7 @@ void mnuCouleurSurlignage_Click(ControlesFenetre& f)
     ecrireCle(f, cfg::CouleurSurlignage, QString::number(*choisie));
     if (f.proprietes.definition.AfficherPersonnelles)
         reconstruireColonnes(f);
-    actualiser(f);
+    f.actualiser();
 }
 
 void mnuLigne_Click(ControlesFenetre& f, int index)
@@ -299,9 +290,9 @@ void apresChoixConfiguration(ControlesFenetre& f)
         // Folder names are compared exactly: two folders whose names differ only
         // in case are two folders here.
         if (QDir::cleanPath(f.Chemins->path()) != QDir::cleanPath(dossier))
-            reussi = f.parcours->ouvrirDossier(dossier);
+            reussi = f.ouvrirDossier(dossier);
         else
-            f.parcours->Chemins_Change();
+            f.listerDeNouveau();
     }
     if (!reussi)
         messageInformation(TexteMain(63) + QLatin1Char('\n') + nativepath::shown(dossier));
@@ -310,7 +301,7 @@ void apresChoixConfiguration(ControlesFenetre& f)
 void apresListeProprietes(ControlesFenetre& f)
 {
     if (etatDialogues().ListeProprietesValidee)
-        actualiser(f);
+        f.actualiser();
 }
 
 void apresSelectExtensions(ControlesFenetre& f)
@@ -319,21 +310,21 @@ void apresSelectExtensions(ControlesFenetre& f)
         return;
     f.afficherSelection();
     f.fenetre().repaint();
-    actualiser(f);
+    f.actualiser();
 }
 
 void apresModifierProprietes(ControlesFenetre& f)
 {
     f.fenetre().repaint();
     if (etatDialogues().ProprietesModifiees)
-        actualiser(f);
+        f.actualiser();
 }
 
 // ---- Tools forwarders ----
 
 void mnuActionsActualiser_Click(ControlesFenetre& f)
 {
-    actualiser(f);
+    f.actualiser();
 }
 
 void mnuActionsOuvrir_Click(ControlesFenetre& f)

@@ -6,42 +6,54 @@
 // this context, never the window's header nor its widgets.
 #pragma once
 
-#include "config/liste_cachee.h"
-#include "config/table_proprietes.h"
-#include "windowcontext/etat_colonnes.h"
+#include "windowcontext/etat_partage.h"
 #include "windowcontext/parcours_fenetre.h"
 #include "reports/donnees_rapport.h"
-#include "scan/examinateur_scan.h"
 
 #include <QStringList>
 #include <QWidget>
 
-class ContexteFenetre {
+// The shared state (EtatPartage): the hidden lists lstTableaux, lstLibelles,
+// lstPaths, lstSubstitutions; the columns in force (proprietes); the sort and
+// width state of the grid (etatColonnes); the examination of each file.
+class ContexteFenetre : public EtatPartage {
 public:
     ContexteFenetre() = default;
     ContexteFenetre(const ContexteFenetre&) = delete;
     ContexteFenetre& operator=(const ContexteFenetre&) = delete;
     virtual ~ContexteFenetre() = default;
 
-    // Hidden lists: the report set (selected = active) with its titles, the path
-    // substitutions. The short names of the listed files are parcours->lstDocuments.
-    ListeCachee lstTableaux;
-    ListeCachee lstLibelles;
-    ListeCachee lstPaths;
-    ListeCachee lstSubstitutions;
-
-    // Columns of the grid as ChargerProprietes built them last, and the sort and
-    // width state of the grid.
-    ResultatProprietes proprietes;
-    EtatColonnes etatColonnes;
-
-    // Drive and folder lists, Browse, Refresh, automatic update and the folder scan,
-    // with the examination of each file (readers or property sets, grid row).
+    // Drive and folder lists, Browse, Refresh, automatic update and the folder
+    // scan. The other windows use the operations below.
     ParcoursFenetre* parcours = nullptr;
-    ExaminateurScan examinateur;
+
+    // ---- The scan and the folders ----
     // The folder the folder label names, bytes kept: what the reports, the
     // report set and the menus work on (never the label's shown text).
-    QString dossierAffiche() const { return parcours ? parcours->DossierAffiche : QString(); }
+    QString dossierAffiche() const;
+    // The folder the folder list is on.
+    QString dossierListe() const;
+    // The folder of the listed rows, bytes kept, and the short name of the
+    // file a row stands for, through its RowData (empty when none).
+    QString dossierLignes() const;
+    QString nomCourtLigne(int donneeLigne) const;
+    // Whether a scan is running.
+    bool scanEnCours() const;
+    // Moves the drive and folder lists to a folder, as the user's own choice:
+    // scanned when the automatic update is on. True when the folder list
+    // shows it.
+    bool ouvrirDossier(const QString& dossier);
+    // Moves the lists to a folder without a scan; the automatic update keeps
+    // its state. True when the folder list shows it.
+    bool placerSansParcours(const QString& dossier);
+    // Moves the lists to a folder without a scan, then scans it whatever the
+    // automatic update; false, without a scan, when the list could not go there.
+    bool parcourirDossier(const QString& dossier);
+    // Lists the folder list's folder again, when the automatic update is on.
+    void listerDeNouveau();
+    // Refresh: the folder read again from its files (or the highlighted
+    // folder of the folder list opened).
+    void actualiser();
 
     // ---- The window's own operations ----
     // The window as a widget: parent of the dialogs, owner of the connections,

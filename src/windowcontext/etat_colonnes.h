@@ -1,6 +1,7 @@
 // The sort and width state of the main grid and the access to the
 // configuration file's keys, as the window's context offers them to the
-// other windows (windowcontext/contexte_fenetre.h). Declarations only.
+// other windows (windowcontext/contexte_fenetre.h), and the sort the scan
+// applies again to the rows it lists.
 #pragma once
 
 #include "config/table_proprietes.h"
@@ -25,6 +26,10 @@ struct EtatColonnes {
     // Sort and Up have been read from the configuration file.
     bool TriLu = false;
 };
+
+// At the end of a scan: the sort column's header gets the arrow of the last
+// direction and the rows are sorted again with the last sort kind.
+void TrierDeNouveau(FlexGrid& grille, const EtatColonnes& etat);
 
 // Access to the configuration file's keys.
 struct AccesConfiguration {

@@ -1,8 +1,15 @@
 #include "windowcontext/parcours_fenetre.h"
 
+#include "config/fichiers_configuration.h"
+#include "config/ini_access.h"
+#include "config/messages_reglages.h"
 #include "config/options_configuration.h"
+#include "config/programme.h"
+#include "config/table_cles.h"
 #include "config/textes_interface.h"
+#include "windowcontext/etat_partage.h"
 #include "windowcontext/etat_principal.h"
+#include "platform/interaction.h"
 #include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "scan/cadence_evenements.h"
@@ -105,11 +112,20 @@ InfosVolume lireInfosVolume(const volumes::VolumeSource& source, const QString& 
     return infos;
 }
 
-ParcoursFenetre::ParcoursFenetre(const Controles& controles, Branchements branchements, QObject* parent)
-    : QObject(parent), c_(controles), b_(std::move(branchements))
+ParcoursFenetre::ParcoursFenetre(const Controles& controles, EtatPartage& etat, Branchements branchements,
+                                 QObject* parent)
+    : QObject(parent), c_(controles), etat_(etat), b_(std::move(branchements))
 {
     if (!b_.volumes)
         b_.volumes = &volumes::systemVolumes();
+    if (!b_.examinateur)
+        b_.examinateur = &etat_.examinateur;
+    etat_.examinateur.reglages.proprietes = &etat_.proprietes;
+    etat_.examinateur.reglages.lectureCourte = [](const QString& chemin) {
+        // A fixed English text, as every reader reports it.
+        interaction().inform(TitreMessages(), QStringLiteral("Error reading file ") + chemin,
+                             Interaction::Icon::Warning);
+    };
     if (c_.Lecteurs)
         connect(c_.Lecteurs, &DriveList::driveChanged, this, &ParcoursFenetre::Lecteurs_Change);
     if (c_.Chemins) {
@@ -135,6 +151,18 @@ ParcoursFenetre::ParcoursFenetre(const Controles& controles, Branchements branch
 QString ParcoursFenetre::texte(int index) const
 {
     return TexteMain(index);
+}
+
+parcours::OptionsParcours ParcoursFenetre::prendreReglages()
+{
+    const OptionsConfiguration& o = optionsConfiguration();
+    ReglagesExamen& r = etat_.examinateur.reglages;
+    r.proprietes = &etat_.proprietes;
+    r.InclureTout = o.InclureTout;
+    r.InclureExtensions = o.InclureExtensions;
+    r.EstNTFS = etatPrincipal().EstNTFS;
+    r.HeureLocale = o.HeureLocale;
+    return optionsParcours(o, etat_.proprietes.definition.NomFluxCache);
 }
 
 void ParcoursFenetre::prendreInfosVolume(const QString& dossier, bool toujours)
@@ -177,6 +205,24 @@ bool ParcoursFenetre::ouvrirDossier(const QString& dossier)
     allerA_.clear();
     c_.Chemins->setPath(dossier);
     return memeDossier(c_.Chemins->path(), dossier);
+}
+
+bool ParcoursFenetre::placerSansParcours(const QString& dossier)
+{
+    const bool majAvant = std::exchange(MAJAutomatique, false);
+    ouvrirDossier(dossier);
+    MAJAutomatique = majAvant;
+    return memeDossier(dossierListe(), dossier);
+}
+
+bool ParcoursFenetre::parcourirDossier(const QString& dossier)
+{
+    if (!placerSansParcours(dossier))
+        return false;
+    const bool majAvant = std::exchange(MAJAutomatique, true);
+    Chemins_Change();
+    MAJAutomatique = majAvant;
+    return true;
 }
 
 void ParcoursFenetre::afficherDossier(const QString& dossier)
@@ -244,7 +290,7 @@ void ParcoursFenetre::Chemins_Change()
     enCours_ = true;
     etatPrincipal().Interrompre = false;
     etatAttente(true);
-    const parcours::OptionsParcours options = b_.options();
+    const parcours::OptionsParcours options = prendreReglages();
 
     // Labels and progress; the grid stops repainting.
     if (c_.lblCache)
@@ -260,7 +306,8 @@ void ParcoursFenetre::Chemins_Change()
         grille->setRedraw(false);
 
     // The folder is remembered.
-    b_.ecrireRepertoire(dossier);
+    const QString& fichierINI = fichiersConfiguration().FichierINI;
+    direSiNonEcrit(EcrireINI(reglages::configuration::Repertoire, dossier, fichierINI), fichierINI);
 
     // The grid empties to its header row.
     if (grille) {
@@ -355,14 +402,7 @@ void ParcoursFenetre::Chemins_Change()
         fait.get();
     };
 
-    struct SansExamen final : parcours::ExaminateurFichier {
-        std::optional<parcours::LigneFichier> examiner(const parcours::FichierParcouru&) override
-        {
-            return std::nullopt;
-        }
-    } sansExamen;
-    parcours::ExaminateurFichier& examinateur = b_.examinateur ? *b_.examinateur : sansExamen;
-    parcours::ResultatParcours resultat = parcours::parcourirDossier(contexte, options, examinateur, suivi);
+    parcours::ResultatParcours resultat = parcours::parcourirDossier(contexte, options, *b_.examinateur, suivi);
 
     CacheUtilise = resultat.cacheUtilise;
     lstDocuments = resultat.lstDocuments;
@@ -413,8 +453,8 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
     for (QAction* a : c_.menusRapports)
         if (a)
             a->setEnabled(lignes);
-    if (lignes)
-        b_.trierGrille();
+    if (lignes && grille)
+        TrierDeNouveau(*grille, etat_.etatColonnes);
     // The grid paints again, without a highlighted selection.
     if (grille) {
         grille->setHighLight(HighLightMode::Never);
@@ -425,7 +465,7 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
         c_.cmdAjouterEnsemble->setEnabled(true);
         c_.cmdSupprimerEnsemble->setEnabled(false);
         const QString& dossier = contexte.dossier;
-        for (const QString& entree : b_.dossiersRapports()) {
+        for (const QString& entree : etat_.lstTableaux.items()) {
             if (memeDossier(entree, dossier)) {
                 c_.cmdAjouterEnsemble->setEnabled(false);
                 c_.cmdSupprimerEnsemble->setEnabled(true);
@@ -453,7 +493,7 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
                             c_.gridFiles);
     }
     if (ecriture.bip)
-        b_.bip();
+        interaction().beep();
     // The next scan reads the files again only when asked to.
     ForcerRelecture = false;
 }
@@ -503,7 +543,8 @@ void ParcoursFenetre::cmdDemarrer_Click()
             c_.chkMAJAutomatique->setChecked(true);
         if (infos_.EstNTFS) {
             namedstreams::StreamStore& flux = b_.flux ? *b_.flux : namedstreams::systemStreams();
-            cachelignes::viderCache(flux, parcours::cheminDossier(c_.Chemins->path()), b_.options().NomFluxCache);
+            cachelignes::viderCache(flux, parcours::cheminDossier(c_.Chemins->path()),
+                                    etat_.proprietes.definition.NomFluxCache);
         }
         Chemins_Change();
     }
@@ -519,7 +560,7 @@ void ParcoursFenetre::cmdParcourir_Click()
     QString depart = c_.Chemins->path();
     while (nativepath::hasEscapedBytes(depart))
         depart = depart.left(std::max<qsizetype>(1, depart.lastIndexOf(u'/')));
-    const std::optional<QString> choisi = b_.choisirDossier(texte(85), depart);
+    const std::optional<QString> choisi = interaction().chooseFolder(texte(85), depart);
     if (!choisi || choisi->isEmpty())
         return;
     QString dossier = *choisi;
@@ -529,9 +570,10 @@ void ParcoursFenetre::cmdParcourir_Click()
     if (dossier.contains(QChar(QChar::ReplacementCharacter))) {
         const QStringList trouves = folderenum::foldersShownAs(dossier);
         if (trouves.size() > 1)
-            b_.informer(QStringLiteral("Several folders are shown under this name; open the one you mean from "
-                                       "the folder list:\n")
-                        + dossier);
+            interaction().inform(TitreMessages(),
+                                 QStringLiteral("Several folders are shown under this name; open the one you "
+                                                "mean from the folder list:\n")
+                                     + dossier);
         if (trouves.size() != 1)
             return;
         dossier = trouves.first();

@@ -16,7 +16,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
 
 class DriveList;
 class FlexGrid;
@@ -38,6 +37,7 @@ struct InfosVolume {
 
 InfosVolume lireInfosVolume(const volumes::VolumeSource& source, const QString& dossier);
 
+struct EtatPartage;
 struct OptionsConfiguration;
 // The scan's options as the configuration sets them, with the cache stream
 // name of the columns in force.
@@ -75,36 +75,23 @@ public:
         QList<QAction*> autresMenus;
     };
 
-    // What the scan takes from the rest of the program besides the state it
-    // shares with the window (etatPrincipal(): the stop request, the first
-    // activation, the drive facts; the configuration's lines per row; the
-    // texts of the language).
+    // What the scan takes from the system, replaced in tests: the readers and
+    // the property component for one file (default: the shared state's
+    // examinateur), the mounted volumes, the named streams and the folders.
     struct Branchements {
-        // The selection switches, highlight, cache option and NomFluxCache in
-        // force (optionsParcours of the configuration, for the window).
-        std::function<parcours::OptionsParcours()> options = [] { return parcours::OptionsParcours{}; };
-        // The readers and the property component for one file.
         parcours::ExaminateurFichier* examinateur = nullptr;
-        // At the end of a scan: sorts the rows again by the sort column with
-        // the last sort kind and puts the arrow on its header.
-        std::function<void()> trierGrille = [] {};
-        // The report folders (lstTableaux), in list order.
-        std::function<QStringList()> dossiersRapports = [] { return QStringList{}; };
-        // Writes the folder as `Repertoire` of the configuration file.
-        std::function<void(const QString&)> ecrireRepertoire = [](const QString&) {};
-        // The folder picker (Browse): the chosen folder, or nothing when cancelled.
-        std::function<std::optional<QString>(const QString& titre, const QString& depart)> choisirDossier =
-            [](const QString&, const QString&) { return std::optional<QString>(); };
-        // The beep of a failed cache write.
-        std::function<void()> bip = [] {};
-        // A notice to the user (a message box).
-        std::function<void(const QString&)> informer = [](const QString&) {};
         const volumes::VolumeSource* volumes = nullptr;       // default: the system's
         namedstreams::StreamStore* flux = nullptr;            // default: the system's
         folderenum::FolderSource* dossiers = nullptr;         // default: the system's
     };
 
-    ParcoursFenetre(const Controles& controles, Branchements branchements, QObject* parent = nullptr);
+    // Besides its controls, the scan reads the state the window shares
+    // (`etat`: the report folders, the columns, the sort, the examination),
+    // the configuration's options and the state of etatPrincipal() (the stop
+    // request, the first activation, the drive facts); it writes the folder
+    // to the configuration file and asks the user through interaction().
+    ParcoursFenetre(const Controles& controles, EtatPartage& etat, Branchements branchements,
+                    QObject* parent = nullptr);
 
     // Module state of the scan.
     bool MAJAutomatique = false;
@@ -131,9 +118,17 @@ public:
     void cmdDemarrer_Click();
     void cmdParcourir_Click();
 
-    // Moves the drive and folder lists to a folder, which scans it (first
-    // activation, the report set's Go To, the combined report page).
+    // Moves the drive and folder lists to a folder, which scans it when the
+    // automatic update is on (first activation, Browse, the report set's Go To).
     bool ouvrirDossier(const QString& dossier);
+    // Moves the drive and folder lists to a folder without scanning it; the
+    // automatic update keeps its state. True when the folder list shows it.
+    bool placerSansParcours(const QString& dossier);
+    // Moves the lists to a folder without a scan, then scans it whatever the
+    // automatic update (also when the folder list already showed it); the
+    // automatic update keeps its state. False, without a scan, when the folder
+    // list could not go there.
+    bool parcourirDossier(const QString& dossier);
 
     // The folder the folder list is on.
     QString dossierListe() const;
@@ -149,12 +144,16 @@ public:
 
 private:
     QString texte(int index) const;
+    // The scan's options from the configuration and the columns in force, and
+    // the examination's settings with them, taken at the start of each scan.
+    parcours::OptionsParcours prendreReglages();
     void etatAttente(bool attente);
     void prendreInfosVolume(const QString& dossier, bool toujours);
     void finParcours(const parcours::ResultatParcours& resultat, const parcours::OptionsParcours& options,
                      const parcours::ContexteParcours& contexte);
 
     Controles c_;
+    EtatPartage& etat_;
     Branchements b_;
     InfosVolume infos_;
     QHash<QString, QString> dossierCourantParVolume_;

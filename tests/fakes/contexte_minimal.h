@@ -19,7 +19,7 @@ public:
         lblDossier = new QLabel(&racine);
         ParcoursFenetre::Controles controles;
         controles.lblDossier = lblDossier;
-        parcours = new ParcoursFenetre(controles, {}, &racine);
+        parcours = new ParcoursFenetre(controles, *this, {}, &racine);
         mnuToolTips = new QAction(&racine);
         mnuToolTips->setCheckable(true);
         for (int i = 1; i <= 5; ++i) {

@@ -2,6 +2,7 @@
 // extended attributes) belongs to the folder, through the main window: a
 // folder made again at a renamed folder's path lists its own files, the
 // renamed folder still reads its rows, a deleted folder's cache file goes.
+#include "config/options_configuration.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "windowcontext/parcours_fenetre.h"
 #include "platform/named_streams.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
+#include <utility>
 
 namespace {
 
@@ -49,11 +51,10 @@ struct BancCache {
     UnVolume volume;
     ExaminateurNoteur examinateur;
     namedstreams::AttributeStreams flux{magasin.path()};
-    parcours::OptionsParcours options;
+    const OptionsConfiguration optionsAvant = std::exchange(optionsConfiguration(), OptionsConfiguration{});
 
     frmVardolinDocsOffice fenetre{nullptr, frmVardolinDocsOffice::Sources{&volume,
                                                                           [this](ParcoursFenetre::Branchements& b) {
-                                                                              b.options = [this] { return options; };
                                                                               b.examinateur = &examinateur;
                                                                               b.flux = &flux;
                                                                           }}};
@@ -70,13 +71,15 @@ struct BancCache {
         QDir().mkpath(dossierA);
         volume.racine = racine.path();
         fenetre.Lecteurs->refreshDrives();
-        options.UtiliserCacheNTFS = true;
-        options.NomFluxCache = ":meta.TI";
+        optionsConfiguration().UtiliserCacheNTFS = true;
+        fenetre.proprietes.definition.NomFluxCache = ":meta.TI";
         gridFiles->setCols(2);
         namedstreams::AttributeStreams::Limits limites;
         limites.largestAttribute = 1000;
         flux.setLimits(limites);
     }
+
+    ~BancCache() { optionsConfiguration() = optionsAvant; }
 
     bool gardeLesAttributs() const
     {

@@ -1,15 +1,22 @@
+#include "config/fichiers_configuration.h"
+#include "config/ini_access.h"
+#include "config/options_configuration.h"
+#include "config/table_cles.h"
 #include "fakes/fake_named_streams.h"
+#include "fakes/scripted_interaction.h"
 #include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "windowcontext/parcours_fenetre.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_list.h"
+#include "platform/widgets/vb_units.h"
 #include "test_support.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -21,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <thread>
 
 namespace {
@@ -57,19 +65,20 @@ public:
 };
 
 // The main window as the program builds it, its volumes, named streams and
-// readers replaced by stand-ins, and the scan's outward connections noted.
+// readers replaced by stand-ins, the configuration's options its own, its
+// configuration file in a temporary folder and the questions to the user
+// answered from a script.
 struct Banc {
     QTemporaryDir racine;
     QString dossierA, dossierA2, dossierB;
     VolumesTemoins volumesTemoins;
     FakeNamedStreams flux;
     ExaminateurTemoin examinateur;
-    parcours::OptionsParcours options;
-    int tris = 0;
-    int bips = 0;
-    QStringList rapports;
-    std::optional<QString> choix;
-    QStringList repertoires;
+    const OptionsConfiguration optionsAvant = std::exchange(optionsConfiguration(), OptionsConfiguration{});
+    OptionsConfiguration& options = optionsConfiguration();
+    const QString fichierINIAvant = fichiersConfiguration().FichierINI;
+    ScriptedInteraction boites;
+    ScopedInteraction installee{boites};
 
     frmVardolinDocsOffice fenetre{nullptr, frmVardolinDocsOffice::Sources{&volumesTemoins,
                                                                           [this](ParcoursFenetre::Branchements& b) {
@@ -115,22 +124,31 @@ struct Banc {
         testsupport::writeFile(dossierA2 + "/other.pdf", "x");
         testsupport::writeFile(dossierB + "/img.jpg", "x");
         options.UtiliserCacheNTFS = true;
-        options.NomFluxCache = ":meta.TI";
+        fenetre.proprietes.definition.NomFluxCache = ":meta.TI";
+        fichiersConfiguration().FichierINI = racine.filePath("vardolin.ini");
         gridFiles->setCols(2);
     }
 
-    // The scan's connections to the rest of the program, as stand-ins.
+    ~Banc()
+    {
+        optionsConfiguration() = optionsAvant;
+        fichiersConfiguration().FichierINI = fichierINIAvant;
+    }
+
+    // The scan's sources, as stand-ins.
     void brancher(ParcoursFenetre::Branchements& b)
     {
-        b.options = [this] { return options; };
         b.examinateur = &examinateur;
-        b.trierGrille = [this] { ++tris; };
-        b.dossiersRapports = [this] { return rapports; };
-        b.ecrireRepertoire = [this](const QString& r) { repertoires.append(r); };
-        b.choisirDossier = [this](const QString&, const QString&) { return choix; };
-        b.bip = [this] { ++bips; };
         b.flux = &flux;
     }
+
+    // The folder the scan last remembered in the configuration file.
+    QString repertoire() const
+    {
+        return LireINI(reglages::configuration::Repertoire, fichiersConfiguration().FichierINI);
+    }
+
+    int bips() const { return int(boites.callsOf(ScriptedInteraction::Kind::Beep).size()); }
 
     // Automatic update on without a scan, then the folder opened (one scan).
     void ouvrir(const QString& dossier)
@@ -158,7 +176,7 @@ TEST(ParcoursFenetre, AFolderChangeFillsTheGridWithCountsColoursAndButtons)
 {
     Banc banc;
     banc.options.UtiliserCacheNTFS = false;
-    banc.options.CouleurSurlignage = QColor(0, 0, 255);
+    banc.options.CouleurSurlignage = vbunits::fromQColor(QColor(0, 0, 255));
     banc.ouvrir(banc.dossierA);
     EXPECT_EQ(banc.colonne0(), (QStringList{"alpha.doc", "meta.html", "zeta.pdf"}));
     EXPECT_EQ(banc.gridFiles->TextMatrix(3, 1), "Title of zeta.pdf");
@@ -167,11 +185,12 @@ TEST(ParcoursFenetre, AFolderChangeFillsTheGridWithCountsColoursAndButtons)
     EXPECT_EQ(banc.lblNbFichiers->text(), "3 files");
     EXPECT_EQ(banc.lblNbDocuments->text(), "3 documents");
     EXPECT_EQ(banc.lblDossier->text(), banc.dossierA);
-    EXPECT_EQ(banc.repertoires, QStringList{banc.dossierA});
+    EXPECT_EQ(banc.repertoire(), banc.dossierA);
     EXPECT_EQ(banc.parcours->CheminDossier, banc.dossierA);
     EXPECT_EQ(banc.parcours->lstDocuments, (QStringList{"alpha.doc", "meta.html", "zeta.pdf"}));
     EXPECT_EQ(banc.parcours->cheminFichierLigne(3), banc.dossierA + "/zeta.pdf");
-    EXPECT_EQ(banc.tris, 1);
+    // Sorted again by the grid's sort: the arrow on its column.
+    EXPECT_EQ(banc.gridFiles->CellPicture(0), HeaderPicture::Down);
     EXPECT_TRUE(banc.cmdHTML->isEnabled());
     EXPECT_TRUE(banc.mnuActionsHTML->isEnabled());
     EXPECT_EQ(banc.gridFiles->HighLight(), HighLightMode::Never);
@@ -186,7 +205,65 @@ TEST(ParcoursFenetre, AFolderChangeFillsTheGridWithCountsColoursAndButtons)
     EXPECT_EQ(banc.gridFiles->Rows(), 1);
     EXPECT_EQ(banc.lblNbDocuments->text(), "0 documents");
     EXPECT_FALSE(banc.cmdHTML->isEnabled());
-    EXPECT_EQ(banc.tris, 1);
+    EXPECT_EQ(banc.gridFiles->CellPicture(0), HeaderPicture::None);
+    EXPECT_EQ(banc.repertoire(), banc.dossierA + "/empty");
+    EXPECT_TRUE(banc.boites.calls.isEmpty());
+}
+
+// The rows are sorted again at the end of each scan as the grid's sort
+// state says, with the arrow on the sort column's header alone.
+TEST(ParcoursFenetre, TheListingIsSortedAgainByTheGridsSort)
+{
+    const struct {
+        const char* nom;
+        int colonne;
+        bool croissant;
+        int type;
+        QStringList ordre;
+        QList<HeaderPicture> fleches;
+    } cases[] = {
+        {"names ascending", 0, true, flexsort::TextAscending, {"alpha.doc", "meta.html", "zeta.pdf"},
+         {HeaderPicture::Up, HeaderPicture::None}},
+        {"names descending", 0, false, flexsort::TextDescending, {"zeta.pdf", "meta.html", "alpha.doc"},
+         {HeaderPicture::Down, HeaderPicture::None}},
+        {"titles descending", 1, false, flexsort::TextDescending, {"zeta.pdf", "meta.html", "alpha.doc"},
+         {HeaderPicture::None, HeaderPicture::Down}},
+        {"no such column", 5, false, flexsort::TextDescending, {"alpha.doc", "meta.html", "zeta.pdf"},
+         {HeaderPicture::None, HeaderPicture::None}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nom);
+        Banc banc;
+        banc.options.UtiliserCacheNTFS = false;
+        banc.fenetre.etatColonnes.ColonneTri = c.colonne;
+        banc.fenetre.etatColonnes.TriCroissant = c.croissant;
+        banc.fenetre.etatColonnes.TypeTri = c.type;
+        banc.ouvrir(banc.dossierA);
+        EXPECT_EQ(banc.colonne0(), c.ordre);
+        EXPECT_EQ((QList<HeaderPicture>{banc.gridFiles->CellPicture(0), banc.gridFiles->CellPicture(1)}), c.fleches);
+        // Each row still names its own file.
+        for (int r = 1; r < banc.gridFiles->Rows(); ++r)
+            EXPECT_EQ(banc.parcours->cheminFichierLigne(r), banc.dossierA + "/" + banc.gridFiles->TextMatrix(r, 0));
+    }
+}
+
+// The folder scanned is remembered in the configuration file; when that
+// cannot be written the user is told, once per scan, and the listing goes on.
+TEST(ParcoursFenetre, AFolderThatCannotBeRememberedIsSaidAndStillListed)
+{
+    Banc banc;
+    banc.options.UtiliserCacheNTFS = false;
+    // A folder where the configuration file should be: it cannot be written.
+    const QString fichier = banc.racine.filePath("a");
+    fichiersConfiguration().FichierINI = fichier;
+    banc.ouvrir(banc.dossierA);
+    EXPECT_EQ(banc.colonne0(), (QStringList{"alpha.doc", "meta.html", "zeta.pdf"}));
+    ASSERT_EQ(banc.boites.messages().size(), 1);
+    EXPECT_EQ(banc.boites.messages()[0], "The settings could not be saved; the file is unchanged:\r\n" + fichier);
+    EXPECT_EQ(banc.boites.calls[0].icon, Interaction::Icon::Warning);
+    EXPECT_TRUE(QFileInfo(fichier).isDir());
+    banc.parcours->ouvrirDossier(banc.dossierA2);
+    EXPECT_EQ(banc.boites.messages().size(), 2);
 }
 
 TEST(ParcoursFenetre, NoScanWhileAutomaticUpdateIsOffAndCtrlHoldsIt)
@@ -328,7 +405,7 @@ TEST(ParcoursFenetre, EscapeStopsTheScanAndAClosingWaitsForIt)
     EXPECT_EQ(banc.gridFiles->Rows() - 1, 120);
     EXPECT_EQ(banc.lblNbDocuments->text(), "120 documents [not complete]");
     EXPECT_TRUE(banc.cmdHTML->isEnabled());
-    EXPECT_EQ(banc.tris, 1);
+    EXPECT_EQ(banc.gridFiles->CellPicture(0), HeaderPicture::Down);
     EXPECT_TRUE(banc.flux.streams.value({banc.dossierA2, "meta.TI"}).isEmpty());
     EXPECT_EQ(banc.flux.writes, 0);
     // With no scan running, a close goes ahead at once.
@@ -344,7 +421,7 @@ TEST(ParcoursFenetre, AFailedCacheWriteBeepsAndLeavesNoRows)
     banc.fenetre.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&banc.fenetre));
     banc.ouvrir(banc.dossierA);
-    EXPECT_EQ(banc.bips, 1);
+    EXPECT_EQ(banc.bips(), 1);
     EXPECT_EQ(banc.lblCache->text(), "error writing cache - directory is probably read only");
     // The message shows whole, above the counts.
     const QRect place = banc.lblCache->contentsRect();
@@ -414,7 +491,8 @@ TEST(ParcoursFenetre, ReportSetMembershipComparesFoldersExactly)
     for (const auto& c : cases) {
         Banc banc;
         banc.options.UtiliserCacheNTFS = false;
-        banc.rapports = {"/elsewhere", c.entree(banc.dossierA)};
+        banc.fenetre.lstTableaux.AddItem("/elsewhere");
+        banc.fenetre.lstTableaux.AddItem(c.entree(banc.dossierA));
         banc.ouvrir(banc.dossierA);
         EXPECT_EQ(banc.cmdAjouterEnsemble->isEnabled(), !c.membre) << c.nom;
         EXPECT_EQ(banc.cmdSupprimerEnsemble->isEnabled(), c.membre) << c.nom;
@@ -440,13 +518,16 @@ TEST(ParcoursFenetre, BrowseMovesBothListsAndScansOnlyTheChosenFolder)
     banc.options.UtiliserCacheNTFS = false;
     banc.ouvrir(banc.dossierA);
     banc.examinateur.vus.clear();
-    banc.choix = banc.dossierB;
+    banc.boites.folders.push_back(banc.dossierB);
     banc.parcours->cmdParcourir_Click();
+    // The picker starts on the folder shown.
+    ASSERT_EQ(banc.boites.callsOf(ScriptedInteraction::Kind::Folder).size(), 1);
+    EXPECT_EQ(banc.boites.callsOf(ScriptedInteraction::Kind::Folder)[0].text, banc.dossierA);
     EXPECT_EQ(banc.Lecteurs->drive(), banc.volumesTemoins.racineB);
     EXPECT_EQ(banc.Chemins->path(), banc.dossierB);
     EXPECT_EQ(banc.examinateur.vus, QStringList{"img.jpg"});
     // Cancelled: nothing happens.
-    banc.choix.reset();
+    banc.boites.folders.push_back(std::nullopt);
     banc.examinateur.vus.clear();
     banc.parcours->cmdParcourir_Click();
     EXPECT_EQ(banc.Chemins->path(), banc.dossierB);
@@ -532,4 +613,49 @@ TEST(ParcoursFenetre, EventsAreHandledThroughoutALongScanAndEscapeStopsItPromptl
     EXPECT_EQ(banc.colonne0().first(), "f0000.pdf");
     EXPECT_EQ(banc.colonne0().last(), QString("f%1.pdf").arg(lignes - 1, 4, 10, QChar('0')));
     EXPECT_FALSE(banc.parcours->enCours());
+}
+
+// What the other windows ask of the scan through the window's context: the
+// lists moved without a scan, or moved and the folder scanned whatever the
+// automatic update, which keeps its state either way; a folder that is not
+// there moves nothing and scans nothing.
+TEST(ParcoursFenetre, TheContextMovesTheListsWithOrWithoutAScanAndKeepsTheAutomaticUpdate)
+{
+    for (const bool maj : {true, false}) {
+        SCOPED_TRACE(maj ? "automatic update on" : "automatic update off");
+        Banc banc;
+        banc.options.UtiliserCacheNTFS = false;
+        banc.ouvrir(banc.dossierA);
+        banc.parcours->MAJAutomatique = maj;
+        ContexteFenetre& contexte = banc.fenetre;
+        banc.examinateur.vus.clear();
+
+        EXPECT_TRUE(contexte.placerSansParcours(banc.dossierA2));
+        EXPECT_EQ(contexte.dossierListe(), banc.dossierA2);
+        EXPECT_TRUE(banc.examinateur.vus.isEmpty());
+        EXPECT_EQ(contexte.dossierAffiche(), banc.dossierA);
+        EXPECT_EQ(banc.parcours->MAJAutomatique, maj);
+
+        // Scanned also when the folder list already shows the folder.
+        EXPECT_TRUE(contexte.parcourirDossier(banc.dossierA2));
+        EXPECT_EQ(banc.examinateur.vus, QStringList{"other.pdf"});
+        EXPECT_EQ(contexte.dossierAffiche(), banc.dossierA2);
+        EXPECT_EQ(contexte.dossierLignes(), banc.dossierA2);
+        EXPECT_EQ(contexte.nomCourtLigne(banc.gridFiles->RowData(1)), "other.pdf");
+        EXPECT_EQ(banc.parcours->MAJAutomatique, maj);
+        EXPECT_TRUE(banc.chkMAJAutomatique->isChecked());
+
+        banc.examinateur.vus.clear();
+        const QString absent = banc.racine.filePath("a/gone");
+        EXPECT_FALSE(contexte.parcourirDossier(absent));
+        EXPECT_FALSE(contexte.placerSansParcours(absent));
+        EXPECT_EQ(contexte.dossierListe(), banc.dossierA2);
+        EXPECT_TRUE(banc.examinateur.vus.isEmpty());
+        EXPECT_EQ(banc.parcours->MAJAutomatique, maj);
+
+        // Opened as the user's own choice: scanned only with the automatic update on.
+        EXPECT_TRUE(contexte.ouvrirDossier(banc.dossierA));
+        EXPECT_EQ(banc.examinateur.vus.size(), maj ? 3 : 0);
+        EXPECT_FALSE(contexte.scanEnCours());
+    }
 }

@@ -148,18 +148,17 @@ void cmdEditerEnsemble_Click(ContexteFenetre& f)
 void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
 {
     static bool enCours = false;
-    if (enCours || !f.parcours || (f.parcours && f.parcours->enCours()))
+    if (enCours || !f.parcours || f.scanEnCours())
         return;
     if (f.lstTableaux.ListCount() == 0) {
         interaction().inform(TitreMessages(), TexteMain(82));
         return;
     }
     enCours = true;
-    ParcoursFenetre& p = *f.parcours;
     const QString depart = f.dossierAffiche();
-    const bool majAvant = p.MAJAutomatique;
-    // The switch is set through its value at the end, never by toggling the box
-    // (its handler would scan or empty the grid); it cannot be used meanwhile.
+    // The lists move and the folders are scanned without the automatic-update
+    // box ever being toggled (its handler would scan or empty the grid), which
+    // keeps its state and cannot be used meanwhile.
     const bool caseActive = f.permettreMiseAJourAutomatique(false);
     etatPrincipal().Interrompre = false;
 
@@ -184,16 +183,12 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
             if (cadence.maintenant())
                 QCoreApplication::processEvents();
         };
-        x.scanner = [&f, &p, &garde](const QString& dossier) -> std::optional<SectionScannee> {
+        x.scanner = [&f, &garde](const QString& dossier) -> std::optional<SectionScannee> {
             // The lists move without a scan, then the folder is scanned
             // explicitly: also when the folder list already showed it.
-            p.MAJAutomatique = false;
-            p.ouvrirDossier(dossier);
-            p.MAJAutomatique = true;
-            if (!sameFolder(p.dossierListe(), dossier))
+            if (!f.parcourirDossier(dossier))
                 return std::nullopt;
-            p.Chemins_Change();
-            if (garde.arret || etatPrincipal().Interrompre || !sameFolder(p.DossierAffiche, dossier))
+            if (garde.arret || etatPrincipal().Interrompre || !sameFolder(f.dossierAffiche(), dossier))
                 return std::nullopt;
             SectionScannee s;
             s.grille = f.instantaneGrille();
@@ -206,9 +201,7 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
 
         // The lists go back to the folder shown before, without a scan; the grid
         // keeps the last section's rows.
-        p.MAJAutomatique = false;
-        p.ouvrirDossier(depart);
-        p.MAJAutomatique = majAvant;
+        f.placerSansParcours(depart);
         fermer = garde.fermer;
     }
     f.permettreMiseAJourAutomatique(caseActive);

@@ -415,8 +415,7 @@ void frmEnsembleTableaux::cmdGoTo_Click()
     // The main window scans the folder as for the user's own choice; the editor
     // can neither be closed nor start anything else meanwhile.
     occuper(true);
-    if (principale_.parcours)
-        principale_.parcours->ouvrirDossier(dossier);
+    principale_.ouvrirDossier(dossier);
     occuper(false);
 }
 

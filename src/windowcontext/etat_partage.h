@@ -1,0 +1,29 @@
+// The state the main window owns and shares with the other windows and with
+// its own scan: the hidden lists, the columns in force, the sort and width
+// state of the grid and the examination of each file. The window's context
+// (contexte_fenetre.h) offers it to the other windows; the scan's window side
+// (parcours_fenetre.h) reads it at each scan.
+#pragma once
+
+#include "config/liste_cachee.h"
+#include "config/table_proprietes.h"
+#include "windowcontext/etat_colonnes.h"
+#include "scan/examinateur_scan.h"
+
+struct EtatPartage {
+    // Hidden lists: the report set (selected = active) with its titles, the path
+    // substitutions.
+    ListeCachee lstTableaux;
+    ListeCachee lstLibelles;
+    ListeCachee lstPaths;
+    ListeCachee lstSubstitutions;
+
+    // Columns of the grid as ChargerProprietes built them last, and the sort and
+    // width state of the grid.
+    ResultatProprietes proprietes;
+    EtatColonnes etatColonnes;
+
+    // The readers or property sets of one file, and the grid row made of it,
+    // with the settings of the scan in force.
+    ExaminateurScan examinateur;
+};

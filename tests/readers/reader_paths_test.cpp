@@ -1,7 +1,8 @@
-// The readers' path entry points: what they load and what they refuse.
+// The readers over a file at a path: what they load and what they refuse.
 #include "readers/html_reader.h"
 #include "readers/iptc_reader.h"
 #include "readers/openoffice_reader.h"
+#include "readers/reader_file.h"
 #include "readers/xmp_reader.h"
 
 #include "group_description.h"
@@ -18,14 +19,11 @@ namespace {
 QString readAll(const QString& path, const ReaderContext& ctx)
 {
     MetadonneesFichier m;
-    QString title;
-    LireMetaOpenOffice(path, m, ctx);
-    LireMetaIPTC(path, m, ctx);
-    LireMetaHTML(path, title, m, ctx);
-    LireMetaXMP(path, m, ctx);
+    for (LecteurMeta lire : {LireMetaOpenOffice, LireMetaIPTC, LireMetaHTML, LireMetaXMP})
+        lireFichier(path, lire, m, ctx);
     QStringList parts = {groupdesc::describe(m.OpenOffice.ValeursOpenOffice), m.OpenOffice.XmlOpenOffice,
                          m.OpenOffice.XmlOpenOfficeDates, groupdesc::describe(m.Iptc.ValeursIPTC), m.Iptc.XmlIPTC,
-                         groupdesc::describe(m.Html.ValeursHTML), m.Html.XmlHTML, title,
+                         groupdesc::describe(m.Html.ValeursHTML), m.Html.XmlHTML, m.Html.TitrePage,
                          groupdesc::describe(m.Xmp.ValeursXMP), m.Xmp.PaquetXMP};
     if (m.Iptc.datasetsFound)
         parts << QStringLiteral("iptc");
@@ -67,10 +65,10 @@ TEST(ReaderPaths, UnreadableFilesStillGetEmptyElements)
     ReaderContext ctx;
     ctx.OptXMLVides = true;
     MetadonneesFichier m;
-    QString title;
-    EXPECT_FALSE(LireMetaIPTC(QStringLiteral("/nonexistent/a.jpg"), m, ctx));
+    lireFichier(QStringLiteral("/nonexistent/a.jpg"), LireMetaIPTC, m, ctx);
+    EXPECT_FALSE(m.Iptc.datasetsFound);
     EXPECT_TRUE(m.Iptc.XmlIPTC.startsWith(QStringLiteral("<objectname/>")));
-    LireMetaHTML(QStringLiteral("/nonexistent/a.htm"), title, m, ctx);
+    lireFichier(QStringLiteral("/nonexistent/a.htm"), LireMetaHTML, m, ctx);
     EXPECT_TRUE(m.Html.XmlHTML.startsWith(QStringLiteral("<title/><dc.title/>")));
 }
 
@@ -78,13 +76,14 @@ TEST(ReaderPaths, FilesAreReadWhole)
 {
     ReaderContext ctx;
     MetadonneesFichier m;
-    QString title;
-    EXPECT_TRUE(LireMetaIPTC(testsupport::fixturePath(QStringLiteral("readers/iptc/keywords.jpg")), m, ctx));
-    LireMetaOpenOffice(testsupport::fixturePath(QStringLiteral("readers/openoffice/meta-stored.sxw")), m, ctx);
-    LireMetaHTML(testsupport::fixturePath(QStringLiteral("readers/html/lf-lines.html")), title, m, ctx);
-    LireMetaXMP(testsupport::fixturePath(QStringLiteral("readers/xmp/near-end.eps")), m, ctx);
+    lireFichier(testsupport::fixturePath(QStringLiteral("readers/iptc/keywords.jpg")), LireMetaIPTC, m, ctx);
+    EXPECT_TRUE(m.Iptc.datasetsFound);
+    lireFichier(testsupport::fixturePath(QStringLiteral("readers/openoffice/meta-stored.sxw")), LireMetaOpenOffice, m,
+                ctx);
+    lireFichier(testsupport::fixturePath(QStringLiteral("readers/html/lf-lines.html")), LireMetaHTML, m, ctx);
+    lireFichier(testsupport::fixturePath(QStringLiteral("readers/xmp/near-end.eps")), LireMetaXMP, m, ctx);
     EXPECT_EQ(m.Iptc.ValeursIPTC.City, QStringLiteral("Paris"));
     EXPECT_EQ(m.OpenOffice.ValeursOpenOffice.Creator, QStringLiteral("Bob Stone"));
-    EXPECT_EQ(title, QStringLiteral("One line"));
+    EXPECT_EQ(m.Html.TitrePage, QStringLiteral("One line"));
     EXPECT_EQ(m.Xmp.ValeursXMP.Producer, QStringLiteral("gs"));
 }

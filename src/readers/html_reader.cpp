@@ -947,7 +947,9 @@ QByteArray leadingBytes(ByteSource& source, qsizetype holdCap)
     QByteArray bytes;
     while (bytes.size() < holdCap) {
         const qsizetype before = bytes.size();
-        const qsizetype want = std::min(kPiece, holdCap - before);
+        // (No more than the source holds: its size bounds every read.)
+        const qsizetype want =
+            qsizetype(std::min<std::int64_t>({kPiece, holdCap - before, std::max<std::int64_t>(0, source.size() - before)}));
         bytes.resize(before + want);
         const std::int64_t n = source.readAt(before, bytes.data() + before, want);
         bytes.truncate(before + (n > 0 ? qsizetype(n) : 0));

@@ -3,6 +3,7 @@
 #include "platform/file_loader.h"
 #include "readers/pdf_fields.h"
 #include "readers/pdf_reader.h"
+#include "readers/reader_file.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -90,10 +91,10 @@ void runReader(benchmark::State& state, Kind kind)
     double load = 0;
     double reader = 0;
     for (auto _ : state) {
-        GroupePDF pdf;
-        pdf.ValeursPDF.Pages = QStringLiteral("1");
-        reader += secondsOf([&] { LireMetaPDF(path, pdf, ReaderContext{}); });
-        benchmark::DoNotOptimize(pdf);
+        MetadonneesFichier m;
+        m.Pdf.ValeursPDF.Pages = QStringLiteral("1");
+        reader += secondsOf([&] { lireFichier(path, LireMetaPDF, m, ReaderContext{}); });
+        benchmark::DoNotOptimize(m);
         state.PauseTiming();
         load += secondsOf([&] { benchmark::DoNotOptimize(fileloader::loadWholeFile(path)); });
         state.ResumeTiming();
@@ -125,11 +126,11 @@ void BM_PdfSparseLargeFile(benchmark::State& state)
     }
     f.close();
     for (auto _ : state) {
-        GroupePDF pdf;
-        LireMetaPDF(path, pdf, ReaderContext{});
-        if (pdf.ValeursPDF.Title != QStringLiteral("Sparse"))
+        MetadonneesFichier m;
+        lireFichier(path, LireMetaPDF, m, ReaderContext{});
+        if (m.Pdf.ValeursPDF.Title != QStringLiteral("Sparse"))
             state.SkipWithError("the reader did not find the title");
-        benchmark::DoNotOptimize(pdf);
+        benchmark::DoNotOptimize(m);
     }
 }
 
@@ -142,9 +143,9 @@ void runInMemory(benchmark::State& state, Kind kind)
 {
     const QByteArray bytes = makePdf(kind);
     for (auto _ : state) {
-        GroupePDF pdf;
-        LireMetaPDF(QByteArrayView(bytes), pdf, ReaderContext{});
-        benchmark::DoNotOptimize(pdf);
+        MetadonneesFichier m;
+        lireOctets(bytes, LireMetaPDF, m, ReaderContext{});
+        benchmark::DoNotOptimize(m);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes.size());
 }
@@ -168,9 +169,9 @@ void BM_PdfCrafted(benchmark::State& state, QByteArrayView unit)
 {
     const QByteArray b = repeated("%PDF-1.4\n", unit);
     for (auto _ : state) {
-        GroupePDF pdf;
-        LireMetaPDF(QByteArrayView(b), pdf, ReaderContext{});
-        benchmark::DoNotOptimize(pdf);
+        MetadonneesFichier m;
+        lireOctets(b, LireMetaPDF, m, ReaderContext{});
+        benchmark::DoNotOptimize(m);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * b.size());
 }

@@ -6,6 +6,7 @@
 #include "readers/html_reader.h"
 #include "readers/iptc_reader.h"
 #include "readers/openoffice_reader.h"
+#include "readers/reader_file.h"
 #include "readers/xmp_reader.h"
 
 #include <QFile>
@@ -94,10 +95,16 @@ QTemporaryDir& folder()
 std::vector<Sample> samples()
 {
     const ReaderContext ctx;
-    const auto oo = [ctx](const QString& p) { MetadonneesFichier m; LireMetaOpenOffice(p, m, ctx); };
-    const auto iptc = [ctx](const QString& p) { MetadonneesFichier m; LireMetaIPTC(p, m, ctx); };
-    const auto html = [ctx](const QString& p) { MetadonneesFichier m; QString t; LireMetaHTML(p, t, m, ctx); };
-    const auto xmp = [ctx](const QString& p) { MetadonneesFichier m; LireMetaXMP(p, m, ctx); };
+    const auto reader = [ctx](LecteurMeta lire) {
+        return [ctx, lire](const QString& p) {
+            MetadonneesFichier m;
+            lireFichier(p, lire, m, ctx);
+        };
+    };
+    const auto oo = reader(LireMetaOpenOffice);
+    const auto iptc = reader(LireMetaIPTC);
+    const auto html = reader(LireMetaHTML);
+    const auto xmp = reader(LireMetaXMP);
     const QByteArray body = noise(kSize);
     return {
         {"openoffice_with_meta", "PK\x03\x04" + body + kMeta, oo},

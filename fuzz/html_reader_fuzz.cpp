@@ -4,7 +4,9 @@
 // Content-Type META, behind a commented or unknown declaration, in another
 // tag's attribute), so that every kind of decoding (ours, UTF-8, the system
 // converter's single- and multi-byte charsets, labels it does not know) and
-// every step of the search meet them.
+// every step of the search meet them. One input in three reads with a text
+// cap of a few dozen bytes chosen by the input, so headers longer than the cap
+// are cut.
 #include "readers/html_reader.h"
 
 #include "reader_fuzz_support.h"
@@ -14,10 +16,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArrayView bytes = fuzzsupport::bytesOf(data, size);
-    const ReaderContext ctx = fuzzsupport::contextFor(size);
+    ReaderContext ctx = fuzzsupport::contextFor(size);
+    if (size >= 3 && data[2] % 3 == 0)
+        ctx.plafondTexte = 1 + data[2] / 4;
     MetadonneesFichier m;
-    QString title;
-    LireMetaHTML(bytes, title, m, ctx);
+    MemoryByteSource source(bytes);
+    LireMetaHTML(source, m, ctx);
 
     static const char* const kLabels[] = {"utf-8",   "windows-1252", "iso-8859-1",  "windows-1251", "iso-8859-7",
                                           "koi8-r",  "shift_jis",    "euc-jp",      "gb18030",      "big5",
@@ -37,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char* declaration = kDeclarations[static_cast<unsigned char>(bytes[1]) % std::size(kDeclarations)];
         const QByteArray page = "<head>" + QByteArray(declaration).replace("%1", label) + bytes.sliced(2).toByteArray();
         MetadonneesFichier declared;
-        QString declaredTitle;
-        LireMetaHTML(page, declaredTitle, declared, ctx);
+        MemoryByteSource declaredSource(page);
+        LireMetaHTML(declaredSource, declared, ctx);
     }
     return 0;
 }

@@ -11,9 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::checkWindowed(fuzzsupport::bytesOf(data, size), fuzzsupport::contextFor(size),
                                [](ByteSource& source, const ReaderContext& ctx) {
                                    MetadonneesFichier m;
-                                   const bool found = LireMetaIPTC(source, m, ctx);
+                                   LireMetaIPTC(source, m, ctx);
                                    const ValeursIPTCType& v = m.Iptc.ValeursIPTC;
-                                   return QStringList{found ? QStringLiteral("1") : QString(), m.Iptc.XmlIPTC,
+                                   return QStringList{m.Iptc.datasetsFound ? QStringLiteral("1") : QString(),
+                                                      m.Iptc.XmlIPTC,
                                                       v.Keywords, v.Caption, v.ObjectName};
                                });
     return 0;

@@ -10,9 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzzsupport::checkWindowed(fuzzsupport::bytesOf(data, size), ReaderContext{},
                                [](ByteSource& source, const ReaderContext& ctx) {
-                                   GroupePDF pdf;
-                                   pdf.ValeursPDF.Pages = QStringLiteral("1");
-                                   LireMetaPDF(source, pdf, ctx);
+                                   MetadonneesFichier m;
+                                   m.Pdf.ValeursPDF.Pages = QStringLiteral("1");
+                                   LireMetaPDF(source, m, ctx);
+                                   const GroupePDF& pdf = m.Pdf;
                                    const ValeursPDFType& v = pdf.ValeursPDF;
                                    return QStringList{pdf.ChiffrePDF ? QStringLiteral("1") : QString(),
                                                       pdf.VersionPDF, pdf.AuteurPDF, v.CreationDate, v.ModDate,

@@ -25,36 +25,6 @@ void preterSiNonVide(const QString& valeur, QString& cible)
         cible = valeur;
 }
 
-// The readers, each filling its group of the record.
-
-void lireOpenOffice(const QString& chemin, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    LireMetaOpenOffice(chemin, m, ctx);
-}
-
-void lirePDF(const QString& chemin, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    LireMetaPDF(chemin, m.Pdf, ctx);
-}
-
-void lireHTML(const QString& chemin, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    QString titre;
-    LireMetaHTML(chemin, titre, m, ctx);
-    m.Html.TitrePage = titre;
-}
-
-void lireIPTC(const QString& chemin, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    m.clearIptcTaggedText();
-    LireMetaIPTC(chemin, m, ctx);
-}
-
-void lireXMP(const QString& chemin, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    LireMetaXMP(chemin, m, ctx);
-}
-
 // How each kind's values reach the common columns.
 
 bool communesOpenOffice(MetadonneesFichier& m, ValeursCommunes& v)
@@ -184,7 +154,7 @@ const DescripteurGenre kGenres[] = {
     {
         .genre = ReaderKind::OpenOffice,
         .extensions = kExtensionsOpenOffice,
-        .lire = lireOpenOffice,
+        .lire = LireMetaOpenOffice,
         .selection = &GenresInclus::InclureOO,
         .besoin = &DefinitionColonnes::LireOpenOffice,
         .valeursCommunes = communesOpenOffice,
@@ -197,7 +167,7 @@ const DescripteurGenre kGenres[] = {
     {
         .genre = ReaderKind::Pdf,
         .extensions = kExtensionsPDF,
-        .lire = lirePDF,
+        .lire = LireMetaPDF,
         .selection = &GenresInclus::InclurePDF,
         .besoin = &DefinitionColonnes::LirePDF,
         .valeursCommunes = communesPDF,
@@ -208,7 +178,7 @@ const DescripteurGenre kGenres[] = {
     {
         .genre = ReaderKind::Html,
         .extensions = kExtensionsHTML,
-        .lire = lireHTML,
+        .lire = LireMetaHTML,
         .selection = &GenresInclus::InclureHTML,
         .valeursCommunes = communesHTML,
         .valeurPerso = persoHTML,
@@ -219,7 +189,7 @@ const DescripteurGenre kGenres[] = {
     {
         .genre = ReaderKind::Iptc,
         .extensions = kExtensionsIPTC,
-        .lire = lireIPTC,
+        .lire = LireMetaIPTC,
         .selection = &GenresInclus::InclureJPEG,
         .besoin = &DefinitionColonnes::LireIPTC,
         .valeursCommunes = communesIPTC,
@@ -230,7 +200,7 @@ const DescripteurGenre kGenres[] = {
     {
         .genre = ReaderKind::Xmp,
         .extensions = kExtensionsXMP,
-        .lire = lireXMP,
+        .lire = LireMetaXMP,
         .selection = &GenresInclus::InclureXMP,
         // Listed only when the reader took a property.
         .listeSiLu = false,

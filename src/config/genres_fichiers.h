@@ -10,6 +10,7 @@
 #include "config/table_proprietes.h"
 #include "readers/metadonnees_fichier.h"
 #include "readers/reader_context.h"
+#include "readers/reader_file.h"
 
 #include <QString>
 #include <QStringView>
@@ -36,9 +37,10 @@ struct DescripteurGenre {
     // Upper-case extensions (compared with upperExtension); none for the
     // kind of every other file.
     std::span<const char* const> extensions;
-    // Fills the kind's group of the record from the file at `chemin`; null
-    // for the other files, whose property sets the property component reads.
-    void (*lire)(const QString& chemin, MetadonneesFichier& m, const ReaderContext& ctx) = nullptr;
+    // The reader's entry, which fills the kind's group of the record from
+    // the file's bytes; null for the other files, whose property sets the
+    // property component reads.
+    LecteurMeta lire = nullptr;
 
     // The scan. The switch that lists files of the kind; the column need
     // without which the scan does not run the reader (null: it always runs);

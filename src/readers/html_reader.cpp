@@ -704,9 +704,14 @@ QString ExtraireContenuMeta(QStringView tag, QStringView tagUpper)
     return cleanValue(tag.sliced(start, q - start));
 }
 
-void LireMetaHTML(QByteArrayView bytes, QString& title, MetadonneesFichier& m, const ReaderContext& ctx)
+namespace {
+
+// Fills the HTML group from the bytes of a page's header (and what follows
+// it): the title into TitrePage, the META values, and XmlHTML.
+void readHeader(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     GroupeHTML& g = m.Html;
+    QString& title = g.TitrePage;
     title.clear();
     g.XmlHTML.clear();
 
@@ -898,8 +903,6 @@ headerRead:
     }
 }
 
-namespace {
-
 // Whether the bytes read so far hold a whole line with "</HEAD>" or "<BODY>"
 // (any case): the header reader never goes past that line. Each call looks
 // only at what arrived since the last one.
@@ -935,24 +938,41 @@ private:
     qsizetype marker_ = -1;
 };
 
+// The leading bytes of a page, read in pieces of 64 KiB up to the piece
+// that holds the end of its header, and at most `holdCap` bytes.
+QByteArray leadingBytes(ByteSource& source, qsizetype holdCap)
+{
+    constexpr qsizetype kPiece = 64 * 1024;
+    HeaderEndWatch headerEnd;
+    QByteArray bytes;
+    while (bytes.size() < holdCap) {
+        const qsizetype before = bytes.size();
+        // (No more than the source holds: its size bounds every read.)
+        const qsizetype want =
+            qsizetype(std::min<std::int64_t>({kPiece, holdCap - before, std::max<std::int64_t>(0, source.size() - before)}));
+        bytes.resize(before + want);
+        const std::int64_t n = source.readAt(before, bytes.data() + before, want);
+        bytes.truncate(before + (n > 0 ? qsizetype(n) : 0));
+        if (n <= 0 || headerEnd(bytes))
+            break;
+    }
+    return bytes;
+}
+
 } // namespace
 
-void LireMetaHTML(const QString& path, QString& title, MetadonneesFichier& m, const ReaderContext& ctx)
+void LireMetaHTML(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx)
 {
-    // Only the header lines are read; a page that cannot be read counts as an
-    // empty page. A header longer than the text cap is cut there (on a
+    // Only the header lines are read; a source that yields nothing counts as
+    // an empty page. A header longer than the text cap is cut there (on a
     // character boundary) and read as far as it goes.
-    fileloader::LoadResult r =
-        fileloader::loadLeadingBytes(path, HeaderEndWatch(), ctx.plafondTexte + 1);
-    if (r.status == fileloader::LoadStatus::ShortRead && ctx.onShortRead)
-        ctx.onShortRead(path);
-    if (r.bytes.size() > ctx.plafondTexte) {
+    QByteArray bytes = leadingBytes(source, ctx.plafondTexte + 1);
+    if (bytes.size() > ctx.plafondTexte) {
         // Cut short of the header's end: said so.
-        const bool whole = HeaderEndWatch()(QByteArrayView(r.bytes).first(ctx.plafondTexte));
-        r.bytes.truncate(whole ? ctx.plafondTexte : utf8Boundary(r.bytes, ctx.plafondTexte));
+        const bool whole = HeaderEndWatch()(QByteArrayView(bytes).first(ctx.plafondTexte));
+        bytes.truncate(whole ? ctx.plafondTexte : utf8Boundary(bytes, ctx.plafondTexte));
         if (!whole && ctx.onTextCut)
             ctx.onTextCut(QStringLiteral("web page header"));
     }
-    const bool lu = r.status == fileloader::LoadStatus::Ok || r.status == fileloader::LoadStatus::ShortRead;
-    LireMetaHTML(lu ? QByteArrayView(r.bytes) : QByteArrayView(), title, m, ctx);
+    readHeader(bytes, m, ctx);
 }

@@ -3,17 +3,19 @@
 // double-quoted text after CONTENT=.
 #pragma once
 
+#include "platform/byte_source.h"
 #include "readers/metadonnees_fichier.h"
 #include "readers/reader_context.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
-// Fills the HTML group and XmlHTML, and puts the page title into `title`
-// (empty when there is none). A byte-order mark (UTF-8 or UTF-16) decides how
-// the page reads; otherwise the first charset declared in a META of the head
+// Fills the HTML group from the source: XmlHTML, the page title into
+// TitrePage (empty when there is none) and the META values. Only the page's
+// header is read, in pieces up to the line that holds "</HEAD>" or "<BODY>"
+// and at most ctx.plafondTexte bytes (a longer header is cut there, on a
+// character boundary, and said to ctx.onTextCut). A byte-order mark (UTF-8
+// or UTF-16) decides how the page reads; otherwise the first charset declared in a META of the head
 // (<meta charset="..."> or <meta http-equiv="content-type" content="...;
 // charset=...">, comments skipped, as browsers find it) whose label names an
 // encoding the system's converter reads, each label meaning what it means to
@@ -21,13 +23,7 @@
 // Windows-1252); otherwise the page reads as UTF-8 when its header is UTF-8
 // holding non-ASCII bytes, else as Windows-1252. Lines end at CR, CR LF or LF.
 // Character references in the title and the META values are decoded once.
-void LireMetaHTML(const QString& path, QString& title, MetadonneesFichier& m, const ReaderContext& ctx);
-void LireMetaHTML(QByteArrayView bytes, QString& title, MetadonneesFichier& m, const ReaderContext& ctx);
-// (A QByteArray would otherwise convert to both a path and a view.)
-inline void LireMetaHTML(const QByteArray& bytes, QString& title, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    LireMetaHTML(QByteArrayView(bytes), title, m, ctx);
-}
+void LireMetaHTML(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx);
 
 // The value of one META tag: the text between CONTENT=" and the next double
 // quote (found in tagUpper, taken from tag in the page's own case), with tabs

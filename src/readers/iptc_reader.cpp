@@ -5,7 +5,6 @@
 #include "platform/byte_cursor.h"
 #include "readers/byte_search.h"
 #include "readers/byte_window.h"
-#include "readers/reader_file.h"
 #include "readers/text_decoders.h"
 
 #include <vector>
@@ -130,7 +129,7 @@ struct RawDataset {
 
 } // namespace
 
-bool LireMetaIPTC(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx)
+void LireMetaIPTC(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     GroupeIPTC& g = m.Iptc;
     g.datasetsFound = false;
@@ -229,24 +228,4 @@ bool LireMetaIPTC(ByteSource& source, MetadonneesFichier& m, const ReaderContext
                 g.XmlIPTC += QLatin1Char('<') + element + QStringLiteral("/>");
         }
     }
-    return g.datasetsFound;
-}
-
-bool LireMetaIPTC(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    MemoryByteSource source(bytes);
-    return LireMetaIPTC(source, m, inPlace(ctx, bytes));
-}
-
-bool LireMetaIPTC(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    FileByteSource file;
-    if (!openReaderFile(path, ctx, file)) {
-        // A file that yields nothing still gets its empty elements.
-        MemoryByteSource nothing({});
-        return LireMetaIPTC(nothing, m, ctx);
-    }
-    const bool found = LireMetaIPTC(file, m, ctx);
-    tellShortRead(file, path, ctx);
-    return found;
 }

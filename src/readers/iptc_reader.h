@@ -7,21 +7,9 @@
 #include "readers/metadonnees_fichier.h"
 #include "readers/reader_context.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QString>
-
-// Fills the IPTC group; appends to XmlIPTC and to the repeatable values, so
-// the caller clears them first. Returns whether any record-2 dataset was read
-// (also left in m.Iptc.datasetsFound), which the empty elements written when
-// ctx.OptXMLVides is on never count as.
-bool LireMetaIPTC(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx);
-bool LireMetaIPTC(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx);
-// Bytes in memory are looked at in place. Over any byte source, read
-// through windows of ctx.fenetre bytes; no short read is told.
-bool LireMetaIPTC(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx);
-// (A QByteArray would otherwise convert to both a path and a view.)
-inline bool LireMetaIPTC(const QByteArray& bytes, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    return LireMetaIPTC(QByteArrayView(bytes), m, ctx);
-}
+// Fills the IPTC group from the source, read through windows of ctx.fenetre
+// bytes; appends to XmlIPTC and to the repeatable values, so the caller
+// clears them first. m.Iptc.datasetsFound says whether any record-2 dataset
+// was read, which the empty elements written when ctx.OptXMLVides is on
+// never count as.
+void LireMetaIPTC(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx);

@@ -2,7 +2,6 @@
 
 #include "platform/xml_escape.h"
 #include "readers/byte_window.h"
-#include "readers/reader_file.h"
 #include "readers/text_decoders.h"
 #include "readers/text_search.h"
 
@@ -257,21 +256,4 @@ void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderC
         }
         from = afterTag;
     }
-}
-
-void LireMetaOpenOffice(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    MemoryByteSource source(bytes);
-    LireMetaOpenOffice(source, m, inPlace(ctx, bytes));
-}
-
-void LireMetaOpenOffice(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    m.OpenOffice.XmlOpenOffice.clear();
-    m.OpenOffice.XmlOpenOfficeDates.clear();
-    FileByteSource file;
-    if (!openReaderFile(path, ctx, file))
-        return;
-    LireMetaOpenOffice(file, m, ctx);
-    tellShortRead(file, path, ctx);
 }

@@ -9,24 +9,11 @@
 #include "readers/metadonnees_fichier.h"
 #include "readers/reader_context.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QString>
-
-// Fills the OpenOffice group. Empties XmlOpenOffice and XmlOpenOfficeDates
-// first; the values and user-defined entries it does not find keep what the
-// caller left.
-void LireMetaOpenOffice(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx);
-void LireMetaOpenOffice(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx);
-// Bytes in memory are looked at in place. Over any byte source, read
-// through windows of ctx.fenetre bytes; no short read is told. In a meta
-// block longer than ctx.plafondTexte, a value longer than that is cut to it
-// (on a character boundary) and the values after it are read; the rest of
-// the block is read up to that length, and the whole up to twice it. Each
-// cut is told to ctx.onTextCut, naming the value's element.
+// Fills the OpenOffice group from the source, read through windows of
+// ctx.fenetre bytes. Empties XmlOpenOffice and XmlOpenOfficeDates first; the
+// values and user-defined entries it does not find keep what the caller
+// left. In a meta block longer than ctx.plafondTexte, a value longer than
+// that is cut to it (on a character boundary) and the values after it are
+// read; the rest of the block is read up to that length, and the whole up to
+// twice it. Each cut is told to ctx.onTextCut, naming the value's element.
 void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx);
-// (A QByteArray would otherwise convert to both a path and a view.)
-inline void LireMetaOpenOffice(const QByteArray& bytes, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    LireMetaOpenOffice(QByteArrayView(bytes), m, ctx);
-}

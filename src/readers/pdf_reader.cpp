@@ -1,10 +1,8 @@
 #include "readers/pdf_reader.h"
 
-#include "platform/file_loader.h"
 #include "platform/windows1252.h"
 #include "readers/pdf_fields.h"
 #include "readers/pdf_tokens.h"
-#include "readers/reader_file.h"
 
 #include <limits>
 #include <optional>
@@ -611,31 +609,8 @@ void PdfScan::run()
 
 } // namespace
 
-void LireMetaPDF(ByteSource& source, GroupePDF& pdf, const ReaderContext& ctx)
+void LireMetaPDF(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     ByteWindow window(source, ctx.fenetre);
-    PdfScan(window, pdf, ctx).run();
-}
-
-void LireMetaPDF(QByteArrayView bytes, GroupePDF& pdf, const ReaderContext& ctx)
-{
-    MemoryByteSource source(bytes);
-    LireMetaPDF(source, pdf, inPlace(ctx, bytes));
-}
-
-void LireMetaPDF(const QString& path, GroupePDF& pdf, const ReaderContext& ctx)
-{
-    FileByteSource file;
-    if (openReaderFile(path, ctx, file))
-        LireMetaPDF(file, path, pdf, ctx);
-}
-
-void LireMetaPDF(ByteSource& source, const QString& path, GroupePDF& pdf, const ReaderContext& ctx)
-{
-    // The header is checked before anything is said about the read.
-    char header[4] = {};
-    if (source.readAt(0, header, 4) != 4 || QByteArrayView(header, 4) != QByteArrayView("%PDF"))
-        return;
-    LireMetaPDF(source, pdf, ctx);
-    tellShortRead(source, path, ctx);
+    PdfScan(window, m.Pdf, ctx).run();
 }

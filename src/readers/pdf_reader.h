@@ -13,24 +13,11 @@
 #pragma once
 
 #include "platform/byte_source.h"
+#include "readers/metadonnees_fichier.h"
 #include "readers/reader_context.h"
-#include "readers/valeurs_pdf.h"
 
-#include <QByteArrayView>
-#include <QString>
-
-// Reads the file at `path` (a regular file only, of any size) and fills
-// `pdf`. A short read calls ctx.onShortRead once, then the bytes that arrived
-// are used. The caller presets the group (ValeursPDF.Pages included); a slot
+// Fills the PDF group of the record from the source, read through windows
+// of ctx.fenetre bytes; a source that does not begin with "%PDF" is not
+// read. The caller presets the group (ValeursPDF.Pages included); a slot
 // the file does not give keeps its preset value.
-void LireMetaPDF(const QString& path, GroupePDF& pdf, const ReaderContext& ctx);
-
-// The same over bytes already in memory (looked at in place), and over any
-// byte source (read through windows of ctx.fenetre bytes). No short read is
-// told.
-void LireMetaPDF(QByteArrayView bytes, GroupePDF& pdf, const ReaderContext& ctx);
-void LireMetaPDF(ByteSource& source, GroupePDF& pdf, const ReaderContext& ctx);
-
-// The same over the source of the file at `path`: a source that begins with
-// "%PDF" and was read short tells ctx.onShortRead once.
-void LireMetaPDF(ByteSource& source, const QString& path, GroupePDF& pdf, const ReaderContext& ctx);
+void LireMetaPDF(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx);

@@ -11,3 +11,27 @@ void tellShortRead(const ByteSource& source, const QString& path, const ReaderCo
     if (source.readShort() && ctx.onShortRead)
         ctx.onShortRead(path);
 }
+
+void lireOuvert(FileByteSource* file, const QString& path, LecteurMeta lire, MetadonneesFichier& m,
+                const ReaderContext& ctx)
+{
+    if (file == nullptr) {
+        MemoryByteSource nothing({});
+        lire(nothing, m, ctx);
+        return;
+    }
+    lire(*file, m, ctx);
+    tellShortRead(*file, path, ctx);
+}
+
+void lireFichier(const QString& path, LecteurMeta lire, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    FileByteSource file;
+    lireOuvert(openReaderFile(path, ctx, file) ? &file : nullptr, path, lire, m, ctx);
+}
+
+void lireOctets(QByteArrayView bytes, LecteurMeta lire, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    MemoryByteSource source(bytes);
+    lire(source, m, inPlace(ctx, bytes));
+}

@@ -1,7 +1,6 @@
 #include "readers/xmp_reader.h"
 
 #include "readers/byte_window.h"
-#include "readers/reader_file.h"
 #include "readers/text_decoders.h"
 #include "readers/text_search.h"
 
@@ -356,19 +355,4 @@ void LireMetaXMP(ByteSource& source, MetadonneesFichier& m, const ReaderContext&
     const FirstOccurrences occ(text);
     for (const Property& p : kProperties)
         takeProperty(text, occ, p, g);
-}
-
-void LireMetaXMP(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    MemoryByteSource source(bytes);
-    LireMetaXMP(source, m, inPlace(ctx, bytes));
-}
-
-void LireMetaXMP(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    FileByteSource file;
-    if (!openReaderFile(path, ctx, file))
-        return;
-    LireMetaXMP(file, m, ctx);
-    tellShortRead(file, path, ctx);
 }

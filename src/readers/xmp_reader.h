@@ -9,24 +9,14 @@
 #include "readers/metadonnees_fichier.h"
 #include "readers/reader_context.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
-// Fills the XMP group: PaquetXMP, the properties found, XMPTrouve (set, never
-// cleared) and TamponXMP. The caller clears the group first.
-void LireMetaXMP(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx);
-void LireMetaXMP(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx);
-// Bytes in memory are looked at in place. Over any byte source, read
-// through windows of ctx.fenetre bytes; no short read is told. A packet
-// longer than ctx.plafondTexte is not read.
+// Fills the XMP group from the source, read through windows of ctx.fenetre
+// bytes: PaquetXMP, the properties found, XMPTrouve (set, never cleared) and
+// TamponXMP. The caller clears the group first. A packet longer than
+// ctx.plafondTexte is cut there and read as far as it goes.
 void LireMetaXMP(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx);
-// (A QByteArray would otherwise convert to both a path and a view.)
-inline void LireMetaXMP(const QByteArray& bytes, MetadonneesFichier& m, const ReaderContext& ctx)
-{
-    LireMetaXMP(QByteArrayView(bytes), m, ctx);
-}
 
 // The text without its trailing run of LF, CR and blanks.
 QString SupprimerBlancsFinaux(QStringView text);

@@ -4,6 +4,7 @@
 #include "scan/proprietes_documents.h"
 #include "config/genres_fichiers.h"
 #include "platform/mac_comments.h"
+#include "readers/reader_file.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::optional<parcours::LigneFichier> ExaminateurScan::examiner(const parcours::
     const DescripteurGenre& descripteur = descripteurGenre(fichier.genre);
     bool lecteurLance = false;
     if (descripteur.lire && (!descripteur.besoin || p.definition.*descripteur.besoin)) {
-        descripteur.lire(fichier.chemin, m, contexte);
+        lireFichier(fichier.chemin, descripteur.lire, m, contexte);
         lecteurLance = true;
     }
 

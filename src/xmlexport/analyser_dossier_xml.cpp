@@ -68,36 +68,34 @@ ReaderContext contexteLecture(const ContexteAnalyseXML& ctx, const QString& path
     return r;
 }
 
-// What the export writes of each kind that has a reader: the context's
-// reader that fills the kind's group of the record, and the block that group
-// becomes (an OpenOffice.org document also gives the file's summary).
+// The block each kind that has a reader writes of its group of the record
+// (an OpenOffice.org document also gives the file's summary).
 struct EcritureGenre {
     ReaderKind genre;
-    void (LecteursMetadonnees::*lire)(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx);
     void (*ecrireBloc)(ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString& resume);
 };
 
 const EcritureGenre kEcritures[] = {
-    {ReaderKind::OpenOffice, &LecteursMetadonnees::LireMetaOpenOffice,
+    {ReaderKind::OpenOffice,
      [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString& resume) {
          ctx.document->ecrireLignes(blocDateHeureOpenOffice(m.OpenOffice.XmlOpenOfficeDates,
                                                             ctx.options.OptXMLVides));
          if (!m.OpenOffice.XmlOpenOffice.isEmpty())
              resume = fragmentSur(m.OpenOffice.XmlOpenOffice);
      }},
-    {ReaderKind::Pdf, &LecteursMetadonnees::LireMetaPDF,
+    {ReaderKind::Pdf,
      [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString&) {
          ctx.document->ecrireLignes(blocPDF(m.Pdf, ctx.options.OptXMLVides));
      }},
-    {ReaderKind::Html, &LecteursMetadonnees::LireMetaHTML,
+    {ReaderKind::Html,
      [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString&) {
          ecrire(ctx, blocHTML(m.Html.XmlHTML, ctx.options.OptXMLVides));
      }},
-    {ReaderKind::Iptc, &LecteursMetadonnees::LireMetaIPTC,
+    {ReaderKind::Iptc,
      [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString&) {
          ecrire(ctx, blocIPTC(m.Iptc.XmlIPTC));
      }},
-    {ReaderKind::Xmp, &LecteursMetadonnees::LireMetaXMP,
+    {ReaderKind::Xmp,
      [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString&) {
          ecrire(ctx, blocXMP(m.Xmp.PaquetXMP));
      }},
@@ -111,7 +109,7 @@ void etapeGenre(ContexteAnalyseXML& ctx, const DescripteurGenre& genre, const QS
         if (e.genre != genre.genre)
             continue;
         (ctx.metadonnees.*genre.vider)();
-        (ctx.lecteurs->*e.lire)(path, ctx.metadonnees, lecture);
+        ctx.lecteurs->lire(genre, path, ctx.metadonnees, lecture);
         e.ecrireBloc(ctx, ctx.metadonnees, resume);
         return;
     }

@@ -1,8 +1,9 @@
-// The five metadata readers as the folder analysis calls them: each reads
-// the file at a path into its group of the per-file record. Behind an
-// interface so tests can give the analysis readers of their own.
+// The metadata readers as the folder analysis calls them: the reader of a
+// file kind reads the file at a path into its group of the per-file record.
+// Behind an interface so tests can give the analysis readers of their own.
 #pragma once
 
+#include "config/genres_fichiers.h"
 #include "readers/metadonnees_fichier.h"
 #include "readers/reader_context.h"
 
@@ -12,11 +13,10 @@
 class LecteursMetadonnees {
 public:
     virtual ~LecteursMetadonnees() = default;
-    virtual void LireMetaHTML(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) = 0;
-    virtual void LireMetaOpenOffice(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) = 0;
-    virtual void LireMetaPDF(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) = 0;
-    virtual void LireMetaIPTC(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) = 0;
-    virtual void LireMetaXMP(const QString& path, MetadonneesFichier& m, const ReaderContext& ctx) = 0;
+    // Reads the file at `path` with the reader of `genre` (a kind that has
+    // one) into the kind's group of the record.
+    virtual void lire(const DescripteurGenre& genre, const QString& path, MetadonneesFichier& m,
+                      const ReaderContext& ctx) = 0;
 
     // The analysis starts or ends the readings of one file: between the two,
     // readers may share what they read of it (two readers of a PDF file or

@@ -1,5 +1,7 @@
 #include "readers/html_reader.h"
+#include "readers/reader_file.h"
 
+#include "fakes/test_byte_sources.h"
 #include "group_description.h"
 #include "test_support.h"
 
@@ -33,8 +35,9 @@ void check(const Case& c, const ReaderContext& base = ReaderContext())
     MetadonneesFichier m;
     ReaderContext ctx = base;
     ctx.OptXMLVides = c.vides;
-    QString title = QStringLiteral("left by an earlier file");
-    LireMetaHTML(c.bytes, title, m, ctx);
+    m.Html.TitrePage = QStringLiteral("left by an earlier file");
+    lireOctets(c.bytes, LireMetaHTML, m, ctx);
+    const QString& title = m.Html.TitrePage;
     EXPECT_EQ(title, c.title);
     EXPECT_EQ(groupdesc::describe(m.Html.ValeursHTML), c.values);
     EXPECT_EQ(m.Html.XmlHTML, c.xml);
@@ -292,8 +295,8 @@ TEST(HtmlReader, DeclaredCharsetsAreFoundAndNamedAsBrowsersDo)
             testsupport::writeFile(pagesFolder + QStringLiteral("/%1.txt").arg(row++), c.title.toUtf8());
         }
         MetadonneesFichier m;
-        QString title;
-        LireMetaHTML(c.page, title, m, ReaderContext());
+        lireOctets(c.page, LireMetaHTML, m, ReaderContext());
+        const QString& title = m.Html.TitrePage;
         EXPECT_EQ(title, c.title);
     }
 }
@@ -306,9 +309,9 @@ TEST(HtmlReader, DeclaredCharsetsWhereBrowsersDiffer)
     // Browsers show nothing of a page in an encoding they refuse (such as
     // ISO-2022-KR); here its label gives way to the next declaration.
     MetadonneesFichier m;
-    QString title;
-    LireMetaHTML(titledPage("<meta charset=\"iso-2022-kr\"><meta charset=\"windows-1251\">", privet1251), title, m,
-                 ReaderContext());
+    lireOctets(titledPage("<meta charset=\"iso-2022-kr\"><meta charset=\"windows-1251\">", privet1251),
+               LireMetaHTML, m, ReaderContext());
+    const QString& title = m.Html.TitrePage;
     EXPECT_EQ(title, privet);
     // Only the head is searched (browsers also take a declaration in the
     // first 1024 bytes of the body): see "a charset declared in the body
@@ -347,10 +350,35 @@ TEST(HtmlReader, FromAFileOnlyTheHeaderIsRead)
         const QString path = dir.filePath(QStringLiteral("page.html"));
         ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
         MetadonneesFichier m;
-        QString title;
-        LireMetaHTML(path, title, m, ctx);
+        lireFichier(path, LireMetaHTML, m, ctx);
+        const QString& title = m.Html.TitrePage;
         EXPECT_EQ(title, c.title);
         EXPECT_EQ(groupdesc::describe(m.Html.ValeursHTML), c.values);
+    }
+}
+
+// From any byte source only the pieces up to the header's end are asked
+// for: a page of 900 MB gives its title from its first piece.
+TEST(HtmlReader, FromAByteSourceOnlyThePiecesUpToTheHeaderEndAreRead)
+{
+    struct SourceCase {
+        const char* name;
+        QByteArray head;
+        QString title;
+        std::int64_t mostGiven;
+    };
+    const QByteArray late = QByteArray(100 * 1024, ' ') + "</head>\n";
+    const SourceCase cases[] = {
+        {"header in the first piece", "<html><head><title>Far</title></head>\n<body>", QStringLiteral("Far"), 64 * 1024},
+        {"header ending in the second piece", "<title>Later</title>" + late, QStringLiteral("Later"), 128 * 1024},
+    };
+    for (const SourceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SparseSource source(c.head, QByteArray(), std::int64_t(900) << 20);
+        MetadonneesFichier m;
+        LireMetaHTML(source, m, ReaderContext());
+        EXPECT_EQ(m.Html.TitrePage, c.title);
+        EXPECT_LE(source.given, c.mostGiven);
     }
 }
 
@@ -366,11 +394,10 @@ TEST(HtmlReader, UserDefinedNames)
     ctx.NomPerso[3] = QString::fromUtf8("Cat\xC3\xA9gorie");
     ctx.AffichePerso[3] = true;
     MetadonneesFichier m;
-    QString title;
-    LireMetaHTML(head("<meta name=\"CLIENT\" content=\"Acme\"><meta name=\"author\" content=\"Ann\">"
-                      "<meta name=\"hidden\" content=\"h\"><meta name=\"CAT\xC3\xA9GORIE\" content=\"c\">"
-                      "<meta charset=\"utf-8\">"),
-                 title, m, ctx);
+    lireOctets(head("<meta name=\"CLIENT\" content=\"Acme\"><meta name=\"author\" content=\"Ann\">"
+                    "<meta name=\"hidden\" content=\"h\"><meta name=\"CAT\xC3\xA9GORIE\" content=\"c\">"
+                    "<meta charset=\"utf-8\">"),
+               LireMetaHTML, m, ctx);
     EXPECT_EQ(m.Html.ValeurPerso[0], QStringLiteral("Acme"));
     EXPECT_EQ(m.Html.ValeurPerso[1], QString());
     EXPECT_EQ(m.Html.ValeurPerso[2], QString());
@@ -403,8 +430,7 @@ TEST(HtmlReader, ManyUnclosedMetaTagsStayLinear)
         page += "<META NAME=\"TITLE\" ";
     page += "CONTENT=\"v\">";
     MetadonneesFichier m;
-    QString title;
-    LireMetaHTML(page, title, m, ReaderContext());
+    lireOctets(page, LireMetaHTML, m, ReaderContext());
     EXPECT_EQ(m.Html.ValeursHTML.Title, QStringLiteral("v"));
     EXPECT_EQ(m.Html.XmlHTML, QStringLiteral("<dc.title>v</dc.title>"));
 }
@@ -419,8 +445,7 @@ TEST(HtmlReader, LongPagesWithOneKindOfLineEndStayLinear)
             page += QByteArray("<p>line</p>") + end;
         page += "<title>Late</title>";
         MetadonneesFichier m;
-        QString title;
-        LireMetaHTML(page, title, m, ReaderContext());
-        EXPECT_EQ(title, QStringLiteral("Late"));
+        lireOctets(page, LireMetaHTML, m, ReaderContext());
+        EXPECT_EQ(m.Html.TitrePage, QStringLiteral("Late"));
     }
 }

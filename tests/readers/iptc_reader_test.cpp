@@ -1,4 +1,5 @@
 #include "readers/iptc_reader.h"
+#include "readers/reader_file.h"
 
 #include "group_description.h"
 #include "test_support.h"
@@ -61,10 +62,9 @@ void check(const Case& c)
     ReaderContext ctx;
     ctx.OptXMLVides = c.vides;
     ctx.OptAccentsMac = c.mac;
-    const bool found = LireMetaIPTC(QByteArrayView(c.bytes), m, ctx);
+    lireOctets(c.bytes, LireMetaIPTC, m, ctx);
     EXPECT_EQ(groupdesc::describe(m.Iptc.ValeursIPTC), c.values);
     EXPECT_EQ(m.Iptc.XmlIPTC, c.xml);
-    EXPECT_EQ(found, c.found);
     EXPECT_EQ(m.Iptc.datasetsFound, c.found);
 }
 
@@ -158,11 +158,11 @@ TEST(IptcReader, AppendsToWhatTheCallerLeft)
     // keywords shows none.
     MetadonneesFichier m;
     ReaderContext ctx;
-    LireMetaIPTC(fixture("keywords.jpg"), m, ctx);
+    lireOctets(fixture("keywords.jpg"), LireMetaIPTC, m, ctx);
     EXPECT_EQ(m.Iptc.ValeursIPTC.Keywords, QStringLiteral("a; b & c"));
     m.clearForScan();
     m.clearIptcTaggedText();
-    LireMetaIPTC(fixture("name-two-chars.tif"), m, ctx);
+    lireOctets(fixture("name-two-chars.tif"), LireMetaIPTC, m, ctx);
     EXPECT_EQ(m.Iptc.ValeursIPTC.Keywords, QStringLiteral("k1"));
 }
 
@@ -175,6 +175,7 @@ TEST(IptcReader, ManyLongSegmentsWithoutBlockStayLinear)
         bytes += QByteArray("\xFF\xED\xFF\xFF" "8BIM", 8);
     bytes += resource(dataset(2, 120, "Late"));
     MetadonneesFichier m;
-    EXPECT_TRUE(LireMetaIPTC(bytes, m, ReaderContext()));
+    lireOctets(bytes, LireMetaIPTC, m, ReaderContext());
+    EXPECT_TRUE(m.Iptc.datasetsFound);
     EXPECT_EQ(m.Iptc.ValeursIPTC.Caption, QStringLiteral("Late"));
 }

@@ -4,9 +4,11 @@
 #include "readers/metadonnees_fichier.h"
 #include "readers/pdf_reader.h"
 #include "readers/reader_context.h"
+#include "readers/reader_file.h"
 #include "readers/xmp_reader.h"
 
 #include "../sparse_files.h"
+#include "pdf_group_reading.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,7 +38,7 @@ TEST(LargeFiles, APdfFileOfAnySizeGivesItsVersionAndInformation)
         int shortReads = 0;
         ReaderContext ctx;
         ctx.onShortRead = [&](const QString&) { ++shortReads; };
-        LireMetaPDF(path, g, ctx);
+        lirePDF(path, g, ctx);
         EXPECT_EQ(g.VersionPDF, QStringLiteral("1.4"));
         EXPECT_EQ(g.ValeursPDF.Title, QStringLiteral("Sparse report"));
         EXPECT_EQ(g.AuteurPDF, QStringLiteral("Sparse"));
@@ -63,7 +65,7 @@ TEST(LargeFiles, AnXmpPacketAtTheEndOfAFileOfAnySizeIsRead)
         if (!sparsefiles::write(path, head, size.bytes, packet))
             GTEST_SKIP() << "this file system keeps no sparse files";
         MetadonneesFichier m;
-        LireMetaXMP(path, m, ReaderContext());
+        lireFichier(path, LireMetaXMP, m, ReaderContext());
         EXPECT_EQ(m.Xmp.ValeursXMP.Producer, QStringLiteral("Sparse maker"));
         EXPECT_TRUE(m.Xmp.PaquetXMP.contains(QStringLiteral("<pdf:Producer>")));
         QFile::remove(path);

@@ -1,4 +1,5 @@
 #include "readers/openoffice_reader.h"
+#include "readers/reader_file.h"
 
 #include "group_description.h"
 #include "test_support.h"
@@ -51,7 +52,7 @@ void check(const Case& c)
     ReaderContext ctx;
     ctx.OptXMLVides = c.vides;
     m.OpenOffice.XmlOpenOffice = QStringLiteral("left by an earlier file");
-    LireMetaOpenOffice(c.bytes, m, ctx);
+    lireOctets(c.bytes, LireMetaOpenOffice, m, ctx);
     EXPECT_EQ(groupdesc::describe(m.OpenOffice.ValeursOpenOffice), c.values);
     EXPECT_EQ(m.OpenOffice.XmlOpenOffice, c.xml);
     EXPECT_EQ(m.OpenOffice.XmlOpenOfficeDates, c.dates);
@@ -159,8 +160,8 @@ TEST(OpenOfficeReader, FieldsBeyondThoseFoundKeepTheCallersValues)
 {
     MetadonneesFichier m;
     m.OpenOffice.ValeursUtilisateurOpenOffice[3] = QStringLiteral("kept");
-    LireMetaOpenOffice(zipWith("<office:meta><meta:user-defined meta:name=\"a\">1</meta:user-defined></office:meta>"),
-                       m, ReaderContext());
+    lireOctets(zipWith("<office:meta><meta:user-defined meta:name=\"a\">1</meta:user-defined></office:meta>"),
+               LireMetaOpenOffice, m, ReaderContext());
     EXPECT_EQ(m.OpenOffice.ValeursUtilisateurOpenOffice[0], QStringLiteral("1"));
     EXPECT_EQ(m.OpenOffice.ValeursUtilisateurOpenOffice[3], QStringLiteral("kept"));
 }
@@ -252,7 +253,7 @@ TEST(OpenOfficeReader, ATitleLongerThanTheCapKeepsTheFieldsAfterIt)
     QStringList cuts;
     ctx.onTextCut = [&cuts](const QString& field) { cuts << field; };
     MetadonneesFichier m;
-    LireMetaOpenOffice(path, m, ctx);
+    lireFichier(path, LireMetaOpenOffice, m, ctx);
     const GroupeOpenOffice& g = m.OpenOffice;
     EXPECT_EQ(g.ValeursOpenOffice.Title, QLatin1Char('a') + QString((kPlafondTexte - 2) / 2, QChar(0xE9)));
     EXPECT_EQ(g.ValeursOpenOffice.InitialCreator, QStringLiteral("Ann"));

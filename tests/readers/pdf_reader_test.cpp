@@ -1,5 +1,6 @@
 #include "readers/pdf_reader.h"
 #include "test_support.h"
+#include "pdf_group_reading.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,7 +50,7 @@ TEST_P(PdfFixture, FillsTheWholeGroup)
     int shortReads = 0;
     ReaderContext ctx;
     ctx.onShortRead = [&](const QString&) { ++shortReads; };
-    LireMetaPDF(testsupport::fixturePath(QStringLiteral("readers/pdf/") + QString::fromUtf8(e.fixture)), g, ctx);
+    lirePDF(testsupport::fixturePath(QStringLiteral("readers/pdf/") + QString::fromUtf8(e.fixture)), g, ctx);
     EXPECT_EQ(g.ChiffrePDF, e.encrypted);
     EXPECT_EQ(g.VersionPDF, QString::fromUtf8(e.version));
     EXPECT_EQ(g.AuteurPDF, QString::fromUtf8(e.author));
@@ -132,9 +133,9 @@ TEST(PdfReader, BytesAndPathGiveTheSameGroup)
     const QString path = testsupport::fixturePath(QStringLiteral("readers/pdf/linearized.pdf"));
     GroupePDF fromPath = scanPreset();
     GroupePDF fromBytes = scanPreset();
-    LireMetaPDF(path, fromPath, ReaderContext{});
+    lirePDF(path, fromPath, ReaderContext{});
     const QByteArray bytes = testsupport::readFile(path);
-    LireMetaPDF(QByteArrayView(bytes), fromBytes, ReaderContext{});
+    lirePDF(QByteArrayView(bytes), fromBytes, ReaderContext{});
     EXPECT_EQ(fromPath.ValeursPDF.Title, fromBytes.ValeursPDF.Title);
     EXPECT_EQ(fromPath.ValeursPDF.Pages, fromBytes.ValeursPDF.Pages);
     EXPECT_EQ(fromBytes.ValeursPDF.Title, QStringLiteral("Linear"));
@@ -144,7 +145,7 @@ TEST(PdfReader, ExportPresetPageCountStaysEmptyWithoutTable)
 {
     GroupePDF g; // the export presets the page count to the empty text
     const QByteArray bytes = testsupport::readFile(testsupport::fixturePath("readers/pdf/xref-stream.pdf"));
-    LireMetaPDF(QByteArrayView(bytes), g, ReaderContext{});
+    lirePDF(QByteArrayView(bytes), g, ReaderContext{});
     EXPECT_TRUE(g.ValeursPDF.Pages.isEmpty());
     EXPECT_EQ(g.VersionPDF, QStringLiteral("1.5"));
 }
@@ -153,9 +154,9 @@ TEST(PdfReader, EncryptionFlagKeepsItsValueWhenTheHeaderIsRefused)
 {
     GroupePDF g;
     g.ChiffrePDF = true;
-    LireMetaPDF(QByteArrayView("%!PS-Adobe"), g, ReaderContext{});
+    lirePDF(QByteArrayView("%!PS-Adobe"), g, ReaderContext{});
     EXPECT_TRUE(g.ChiffrePDF);
-    LireMetaPDF(QByteArrayView("%PDF-1.2\n"), g, ReaderContext{});
+    lirePDF(QByteArrayView("%PDF-1.2\n"), g, ReaderContext{});
     EXPECT_FALSE(g.ChiffrePDF);
     EXPECT_EQ(g.VersionPDF, QStringLiteral("1.2"));
 }
@@ -169,12 +170,12 @@ TEST(PdfReader, FifoNamedLikeAPdfReturnsAtOnce)
     bool told = false;
     ReaderContext ctx;
     ctx.onShortRead = [&](const QString&) { told = true; };
-    LireMetaPDF(fifo, g, ctx);
+    lirePDF(fifo, g, ctx);
     EXPECT_FALSE(told);
     EXPECT_TRUE(g.VersionPDF.isEmpty());
     EXPECT_EQ(g.ValeursPDF.Pages, QStringLiteral("1"));
     GroupePDF d = scanPreset();
-    LireMetaPDF(QStringLiteral("/dev/zero"), d, ctx);
+    lirePDF(QStringLiteral("/dev/zero"), d, ctx);
     EXPECT_TRUE(d.VersionPDF.isEmpty());
 }
 
@@ -263,7 +264,7 @@ QMap<QString, QString> readerFields(const QString& path)
                        &g.ValeursPDF.Creator, &g.ValeursPDF.Producer, &g.ValeursPDF.CreationDate,
                        &g.ValeursPDF.ModDate, &g.ValeursPDF.Pages})
         *s = kUnsetSlot;
-    LireMetaPDF(path, g, ReaderContext{});
+    lirePDF(path, g, ReaderContext{});
     const ValeursPDFType& v = g.ValeursPDF;
     return {{"Title", v.Title},       {"Author", g.AuteurPDF},   {"Subject", v.Subject},
             {"Keywords", v.Keywords}, {"Creator", v.Creator},    {"Producer", v.Producer},
@@ -405,7 +406,7 @@ TEST(PdfReader, PageCountReferenceThatLeadsNowhereKeepsThePreset)
         bytes.truncate(startxref);
         bytes += QByteArray::number(bytes.indexOf("xref\n0 15")) + "\n%%EOF\n";
         GroupePDF g = scanPreset();
-        LireMetaPDF(QByteArrayView(bytes), g, ReaderContext{});
+        lirePDF(QByteArrayView(bytes), g, ReaderContext{});
         EXPECT_EQ(g.ValeursPDF.Title, QStringLiteral("T"));
         EXPECT_EQ(g.ValeursPDF.Pages, QString::fromUtf8(c.pages));
     }
@@ -458,7 +459,7 @@ TEST(PdfReader, AValueLongerThanTheTextCapIsCutAndSaidSo)
         ctx.plafondTexte = 1000;
         ctx.onTextCut = [&](const QString& field) { said << field; };
         GroupePDF g;
-        LireMetaPDF(QByteArrayView(bytes), g, ctx);
+        lirePDF(QByteArrayView(bytes), g, ctx);
         EXPECT_EQ(g.AuteurPDF, QStringLiteral("A"));
         EXPECT_EQ(g.ValeursPDF.Subject, QStringLiteral("S"));
         EXPECT_EQ(g.ValeursPDF.Pages, QStringLiteral("0"));
@@ -496,7 +497,7 @@ TEST(PdfReader, CraftedFilesEndQuietly)
     for (const Crafted& c : cases) {
         SCOPED_TRACE(c.name);
         GroupePDF g = scanPreset();
-        LireMetaPDF(QByteArrayView(c.bytes), g, ReaderContext{});
+        lirePDF(QByteArrayView(c.bytes), g, ReaderContext{});
         EXPECT_EQ(g.ValeursPDF.Title, QString::fromUtf8(c.title));
         EXPECT_EQ(g.ValeursPDF.Pages, QString::fromUtf8(c.pages));
     }
@@ -525,7 +526,7 @@ TEST(PdfReader, CraftedRepetitionsStayLinear)
     };
     for (const QByteArray& b : inputs) {
         GroupePDF g = scanPreset();
-        LireMetaPDF(QByteArrayView(b), g, ReaderContext{});
+        lirePDF(QByteArrayView(b), g, ReaderContext{});
         EXPECT_EQ(g.VersionPDF, QStringLiteral("1.4"));
     }
 }
@@ -546,7 +547,7 @@ TEST(PdfReader, LongPrevChainWithoutEndMarkerEnds)
     }
     b += "startxref\n" + QByteArray::number(previous) + "\n";
     GroupePDF g = scanPreset();
-    LireMetaPDF(QByteArrayView(b), g, ReaderContext{});
+    lirePDF(QByteArrayView(b), g, ReaderContext{});
     EXPECT_EQ(g.VersionPDF, QStringLiteral("1.4"));
     EXPECT_TRUE(g.ValeursPDF.Title.isEmpty());
 }

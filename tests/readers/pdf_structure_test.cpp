@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include "../sparse_files.h"
+#include "pdf_group_reading.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -108,7 +109,7 @@ Shown readerShows(const QString& path)
 {
     GroupePDF g;
     g.AuteurPDF = g.ValeursPDF.Title = g.ValeursPDF.Pages = kUnset;
-    LireMetaPDF(path, g, ReaderContext{});
+    lirePDF(path, g, ReaderContext{});
     return {g.ValeursPDF.Title, g.AuteurPDF, g.ValeursPDF.Pages};
 }
 
@@ -333,7 +334,7 @@ TEST(PdfStructure, ATitlePastTheTextCapKeepsTheAuthorAfterIt)
     QStringList said;
     ReaderContext ctx;
     ctx.onTextCut = [&](const QString& field) { said << field; };
-    LireMetaPDF(path, g, ctx);
+    lirePDF(path, g, ctx);
     EXPECT_EQ(g.ValeursPDF.Title.size(), kPlafondTexte);
     EXPECT_EQ(g.ValeursPDF.Title, QString(kPlafondTexte, u'x'));
     EXPECT_EQ(g.AuteurPDF, QStringLiteral("After the long title"));
@@ -367,7 +368,7 @@ TEST(PdfStructure, ACutFallsBetweenCharacters)
         ReaderContext ctx;
         ctx.plafondTexte = c.cap;
         GroupePDF g;
-        LireMetaPDF(QByteArrayView(s.bytes()), g, ctx);
+        lirePDF(QByteArrayView(s.bytes()), g, ctx);
         EXPECT_EQ(g.ValeursPDF.Title, c.title);
         EXPECT_EQ(g.AuteurPDF, QStringLiteral("Kept"));
     }
@@ -414,7 +415,7 @@ TEST(PdfStructure, TablesOutOfTheUsualLayoutAreWalkedLineByLine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GroupePDF g;
-        LireMetaPDF(QByteArrayView(c.bytes), g, ReaderContext{});
+        lirePDF(QByteArrayView(c.bytes), g, ReaderContext{});
         EXPECT_EQ(g.ValeursPDF.Title, QString::fromUtf8(c.title));
         EXPECT_EQ(g.ValeursPDF.Pages, QStringLiteral("2"));
     }
@@ -439,7 +440,7 @@ TEST(PdfStructure, ChainsThatLoopOrLeaveTheFileEnd)
     for (const QByteArray& bytes : {loop, pastTheEnd}) {
         GroupePDF g;
         g.ValeursPDF.Pages = QStringLiteral("1");
-        LireMetaPDF(QByteArrayView(bytes), g, ReaderContext{});
+        lirePDF(QByteArrayView(bytes), g, ReaderContext{});
         EXPECT_EQ(g.VersionPDF, QStringLiteral("1.4"));
         EXPECT_TRUE(g.ValeursPDF.Title.isEmpty());
         EXPECT_EQ(g.ValeursPDF.Pages, QStringLiteral("2"));
@@ -472,7 +473,7 @@ TEST(PdfStructure, EncryptionFlagWithoutATable)
         SCOPED_TRACE(c.name);
         GroupePDF g;
         g.ChiffrePDF = !c.encrypted;
-        LireMetaPDF(QByteArrayView(c.bytes), g, ReaderContext{});
+        lirePDF(QByteArrayView(c.bytes), g, ReaderContext{});
         EXPECT_EQ(g.ChiffrePDF, c.encrypted);
         EXPECT_EQ(g.VersionPDF, c.bytes.mid(5, 3));
     }

@@ -1,7 +1,9 @@
-// The readers' path entry points: what they load and what they refuse.
+// The readers over a file at a path: what they load and what they refuse.
 #include "readers/html_reader.h"
 #include "readers/iptc_reader.h"
 #include "readers/openoffice_reader.h"
+#include "readers/pdf_reader.h"
+#include "readers/reader_file.h"
 #include "readers/xmp_reader.h"
 
 #include "group_description.h"
@@ -10,22 +12,19 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// Runs every reader on the path and describes everything it wrote.
-QString readAll(const QString& path, const ReaderContext& ctx)
+// Everything the readers wrote into the record.
+QString describeRecord(const MetadonneesFichier& m)
 {
-    MetadonneesFichier m;
-    QString title;
-    LireMetaOpenOffice(path, m, ctx);
-    LireMetaIPTC(path, m, ctx);
-    LireMetaHTML(path, title, m, ctx);
-    LireMetaXMP(path, m, ctx);
-    QStringList parts = {groupdesc::describe(m.OpenOffice.ValeursOpenOffice), m.OpenOffice.XmlOpenOffice,
+    QStringList parts = {m.Pdf.VersionPDF, m.Pdf.AuteurPDF, m.Pdf.ValeursPDF.Title, m.Pdf.ValeursPDF.Pages,
+                         groupdesc::describe(m.OpenOffice.ValeursOpenOffice), m.OpenOffice.XmlOpenOffice,
                          m.OpenOffice.XmlOpenOfficeDates, groupdesc::describe(m.Iptc.ValeursIPTC), m.Iptc.XmlIPTC,
-                         groupdesc::describe(m.Html.ValeursHTML), m.Html.XmlHTML, title,
+                         groupdesc::describe(m.Html.ValeursHTML), m.Html.XmlHTML, m.Html.TitrePage,
                          groupdesc::describe(m.Xmp.ValeursXMP), m.Xmp.PaquetXMP};
     if (m.Iptc.datasetsFound)
         parts << QStringLiteral("iptc");
@@ -33,6 +32,15 @@ QString readAll(const QString& path, const ReaderContext& ctx)
         parts << QStringLiteral("xmp");
     parts.removeAll(QString());
     return parts.join(QLatin1Char('|'));
+}
+
+// Runs every reader on the path and describes everything it wrote.
+QString readAll(const QString& path, const ReaderContext& ctx)
+{
+    MetadonneesFichier m;
+    for (LecteurMeta lire : {LireMetaOpenOffice, LireMetaIPTC, LireMetaHTML, LireMetaXMP})
+        lireFichier(path, lire, m, ctx);
+    return describeRecord(m);
 }
 
 } // namespace
@@ -67,10 +75,10 @@ TEST(ReaderPaths, UnreadableFilesStillGetEmptyElements)
     ReaderContext ctx;
     ctx.OptXMLVides = true;
     MetadonneesFichier m;
-    QString title;
-    EXPECT_FALSE(LireMetaIPTC(QStringLiteral("/nonexistent/a.jpg"), m, ctx));
+    lireFichier(QStringLiteral("/nonexistent/a.jpg"), LireMetaIPTC, m, ctx);
+    EXPECT_FALSE(m.Iptc.datasetsFound);
     EXPECT_TRUE(m.Iptc.XmlIPTC.startsWith(QStringLiteral("<objectname/>")));
-    LireMetaHTML(QStringLiteral("/nonexistent/a.htm"), title, m, ctx);
+    lireFichier(QStringLiteral("/nonexistent/a.htm"), LireMetaHTML, m, ctx);
     EXPECT_TRUE(m.Html.XmlHTML.startsWith(QStringLiteral("<title/><dc.title/>")));
 }
 
@@ -78,13 +86,55 @@ TEST(ReaderPaths, FilesAreReadWhole)
 {
     ReaderContext ctx;
     MetadonneesFichier m;
-    QString title;
-    EXPECT_TRUE(LireMetaIPTC(testsupport::fixturePath(QStringLiteral("readers/iptc/keywords.jpg")), m, ctx));
-    LireMetaOpenOffice(testsupport::fixturePath(QStringLiteral("readers/openoffice/meta-stored.sxw")), m, ctx);
-    LireMetaHTML(testsupport::fixturePath(QStringLiteral("readers/html/lf-lines.html")), title, m, ctx);
-    LireMetaXMP(testsupport::fixturePath(QStringLiteral("readers/xmp/near-end.eps")), m, ctx);
+    lireFichier(testsupport::fixturePath(QStringLiteral("readers/iptc/keywords.jpg")), LireMetaIPTC, m, ctx);
+    EXPECT_TRUE(m.Iptc.datasetsFound);
+    lireFichier(testsupport::fixturePath(QStringLiteral("readers/openoffice/meta-stored.sxw")), LireMetaOpenOffice, m,
+                ctx);
+    lireFichier(testsupport::fixturePath(QStringLiteral("readers/html/lf-lines.html")), LireMetaHTML, m, ctx);
+    lireFichier(testsupport::fixturePath(QStringLiteral("readers/xmp/near-end.eps")), LireMetaXMP, m, ctx);
     EXPECT_EQ(m.Iptc.ValeursIPTC.City, QStringLiteral("Paris"));
     EXPECT_EQ(m.OpenOffice.ValeursOpenOffice.Creator, QStringLiteral("Bob Stone"));
-    EXPECT_EQ(title, QStringLiteral("One line"));
+    EXPECT_EQ(m.Html.TitrePage, QStringLiteral("One line"));
     EXPECT_EQ(m.Xmp.ValeursXMP.Producer, QStringLiteral("gs"));
+}
+
+// A file whose bytes stop short of the size it was opened with: each reader
+// reads the bytes that arrived, as from memory, and the short read is told
+// once, naming the file.
+TEST(ReaderPaths, AShortReadIsToldOnceAndTheBytesThatArrivedAreRead)
+{
+    struct KindCase {
+        const char* fixture;
+        LecteurMeta lire;
+        const char* found;
+    };
+    const KindCase cases[] = {
+        {"readers/pdf/one-line-trailer.pdf", LireMetaPDF, "Quarterly (final) report"},
+        {"readers/iptc/keywords.jpg", LireMetaIPTC, "Paris"},
+        {"readers/openoffice/meta-stored.sxw", LireMetaOpenOffice, "Bob Stone"},
+        {"readers/html/lf-lines.html", LireMetaHTML, "One line"},
+        {"readers/xmp/near-end.eps", LireMetaXMP, "gs"},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString path = testsupport::fixturePath(QLatin1StringView(c.fixture));
+        const QByteArray bytes = testsupport::readFile(path);
+        ASSERT_FALSE(bytes.isEmpty());
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        FileByteSource file;
+        file.adopt(fd, bytes.size() + 100);
+        QStringList told;
+        ReaderContext ctx;
+        ctx.onShortRead = [&told](const QString& p) { told << p; };
+        MetadonneesFichier fromFile;
+        fromFile.clearForScan();
+        lireOuvert(&file, path, c.lire, fromFile, ctx);
+        MetadonneesFichier fromBytes;
+        fromBytes.clearForScan();
+        lireOctets(bytes, c.lire, fromBytes, ReaderContext());
+        EXPECT_EQ(told, QStringList{path});
+        EXPECT_EQ(describeRecord(fromFile), describeRecord(fromBytes));
+        EXPECT_TRUE(describeRecord(fromFile).contains(QString::fromUtf8(c.found)));
+    }
 }

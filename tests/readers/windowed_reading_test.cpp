@@ -5,10 +5,12 @@
 #include "readers/iptc_reader.h"
 #include "readers/openoffice_reader.h"
 #include "readers/pdf_reader.h"
+#include "readers/reader_file.h"
 #include "readers/xmp_reader.h"
 
 #include "fakes/test_byte_sources.h"
 #include "group_description.h"
+#include "pdf_group_reading.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -21,7 +23,7 @@
 
 namespace {
 
-enum class Reader { Pdf, Iptc, OpenOffice, Xmp };
+enum class Reader { Pdf, Iptc, OpenOffice, Xmp, Html };
 
 const char* readerName(Reader r)
 {
@@ -30,6 +32,7 @@ const char* readerName(Reader r)
     case Reader::Iptc: return "iptc";
     case Reader::OpenOffice: return "openoffice";
     case Reader::Xmp: return "xmp";
+    case Reader::Html: return "html";
     }
     return "";
 }
@@ -59,7 +62,10 @@ QString describeRecord(const MetadonneesFichier& m)
                          groupdesc::describe(m.Xmp.ValeursXMP),
                          m.Xmp.PaquetXMP,
                          m.Xmp.TamponXMP,
-                         m.Xmp.XMPTrouve ? QStringLiteral("xmp found") : QString()};
+                         m.Xmp.XMPTrouve ? QStringLiteral("xmp found") : QString(),
+                         groupdesc::describe(m.Html.ValeursHTML),
+                         m.Html.XmlHTML,
+                         m.Html.TitrePage};
     return parts.join(QStringLiteral("\n--\n"));
 }
 
@@ -72,22 +78,26 @@ ReaderContext contextFor(qsizetype window, bool emptyElements)
     return ctx;
 }
 
-// The reader over a byte source or a path (both entry points have the same shape).
-template <typename Input>
-QString readWith(Reader r, Input& input, const ReaderContext& ctx)
+LecteurMeta entryOf(Reader r)
+{
+    switch (r) {
+    case Reader::Pdf: return LireMetaPDF;
+    case Reader::Iptc: return LireMetaIPTC;
+    case Reader::OpenOffice: return LireMetaOpenOffice;
+    case Reader::Xmp: return LireMetaXMP;
+    case Reader::Html: return LireMetaHTML;
+    }
+    return nullptr;
+}
+
+// The reader over a byte source, or over the file at a path.
+QString readSource(Reader r, ByteSource& source, const ReaderContext& ctx)
 {
     MetadonneesFichier m;
     m.clearForScan();
-    switch (r) {
-    case Reader::Pdf: LireMetaPDF(input, m.Pdf, ctx); break;
-    case Reader::Iptc: LireMetaIPTC(input, m, ctx); break;
-    case Reader::OpenOffice: LireMetaOpenOffice(input, m, ctx); break;
-    case Reader::Xmp: LireMetaXMP(input, m, ctx); break;
-    }
+    entryOf(r)(source, m, ctx);
     return describeRecord(m);
 }
-
-QString readSource(Reader r, ByteSource& source, const ReaderContext& ctx) { return readWith(r, source, ctx); }
 
 QString readBuffer(Reader r, const QByteArray& bytes, const ReaderContext& ctx)
 {
@@ -95,7 +105,13 @@ QString readBuffer(Reader r, const QByteArray& bytes, const ReaderContext& ctx)
     return readSource(r, source, ctx);
 }
 
-QString readPath(Reader r, const QString& path, const ReaderContext& ctx) { return readWith(r, path, ctx); }
+QString readPath(Reader r, const QString& path, const ReaderContext& ctx)
+{
+    MetadonneesFichier m;
+    m.clearForScan();
+    lireFichier(path, entryOf(r), m, ctx);
+    return describeRecord(m);
+}
 
 // Every fixture of the readers (the fuzz targets' seeds), and each of them
 // again behind and before filler long enough to move the default window.
@@ -176,7 +192,7 @@ TEST_P(WindowedReading, AFileCutShortGivesWhatTheBytesThatArrivedGive)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, WindowedReading,
-                         ::testing::Values(Reader::Pdf, Reader::Iptc, Reader::OpenOffice, Reader::Xmp),
+                         ::testing::Values(Reader::Pdf, Reader::Iptc, Reader::OpenOffice, Reader::Xmp, Reader::Html),
                          [](const ::testing::TestParamInfo<Reader>& reader) {
                              return std::string(readerName(reader.param));
                          });
@@ -199,7 +215,7 @@ TEST(WindowedReading, APdfReaderReadsOnlyThePiecesItNeeds)
     ASSERT_EQ(size - tail.size(), xref);
     SparseSource source(head, tail, size);
     GroupePDF pdf;
-    LireMetaPDF(source, pdf, ReaderContext{});
+    lirePDF(source, pdf, ReaderContext{});
     EXPECT_EQ(pdf.ValeursPDF.Title, QStringLiteral("Far apart"));
     EXPECT_EQ(pdf.ValeursPDF.Pages, QStringLiteral("3"));
     EXPECT_LE(source.largest, kFenetreLecture);
@@ -228,17 +244,17 @@ TEST(WindowedReading, TextsLongerThanTheCapAreCutAndSaidSo)
     };
     const auto openOffice = [](const QByteArray& b, const ReaderContext& c) {
         MetadonneesFichier m;
-        LireMetaOpenOffice(b, m, c);
+        lireOctets(b, LireMetaOpenOffice, m, c);
         return m.OpenOffice.ValeursOpenOffice.Title;
     };
     const auto xmp = [](const QByteArray& b, const ReaderContext& c) {
         MetadonneesFichier m;
-        LireMetaXMP(b, m, c);
+        lireOctets(b, LireMetaXMP, m, c);
         return m.Xmp.ValeursXMP.Producer;
     };
     const auto pdf = [](const QByteArray& b, const ReaderContext& c) {
         GroupePDF g;
-        LireMetaPDF(QByteArrayView(b), g, c);
+        lirePDF(QByteArrayView(b), g, c);
         return g.ValeursPDF.Title + u'|' + g.ValeursPDF.Subject;
     };
     const auto html = [](const QByteArray& b, const ReaderContext& c) {
@@ -246,9 +262,8 @@ TEST(WindowedReading, TextsLongerThanTheCapAreCutAndSaidSo)
         const QString path = dir.filePath("page.html");
         testsupport::writeFile(path, b);
         MetadonneesFichier m;
-        QString title;
-        LireMetaHTML(path, title, m, c);
-        return title + u'|' + m.Html.ValeursHTML.Creator;
+        lireFichier(path, LireMetaHTML, m, c);
+        return m.Html.TitrePage + u'|' + m.Html.ValeursHTML.Creator;
     };
     const QByteArray info = "1 0 obj\n<< /Title (T) /Keywords (" + longText + ") /Subject (S)>>\n";
     const QByteArray pdfBytes = "%PDF-1.4\n" + info + "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \n"
@@ -278,6 +293,6 @@ TEST(WindowedReading, TextsLongerThanTheCapAreCutAndSaidSo)
     // two-byte character that straddles the cap.
     MetadonneesFichier m;
     const QByteArray packet = "<?xpacket begin='x'?>" + QByteArray(149, 'a') + "\xc3\xa9" + longText + "<?xpacket end='w'?>";
-    LireMetaXMP(packet, m, ctx);
+    lireOctets(packet, LireMetaXMP, m, ctx);
     EXPECT_EQ(m.Xmp.PaquetXMP, QString(149, u'a'));
 }

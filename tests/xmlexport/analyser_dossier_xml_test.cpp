@@ -36,32 +36,34 @@ class FakeReaders : public LecteursMetadonnees {
 public:
     QStringList calls;
     QString xmp = QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
-    void LireMetaHTML(const QString& p, MetadonneesFichier& m, const ReaderContext&) override
+    void lire(const DescripteurGenre& genre, const QString& p, MetadonneesFichier& m, const ReaderContext&) override
     {
-        calls << "HTML " + QFileInfo(p).fileName();
-        m.Html.XmlHTML = QStringLiteral("<title>Page</title><creator>Ann</creator>");
-    }
-    void LireMetaOpenOffice(const QString& p, MetadonneesFichier& m, const ReaderContext&) override
-    {
-        calls << "OO " + QFileInfo(p).fileName();
-        m.OpenOffice.XmlOpenOffice = QStringLiteral("<title>Doc</title>\r\n");
-        m.OpenOffice.XmlOpenOfficeDates = QStringLiteral("<creation>2004-01-02T03:04:05</creation>\r\n");
-    }
-    void LireMetaPDF(const QString& p, MetadonneesFichier& m, const ReaderContext&) override
-    {
-        calls << "PDF " + QFileInfo(p).fileName();
-        m.Pdf.VersionPDF = QStringLiteral("1.4");
-        m.Pdf.ValeursPDF.Title = QStringLiteral("Report");
-    }
-    void LireMetaIPTC(const QString& p, MetadonneesFichier& m, const ReaderContext&) override
-    {
-        calls << "IPTC " + QFileInfo(p).fileName();
-        m.Iptc.XmlIPTC = QStringLiteral("<city>Paris</city>");
-    }
-    void LireMetaXMP(const QString& p, MetadonneesFichier& m, const ReaderContext&) override
-    {
-        calls << "XMP " + QFileInfo(p).fileName();
-        m.Xmp.PaquetXMP = xmp;
+        const QString name = QFileInfo(p).fileName();
+        switch (genre.genre) {
+        case ReaderKind::Html:
+            calls << "HTML " + name;
+            m.Html.XmlHTML = QStringLiteral("<title>Page</title><creator>Ann</creator>");
+            break;
+        case ReaderKind::OpenOffice:
+            calls << "OO " + name;
+            m.OpenOffice.XmlOpenOffice = QStringLiteral("<title>Doc</title>\r\n");
+            m.OpenOffice.XmlOpenOfficeDates = QStringLiteral("<creation>2004-01-02T03:04:05</creation>\r\n");
+            break;
+        case ReaderKind::Pdf:
+            calls << "PDF " + name;
+            m.Pdf.VersionPDF = QStringLiteral("1.4");
+            m.Pdf.ValeursPDF.Title = QStringLiteral("Report");
+            break;
+        case ReaderKind::Iptc:
+            calls << "IPTC " + name;
+            m.Iptc.XmlIPTC = QStringLiteral("<city>Paris</city>");
+            break;
+        case ReaderKind::Xmp:
+            calls << "XMP " + name;
+            m.Xmp.PaquetXMP = xmp;
+            break;
+        case ReaderKind::None: break;
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "readers/iptc_reader.h"
 #include "readers/pdf_reader.h"
+#include "readers/reader_file.h"
 #include "readers/xmp_reader.h"
 #include "test_support.h"
 
@@ -57,11 +58,8 @@ QString throughProgram(const QString& path, bool pdf, int* shortReads = nullptr)
     MetadonneesFichier m;
     LecteursMetadonnees& r = lecteursProgramme();
     r.commencerFichier(path);
-    if (pdf)
-        r.LireMetaPDF(path, m, ctx);
-    else
-        r.LireMetaIPTC(path, m, ctx);
-    r.LireMetaXMP(path, m, ctx);
+    r.lire(descripteurGenre(pdf ? ReaderKind::Pdf : ReaderKind::Iptc), path, m, ctx);
+    r.lire(descripteurGenre(ReaderKind::Xmp), path, m, ctx);
     r.terminerFichier();
     return seen(m);
 }
@@ -70,11 +68,8 @@ QString throughFreeReaders(const QString& path, bool pdf)
 {
     ReaderContext ctx;
     MetadonneesFichier m;
-    if (pdf)
-        ::LireMetaPDF(path, m.Pdf, ctx);
-    else
-        ::LireMetaIPTC(path, m, ctx);
-    ::LireMetaXMP(path, m, ctx);
+    lireFichier(path, pdf ? LireMetaPDF : LireMetaIPTC, m, ctx);
+    lireFichier(path, LireMetaXMP, m, ctx);
     return seen(m);
 }
 
@@ -117,7 +112,7 @@ TEST(LecteursMetadonnees, ReadersOfOneFileShareItsBytesAndNeverKeepThem)
     ReaderContext ctx;
     MetadonneesFichier m;
     r.commencerFichier(j);
-    r.LireMetaPDF(p, m, ctx);
+    r.lire(descripteurGenre(ReaderKind::Pdf), p, m, ctx);
     r.terminerFichier();
     EXPECT_EQ(m.Pdf.ValeursPDF.Title, "Other");
 }

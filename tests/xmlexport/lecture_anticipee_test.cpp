@@ -214,11 +214,10 @@ TEST(LectureAnticipee, OtherReadersAreUsedFromTheCallingThreadOnly)
             if (QThread::currentThreadId() != caller)
                 ++otherThread;
         }
-        void LireMetaHTML(const QString&, MetadonneesFichier&, const ReaderContext&) override { check(); }
-        void LireMetaOpenOffice(const QString&, MetadonneesFichier&, const ReaderContext&) override { check(); }
-        void LireMetaPDF(const QString&, MetadonneesFichier&, const ReaderContext&) override { check(); }
-        void LireMetaIPTC(const QString&, MetadonneesFichier&, const ReaderContext&) override { check(); }
-        void LireMetaXMP(const QString&, MetadonneesFichier&, const ReaderContext&) override { check(); }
+        void lire(const DescripteurGenre&, const QString&, MetadonneesFichier&, const ReaderContext&) override
+        {
+            check();
+        }
     } readers;
     QTemporaryDir dir;
     makeTree(dir.path());

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Configures and builds Vardolin in build/ (set-up first).
-# Usage: build.sh [-DOPTION=VALUE ...] [TARGET ...]
+# Usage: build.sh [-DOPTION=VALUE ...] [TARGET ...]   (VARDOLIN_JOBS=N limits parallel jobs)
 # The -D options go to the configuration; with targets named, only those (and
 # what they need) are built, else everything, the tests included.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
-jobs=$(nproc)
+jobs=${VARDOLIN_JOBS:-$(nproc)}
 options=()
 targets=()
 for arg in "$@"; do

@@ -235,9 +235,8 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     // The transformation, when both -t and -h were given.
     if (o.transform) {
         log.line(QStringLiteral("start XSL transformation at ") + timeText(env.now()) + QStringLiteral("<br>"));
-        // An older result never stays to pass for this run's: it goes first (a
-        // failure to remove it is ignored), and the new one is written whole.
-        nativepath::removeFile(o.outputPath);
+        // The result replaces an earlier one only once it is whole, as every
+        // file the program writes: a failure keeps the earlier file and says why.
         const xsltransform::Outcome r = env.transformer->transformFile(o.xmlPath, o.xslPath, o.outputPath);
         switch (r.failedAt) {
         case xsltransform::Stage::None:

@@ -1,5 +1,5 @@
 // Every writer of a whole file, through its own entry point (the batch
-// export, the CSV report, a settings key, the reports list, a condition set),
+// export and its XSL result, the CSV report, a settings key, the reports list, a condition set),
 // over the targets a user may keep: a read-only file, a link (to a file in
 // another folder, by names that are not UTF-8), a file with other hard links,
 // a folder that refuses new files.
@@ -53,6 +53,13 @@ protected:
         racine_ = arbre_.root();
         ASSERT_EQ(::mkdir((racine_ + "/docs").constData(), 0755), 0);
         ASSERT_EQ(::mkdir((racine_ + "/prog").constData(), 0755), 0);
+        ASSERT_EQ(::mkdir((racine_ + "/xml").constData(), 0755), 0);
+        ASSERT_TRUE(testsupport::writeBytePath(
+            racine_ + "/xml/names.xsl",
+            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+            "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+            "<xsl:for-each select=\"//file\"><xsl:value-of select=\"name\"/>;</xsl:for-each>"
+            "</xsl:template></xsl:stylesheet>"));
         ASSERT_TRUE(testsupport::writeBytePath(racine_ + "/docs/a.txt", "a"));
         env_ = batch::programEnvironment();
         env_.programFolder = texte(racine_ + "/prog");
@@ -71,6 +78,19 @@ protected:
                  (void)n;
                  (void)testsupport::writeBytePath(docs + "/b" + QByteArray::number(++exports_) + ".txt", "b");
                  const QString ligne = QStringLiteral("-d %1 -x %2").arg(texte(docs), texte(chemin));
+                 const int etat = batch::runBatch(ligne, env_);
+                 return Ecriture{etat == 0, rapports_.join(u'\n')};
+             }},
+            {"batch XSL result", "out.txt", true,
+             [this](const QByteArray&, const QByteArray& chemin, int) {
+                 rapports_.clear();
+                 // The export goes to a folder of its own; its result, which
+                 // names one more file each time, to the name given.
+                 const QByteArray docs = racine_ + "/docs";
+                 (void)testsupport::writeBytePath(docs + "/b" + QByteArray::number(++exports_) + ".txt", "b");
+                 const QString ligne = QStringLiteral("-d %1 -x %2 -t %3 -h %4")
+                                           .arg(texte(docs), texte(racine_ + "/xml/out.xml"),
+                                                texte(racine_ + "/xml/names.xsl"), texte(chemin));
                  const int etat = batch::runBatch(ligne, env_);
                  return Ecriture{etat == 0, rapports_.join(u'\n')};
              }},
@@ -239,7 +259,8 @@ TEST_F(FichiersRemplaces, AReadOnlyOrHardLinkedFileOrAClosedFolderIsRefusedAndNa
                 EXPECT_TRUE(w.message.contains(QLatin1String(c.raison))) << w.message.toStdString();
                 if (c.sorte == Sorte::DossierFerme) {
                     EXPECT_TRUE(w.message.contains(texte(dossier))) << w.message.toStdString();
-                } else if (e.nom == std::string_view("batch export") || e.nom == std::string_view("CSV report")) {
+                } else if (e.nom == std::string_view("batch export") || e.nom == std::string_view("CSV report")
+                           || e.nom == std::string_view("batch XSL result")) {
                     EXPECT_TRUE(w.message.contains(texte(chemin))) << w.message.toStdString();
                 }
             }

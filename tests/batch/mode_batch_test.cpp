@@ -314,18 +314,53 @@ TEST_F(BatchTest, ExportWritesThroughALinkAtItsName)
               QStringList{"target.xml"});
 }
 
-// A failed transformation leaves no older result at the output path, where it
-// would pass for this run's.
-TEST_F(BatchTest, FailedTransformationLeavesNoOlderResult)
+// The transformed result is written as every other file: a failed run,
+// whether the stylesheet is no XML or the name is a loop of links, says so
+// and keeps what stood at the name; a good run replaces it whole.
+TEST_F(BatchTest, FailedTransformationKeepsTheEarlierResult)
 {
-    ASSERT_TRUE(writeFile(root_ + "/out/a.xml", "earlier"));
-    EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml -t %1/xsl/broken.xsl -h %1/out/r.txt"), 1);
-    EXPECT_NE(readFile(root_ + "/out/a.xml"), QByteArray("earlier")) << "the export itself succeeded";
-    ASSERT_TRUE(writeFile(root_ + "/out/r.txt", "earlier result"));
-    EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml -t %1/xsl/broken.xsl -h %1/out/r.txt"), 1);
-    EXPECT_FALSE(QFile::exists(root_ + "/out/r.txt"));
-    EXPECT_TRUE(outFiles().contains("a.xml"));
-    EXPECT_EQ(outFiles().filter("r.txt"), QStringList()) << "no temporary file left";
+    struct Cas {
+        const char* nom;
+        const char* feuille;
+        bool boucle; // r.txt and r2.txt lead to each other
+        QString raison;
+    };
+    const Cas cas[] = {
+        {"stylesheet not XML", "broken.xsl", false, QStringLiteral("Error loading the Transform")},
+        {"loop of links", "names.xsl", true, QString::fromLocal8Bit(std::strerror(ELOOP))},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        reports_.clear();
+        const QString r = root_ + "/out/r.txt";
+        if (c.boucle) {
+            ASSERT_EQ(::symlink("r2.txt", QFile::encodeName(r).constData()), 0);
+            ASSERT_EQ(::symlink("r.txt", QFile::encodeName(root_ + "/out/r2.txt").constData()), 0);
+        } else {
+            ASSERT_TRUE(writeFile(r, "earlier result"));
+        }
+        EXPECT_EQ(run(QStringLiteral("-d %1/docs -x %1/out/a.xml -t %1/xsl/") + QLatin1String(c.feuille) +
+                      QStringLiteral(" -h %1/out/r.txt")),
+                  1);
+        ASSERT_EQ(reports_.size(), 1);
+        EXPECT_TRUE(reports_[0].contains(c.raison)) << reports_[0].toStdString();
+        EXPECT_TRUE(xmllintAccepts(root_ + "/out/a.xml")) << "the export itself succeeded";
+        if (c.boucle) {
+            EXPECT_TRUE(reports_[0].contains(r)) << reports_[0].toStdString();
+            EXPECT_TRUE(QFileInfo(r).isSymLink());
+            EXPECT_TRUE(QFileInfo(root_ + "/out/r2.txt").isSymLink());
+            EXPECT_EQ(QDir(root_ + "/out").entryList(QDir::Files | QDir::Hidden | QDir::System).filter("r"),
+                      (QStringList{"r.txt", "r2.txt"}))
+                << "no temporary file left";
+            ASSERT_TRUE(QFile::remove(r));
+            ASSERT_TRUE(QFile::remove(root_ + "/out/r2.txt"));
+        } else {
+            EXPECT_EQ(readFile(r), QByteArray("earlier result"));
+            EXPECT_EQ(outFiles().filter("r"), QStringList{"r.txt"}) << "no temporary file left";
+            ASSERT_TRUE(QFile::remove(r));
+        }
+        EXPECT_FALSE(log().contains("</html>"));
+    }
     // A good run writes the result whole in its place.
     ASSERT_TRUE(writeFile(root_ + "/out/r.txt", "earlier result"));
     EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml -t %1/xsl/names.xsl -h %1/out/r.txt"), 0);

@@ -40,6 +40,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using testsupport::filesUnder;
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -592,6 +597,77 @@ TEST_F(ExportDialog, EachFailingStageHasItsTitleAndKeepsItsCaption)
         EXPECT_EQ(filesUnder(repo), avant) << "no result file";
         EXPECT_TRUE(f->cmdVoirXML->isEnabled());
         EXPECT_TRUE(shell.opened.isEmpty());
+    }
+}
+
+// The display's result is written as every file the program writes: a
+// read-only or hard-linked result, or a loop of links at its name, is refused
+// with the file and the reason, and a stylesheet that fails keeps the
+// earlier result; the file stays as it was and nothing is opened.
+TEST_F(ExportDialog, DisplayKeepsTheEarlierResultWhenItCannotReplaceIt)
+{
+    enum class Sorte { LectureSeule, LienPhysique, Boucle, FeuilleCassee };
+    struct Cas {
+        const char* nom;
+        Sorte sorte;
+        QString raison;
+    };
+    const Cas cas[] = {
+        {"read-only", Sorte::LectureSeule, QStringLiteral("read-only")},
+        {"hard link", Sorte::LienPhysique, QStringLiteral("hard links")},
+        {"loop of links", Sorte::Boucle, QString::fromLocal8Bit(std::strerror(ELOOP))},
+        {"stylesheet not XML", Sorte::FeuilleCassee, QStringLiteral("XSL file: s.xsl")},
+    };
+    ASSERT_TRUE(writeFile(repo + "/x.xml", kDocument));
+    ASSERT_TRUE(writeFile(repo + "/s.xsl", feuille({})));
+    const QString resultat = repo + QStringLiteral("/x {s}.htm");
+    const QByteArray octets = QFile::encodeName(resultat);
+    const QByteArray second = QFile::encodeName(programme.file(QStringLiteral("second.htm")));
+    ouvrir();
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        interactions.calls.clear();
+        shell.opened.clear();
+        switch (c.sorte) {
+        case Sorte::LectureSeule:
+            ASSERT_TRUE(writeFile(resultat, "earlier"));
+            ASSERT_EQ(::chmod(octets.constData(), 0444), 0);
+            break;
+        case Sorte::LienPhysique:
+            ASSERT_TRUE(writeFile(resultat, "earlier"));
+            ASSERT_EQ(::link(octets.constData(), second.constData()), 0);
+            break;
+        case Sorte::Boucle:
+            ASSERT_EQ(::symlink("x {s}.htm", octets.constData()), 0);
+            break;
+        case Sorte::FeuilleCassee:
+            ASSERT_TRUE(writeFile(resultat, "earlier"));
+            ASSERT_TRUE(writeFile(repo + "/s.xsl", "<xsl:stylesheet"));
+            break;
+        }
+        choisir(f->lstXML, QStringLiteral("x.xml"));
+        choisir(f->lstXSL, QStringLiteral("s.xsl"));
+        const QStringList avant = QDir(repo).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        cliquer(f->cmdVoirXML);
+        ASSERT_EQ(boites().size(), 1);
+        EXPECT_TRUE(boites()[0].text.contains(c.raison)) << boites()[0].text.toStdString();
+        if (c.sorte != Sorte::FeuilleCassee) {
+            EXPECT_TRUE(boites()[0].text.contains(resultat)) << boites()[0].text.toStdString();
+        }
+        EXPECT_TRUE(shell.opened.isEmpty());
+        EXPECT_EQ(QDir(repo).entryList(QDir::Files | QDir::Hidden | QDir::System), avant)
+            << "no temporary file left";
+        EXPECT_TRUE(f->cmdVoirXML->isEnabled());
+        if (c.sorte == Sorte::Boucle) {
+            EXPECT_TRUE(QFileInfo(resultat).isSymLink());
+        } else {
+            EXPECT_EQ(readFile(resultat), QByteArray("earlier"));
+        }
+        if (c.sorte == Sorte::LienPhysique) {
+            EXPECT_EQ(testsupport::readBytePath(second).value_or(""), QByteArray("earlier"));
+            ASSERT_EQ(::unlink(second.constData()), 0);
+        }
+        ASSERT_EQ(::unlink(octets.constData()), 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/descriptor_io.h"
 #include "platform/native_path.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -11,8 +12,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -29,16 +32,70 @@ QString systemError(const char* what)
     return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), systemError());
 }
 
-// The temporary file's name bytes beside `target`: "." + the name +
-// ".XXXXXX", the name cut short where the whole would pass the 255 bytes a
-// file name may hold (a long but legal name must still be writable).
-QByteArray temporaryName(const QByteArray& target)
+// The temporary files of a target are named "." + its name + one of these
+// marks + six letters or digits, so that the program knows its own and whose
+// they are: ".out.xml.vardolin-tmp-Ab12Cd" is one of out.xml's. A file that
+// takes the place of the original by an exchange of names may hold the
+// original under that name afterwards: its mark is another, and it is never
+// removed as left over.
+constexpr QByteArrayView kTemporaryMark = ".vardolin-tmp-";
+constexpr QByteArrayView kExchangeMark = ".vardolin-swap-";
+constexpr qsizetype kUniqueLetters = 6; // as mkostemp fills them
+
+// The part of a temporary file's name that comes before its six letters:
+// "." + the target's name + the mark. A name too long for the whole to fit in
+// the 255 bytes a file name may hold is cut, and a digest of the whole name
+// follows it, so that the name still tells the target (a long but legal name
+// must still be writable).
+QByteArray temporaryStem(const QByteArray& target, QByteArrayView mark)
 {
     constexpr qsizetype kMaxNameBytes = 255;
-    const QByteArray suffix = ".XXXXXX";
     const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray name = target.mid(slash + 1).left(kMaxNameBytes - 1 - suffix.size());
-    return target.left(slash + 1) + '.' + name + suffix;
+    QByteArray name = target.mid(slash + 1);
+    const qsizetype room = kMaxNameBytes - 1 - mark.size() - kUniqueLetters;
+    if (name.size() > room) {
+        const QByteArray digest = QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(16);
+        name = name.left(room - 1 - digest.size()) + '~' + digest;
+    }
+    return '.' + name + mark.toByteArray();
+}
+
+// Whether `name` is a temporary file's name with this stem.
+bool isTemporaryName(QByteArrayView name, QByteArrayView stem)
+{
+    if (name.size() != stem.size() + kUniqueLetters || !name.startsWith(stem))
+        return false;
+    return std::all_of(name.begin() + stem.size(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Removes the temporary files of `target` that a run of the program left
+// behind (killed, or the machine stopped, while it wrote them): named for this
+// target, regular files, and locked by no process. A file being written is
+// locked for as long as it stands at its name; the lock taken here before the
+// removal keeps its writer from starting on it meanwhile.
+void removeLeftTemporaries(const QByteArray& folder, const QByteArray& stem)
+{
+    DIR* listing = ::opendir(folder.constData());
+    if (listing == nullptr)
+        return;
+    const auto closeListing = qScopeGuard([listing] { ::closedir(listing); });
+    const int at = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryName(QByteArrayView(entry->d_name), stem))
+            continue;
+        const int fd = ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev
+            && named.st_ino == held.st_ino)
+            ::unlinkat(at, entry->d_name, 0);
+        ::close(fd);
+    }
 }
 
 // The folder part of a path's bytes ("/" for a file at the root).
@@ -249,18 +306,52 @@ bool ReplacingFile::open()
             }
         }
     }
-    // In the same folder, so that the rename stays on one file system.
-    QByteArray name = temporaryName(target);
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        const QString reason = systemError();
-        return fail(QStringLiteral("Cannot create a file in the folder %1: %2")
-                        .arg(nativepath::fromBytes(folderOf(target)), reason));
+    // In the same folder, so that the rename stays on one file system. What an
+    // earlier run left there for this file goes first.
+    const QByteArray stem = temporaryStem(target, rename_ ? kExchangeMark : kTemporaryMark);
+    const QByteArray folder = folderOf(target);
+    if (!rename_)
+        removeLeftTemporaries(folder, stem);
+    const QByteArray model = target.left(target.lastIndexOf('/') + 1) + stem + QByteArray(kUniqueLetters, 'X');
+    QByteArray name;
+    int fd = -1;
+    // The new file is locked through a descriptor of its own, kept until it
+    // has its final name, so that it is never taken for one left behind. One
+    // that another run's clean-up took hold of first is left to it.
+    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+        name = model;
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            const QString reason = systemError();
+            return fail(QStringLiteral("Cannot create a file in the folder %1: %2")
+                            .arg(nativepath::fromBytes(folder), reason));
+        }
+        lock_ = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (lock_ < 0)
+            break; // written unlocked: only a clean-up that can lock it could take it
+        if (::flock(lock_, LOCK_SH | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK)
+                break; // this file system has no locks: nor can a clean-up take it
+        } else {
+            struct stat mine {};
+            struct stat named {};
+            if (::fstat(fd, &mine) == 0 && ::lstat(name.constData(), &named) == 0 && mine.st_dev == named.st_dev
+                && mine.st_ino == named.st_ino)
+                break;
+        }
+        ::close(lock_);
+        lock_ = -1;
+        ::close(fd);
+        fd = -1;
     }
+    if (fd < 0)
+        return fail(QStringLiteral("Cannot create a file in the folder %1: %2")
+                        .arg(nativepath::fromBytes(folder), QStringLiteral("its temporary files keep being removed")));
     if (!temp_.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         error_ = temp_.errorString();
         ::close(fd);
         ::unlink(name.constData());
+        releaseLock();
         return false;
     }
     tempName_ = name;
@@ -306,6 +397,7 @@ bool ReplacingFile::commit(const LastCheck& lastCheck)
     if (!renamed)
         return fail(systemError());
     tempName_.clear();
+    releaseLock();
     // The rename itself is made durable with the folder. The new file is in
     // place whatever this gives: there is nothing left to undo.
     const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -323,6 +415,14 @@ void ReplacingFile::cancel()
         ::unlink(tempName_.constData());
         tempName_.clear();
     }
+    releaseLock();
+}
+
+void ReplacingFile::releaseLock()
+{
+    if (lock_ >= 0)
+        ::close(lock_);
+    lock_ = -1;
 }
 
 namespace wholefile {

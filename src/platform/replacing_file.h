@@ -15,7 +15,11 @@
 // - a file that is read-only (its owner has no write permission, whoever
 //   runs the program) or that has other names (hard links, which a new file
 //   would separate from it) is refused with that reason and stays as it is;
-// - a folder that refuses the new file is named in the reason.
+// - a folder that refuses the new file is named in the reason;
+// - the temporary file is named for its target (".out.xml.vardolin-tmp-" and
+//   six letters for out.xml) and locked while it is written; one of the same
+//   target that a killed run left behind, locked by no process, is removed
+//   when the target is next written.
 #pragma once
 
 #include <QByteArray>
@@ -83,11 +87,13 @@ public:
 
 private:
     bool fail(const QString& reason);
+    void releaseLock();
 
     QString path_;
     QByteArray target_;   // the file replaced, links followed
     bool refused_ = false;
     QByteArray tempName_; // the temporary file's bytes while it exists
+    int lock_ = -1;       // holds the temporary file's lock until it is renamed or removed
     QFile temp_;
     QString error_;
     int attributesFrom_ = -1;

@@ -15,11 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <functional>
 #include <iostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -66,6 +69,126 @@ TEST(ReplacingFile, CancelOrDestructionLeavesTheEarlierFileAndNoTemporaryFile)
         f.device().write("half"); // a crash of the writer: never committed
     }
     EXPECT_EQ(readFile(path), QByteArray("earlier"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("out.xml")});
+}
+
+// The names in a folder, by their bytes, sorted.
+QList<QByteArray> namesIn(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A run killed while it wrote (kill -9) leaves its temporary files; the next
+// writing of the same target removes the one left for that target, once no
+// process holds it. One still being written stays, and so does every file
+// that only looks like one: another target's, another form of name, a
+// folder or a link, an exchange's (which may hold an original).
+TEST(ReplacingFile, ATemporaryFileLeftByAKilledRunGoesWhenItsTargetIsNextWritten)
+{
+    testsupport::ByteTree tree;
+    const QByteArray root = tree.root();
+    const QByteArray target = root + "/caf\xe9.xml";
+    // A name too long for the whole temporary name: cut, with a digest.
+    const QByteArray longTarget = root + '/' + QByteArray(240, 'n') + "\xe9.ini";
+    ASSERT_TRUE(testsupport::writeBytePath(target, "earlier"));
+    ASSERT_TRUE(testsupport::writeBytePath(root + "/precious", "precious"));
+    const QList<QByteArray> lookAlikes = {
+        ".caf\xe9.xml.Ab12Cd",                // any hidden file beside it
+        ".caf\xe9.xml.vardolin-tmp-Ab12C",    // five letters
+        ".caf\xe9.xml.vardolin-tmp-Ab12Cd7",  // seven
+        ".caf\xe9.xml.vardolin-tmp-Ab-2Cd",   // not letters
+        ".caf\xe9.xml.vardolin-tmp-Ab12Cd~",  // a backup of one
+        ".cafe.xml.vardolin-tmp-Ab12Cd",      // another target's
+        "caf\xe9.xml.vardolin-tmp-Ab12Cd",    // not hidden
+        ".caf\xe9.xml.vardolin-swap-Ab12Cd",  // an exchange's
+        '.' + QByteArray(217, 'n') + "~0123456789abcdef.vardolin-tmp-Ab12Cd", // another long name's
+    };
+    for (const QByteArray& name : lookAlikes)
+        ASSERT_TRUE(testsupport::writeBytePath(root + '/' + name, name));
+    ASSERT_EQ(::mkdir((root + "/.caf\xe9.xml.vardolin-tmp-Folder").constData(), 0755), 0);
+    ASSERT_EQ(::symlink("precious", (root + "/.caf\xe9.xml.vardolin-tmp-ToPrec").constData()), 0);
+    const QList<QByteArray> before = namesIn(root);
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A run that writes both files and is killed before it commits them.
+        ::close(ready[0]);
+        ReplacingFile a(nativepath::fromBytes(target));
+        ReplacingFile b(nativepath::fromBytes(longTarget));
+        const char ok = a.open() && a.write("half") && b.open() && b.write("half") ? '1' : '0';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    const ssize_t got = ::read(ready[0], &ok, 1);
+    ::close(ready[0]);
+    const auto killChild = [child] {
+        ::kill(child, SIGKILL);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    };
+    if (got != 1 || ok != '1') {
+        killChild();
+        FAIL() << "the writing run could not start";
+    }
+    QList<QByteArray> left;
+    for (const QByteArray& name : namesIn(root))
+        if (!before.contains(name))
+            left << name;
+    ASSERT_EQ(left.size(), 2);
+    for (const QByteArray& name : left) {
+        EXPECT_LE(name.size(), 255);
+        EXPECT_TRUE(name.startsWith(".caf\xe9.xml.vardolin-tmp-") || name.startsWith(".nnnn")) << name.constData();
+    }
+
+    // While the run lives, its files are its own.
+    ASSERT_TRUE(replacingfile::write(nativepath::fromBytes(target), "second"));
+    ASSERT_TRUE(wholefile::write(nativepath::fromBytes(longTarget), "second"));
+    EXPECT_EQ(namesIn(root).size(), before.size() + 3) << "the live run's two files and the long one";
+
+    killChild();
+    ASSERT_TRUE(replacingfile::write(nativepath::fromBytes(target), "third"));
+    ASSERT_TRUE(wholefile::write(nativepath::fromBytes(longTarget), "third"));
+    QList<QByteArray> expected = before;
+    expected << longTarget.mid(root.size() + 1);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(root).join('|').toStdString(), expected.join('|').toStdString())
+        << "only the killed run's files are gone";
+    EXPECT_EQ(testsupport::readBytePath(target).value_or(""), "third");
+    EXPECT_EQ(testsupport::readBytePath(longTarget).value_or(""), "third");
+    for (const QByteArray& name : lookAlikes)
+        EXPECT_EQ(testsupport::readBytePath(root + '/' + name).value_or(""), name);
+    EXPECT_EQ(testsupport::readBytePath(root + "/precious").value_or(""), "precious");
+}
+
+// Two writers of one target in one process: neither takes the other's
+// temporary file for one left behind.
+TEST(ReplacingFile, AFileBeingWrittenIsNeverTakenForOneLeftBehind)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xml"));
+    ReplacingFile first(path);
+    ASSERT_TRUE(first.open());
+    ASSERT_TRUE(first.write("first"));
+    ASSERT_TRUE(replacingfile::write(path, "second"));
+    ASSERT_TRUE(first.commit()) << first.errorString().toStdString();
+    EXPECT_EQ(readFile(path), QByteArray("first"));
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("out.xml")});
 }
 

@@ -61,7 +61,14 @@ ReaderContext contexteLecture(const ContexteAnalyseXML& ctx, const QString& path
     ReaderContext r;
     r.OptXMLVides = ctx.options.OptXMLVides;
     r.OptAccentsMac = ctx.options.OptAccentsMac;
-    r.onShortRead = ctx.onShortRead;
+    // Two readers of one file (an image's IPTC and XMP, a PDF's dictionary and
+    // XMP) each find it short: the file is told once.
+    if (ctx.onShortRead) {
+        r.onShortRead = [tell = ctx.onShortRead, told = std::make_shared<bool>(false)](const QString& p) {
+            if (!std::exchange(*told, true))
+                tell(p);
+        };
+    }
     r.plafondTexte = ctx.plafondTexte;
     if (ctx.onTextCut)
         r.onTextCut = [&ctx, path](const QString& field) { ctx.onTextCut(path, field); };

@@ -6,7 +6,9 @@
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
 #include "platform/property_component.h"
+#include "platform/byte_source.h"
 #include "readers/metadonnees_fichier.h"
+#include "readers/reader_file.h"
 #include "test_support.h"
 #include "xmlexport/export_document.h"
 #include "xmlexport/lecteurs_metadonnees.h"
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <fcntl.h>
 #include <libxml/parser.h>
 #include <sys/stat.h>
@@ -77,13 +81,38 @@ public:
     bool empty(const QString&, const QString&) override { return true; }
 };
 
+// The program's readers over files whose bytes stop short of the size they
+// were opened with (100 bytes more than they hold), as a file cut while it is
+// read: each reader reads what arrived and finds the read short.
+class ShortReaders : public LecteursMetadonnees {
+public:
+    void lire(const DescripteurGenre& genre, const QString& p, MetadonneesFichier& m, const ReaderContext& ctx) override
+    {
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        FileByteSource file;
+        file.adopt(fd, st.st_size + 100);
+        lireOuvert(&file, p, genre.lire, m, ctx);
+    }
+    std::unique_ptr<LecteursMetadonnees> copiePourTravailleur() const override
+    {
+        return std::make_unique<ShortReaders>();
+    }
+};
+
 struct ExportRun {
     QString text;
     EtatExportXML etat;
 };
 
 ExportRun exportTree(const QString& folder, const OptionsExportXML& options, LecteursMetadonnees* readers,
-               PropertyComponent* properties = nullptr, int stopAfterYields = 0)
+               PropertyComponent* properties = nullptr, int stopAfterYields = 0,
+               const std::function<void(ContexteAnalyseXML&)>& prepare = {})
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -105,6 +134,8 @@ ExportRun exportTree(const QString& folder, const OptionsExportXML& options, Lec
     ctx.lecteurs = readers;
     ctx.proprietes = properties;
     ctx.progression = stopAfterYields > 0 ? static_cast<ProgressionAnalyseXML*>(&stopper) : &progressionNulle();
+    if (prepare)
+        prepare(ctx);
     AnalyserDossierXML(folder.endsWith(u'/') ? folder : folder + u'/', ctx);
     if (run.etat.ExportXMLEnCours)
         doc.ecrireLigne(ligneFinXML());
@@ -610,4 +641,28 @@ TEST_F(AnalyserTest, EachDifficultNameIsItsOwnFileElement)
     testsupport::removeBytePath(base + '/' + testsupport::kNonUtf8Folder);
     for (const QByteArray& n : testsupport::difficultNames())
         testsupport::removeBytePath(base + '/' + n);
+}
+
+// A file that two readers read (an image's IPTC and XMP, a PDF's dictionary
+// and XMP) and that reads short is told once, whether the files are read by
+// the writing thread alone or ahead by workers.
+TEST_F(AnalyserTest, AShortReadIsToldOncePerFile)
+{
+    file("a.jpg", testsupport::readFile(testsupport::fixturePath(QStringLiteral("readers/iptc/keywords.jpg"))));
+    file("b.pdf", testsupport::readFile(testsupport::fixturePath(QStringLiteral("readers/pdf/one-line-trailer.pdf"))));
+    file("c.htm", "<html><head><title>Page</title></head></html>");
+    file("d.txt", "no reader");
+    ShortReaders readers;
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        QStringList told;
+        const ExportRun run = exportTree(root_, allFamilies(), &readers, nullptr, 0, [&](ContexteAnalyseXML& ctx) {
+            ctx.threadsLecture = threads;
+            ctx.onShortRead = [&told](const QString& path) { told << path; };
+        });
+        EXPECT_TRUE(wellFormed(run.text));
+        EXPECT_TRUE(run.text.contains(QStringLiteral("Paris"))) << "the bytes that arrived are read";
+        EXPECT_EQ(told.join(u'|').toStdString(),
+                  (QStringList{root_ + "/a.jpg", root_ + "/b.pdf", root_ + "/c.htm"}).join(u'|').toStdString());
+    }
 }

@@ -1,7 +1,8 @@
 #include "platform/byte_source.h"
 
+#include "platform/descriptor_io.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,15 +75,7 @@ std::int64_t FileByteSource::readFromFile(std::int64_t offset, char* into, std::
     if (offset >= size_)
         return 0;
     const std::int64_t want = std::min<std::int64_t>(n, size_ - offset);
-    std::int64_t got = 0;
-    while (got < want) {
-        const ssize_t r = ::pread(fd_, into + got, size_t(want - got), off_t(offset + got));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        got += r;
-    }
+    const std::int64_t got = descriptorio::readUpToAt(fd_, into, want, offset);
     if (got < want) {
         // The data end where the bytes stopped, or where the file now ends
         // when it was cut shorter before `offset`; a later read past there

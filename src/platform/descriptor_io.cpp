@@ -8,24 +8,35 @@ namespace descriptorio {
 
 namespace {
 
-// Moves all of `size` bytes of `data` by calls of `transfer(data, count,
+// Moves up to `size` bytes of `data` by calls of `transfer(data, count,
 // offset)`, which moves what it can and says how much as the system calls do:
-// goes on after an interruption and after part of the bytes. False on a
-// failure, or when a call moves nothing (a read at the file's end).
+// goes on after an interruption and after part of the bytes, and stops when
+// a call moves nothing (a read at the file's end) or fails, which *failed
+// then tells. The count moved.
+template <typename Byte, typename Transfer>
+qint64 transferUpTo(Byte* data, qint64 size, qint64 offset, bool* failed, Transfer transfer)
+{
+    qint64 moved = 0;
+    bool failure = false;
+    while (moved < size) {
+        const ssize_t n = transfer(data + moved, std::size_t(size - moved), off_t(offset + moved));
+        if (n < 0 && errno == EINTR)
+            continue;
+        failure = n < 0;
+        if (n <= 0)
+            break;
+        moved += n;
+    }
+    if (failed != nullptr)
+        *failed = failure;
+    return moved;
+}
+
+// All of `size` bytes, or false.
 template <typename Byte, typename Transfer>
 bool transferWhole(Byte* data, qint64 size, qint64 offset, Transfer transfer)
 {
-    while (size > 0) {
-        const ssize_t n = transfer(data, std::size_t(size), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
+    return transferUpTo(data, size, offset, nullptr, transfer) >= size;
 }
 
 } // namespace
@@ -45,6 +56,17 @@ bool readAt(int fd, char* into, qint64 size, qint64 offset)
 {
     return transferWhole(into, size, offset,
                          [fd](char* to, std::size_t n, off_t at) { return ::pread(fd, to, n, at); });
+}
+
+qint64 readUpTo(int fd, char* into, qint64 size, bool* failed)
+{
+    return transferUpTo(into, size, 0, failed, [fd](char* to, std::size_t n, off_t) { return ::read(fd, to, n); });
+}
+
+qint64 readUpToAt(int fd, char* into, qint64 size, qint64 offset, bool* failed)
+{
+    return transferUpTo(into, size, offset, failed,
+                        [fd](char* to, std::size_t n, off_t at) { return ::pread(fd, to, n, at); });
 }
 
 } // namespace descriptorio

@@ -1,4 +1,5 @@
 #include "platform/file_loader.h"
+#include "platform/descriptor_io.h"
 #include "platform/native_path.h"
 
 #include <QFile>
@@ -50,15 +51,12 @@ LoadResult loadLeadingBytes(const QString& path, const std::function<bool(QByteA
         const qsizetype before = result.bytes.size();
         const qsizetype want = qsizetype(std::min<std::int64_t>(kPiece, holdCap - before));
         result.bytes.resize(before + want);
-        const ssize_t n = ::read(fd, result.bytes.data() + before, static_cast<size_t>(want));
-        if (n < 0 && errno == EINTR) {
-            result.bytes.truncate(before);
-            continue;
-        }
-        result.bytes.truncate(before + (n > 0 ? qsizetype(n) : 0));
-        if (n < 0)
+        bool failed = false;
+        const qsizetype n = qsizetype(descriptorio::readUpTo(fd, result.bytes.data() + before, want, &failed));
+        result.bytes.truncate(before + n);
+        if (failed)
             result.status = LoadStatus::ShortRead;
-        if (n <= 0 || enough(result.bytes))
+        if ((n > 0 && enough(result.bytes)) || n < want)
             break;
     }
     ::close(fd);
@@ -77,15 +75,7 @@ LoadResult loadWholeFile(const QString& path, std::int64_t sizeCap)
         return result;
     }
     result.bytes.resize(static_cast<qsizetype>(result.size));
-    std::int64_t got = 0;
-    while (got < result.size) {
-        const ssize_t n = ::read(fd, result.bytes.data() + got, static_cast<size_t>(result.size - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
+    const std::int64_t got = descriptorio::readUpTo(fd, result.bytes.data(), result.size);
     ::close(fd);
     if (got < result.size) {
         result.bytes.truncate(static_cast<qsizetype>(got));

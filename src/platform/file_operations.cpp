@@ -306,14 +306,11 @@ bool copyFileReplacing(const QString& from, const QString& to, QString* error)
     if (!copy.open())
         return fail(copy.errorString());
     QByteArray chunk(1 << 20, Qt::Uninitialized);
-    while (true) {
-        const ssize_t n = ::read(in, chunk.data(), std::size_t(chunk.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+    for (qsizetype n = chunk.size(); n == chunk.size();) {
+        bool failed = false;
+        n = qsizetype(descriptorio::readUpTo(in, chunk.data(), chunk.size(), &failed));
+        if (failed)
             return fail(errnoText(errno));
-        if (n == 0)
-            break;
         if (!copy.write(QByteArrayView(chunk.constData(), n)))
             return fail(copy.errorString());
     }

@@ -434,18 +434,19 @@ using descriptorio::writeAt;
 // The whole content of an open regular file; no value when it cannot be read.
 std::optional<QByteArray> readAll(int fd, qint64 sizeHint)
 {
+    constexpr qsizetype kPiece = 65536;
     QByteArray bytes;
     bytes.reserve(qsizetype(sizeHint));
-    char buffer[65536];
     for (;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, off_t(bytes.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+        const qsizetype before = bytes.size();
+        bytes.resize(before + kPiece);
+        bool failed = false;
+        const qsizetype n = qsizetype(descriptorio::readUpToAt(fd, bytes.data() + before, kPiece, before, &failed));
+        bytes.truncate(before + n);
+        if (failed)
             return std::nullopt;
-        if (n == 0)
+        if (n < kPiece)
             return bytes;
-        bytes.append(buffer, qsizetype(n));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -104,4 +105,53 @@ TEST(DescriptorIo, ATransferTheDescriptorRefusesFails)
     EXPECT_FALSE(descriptorio::readAt(-1, into, 3, 0));
     EXPECT_FALSE(descriptorio::writeAt(-1, "x", 1, 0));
     EXPECT_EQ(readOnly.content(), QByteArray("abc"));
+}
+
+// A read of what arrives gives the bytes up to the end of the file, however
+// they come (a pipe fed in pieces), and tells a failure apart from the end;
+// at an offset it leaves the position, at the position it moves it.
+TEST(DescriptorIo, ReadUpToGivesWhatArrivesAndTellsAFailure)
+{
+    const QByteArray bytes = "0123456789";
+    struct Case {
+        qint64 offset; // -1: at the position
+        qint64 size;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 10, "0123456789"}, {3, 4, "3456"}, {8, 5, "89"}, {10, 3, ""}, {50, 2, ""}, {-1, 4, "2345"}, {-1, 20, "6789"},
+    };
+    OpenFile file(bytes, O_RDONLY);
+    ASSERT_EQ(::lseek(file.fd, 2, SEEK_SET), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offset << "+" << c.size);
+        const off_t position = file.position();
+        QByteArray into(qsizetype(c.size), '#');
+        bool failed = true;
+        const qint64 got = c.offset < 0 ? descriptorio::readUpTo(file.fd, into.data(), c.size, &failed)
+                                        : descriptorio::readUpToAt(file.fd, into.data(), c.size, c.offset, &failed);
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(into.left(qsizetype(got)), QByteArray(c.expected));
+        EXPECT_EQ(file.position(), c.offset < 0 ? position + got : position);
+    }
+
+    // A pipe whose writer gave its bytes in pieces and closed it.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    for (const char* piece : {"ab", "cde", "f"})
+        ASSERT_EQ(::write(ends[1], piece, std::strlen(piece)), ssize_t(std::strlen(piece)));
+    ::close(ends[1]);
+    QByteArray into(16, '#');
+    bool failed = true;
+    EXPECT_EQ(descriptorio::readUpTo(ends[0], into.data(), into.size(), &failed), 6);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(into.left(6), QByteArray("abcdef"));
+    ::close(ends[0]);
+
+    // A descriptor that cannot be read: nothing, and a failure.
+    OpenFile writeOnly(bytes, O_WRONLY);
+    EXPECT_EQ(descriptorio::readUpTo(writeOnly.fd, into.data(), 4, &failed), 0);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(descriptorio::readUpToAt(writeOnly.fd, into.data(), 4, 0, &failed), 0);
+    EXPECT_TRUE(failed);
 }

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The applications for a type: the user's added ones first, then the
 // installed ones, each once, without those the user removed.
@@ -89,6 +93,58 @@ TEST(DesktopShell, NamesThatAreNotUtf8KeepTheirBytes)
     EXPECT_TRUE(sawSize);
     // A name that is not UTF-8 is beyond the temporary folder's own clean-up.
     std::remove(nativepath::toBytes(path).constData());
+}
+
+// A file whose name is not UTF-8 has every fact a UTF-8 name has: the same
+// facts, the same values but for its name, for a file, a folder and a link.
+TEST(DesktopShell, FileFactsAreCompleteWhateverTheNamesBytes)
+{
+    testsupport::ByteTree tree;
+    const QByteArray root = tree.root();
+    struct Case {
+        const char* kind;
+        std::function<bool(const QByteArray& path)> make;
+    };
+    const Case cases[] = {
+        {"file", [](const QByteArray& p) { return testsupport::writeBytePath(p, "<html><body>hello</body></html>"); }},
+        {"folder", [](const QByteArray& p) { return ::mkdir(p.constData(), 0750) == 0; }},
+        {"link", [](const QByteArray& p) {
+             return testsupport::writeBytePath(p + ".t", "x")
+                    && ::symlink((p.mid(p.lastIndexOf('/') + 1) + ".t").constData(), p.constData()) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QByteArray plain = root + "/cafe";
+        const QByteArray latin = root + "/caf\xe9";
+        ASSERT_TRUE(c.make(plain));
+        ASSERT_TRUE(c.make(latin));
+        // The same times on both (to the second the facts show).
+        const struct timespec times[2] = {{1000000000, 0}, {1100000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, plain.constData(), times, 0), 0);
+        ASSERT_EQ(::utimensat(AT_FDCWD, latin.constData(), times, 0), 0);
+        const auto a = desktopshell::fileFacts(nativepath::fromBytes(plain));
+        const auto b = desktopshell::fileFacts(nativepath::fromBytes(latin));
+        QStringList namesA, namesB;
+        for (const auto& f : a)
+            namesA << f.first;
+        for (const auto& f : b)
+            namesB << f.first;
+        EXPECT_EQ(namesA.join(u',').toStdString(), namesB.join(u',').toStdString());
+        EXPECT_TRUE(namesB.contains(QStringLiteral("Owner"))) << namesB.join(u',').toStdString();
+        EXPECT_TRUE(namesB.contains(QStringLiteral("Modified"))) << namesB.join(u',').toStdString();
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_EQ(b[0].second, QStringLiteral("caf\uFFFD"));
+        for (qsizetype i = 1; i < a.size(); ++i) {
+            if (a[i].first != QLatin1String("Created")) { // the moment each was made
+                EXPECT_EQ(a[i].second.toStdString(), b[i].second.toStdString()) << a[i].first.toStdString();
+            }
+        }
+        testsupport::removeBytePath(plain);
+        testsupport::removeBytePath(latin);
+        testsupport::removeBytePath(plain + ".t");
+        testsupport::removeBytePath(latin + ".t");
+    }
 }
 
 TEST(DesktopShell, DetachedStartTellsWhetherTheProgramRan)

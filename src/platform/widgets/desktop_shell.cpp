@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,17 @@ bool pathExists(const QString& path)
 {
     struct stat st {};
     return ::stat(nativepath::toBytes(path).constData(), &st) == 0;
+}
+
+// The name of the user `uid`, or its number when the system names none.
+QString ownerName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
 }
 
 // The desktop file name of the default application for text/plain; empty when
@@ -111,45 +123,6 @@ QString permissionsText(QFileDevice::Permissions p)
     s += p & QFileDevice::WriteOther ? u'w' : u'-';
     s += p & QFileDevice::ExeOther ? u'x' : u'-';
     return s;
-}
-
-// The facts of a file whose name's bytes are not UTF-8, from its status
-// (QFileInfo cannot name it); names shown with U+FFFD.
-QList<QPair<QString, QString>> bytePathFacts(const QString& path)
-{
-    QList<QPair<QString, QString>> facts;
-    const QLocale locale;
-    const qsizetype slash = path.lastIndexOf(u'/');
-    facts << qMakePair(QStringLiteral("Name"), nativepath::shown(path.mid(slash + 1)));
-    facts << qMakePair(QStringLiteral("Folder"), nativepath::shown(slash > 0 ? path.left(slash) : QStringLiteral("/")));
-    struct stat st {};
-    if (::stat(nativepath::toBytes(path).constData(), &st) != 0) {
-        facts << qMakePair(QStringLiteral("Type"), QStringLiteral("Not found"));
-        return facts;
-    }
-    const bool folder = S_ISDIR(st.st_mode);
-    facts << qMakePair(QStringLiteral("Type"), folder ? QStringLiteral("Folder")
-                                                      : QMimeDatabase().mimeTypeForFile(nativepath::shown(path), QMimeDatabase::MatchExtension).comment());
-    if (S_ISREG(st.st_mode))
-        facts << qMakePair(QStringLiteral("Size"), sizeText(st.st_size));
-    const auto when = [](const struct timespec& t) {
-        return QDateTime::fromSecsSinceEpoch(t.tv_sec).toLocalTime();
-    };
-    facts << qMakePair(QStringLiteral("Modified"), locale.toString(when(st.st_mtim), QLocale::LongFormat));
-    facts << qMakePair(QStringLiteral("Accessed"), locale.toString(when(st.st_atim), QLocale::LongFormat));
-    QFileDevice::Permissions permissions;
-    const std::pair<mode_t, QFileDevice::Permission> bits[] = {
-        {S_IRUSR, QFileDevice::ReadOwner}, {S_IWUSR, QFileDevice::WriteOwner}, {S_IXUSR, QFileDevice::ExeOwner},
-        {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup}, {S_IXGRP, QFileDevice::ExeGroup},
-        {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther}, {S_IXOTH, QFileDevice::ExeOther}};
-    for (const auto& [bit, permission] : bits)
-        if (st.st_mode & bit)
-            permissions |= permission;
-    facts << qMakePair(QStringLiteral("Permissions"), permissionsText(permissions));
-    facts << qMakePair(QStringLiteral("Hidden"),
-                       path.mid(slash + 1).startsWith(QLatin1Char('.')) ? QStringLiteral("Yes")
-                                                                        : QStringLiteral("No"));
-    return facts;
 }
 
 } // namespace
@@ -298,34 +271,67 @@ DesktopShell::Opening openingOfExit(int exitStatus)
 
 QList<QPair<QString, QString>> fileFacts(const QString& path)
 {
-    if (nativepath::hasEscapedBytes(path))
-        return bytePathFacts(path);
+    // Read by the name's bytes, so that a name that is not UTF-8 gives its own
+    // file's facts (shown with U+FFFD), all of them.
+    const QString absolute = absolutePathOf(path);
+    const qsizetype slash = absolute.lastIndexOf(u'/');
+    const QString name = nativepath::shown(absolute.mid(slash + 1));
+    const QByteArray bytes = nativepath::toBytes(absolute);
     QList<QPair<QString, QString>> facts;
-    const QFileInfo info(path);
     const QLocale locale;
-    facts << qMakePair(QStringLiteral("Name"), info.fileName());
-    facts << qMakePair(QStringLiteral("Folder"), info.absolutePath());
-    if (!info.exists()) {
+    facts << qMakePair(QStringLiteral("Name"), name);
+    facts << qMakePair(QStringLiteral("Folder"),
+                       nativepath::shown(slash > 0 ? absolute.left(slash) : QStringLiteral("/")));
+    struct statx st {};
+    if (::statx(AT_FDCWD, bytes.constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
         facts << qMakePair(QStringLiteral("Type"), QStringLiteral("Not found"));
         return facts;
     }
-    const QString type = info.isDir() ? QStringLiteral("Folder")
-                                      : QMimeDatabase().mimeTypeForFile(info).comment();
+    const QMimeDatabase mimes;
+    QString type;
+    if (S_ISDIR(st.stx_mode)) {
+        type = QStringLiteral("Folder");
+    } else if (S_ISREG(st.stx_mode)) {
+        // By its name and its first bytes, as the file manager tells it.
+        QFile file;
+        const int fd = ::open(bytes.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            type = mimes.mimeTypeForFileNameAndData(name, &file).comment();
+        else {
+            if (fd >= 0)
+                ::close(fd);
+            type = mimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment();
+        }
+    } else {
+        const char* kind = S_ISCHR(st.stx_mode)    ? "inode/chardevice"
+                           : S_ISBLK(st.stx_mode)  ? "inode/blockdevice"
+                           : S_ISFIFO(st.stx_mode) ? "inode/fifo"
+                                                   : "inode/socket";
+        type = mimes.mimeTypeForName(QString::fromLatin1(kind)).comment();
+    }
     facts << qMakePair(QStringLiteral("Type"), type);
-    if (info.isFile())
-        facts << qMakePair(QStringLiteral("Size"), sizeText(info.size()));
-    const QDateTime birth = info.birthTime();
-    if (birth.isValid())
-        facts << qMakePair(QStringLiteral("Created"), locale.toString(birth, QLocale::LongFormat));
-    facts << qMakePair(QStringLiteral("Modified"),
-                       locale.toString(info.lastModified(), QLocale::LongFormat));
-    facts << qMakePair(QStringLiteral("Accessed"),
-                       locale.toString(info.lastRead(), QLocale::LongFormat));
-    facts << qMakePair(QStringLiteral("Owner"), info.owner());
-    facts << qMakePair(QStringLiteral("Permissions"), permissionsText(info.permissions()));
+    if (S_ISREG(st.stx_mode))
+        facts << qMakePair(QStringLiteral("Size"), sizeText(qint64(st.stx_size)));
+    const auto when = [&locale](const struct statx_timestamp& t) {
+        return locale.toString(QDateTime::fromMSecsSinceEpoch(t.tv_sec * 1000 + t.tv_nsec / 1000000),
+                               QLocale::LongFormat);
+    };
+    if (st.stx_mask & STATX_BTIME)
+        facts << qMakePair(QStringLiteral("Created"), when(st.stx_btime));
+    facts << qMakePair(QStringLiteral("Modified"), when(st.stx_mtime));
+    facts << qMakePair(QStringLiteral("Accessed"), when(st.stx_atime));
+    facts << qMakePair(QStringLiteral("Owner"), ownerName(st.stx_uid));
+    QFileDevice::Permissions permissions;
+    const std::pair<mode_t, QFileDevice::Permission> bits[] = {
+        {S_IRUSR, QFileDevice::ReadOwner}, {S_IWUSR, QFileDevice::WriteOwner}, {S_IXUSR, QFileDevice::ExeOwner},
+        {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup}, {S_IXGRP, QFileDevice::ExeGroup},
+        {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther}, {S_IXOTH, QFileDevice::ExeOther}};
+    for (const auto& [bit, permission] : bits)
+        if (st.stx_mode & bit)
+            permissions |= permission;
+    facts << qMakePair(QStringLiteral("Permissions"), permissionsText(permissions));
     facts << qMakePair(QStringLiteral("Hidden"),
-                       info.fileName().startsWith(QLatin1Char('.')) ? QStringLiteral("Yes")
-                                                                    : QStringLiteral("No"));
+                       name.startsWith(QLatin1Char('.')) ? QStringLiteral("Yes") : QStringLiteral("No"));
     return facts;
 }
 

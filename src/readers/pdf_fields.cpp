@@ -1,4 +1,5 @@
 #include "readers/pdf_fields.h"
+#include "readers/pdf_tokens.h"
 
 #include "platform/vb_strings.h"
 #include "platform/windows1252.h"
@@ -25,12 +26,6 @@ int hexValue(char c)
 }
 
 bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
-
-// White space of PDF Reference 3.1.1.
-bool isPdfWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
-}
 
 bool startsWithByteOrderMark(QByteArrayView bytes)
 {
@@ -219,7 +214,7 @@ QByteArray HexVersTexte(QByteArrayView hex)
     out.reserve(hex.size() / 2);
     int high = -1;
     for (const char c : hex) {
-        if (isPdfWhiteSpace(c))
+        if (pdfsyntax::isWhiteSpace(c))
             continue;
         if (!isHexDigit(c))
             break;

@@ -8,12 +8,6 @@ namespace {
 
 constexpr qint64 kIntMax = 2147483647;
 
-// White space (PDF Reference 3.1.1, table 3.1).
-bool isWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
-}
-
 // Delimiters (PDF Reference 3.1.1): they end a run of regular characters.
 bool isDelimiter(char c)
 {

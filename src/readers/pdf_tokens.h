@@ -18,6 +18,12 @@
 
 namespace pdfsyntax {
 
+// White space (PDF Reference 3.1.1, table 3.1).
+constexpr bool isWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
+}
+
 enum class TokenKind {
     End,           // nothing but white space and comments up to the end of the text
     Integer,       // "12", "+3", "-7"

@@ -1,5 +1,4 @@
 #include "readers/pdf_fields.h"
-#include "readers/pdf_tokens.h"
 
 #include "platform/vb_strings.h"
 #include "platform/windows1252.h"

@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <array>
+
 namespace {
 
 // The message naming the lines of the reports list that could not be read;
@@ -52,19 +54,13 @@ QString texteSelection(const OptionsConfiguration& o, const std::function<QStrin
             s += texte(18) + QLatin1Char(' ') + o.ExtensionsExcluded;
         }
     } else {
+        // The short names of the kinds, in the switches' order.
+        static constexpr std::array<const char*, kGenresInclus.size()> kNoms = {"MS", "OOO", "HTML",
+                                                                               "PDF", "IPTC", "XMP"};
         QStringList noms;
-        if (o.InclureOffice)
-            noms << QStringLiteral("MS");
-        if (o.InclureOO)
-            noms << QStringLiteral("OOO");
-        if (o.InclureHTML)
-            noms << QStringLiteral("HTML");
-        if (o.InclurePDF)
-            noms << QStringLiteral("PDF");
-        if (o.InclureJPEG)
-            noms << QStringLiteral("IPTC");
-        if (o.InclureXMP)
-            noms << QStringLiteral("XMP");
+        for (std::size_t i = 0; i < kGenresInclus.size(); ++i)
+            if (o.*kGenresInclus[i])
+                noms << QLatin1String(kNoms[i]);
         s = noms.join(QLatin1Char('/'));
     }
     return texte(19) + QLatin1Char(' ') + s;

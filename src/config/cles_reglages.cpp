@@ -112,7 +112,7 @@ void lireCle(const QString& section, const Cle<Options>& cle, Options& o, const 
 {
     // A missing key gives the value of a configuration without the section.
     static const Options defauts;
-    const CleFixe fixe{section, cle.nom, cle.forme == Forme::Chemin ? Valeur::Chemin : Valeur::Court};
+    const CleFixe fixe{section, cle.nom, valeurDeForme(cle.forme)};
     if (auto* m = std::get_if<bool Options::*>(&cle.membre)) {
         switch (cle.forme) {
         case Forme::CaseOn: o.*(*m) = iniform::readOnSwitch(fixe, f); return;
@@ -124,11 +124,19 @@ void lireCle(const QString& section, const Cle<Options>& cle, Options& o, const 
         o.*(*m) = iniform::readColour(fixe, f, defauts.*(*m));
         return;
     }
-    const auto m = std::get<QString Options::*>(cle.membre);
+    if (auto* m = std::get_if<qint16 Options::*>(&cle.membre)) {
+        o.*(*m) = iniform::readNumber16(fixe, f, defauts.*(*m));
+        return;
+    }
+    auto* m = std::get_if<QString Options::*>(&cle.membre);
+    if (m == nullptr)
+        return;
     if (cle.forme == Forme::TexteLong)
-        o.*m = lireTexteLong(section, nomDe(cle.nom), nomDe(cle.nom2), f);
+        o.*(*m) = lireTexteLong(section, nomDe(cle.nom), nomDe(cle.nom2), f);
+    else if (cle.forme == Forme::Liste)
+        o.*(*m) = sansBlancs(LireINI(fixe, f));
     else
-        o.*m = iniform::readText(fixe, f, defauts.*m);
+        o.*(*m) = iniform::readText(fixe, f, defauts.*(*m));
 }
 
 template <class Options>
@@ -139,15 +147,26 @@ QList<ini::Assignment> assignationsCle(const QString& section, const Cle<Options
         return {{section, nom, texteCase(o.*(*m))}};
     if (auto* m = std::get_if<qint32 Options::*>(&cle.membre))
         return {{section, nom, QString::number(o.*(*m))}};
-    const QString& texte = o.*std::get<QString Options::*>(cle.membre);
+    if (auto* m = std::get_if<qint16 Options::*>(&cle.membre))
+        return {{section, nom, QString::number(o.*(*m))}};
+    auto* m = std::get_if<QString Options::*>(&cle.membre);
+    if (m == nullptr)
+        return {};
+    const QString& texte = o.*(*m);
     switch (cle.forme) {
     case Forme::TexteLong: return clesTexteLong(section, nom, nomDe(cle.nom2), texte);
     case Forme::TexteSansBlancs: return {{section, nom, vb::trim(texte)}};
+    case Forme::Liste: return {{section, nom, sansBlancs(texte)}};
     default: return {{section, nom, texte}};
     }
 }
 
 } // namespace
+
+void lire(const Cle<OptionsConfiguration>& cle, OptionsConfiguration& options, const QString& fichier)
+{
+    lireCle(configuration::kSection.toString(), cle, options, fichier);
+}
 
 void lire(const Cle<OptionsHTML>& cle, OptionsHTML& options, const QString& fichier)
 {
@@ -157,6 +176,11 @@ void lire(const Cle<OptionsHTML>& cle, OptionsHTML& options, const QString& fich
 void lire(const Cle<OptionsXML>& cle, OptionsXML& options, const QString& fichier)
 {
     lireCle(kSectionXML, cle, options, fichier);
+}
+
+QList<ini::Assignment> assignations(const Cle<OptionsConfiguration>& cle, const OptionsConfiguration& options)
+{
+    return assignationsCle(configuration::kSection.toString(), cle, options);
 }
 
 QList<ini::Assignment> assignations(const Cle<OptionsHTML>& cle, const OptionsHTML& options)
@@ -181,6 +205,15 @@ QString texteCase(bool coche)
 
 } // namespace reglages
 
+QString sansBlancs(const QString& liste)
+{
+    QString out;
+    out.reserve(liste.size());
+    for (const QChar c : liste)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
 
 OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierProgramme)
 {

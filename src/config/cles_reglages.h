@@ -1,9 +1,10 @@
-// Reading and writing the sections HTML and XML of a configuration file through
-// their table (config/table_cles.h): loading, the dialogs that store them and
-// the batch mode go through it, so a key has one name, one form and one default
-// wherever it is used.
+// Reading and writing the sections Configuration, HTML and XML of a configuration
+// file through their tables (config/table_cles.h): loading, the dialogs that store
+// them and the batch mode go through it, so a key has one name, one form and one
+// default wherever it is used.
 #pragma once
 
+#include "config/options_configuration.h"
 #include "config/options_html.h"
 #include "config/options_xml.h"
 #include "config/table_cles.h"
@@ -14,11 +15,14 @@
 
 namespace reglages {
 
-// Reads one key into its member (the member keeps its value as the default).
+// Reads one key into its member; a missing key gives the options' default.
+void lire(const Cle<OptionsConfiguration>& cle, OptionsConfiguration& options, const QString& fichier);
 void lire(const Cle<OptionsHTML>& cle, OptionsHTML& options, const QString& fichier);
 void lire(const Cle<OptionsXML>& cle, OptionsXML& options, const QString& fichier);
 
-// The assignments that store a member: one, or two for a long text.
+// The assignments that store a member: one, or two for a long text (none for a
+// key that holds no member).
+QList<ini::Assignment> assignations(const Cle<OptionsConfiguration>& cle, const OptionsConfiguration& options);
 QList<ini::Assignment> assignations(const Cle<OptionsHTML>& cle, const OptionsHTML& options);
 QList<ini::Assignment> assignations(const Cle<OptionsXML>& cle, const OptionsXML& options);
 
@@ -27,6 +31,15 @@ bool ecrire(const Cle<OptionsXML>& cle, const OptionsXML& options, const QString
 
 // The text a box form stores for a state.
 QString texteCase(bool coche);
+
+} // namespace reglages
+
+// A comma-separated extension list without any blank or other white space: a tab
+// or a line break typed or pasted into a list would otherwise end up inside an
+// extension.
+QString sansBlancs(const QString& liste);
+
+namespace reglages {
 
 } // namespace reglages
 

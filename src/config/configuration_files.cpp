@@ -12,7 +12,6 @@
 
 namespace {
 
-namespace cfg = reglages::configuration;
 namespace cleChoix = reglages::choix;
 
 std::optional<qint32> placementValue(const QString& file, const reglages::CleFixe& key)
@@ -79,74 +78,32 @@ bool ecrirePlacementFenetre(const QString& fichierChoix, qint32 windowState, qin
                         fichierChoix);
 }
 
-QString sansBlancs(const QString& liste)
-{
-    // Every white space goes, not only the blank: a tab or a line break typed or
-    // pasted into a list would otherwise end up inside an extension.
-    QString out;
-    out.reserve(liste.size());
-    for (const QChar c : liste)
-        if (!c.isSpace())
-            out += c;
-    return out;
-}
-
 OptionsConfiguration lireOptionsConfiguration(const QString& fichierINI, bool systemeNT,
                                               const QString& dossierCourant)
 {
-    const QString& f = fichierINI;
     OptionsConfiguration o;
-    const QString langue = LireINI(cfg::Langue, f);
-    o.Langue = nomDansDossier(langue) ? langue : QStringLiteral("English");
-    o.DernierRepertoire = iniform::readText(cfg::Repertoire, f, dossierCourant);
-    o.InclureExtensions = iniform::readOffSwitch(cfg::InclureExtensions, f);
-    o.ExtensionsSelected = sansBlancs(LireINI(cfg::ExtensionsSelected, f));
+    for (const reglages::Cle<OptionsConfiguration>& cle : reglages::clesConfiguration())
+        reglages::lire(cle, o, fichierINI);
+    if (!nomDansDossier(o.Langue))
+        o.Langue = OptionsConfiguration{}.Langue;
+    if (o.DernierRepertoire.isEmpty())
+        o.DernierRepertoire = dossierCourant;
     o.ExtensionsSelectedMaj = vb::ucase(o.ExtensionsSelected);
-    o.ExtensionsExcluded = sansBlancs(LireINI(cfg::ExtensionsExcluded, f));
     o.ExtensionsExcludedMaj = vb::ucase(o.ExtensionsExcluded);
-    o.ExtensionsSelectedForModification =
-        sansBlancs(LireINI(cfg::ExtensionsSelectedForModification, f));
     o.ExtensionsSelectedForModificationMaj = vb::ucase(o.ExtensionsSelectedForModification);
-    o.InclureTout = iniform::readAllSwitch(cfg::InclureTout, f);
-    o.UtiliserCacheNTFS = systemeNT && iniform::readOffSwitch(cfg::UseNTFSCache, f);
-    o.InclureOffice = iniform::readOffSwitch(cfg::InclureOffice, f);
-    o.InclureOO = iniform::readOffSwitch(cfg::InclureOO, f);
-    o.InclurePDF = iniform::readOffSwitch(cfg::InclurePDF, f);
-    o.InclureHTML = iniform::readOffSwitch(cfg::InclureHTML, f);
-    o.InclureJPEG = iniform::readOffSwitch(cfg::InclureJPEG, f);
-    o.InclureXMP = iniform::readOffSwitch(cfg::InclureXMP, f);
-    o.InclureCaches = iniform::readOnSwitch(cfg::InclureCaches, f);
-    o.Surligner = iniform::readOnSwitch(cfg::Surligner, f);
-    o.SurlignerProprietesPersonnelles =
-        iniform::readOnSwitch(cfg::SurlignerProprietesPersonnelles, f);
-    o.CouleurSurlignage =
-        iniform::readColour(cfg::CouleurSurlignage, f, qint32(0x8000000D));
-    o.ToolTips = iniform::readOnSwitch(cfg::ToolTips, f);
-    o.Contextuel = iniform::readOnSwitch(cfg::Contextuel, f);
-    o.DoubleClicProprietes = iniform::readOffSwitch(cfg::DoubleClicProprietes, f);
-    o.BarreHorizontale = iniform::readOffSwitch(cfg::BarreHorizontale, f);
-    o.HeureLocale = iniform::readOffSwitch(cfg::LocalTime, f);
-    const qint16 lignes = iniform::readNumber16(cfg::LignesTexte, f, 1);
-    o.LignesTexte = (lignes >= 1 && lignes <= 5) ? lignes : qint16(1);
+    o.UtiliserCacheNTFS = systemeNT && o.UtiliserCacheNTFS;
+    if (o.LignesTexte < 1 || o.LignesTexte > 5)
+        o.LignesTexte = OptionsConfiguration{}.LignesTexte;
     return o;
 }
 
 bool ecrireSelectionFichiers(const OptionsConfiguration& o, const QString& fichierINI)
 {
-    const QString& f = fichierINI;
     QList<ini::Assignment> cles;
-    cles.append(assignation(cfg::InclureOffice, reglages::texteCase(o.InclureOffice)));
-    cles.append(assignation(cfg::InclureOO, reglages::texteCase(o.InclureOO)));
-    cles.append(assignation(cfg::InclureHTML, reglages::texteCase(o.InclureHTML)));
-    cles.append(assignation(cfg::InclurePDF, reglages::texteCase(o.InclurePDF)));
-    cles.append(assignation(cfg::InclureJPEG, reglages::texteCase(o.InclureJPEG)));
-    cles.append(assignation(cfg::InclureXMP, reglages::texteCase(o.InclureXMP)));
-    cles.append(assignation(cfg::InclureExtensions, reglages::texteCase(o.InclureExtensions)));
-    cles.append(assignation(cfg::ExtensionsSelected, sansBlancs(o.ExtensionsSelected)));
-    cles.append(assignation(cfg::ExtensionsExcluded, sansBlancs(o.ExtensionsExcluded)));
-    cles.append(assignation(cfg::InclureTout, reglages::texteCase(o.InclureTout)));
-    cles.append(assignation(cfg::InclureCaches, reglages::texteCase(o.InclureCaches)));
-    return writeIniKeys(cles, f);
+    for (const reglages::Cle<OptionsConfiguration>& cle :
+         reglages::clesConfiguration().first(reglages::configuration::kClesSelection))
+        cles.append(reglages::assignations(cle, o));
+    return writeIniKeys(cles, fichierINI);
 }
 
 namespace {

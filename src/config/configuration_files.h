@@ -57,15 +57,13 @@ bool ecrirePlacementFenetre(const QString& fichierChoix, qint32 windowState, qin
 // --- N.ini --------------------------------------------------------------------------
 
 // Section Configuration, as ChargerConfiguration reads it (without the column widths
-// and the sort keys). UseNTFSCache is read only when systemeNT; Repertoire defaults to
-// dossierCourant; a Langue naming a file outside the Language folder gives "English".
+// and the sort keys), through its table. UseNTFSCache is read only when systemeNT;
+// Repertoire defaults to dossierCourant; a Langue naming a file outside the Language
+// folder gives "English"; LignesTexte outside 1 to 5 gives 1.
 OptionsConfiguration lireOptionsConfiguration(const QString& fichierINI, bool systemeNT,
                                               const QString& dossierCourant);
 
-// A comma-separated extension list without any blank or other white space.
-QString sansBlancs(const QString& liste);
-
-// The file selection dialog's eleven keys, in their stored order (one write);
+// The file selection dialog's eleven keys (the first of the table), in their stored order (one write);
 // false when the file could not be written (it is then unchanged).
 bool ecrireSelectionFichiers(const OptionsConfiguration& options, const QString& fichierINI);
 

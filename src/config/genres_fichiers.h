@@ -6,6 +6,7 @@
 // and one reader in src/readers.
 #pragma once
 
+#include "config/genres_inclus.h"
 #include "config/options_xml.h"
 #include "config/table_proprietes.h"
 #include "readers/metadonnees_fichier.h"
@@ -15,16 +16,6 @@
 #include <QString>
 #include <QStringView>
 #include <span>
-
-// The file-selection switches of the scan, one per kind.
-struct GenresInclus {
-    bool InclureOffice = true; // files of no reader: their OLE property sets
-    bool InclureOO = true;
-    bool InclurePDF = true;
-    bool InclureHTML = true;
-    bool InclureJPEG = true;
-    bool InclureXMP = true;
-};
 
 // The scan's texts for the columns several kinds fill.
 struct ValeursCommunes {

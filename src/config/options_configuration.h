@@ -2,9 +2,12 @@
 // loaded by ChargerConfiguration.
 #pragma once
 
+#include "config/genres_inclus.h"
+
 #include <QString>
 
-struct OptionsConfiguration {
+// The kinds' switches (GenresInclus) are read and stored with the other keys.
+struct OptionsConfiguration : GenresInclus {
     QString Langue = QStringLiteral("English");
     QString DernierRepertoire;                 // key Repertoire
     bool InclureExtensions = false;
@@ -16,12 +19,6 @@ struct OptionsConfiguration {
     QString ExtensionsSelectedForModificationMaj;
     bool InclureTout = true;
     bool UtiliserCacheNTFS = false;            // key UseNTFSCache
-    bool InclureOffice = false;
-    bool InclureOO = false;
-    bool InclurePDF = false;
-    bool InclureHTML = false;
-    bool InclureJPEG = false;
-    bool InclureXMP = false;
     bool InclureCaches = true;
     bool Surligner = true;
     bool SurlignerProprietesPersonnelles = true;

@@ -3,7 +3,6 @@
 #include "config/configuration_files.h"
 #include "platform/vb_strings.h"
 
-#include <algorithm>
 
 namespace selectionfichiers {
 
@@ -24,7 +23,7 @@ bool tientInterdit(const QString& liste)
 Saisie SaisieDepuis(const OptionsConfiguration& o)
 {
     Saisie s;
-    s.genres = {o.InclureOffice, o.InclureOO, o.InclureHTML, o.InclurePDF, o.InclureJPEG, o.InclureXMP};
+    s.genres = o;
     s.option = o.InclureTout ? Tout : (o.InclureExtensions ? Extensions : Metadonnees);
     s.inclure = o.ExtensionsSelected;
     s.exclure = o.ExtensionsExcluded;
@@ -38,19 +37,14 @@ std::optional<int> RefusSaisie(const Saisie& s)
         return 11;
     if (s.option == Extensions && sansBlancs(s.inclure).isEmpty() && sansBlancs(s.exclure).isEmpty())
         return 13;
-    if (s.option == Metadonnees && std::find(s.genres.begin(), s.genres.end(), true) == s.genres.end())
+    if (s.option == Metadonnees && !unGenreInclus(s.genres))
         return 12;
     return std::nullopt;
 }
 
 OptionsConfiguration OptionsDepuis(const Saisie& s, OptionsConfiguration o)
 {
-    o.InclureOffice = s.genres[0];
-    o.InclureOO = s.genres[1];
-    o.InclureHTML = s.genres[2];
-    o.InclurePDF = s.genres[3];
-    o.InclureJPEG = s.genres[4];
-    o.InclureXMP = s.genres[5];
+    static_cast<GenresInclus&>(o) = s.genres;
     o.InclureExtensions = s.option == Extensions;
     o.ExtensionsSelected = sansBlancs(s.inclure);
     o.ExtensionsSelectedMaj = vb::ucase(o.ExtensionsSelected);

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <array>
 #include <optional>
 
 namespace selectionfichiers {
@@ -16,8 +15,8 @@ enum Option { Metadonnees = 0, Extensions = 1, Tout = 2 };
 
 // What the dialog shows.
 struct Saisie {
-    // Office, OpenOffice, HTML, PDF, JPEG/TIFF, XMP.
-    std::array<bool, 6> genres{};
+    // The kinds' boxes, in their order (kGenresInclus).
+    GenresInclus genres;
     int option = Tout;
     QString inclure;   // the two lists as typed
     QString exclure;

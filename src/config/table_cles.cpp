@@ -76,7 +76,7 @@ std::optional<Valeur> valeurDans(std::span<const Cle<Options>> table, QStringVie
 {
     for (const Cle<Options>& c : table) {
         if (memeNom(QStringView(c.nom), nom))
-            return c.forme == Forme::Chemin ? Valeur::Chemin : Valeur::Court;
+            return valeurDeForme(c.forme);
         if (c.nom2 && memeNom(QStringView(c.nom2), nom))
             return Valeur::Court;
     }
@@ -84,6 +84,11 @@ std::optional<Valeur> valeurDans(std::span<const Cle<Options>> table, QStringVie
 }
 
 } // namespace
+
+std::span<const Cle<OptionsConfiguration>> clesConfiguration()
+{
+    return configuration::kCles;
+}
 
 std::span<const Cle<OptionsHTML>> clesHTML()
 {
@@ -102,9 +107,11 @@ const Cle<OptionsXML>& cleXML(CleXML cle)
 
 Valeur valeurDe(QStringView nom)
 {
-    for (const CleFixe* c : kClesFixes)
+    for (const CleFixe* c : kClesChoix)
         if (memeNom(c->nom, nom))
             return c->valeur;
+    if (const std::optional<Valeur> v = valeurDans(clesConfiguration(), nom))
+        return *v;
     if (const std::optional<Valeur> v = valeurDans(clesHTML(), nom))
         return *v;
     return valeurDans(clesXML(), nom).value_or(Valeur::Court);

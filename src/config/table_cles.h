@@ -1,19 +1,24 @@
 // The table of the settings keys that have a fixed name, for every section: each
 // key's section, name and how its value is kept (a short text, a list read
 // whole, or a path stored so that it reads back as the same bytes). The sections
-// HTML and XML also give, for each key, the member of OptionsHTML or OptionsXML
-// it holds and the form of its value. Code names a key by its entry (an object or
-// an enumerator), never by a string, so a misspelt key does not compile.
+// Configuration, HTML and XML give, for each key, the member of
+// OptionsConfiguration, OptionsHTML or OptionsXML it holds and the form of its
+// value, whose default is the member's own; their reading and writing go through
+// these tables (config/cles_reglages.h). Code names a key by its entry (an object
+// or an enumerator), never by a string, so a misspelt key does not compile.
 // Keys whose name is computed (the column widths Largeur0..., the property list)
 // are short texts.
 #pragma once
 
+#include "config/options_configuration.h"
 #include "config/options_html.h"
 #include "config/options_xml.h"
 
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <span>
+#include <string_view>
 #include <variant>
 
 namespace reglages {
@@ -26,43 +31,135 @@ enum class Valeur {
             // (a name that is not UTF-8 goes into the file as its file URL)
 };
 
-// A key with a fixed name, outside the sections HTML and XML.
+// A key with a fixed name as code names it: its section, its name, how it is kept.
 struct CleFixe {
     QStringView section;
     QStringView nom;
     Valeur valeur = Valeur::Court;
 };
 
+// How a value of the sections Configuration, HTML and XML is stored and read back. A check box
+// is stored as its value, "1" ticked and "0" clear; a greyed box of earlier
+// versions stored "2", which each box form reads like any other value that is
+// not "1" or "0". An empty value counts as missing.
+enum class Forme {
+    Texte,           // the text; missing: the member's default
+    TexteSansBlancs, // the same, stored without blanks around it
+    Chemin,          // a path, kept as Valeur::Chemin; missing: the member's default
+    CaseOff,         // on only for "1"; missing: off
+    CaseOn,          // off only for "0"; missing: on
+    CaseTout,        // missing: on; a present value other than "1": off
+    Couleur,         // a VB colour, decimal or &H; stored in decimal; missing or no number: the default
+    TexteLong,       // a text over two keys, nom and nom2 (formeStockee)
+    Liste,           // an extension list, kept as Valeur::Liste, without any white space; missing: empty
+    Nombre,          // a whole number (readNumber16); missing or no number: the member's default
+};
+
+// How a key of a form is kept in the file.
+constexpr Valeur valeurDeForme(Forme forme)
+{
+    return forme == Forme::Chemin ? Valeur::Chemin : forme == Forme::Liste ? Valeur::Liste : Valeur::Court;
+}
+
+template <class Options>
+struct Cle {
+    const char16_t* nom;
+    Forme forme;
+    // The member the key holds; none for a key of the section that another
+    // part of the program reads and stores (the grid's sort).
+    std::variant<std::monostate, QString Options::*, bool Options::*, qint32 Options::*, qint16 Options::*> membre;
+    const char16_t* nom2 = nullptr; // the second key of a long text
+};
+
 // Section Configuration of a configuration's N.ini.
 namespace configuration {
 inline constexpr QStringView kSection = u"Configuration";
-inline constexpr CleFixe Langue{kSection, u"Langue"};
-inline constexpr CleFixe Repertoire{kSection, u"Repertoire", Valeur::Chemin};
-inline constexpr CleFixe InclureExtensions{kSection, u"InclureExtensions"};
-inline constexpr CleFixe ExtensionsSelected{kSection, u"ExtensionsSelected", Valeur::Liste};
-inline constexpr CleFixe ExtensionsExcluded{kSection, u"ExtensionsExcluded", Valeur::Liste};
-inline constexpr CleFixe ExtensionsSelectedForModification{kSection, u"ExtensionsSelectedForModification",
-                                                           Valeur::Liste};
-inline constexpr CleFixe InclureTout{kSection, u"InclureTout"};
-inline constexpr CleFixe UseNTFSCache{kSection, u"UseNTFSCache"};
-inline constexpr CleFixe InclureOffice{kSection, u"InclureOffice"};
-inline constexpr CleFixe InclureOO{kSection, u"InclureOO"};
-inline constexpr CleFixe InclurePDF{kSection, u"InclurePDF"};
-inline constexpr CleFixe InclureHTML{kSection, u"InclureHTML"};
-inline constexpr CleFixe InclureJPEG{kSection, u"InclureJPEG"};
-inline constexpr CleFixe InclureXMP{kSection, u"InclureXMP"};
-inline constexpr CleFixe InclureCaches{kSection, u"InclureCaches"};
-inline constexpr CleFixe Surligner{kSection, u"Surligner"};
-inline constexpr CleFixe SurlignerProprietesPersonnelles{kSection, u"SurlignerProprietesPersonnelles"};
-inline constexpr CleFixe CouleurSurlignage{kSection, u"CouleurSurlignage"};
-inline constexpr CleFixe ToolTips{kSection, u"ToolTips"};
-inline constexpr CleFixe Contextuel{kSection, u"Contextuel"};
-inline constexpr CleFixe DoubleClicProprietes{kSection, u"DoubleClicProprietes"};
-inline constexpr CleFixe BarreHorizontale{kSection, u"BarreHorizontale"};
-inline constexpr CleFixe LocalTime{kSection, u"LocalTime"};
-inline constexpr CleFixe LignesTexte{kSection, u"LignesTexte"};
-inline constexpr CleFixe Sort{kSection, u"Sort"};
-inline constexpr CleFixe Up{kSection, u"Up"};
+
+namespace detail {
+using C = OptionsConfiguration;
+// The kinds' switches are members of the options' base.
+constexpr bool C::*genre(bool GenresInclus::*membre)
+{
+    return static_cast<bool C::*>(membre);
+}
+} // namespace detail
+
+// The keys of the section: first the eleven that the file-selection dialog
+// stores, in its order, then the others.
+inline constexpr std::array<Cle<OptionsConfiguration>, 26> kCles = {{
+    {u"InclureOffice", Forme::CaseOff, detail::genre(&GenresInclus::InclureOffice)},
+    {u"InclureOO", Forme::CaseOff, detail::genre(&GenresInclus::InclureOO)},
+    {u"InclureHTML", Forme::CaseOff, detail::genre(&GenresInclus::InclureHTML)},
+    {u"InclurePDF", Forme::CaseOff, detail::genre(&GenresInclus::InclurePDF)},
+    {u"InclureJPEG", Forme::CaseOff, detail::genre(&GenresInclus::InclureJPEG)},
+    {u"InclureXMP", Forme::CaseOff, detail::genre(&GenresInclus::InclureXMP)},
+    {u"InclureExtensions", Forme::CaseOff, &detail::C::InclureExtensions},
+    {u"ExtensionsSelected", Forme::Liste, &detail::C::ExtensionsSelected},
+    {u"ExtensionsExcluded", Forme::Liste, &detail::C::ExtensionsExcluded},
+    {u"InclureTout", Forme::CaseTout, &detail::C::InclureTout},
+    {u"InclureCaches", Forme::CaseOn, &detail::C::InclureCaches},
+    // A name inside the Language folder; any other reads as the default.
+    {u"Langue", Forme::Texte, &detail::C::Langue},
+    // Missing: the folder the program started in.
+    {u"Repertoire", Forme::Chemin, &detail::C::DernierRepertoire},
+    {u"ExtensionsSelectedForModification", Forme::Liste, &detail::C::ExtensionsSelectedForModification},
+    // Only where the volume keeps named streams.
+    {u"UseNTFSCache", Forme::CaseOff, &detail::C::UtiliserCacheNTFS},
+    {u"Surligner", Forme::CaseOn, &detail::C::Surligner},
+    {u"SurlignerProprietesPersonnelles", Forme::CaseOn, &detail::C::SurlignerProprietesPersonnelles},
+    {u"CouleurSurlignage", Forme::Couleur, &detail::C::CouleurSurlignage},
+    {u"ToolTips", Forme::CaseOn, &detail::C::ToolTips},
+    {u"Contextuel", Forme::CaseOn, &detail::C::Contextuel},
+    {u"DoubleClicProprietes", Forme::CaseOff, &detail::C::DoubleClicProprietes},
+    {u"BarreHorizontale", Forme::CaseOff, &detail::C::BarreHorizontale},
+    {u"LocalTime", Forme::CaseOff, &detail::C::HeureLocale},
+    // 1 to 5; any other number reads as the default.
+    {u"LignesTexte", Forme::Nombre, &detail::C::LignesTexte},
+    // The grid's sort, read and stored with the columns.
+    {u"Sort", Forme::Nombre, {}},
+    {u"Up", Forme::Nombre, {}},
+}};
+// How many entries of kCles the file-selection dialog stores.
+inline constexpr std::size_t kClesSelection = 11;
+
+namespace detail {
+// The entry of a key, found in the table when the program is compiled: a name
+// the table does not hold does not compile.
+constexpr CleFixe fixe(std::u16string_view nom)
+{
+    for (const Cle<OptionsConfiguration>& c : kCles)
+        if (std::u16string_view(c.nom) == nom)
+            return CleFixe{kSection, QStringView(nom.data(), qsizetype(nom.size())), valeurDeForme(c.forme)};
+    throw "not a key of section Configuration";
+}
+} // namespace detail
+
+inline constexpr CleFixe Langue = detail::fixe(u"Langue");
+inline constexpr CleFixe Repertoire = detail::fixe(u"Repertoire");
+inline constexpr CleFixe InclureExtensions = detail::fixe(u"InclureExtensions");
+inline constexpr CleFixe ExtensionsSelected = detail::fixe(u"ExtensionsSelected");
+inline constexpr CleFixe ExtensionsExcluded = detail::fixe(u"ExtensionsExcluded");
+inline constexpr CleFixe ExtensionsSelectedForModification = detail::fixe(u"ExtensionsSelectedForModification");
+inline constexpr CleFixe InclureTout = detail::fixe(u"InclureTout");
+inline constexpr CleFixe UseNTFSCache = detail::fixe(u"UseNTFSCache");
+inline constexpr CleFixe InclureOffice = detail::fixe(u"InclureOffice");
+inline constexpr CleFixe InclureOO = detail::fixe(u"InclureOO");
+inline constexpr CleFixe InclurePDF = detail::fixe(u"InclurePDF");
+inline constexpr CleFixe InclureHTML = detail::fixe(u"InclureHTML");
+inline constexpr CleFixe InclureJPEG = detail::fixe(u"InclureJPEG");
+inline constexpr CleFixe InclureXMP = detail::fixe(u"InclureXMP");
+inline constexpr CleFixe InclureCaches = detail::fixe(u"InclureCaches");
+inline constexpr CleFixe Surligner = detail::fixe(u"Surligner");
+inline constexpr CleFixe SurlignerProprietesPersonnelles = detail::fixe(u"SurlignerProprietesPersonnelles");
+inline constexpr CleFixe CouleurSurlignage = detail::fixe(u"CouleurSurlignage");
+inline constexpr CleFixe ToolTips = detail::fixe(u"ToolTips");
+inline constexpr CleFixe Contextuel = detail::fixe(u"Contextuel");
+inline constexpr CleFixe DoubleClicProprietes = detail::fixe(u"DoubleClicProprietes");
+inline constexpr CleFixe BarreHorizontale = detail::fixe(u"BarreHorizontale");
+inline constexpr CleFixe LocalTime = detail::fixe(u"LocalTime");
+inline constexpr CleFixe LignesTexte = detail::fixe(u"LignesTexte");
+inline constexpr CleFixe Sort = detail::fixe(u"Sort");
+inline constexpr CleFixe Up = detail::fixe(u"Up");
 } // namespace configuration
 
 // ChoixConfiguration.ini: the current configuration and condition set, the
@@ -78,43 +175,14 @@ inline constexpr CleFixe Width{u"MainWindow", u"Width"};
 inline constexpr CleFixe Height{u"MainWindow", u"Height"};
 } // namespace choix
 
-// Every entry above, for looking a key up by its name.
-inline constexpr const CleFixe* kClesFixes[] = {
-    &configuration::Langue, &configuration::Repertoire, &configuration::InclureExtensions,
-    &configuration::ExtensionsSelected, &configuration::ExtensionsExcluded,
-    &configuration::ExtensionsSelectedForModification, &configuration::InclureTout,
-    &configuration::UseNTFSCache, &configuration::InclureOffice, &configuration::InclureOO,
-    &configuration::InclurePDF, &configuration::InclureHTML, &configuration::InclureJPEG,
-    &configuration::InclureXMP, &configuration::InclureCaches, &configuration::Surligner,
-    &configuration::SurlignerProprietesPersonnelles, &configuration::CouleurSurlignage,
-    &configuration::ToolTips, &configuration::Contextuel, &configuration::DoubleClicProprietes,
-    &configuration::BarreHorizontale, &configuration::LocalTime, &configuration::LignesTexte,
-    &configuration::Sort, &configuration::Up, &choix::Nom, &choix::NomConditions,
-    &choix::DisableMassUpdate, &choix::WindowState, &choix::Left, &choix::Top, &choix::Width, &choix::Height,
+// The keys of ChoixConfiguration.ini, for looking a key up by its name.
+inline constexpr const CleFixe* kClesChoix[] = {
+    &choix::Nom, &choix::NomConditions, &choix::DisableMassUpdate, &choix::WindowState,
+    &choix::Left, &choix::Top, &choix::Width, &choix::Height,
 };
 
-// How a value of the sections HTML and XML is stored and read back. A check box
-// is stored as its value, "1" ticked and "0" clear; a greyed box of earlier
-// versions stored "2", which each box form reads like any other value that is
-// not "1" or "0". An empty value counts as missing.
-enum class Forme {
-    Texte,           // the text; missing: the member's default
-    TexteSansBlancs, // the same, stored without blanks around it
-    Chemin,          // a path, kept as Valeur::Chemin; missing: the member's default
-    CaseOff,         // on only for "1"; missing: off
-    CaseOn,          // off only for "0"; missing: on
-    CaseTout,        // missing: on; a present value other than "1": off
-    Couleur,         // a VB colour, decimal or &H; stored in decimal; missing or no number: the default
-    TexteLong,       // a text over two keys, nom and nom2 (formeStockee)
-};
-
-template <class Options>
-struct Cle {
-    const char16_t* nom;
-    Forme forme;
-    std::variant<QString Options::*, bool Options::*, qint32 Options::*> membre;
-    const char16_t* nom2 = nullptr; // the second key of a long text
-};
+// The keys of section Configuration.
+std::span<const Cle<OptionsConfiguration>> clesConfiguration();
 
 inline const QString kSectionHTML = QStringLiteral("HTML");
 inline const QString kSectionXML = QStringLiteral("XML");

@@ -24,8 +24,10 @@ namespace parcours {
 QString cheminDossier(const QString& chemin);
 
 // The file-selection switches and display values the scan reads.
-// The switches of each kind come from GenresInclus (all on by default).
+// The switches of each kind come from GenresInclus; a scan given none lists
+// every kind.
 struct OptionsParcours : GenresInclus {
+    OptionsParcours() : GenresInclus(GenresInclus::tous()) {}
     bool InclureTout = false;
     bool InclureExtensions = false;
     bool InclureCaches = false;

@@ -132,7 +132,7 @@ void frmSelectExtensions::Form_Load()
 
     const Saisie s = SaisieDepuis(optionsConfiguration());
     for (std::size_t i = 0; i < cases.size(); ++i)
-        cases[i]->setChecked(s.genres[i]);
+        cases[i]->setChecked(s.genres.*kGenresInclus[i]);
     txtExtensions->setText(s.inclure);
     txtExtensionsExcluded->setText(s.exclure);
     chkInclureCaches->setChecked(s.caches);
@@ -158,7 +158,7 @@ Saisie frmSelectExtensions::saisie() const
     Saisie s;
     const std::array<QCheckBox*, 6> cases = genres();
     for (std::size_t i = 0; i < cases.size(); ++i)
-        s.genres[i] = cases[i]->isChecked();
+        s.genres.*kGenresInclus[i] = cases[i]->isChecked();
     s.option = optExtensions[Extensions]->isChecked() ? Extensions
                : optExtensions[Tout]->isChecked()     ? Tout
                                                       : Metadonnees;

@@ -83,12 +83,7 @@ parcours::OptionsParcours optionsParcours(const OptionsConfiguration& o, const Q
     parcours::OptionsParcours p;
     p.InclureTout = o.InclureTout;
     p.InclureExtensions = o.InclureExtensions;
-    p.InclureOffice = o.InclureOffice;
-    p.InclureOO = o.InclureOO;
-    p.InclurePDF = o.InclurePDF;
-    p.InclureHTML = o.InclureHTML;
-    p.InclureJPEG = o.InclureJPEG;
-    p.InclureXMP = o.InclureXMP;
+    static_cast<GenresInclus&>(p) = o;
     p.InclureCaches = o.InclureCaches;
     p.ExtensionsSelectedMaj = o.ExtensionsSelectedMaj;
     p.ExtensionsExcludedMaj = o.ExtensionsExcludedMaj;

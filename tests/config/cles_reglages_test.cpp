@@ -22,13 +22,17 @@ void changer(const Cle<Options>& cle, Options& o)
         o.*(*b) = !(o.*(*b));
     } else if (auto* n = std::get_if<qint32 Options::*>(&cle.membre)) {
         o.*(*n) = 0x123456;
-    } else {
-        QString& texte = o.*std::get<QString Options::*>(cle.membre);
+    } else if (auto* n16 = std::get_if<qint16 Options::*>(&cle.membre)) {
+        o.*(*n16) = qint16(o.*(*n16) % 5 + 1);
+    } else if (auto* t = std::get_if<QString Options::*>(&cle.membre)) {
+        QString& texte = o.*(*t);
         const QString nom = QString::fromUtf16(cle.nom);
         if (cle.forme == Forme::TexteLong)
             texte = QStringLiteral("<b>\"t\u00eate\"</b>\r\n") + QString(300, u'x') + QStringLiteral("&#13;&#10;\r\nend");
         else if (cle.forme == Forme::Chemin)
             texte = nativepath::fromBytes(QByteArray("/data/caf\xe9/") + nom.toUtf8());
+        else if (cle.forme == Forme::Liste)
+            texte = QStringLiteral("caf\u00e9,") + nom + QString(300, u'x');
         else
             texte = QStringLiteral("Pr\u00e9fixe ") + nom;
     }
@@ -37,7 +41,15 @@ void changer(const Cle<Options>& cle, Options& o)
 template <class Options>
 bool memeMembre(const Cle<Options>& cle, const Options& a, const Options& b)
 {
-    return std::visit([&](auto m) { return a.*m == b.*m; }, cle.membre);
+    if (auto* m = std::get_if<bool Options::*>(&cle.membre))
+        return a.*(*m) == b.*(*m);
+    if (auto* m = std::get_if<qint32 Options::*>(&cle.membre))
+        return a.*(*m) == b.*(*m);
+    if (auto* m = std::get_if<qint16 Options::*>(&cle.membre))
+        return a.*(*m) == b.*(*m);
+    if (auto* m = std::get_if<QString Options::*>(&cle.membre))
+        return a.*(*m) == b.*(*m);
+    return true;
 }
 
 template <class Options>
@@ -46,6 +58,8 @@ void allerRetour(std::span<const Cle<Options>> table)
     testsupport::ScopedProgramFolder home;
     const QString fichier = home.file(QStringLiteral("Keys.ini"));
     for (const Cle<Options>& cle : table) {
+        if (std::holds_alternative<std::monostate>(cle.membre))
+            continue;
         const std::string nom = QString::fromUtf16(cle.nom).toStdString();
         Options ecrit;
         changer(cle, ecrit);
@@ -108,6 +122,11 @@ void lireLesCases(std::span<const Cle<Options>> table, const QString& section)
 
 } // namespace
 
+TEST(SettingsKeys, EveryConfigurationKeyReadsBackWhatWasWritten)
+{
+    allerRetour(reglages::clesConfiguration());
+}
+
 TEST(SettingsKeys, EveryHtmlKeyReadsBackWhatWasWritten)
 {
     allerRetour(reglages::clesHTML());
@@ -120,6 +139,7 @@ TEST(SettingsKeys, EveryXmlKeyReadsBackWhatWasWritten)
 
 TEST(SettingsKeys, BoxesReadEveryStoredForm)
 {
+    lireLesCases(reglages::clesConfiguration(), reglages::configuration::kSection.toString());
     lireLesCases(reglages::clesHTML(), reglages::kSectionHTML);
     lireLesCases(reglages::clesXML(), reglages::kSectionXML);
 }
@@ -130,6 +150,12 @@ TEST(SettingsKeys, MissingKeysGiveTheOptionsDefaults)
 {
     testsupport::ScopedProgramFolder home;
     const QString absent = home.file(QStringLiteral("None.ini"));
+    for (const Cle<OptionsConfiguration>& cle : reglages::clesConfiguration()) {
+        OptionsConfiguration lu;
+        changer(cle, lu);
+        reglages::lire(cle, lu, absent);
+        EXPECT_TRUE(memeMembre(cle, lu, OptionsConfiguration{})) << QString::fromUtf16(cle.nom).toStdString();
+    }
     for (const Cle<OptionsHTML>& cle : reglages::clesHTML()) {
         OptionsHTML lu;
         changer(cle, lu);
@@ -168,26 +194,44 @@ TEST(SettingsKeys, WrittenFormsAndOrder)
     EXPECT_EQ(lu.value(u"XML", u"IPTCMacXML"), QStringLiteral("0"));
 }
 
-// Every key that holds a path keeps its bytes in the file: the table says
-// which, and a key is looked up by its name as the file compares them.
+// Every key that holds a path keeps its bytes in the file: the tables say
+// which, and a key is looked up by its name as the file compares them, so a
+// path written by its name (as the dialogs and the batch log do) reads back as
+// the same bytes.
 TEST(SettingsKeys, PathKeysAreStoredByTheirBytes)
 {
+    testsupport::ScopedProgramFolder home;
+    const QString fichier = home.file(QStringLiteral("Paths.ini"));
     QStringList chemins;
+    const auto essayer = [&](const QString& section, const QString& nom) {
+        chemins << nom;
+        const QString chemin = nativepath::fromBytes(QByteArray("/data/caf\xe9/") + nom.toUtf8());
+        ASSERT_TRUE(EcrireINI(section, nom, chemin, fichier)) << nom.toStdString();
+        EXPECT_EQ(nativepath::toBytes(LireINI(section, nom, fichier)), nativepath::toBytes(chemin))
+            << nom.toStdString();
+    };
+    for (const Cle<OptionsConfiguration>& cle : reglages::clesConfiguration())
+        if (cle.forme == Forme::Chemin)
+            essayer(reglages::configuration::kSection.toString(), QString::fromUtf16(cle.nom));
     for (const Cle<OptionsHTML>& cle : reglages::clesHTML())
         if (cle.forme == Forme::Chemin)
-            chemins << QString::fromUtf16(cle.nom);
+            essayer(reglages::kSectionHTML, QString::fromUtf16(cle.nom));
     for (const Cle<OptionsXML>& cle : reglages::clesXML())
         if (cle.forme == Forme::Chemin)
-            chemins << QString::fromUtf16(cle.nom);
-    for (const reglages::CleFixe* cle : reglages::kClesFixes)
+            essayer(reglages::kSectionXML, QString::fromUtf16(cle.nom));
+    for (const reglages::CleFixe* cle : reglages::kClesChoix)
         if (cle->valeur == reglages::Valeur::Chemin)
-            chemins << cle->nom.toString();
-    EXPECT_EQ(chemins, (QStringList{"PathListeTableaux", "ImageEnTete", "ImageFond", "ImageDebutTableau",
-                                    "ImagePied", "FileXSL", "DirectoryFileXML", "DirectoryXML", "Repertoire"}));
+            essayer(cle->section.toString(), cle->nom.toString());
+    EXPECT_EQ(chemins, (QStringList{"Repertoire", "PathListeTableaux", "ImageEnTete", "ImageFond",
+                                    "ImageDebutTableau", "ImagePied", "FileXSL", "DirectoryFileXML", "DirectoryXML"}));
+    // The entries code names keys by are the table's.
+    EXPECT_EQ(reglages::configuration::Repertoire.valeur, reglages::Valeur::Chemin);
+    EXPECT_EQ(reglages::configuration::ExtensionsExcluded.valeur, reglages::Valeur::Liste);
     using reglages::Valeur;
     EXPECT_EQ(reglages::valeurDe(u"imagefond"), Valeur::Chemin);
     EXPECT_EQ(reglages::valeurDe(u"REPERTOIRE"), Valeur::Chemin);
     EXPECT_EQ(reglages::valeurDe(u"ExtensionsSelected"), Valeur::Liste);
+    EXPECT_EQ(reglages::valeurDe(u"ExtensionsSelectedForModification"), Valeur::Liste);
     EXPECT_EQ(reglages::valeurDe(u"TexteEnTete2"), Valeur::Court);
     EXPECT_EQ(reglages::valeurDe(u"Largeur3"), Valeur::Court);
 }

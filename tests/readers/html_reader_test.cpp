@@ -390,6 +390,12 @@ TEST(HtmlReader, EveryEncodingOfTheTableReadsAsBrowsersDo)
         MetadonneesFichier m;
         lireOctets(page, LireMetaHTML, m, ReaderContext());
         EXPECT_EQ(m.Html.TitrePage, r.title);
+        // Every other label of the encoding reads the same.
+        for (const QByteArray& label : QByteArray(e->labels).split(' ')) {
+            MetadonneesFichier other;
+            lireOctets(titledPage("<meta charset=\"" + label + "\">", r.bytes), LireMetaHTML, other, ReaderContext());
+            EXPECT_EQ(other.Html.TitrePage, r.title) << label.constData();
+        }
     }
     // Every encoding of the table has its row here, but the one whose labels
     // name encodings browsers refuse (see the next test).

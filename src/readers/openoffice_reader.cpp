@@ -117,7 +117,7 @@ QByteArray longBlock(ByteWindow& data, qsizetype start, qsizetype end, const Rea
             ctx.onTextCut(field);
     };
     QByteArray out;
-    out.reserve(std::min(end - start, 2 * cap + 8));
+    out.reserve(std::min(end - start, cap + 8));
     // Appends the first `room` bytes (or fewer, on a character boundary) from p.
     const auto appendFirstBytes = [&data, &out](qsizetype p, qsizetype room) {
         const qsizetype before = out.size();

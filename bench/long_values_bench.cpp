@@ -1,9 +1,10 @@
 // The OpenOffice.org reader on meta blocks holding values longer than the
 // text cap (one or two values of 9 MiB), beside the PDF reader on an
-// information dictionary of the same size: the time of one read, and the
-// peak resident memory of a child process that reads the file once
-// (peak_MiB, taken from VmHWM; the child starts from the benchmark's own
-// small footprint, reported as start_MiB).
+// information dictionary of the same size: the time of a read repeated in
+// this process, and in a child process that reads the file once, the time of
+// that read (read_ms, on a heap of its own, which earlier reads have not
+// shaped) and its peak resident memory (peak_MiB, taken from VmHWM; the child
+// starts from the benchmark's own small footprint, reported as start_MiB).
 #include "readers/openoffice_reader.h"
 #include "readers/pdf_reader.h"
 #include "readers/reader_file.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sys/wait.h>
@@ -110,19 +112,24 @@ void BM_LongValuePeakMemory(benchmark::State& state)
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(fds[0]);
-            const long kibs[2] = {peakKiB(), (read(which), peakKiB())};
-            [[maybe_unused]] const auto n = ::write(fds[1], kibs, sizeof kibs);
+            const auto started = std::chrono::steady_clock::now();
+            const long before = peakKiB();
+            read(which);
+            const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+            const long figures[3] = {before, peakKiB(), long(took.count())};
+            [[maybe_unused]] const auto n = ::write(fds[1], figures, sizeof figures);
             ::_exit(0);
         }
         ::close(fds[1]);
-        long kibs[2] = {-1, -1};
-        if (::read(fds[0], kibs, sizeof kibs) != sizeof kibs)
-            kibs[0] = kibs[1] = -1;
+        long figures[3] = {-1, -1, -1};
+        if (::read(fds[0], figures, sizeof figures) != sizeof figures)
+            figures[0] = figures[1] = figures[2] = -1;
         ::close(fds[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
-        state.counters["start_MiB"] = double(kibs[0]) / 1024.0;
-        state.counters["peak_MiB"] = double(kibs[1]) / 1024.0;
+        state.counters["start_MiB"] = double(figures[0]) / 1024.0;
+        state.counters["peak_MiB"] = double(figures[1]) / 1024.0;
+        state.counters["read_ms"] = double(figures[2]) / 1000.0;
     }
 }
 

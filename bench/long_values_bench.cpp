@@ -9,6 +9,8 @@
 #include "readers/pdf_reader.h"
 #include "readers/reader_file.h"
 
+#include "peak_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -65,21 +67,6 @@ QString sample(int which)
         }
     }
     return folder().filePath(names[which]);
-}
-
-long peakKiB()
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long kib = -1;
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kib = std::atol(line + 6);
-    }
-    std::fclose(f);
-    return kib;
 }
 
 void read(int which)

@@ -4,6 +4,7 @@
 // one. Each configuration runs in a child process of its own, which reports
 // its peak resident size (VmHWM), so one run's peak never hides another's.
 #include "export_run.h"
+#include "peak_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,21 +61,6 @@ QString tree()
         }
     }
     return dir.path();
-}
-
-long peakKiB()
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long kib = -1;
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kib = std::atol(line + 6);
-    }
-    std::fclose(f);
-    return kib;
 }
 
 // Threads: 0 the default choice, else that many.

@@ -12,7 +12,10 @@ namespace {
 // Every encoding of the web, its converter here and its labels. GBK and
 // gb18030 read alike on the web (as GB18030, with byte 0x80 alone the euro
 // sign); EUC-KR reads as windows-949, which holds the 8,822 Hangul syllables
-// EUC-KR lacks; Latin-1 and ASCII read as windows-1252.
+// EUC-KR lacks; Latin-1 and ASCII read as windows-1252; Big5 holds the Hong
+// Kong characters (the decoder takes its table from the Big5-HKSCS
+// converter); ISO-8859-16, which this system has no converter for, reads
+// through its own table (single_byte_indexes.h).
 const WebEncoding kEncodings[] = {
     {"UTF-8", "UTF-8", "unicode-1-1-utf-8 unicode11utf8 unicode20utf8 utf-8 utf8 x-unicode20utf8"},
     {"IBM866", "IBM866", "866 cp866 csibm866 ibm866"},
@@ -38,7 +41,7 @@ const WebEncoding kEncodings[] = {
     {"ISO-8859-13", "ISO-8859-13", "iso-8859-13 iso8859-13 iso885913"},
     {"ISO-8859-14", "ISO-8859-14", "iso-8859-14 iso8859-14 iso885914"},
     {"ISO-8859-15", "ISO-8859-15", "csisolatin9 iso-8859-15 iso8859-15 iso885915 iso_8859-15 l9"},
-    {"ISO-8859-16", "ISO-8859-16", "iso-8859-16"},
+    {"ISO-8859-16", nullptr, "iso-8859-16"},
     {"KOI8-R", "KOI8-R", "cskoi8r koi koi8 koi8-r koi8_r"},
     {"KOI8-U", "KOI8-U", "koi8-ru koi8-u"},
     {"macintosh", "macintosh", "csmacintosh mac macintosh x-mac-roman"},
@@ -59,7 +62,7 @@ const WebEncoding kEncodings[] = {
     {"x-mac-cyrillic", "x-mac-cyrillic", "x-mac-cyrillic x-mac-ukrainian"},
     {"GBK", "GB18030", "chinese csgb2312 csiso58gb231280 gb2312 gb_2312 gb_2312-80 gbk iso-ir-58 x-gbk"},
     {"gb18030", "GB18030", "gb18030"},
-    {"Big5", "Big5", "big5 big5-hkscs cn-big5 csbig5 x-x-big5"},
+    {"Big5", "Big5-HKSCS", "big5 big5-hkscs cn-big5 csbig5 x-x-big5"},
     {"EUC-JP", "EUC-JP", "cseucpkdfmtjapanese euc-jp x-euc-jp"},
     {"ISO-2022-JP", "ISO-2022-JP", "csiso2022jp iso-2022-jp"},
     {"Shift_JIS", "Shift_JIS", "csshiftjis ms932 ms_kanji shift-jis shift_jis sjis windows-31j x-sjis"},
@@ -94,6 +97,11 @@ bool isAsciiBlank(char c)
 }
 
 } // namespace
+
+std::span<const WebEncoding> webEncodings()
+{
+    return kEncodings;
+}
 
 const WebEncoding* encodingOfLabel(QByteArrayView label)
 {

@@ -5,13 +5,16 @@
 
 #include <QByteArrayView>
 
+#include <span>
+
 struct WebEncoding {
     // The encoding's own name ("UTF-8", "windows-1252", "GBK", "EUC-KR",
     // "replacement", ...).
     const char* name;
     // The system converter that reads it as browsers do; null for the
-    // encodings no converter reads ("replacement", whose labels name
-    // encodings browsers refuse, and "x-user-defined").
+    // encodings no converter reads: those read through a table of their own
+    // (single_byte_indexes.h), "replacement" (whose labels name encodings
+    // browsers refuse) and "x-user-defined".
     const char* converter;
     // Its labels, lower case, separated by blanks.
     const char* labels;
@@ -21,3 +24,6 @@ struct WebEncoding {
 // (tab, LF, FF, CR, space) at either end and with its ASCII letters in
 // lower case; null when no encoding has that label.
 const WebEncoding* encodingOfLabel(QByteArrayView label);
+
+// Every encoding of the table, in its order.
+std::span<const WebEncoding> webEncodings();

@@ -2,17 +2,24 @@
 
 #include "platform/windows1252.h"
 #include "platform/xml_escape.h"
+#include "readers/big5_decoder.h"
 #include "readers/encoding_labels.h"
+#include "readers/single_byte_indexes.h"
 #include "readers/text_decoders.h"
 
+#include <QLoggingCategory>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
+
+Q_LOGGING_CATEGORY(lcWebPages, "vardolin.readers.html")
 
 namespace {
 
@@ -192,8 +199,9 @@ qsizetype pastBlanks(QByteArrayView b, qsizetype p)
 
 // How the page's bytes become text.
 struct PageCharset {
-    enum Kind { Windows1252, Utf8, Other } kind = Windows1252;
-    QByteArray name; // for Other: the converter's name
+    enum Kind { Windows1252, Utf8, SingleByte, Big5, Other } kind = Windows1252;
+    QByteArray name;                  // for Other: the converter's name
+    const char16_t* upper = nullptr; // for SingleByte: what bytes 0x80-0xFF stand for
 };
 
 // The charset an encoding of the web reads as here. UTF-8 and Windows-1252
@@ -214,8 +222,15 @@ std::optional<PageCharset> charsetOf(const WebEncoding* encoding)
         return PageCharset{PageCharset::Utf8, {}};
     if (name == "windows-1252" || name == "x-user-defined")
         return PageCharset{PageCharset::Windows1252, {}};
+    if (const char16_t* upper = upperHalfOf(name))
+        return PageCharset{PageCharset::SingleByte, {}, upper};
     if (!encoding->converter)
         return std::nullopt;
+    if (name == "Big5") {
+        if (!big5Available())
+            return std::nullopt;
+        return PageCharset{PageCharset::Big5, {}};
+    }
     QStringDecoder decoder(encoding->converter);
     if (!decoder.isValid())
         return std::nullopt;
@@ -225,6 +240,32 @@ std::optional<PageCharset> charsetOf(const WebEncoding* encoding)
     if (decoder.hasError() || asText != QLatin1StringView(kAscii))
         return std::nullopt;
     return PageCharset{PageCharset::Other, QByteArray(encoding->converter)};
+}
+
+// The labels a page declared that no decoder here reads, each said once.
+using LabelsTold = std::vector<QByteArray>;
+
+// Says in the log (once a page) that a page declares a label no decoder here
+// reads: one that names no encoding, or one that cannot be read here.
+void tellUnreadable(QByteArrayView label, LabelsTold& told)
+{
+    const WebEncoding* encoding = encodingOfLabel(label);
+    // A label is at most a few dozen characters; a longer value is shown cut.
+    QByteArray shown = label.first(std::min<qsizetype>(label.size(), 64)).toByteArray();
+    for (char& c : shown) {
+        if (c < 0x20 || c > 0x7E) // (the page's bytes: only printable ASCII goes to the log)
+            c = '?';
+    }
+    if (std::find(told.begin(), told.end(), shown) != told.end())
+        return;
+    told.push_back(shown);
+    const QString quoted = QLatin1Char('"') + QString::fromLatin1(shown) + QLatin1Char('"');
+    if (!encoding)
+        qCWarning(lcWebPages, "A web page declares the charset %ls, which names no encoding: the declaration is passed over",
+                  qUtf16Printable(quoted));
+    else
+        qCWarning(lcWebPages, "A web page declares the charset %ls (%s), which cannot be read here: the declaration is passed over",
+                  qUtf16Printable(quoted), encoding->name);
 }
 
 // One attribute of a tag, as the charset search reads it: the name and the
@@ -334,7 +375,7 @@ std::optional<QByteArrayView> labelInContent(QByteArrayView content)
 // "content-type" with a content that holds "charset=". A repeated attribute
 // counts the first time only. Nothing when it declares none, or a label no
 // encoding here has.
-std::optional<PageCharset> metaCharset(QByteArrayView b, qsizetype& p, bool& dataEnd)
+std::optional<PageCharset> metaCharset(QByteArrayView b, qsizetype& p, bool& dataEnd, LabelsTold& told)
 {
     // The attributes that count, each taken the first time only.
     bool seenHttpEquiv = false;
@@ -344,6 +385,7 @@ std::optional<PageCharset> metaCharset(QByteArrayView b, qsizetype& p, bool& dat
     std::optional<bool> needPragma;
     enum { None, Failed, Declared } state = None;
     std::optional<PageCharset> charset;
+    std::optional<QByteArray> unreadableInContent;
     Attribute a;
     for (;;) {
         const AttributeRead r = readAttribute(b, p, a, true);
@@ -363,6 +405,8 @@ std::optional<PageCharset> metaCharset(QByteArrayView b, qsizetype& p, bool& dat
                     if (charset) {
                         state = Declared;
                         needPragma = true;
+                    } else {
+                        unreadableInContent = label->toByteArray();
                     }
                 }
             }
@@ -370,8 +414,13 @@ std::optional<PageCharset> metaCharset(QByteArrayView b, qsizetype& p, bool& dat
             charset = charsetOf(encodingOfLabel(a.value));
             state = charset ? Declared : Failed;
             needPragma = false;
+            if (!charset)
+                tellUnreadable(a.value, told);
         }
     }
+    // A label in the content declares only beside http-equiv="content-type".
+    if (state == None && gotPragma && unreadableInContent)
+        tellUnreadable(*unreadableInContent, told);
     if (!needPragma || (*needPragma && !gotPragma) || state != Declared)
         return std::nullopt;
     return charset;
@@ -401,6 +450,7 @@ std::optional<PageCharset> declaredCharset(QByteArrayView b)
 {
     const qsizetype n = b.size();
     Attribute unused;
+    LabelsTold told;
     for (qsizetype p = b.indexOf('<'); p >= 0 && p < n; p = b.indexOf('<', p)) {
         if (startsWithNoCase(b, p, "<!--")) {
             // The dashes that end a comment may be those that opened it ("<!-->").
@@ -413,7 +463,7 @@ std::optional<PageCharset> declaredCharset(QByteArrayView b)
         if (startsWithNoCase(b, p, "<meta") && p + 5 < n && (isMarkupBlank(b[p + 5]) || b[p + 5] == '/')) {
             p += 6;
             bool dataEnd = false;
-            if (std::optional<PageCharset> c = metaCharset(b, p, dataEnd))
+            if (std::optional<PageCharset> c = metaCharset(b, p, dataEnd, told))
                 return c;
             if (dataEnd)
                 return std::nullopt;
@@ -527,11 +577,57 @@ QByteArray withGbEuroSigns(QByteArrayView bytes)
     return out;
 }
 
-// Text of some of the page's bytes in a charset other than ours.
-QString decodeOther(QByteArrayView bytes, const QByteArray& name)
+// What each byte stands for in a charset read one byte at a time: Windows-1252,
+// or ASCII and the upper half a single-byte table gives.
+const std::array<char16_t, 256>& byteTable(const PageCharset& charset)
 {
-    QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
-    if (name == "GB18030" && bytes.contains('\x80'))
+    static const std::array<char16_t, 256> kWindows1252 = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = windows1252::toChar(static_cast<unsigned char>(b)).unicode();
+        return t;
+    }();
+    if (charset.kind != PageCharset::SingleByte)
+        return kWindows1252;
+    // The tables are few, and fixed: each is made once.
+    static std::mutex lock;
+    static std::vector<std::pair<const char16_t*, std::unique_ptr<std::array<char16_t, 256>>>> made;
+    const std::lock_guard<std::mutex> l(lock);
+    for (const auto& [upper, table] : made) {
+        if (upper == charset.upper)
+            return *table;
+    }
+    auto table = std::make_unique<std::array<char16_t, 256>>();
+    for (int b = 0; b < 128; ++b)
+        (*table)[size_t(b)] = char16_t(b);
+    for (int b = 0; b < 128; ++b)
+        (*table)[size_t(128 + b)] = charset.upper[b];
+    made.emplace_back(charset.upper, std::move(table));
+    return *made.back().second;
+}
+
+bool readByteByByte(const PageCharset& charset)
+{
+    return charset.kind == PageCharset::Windows1252 || charset.kind == PageCharset::SingleByte;
+}
+
+// Text of some of the page's bytes in its charset.
+QString decodePage(QByteArrayView bytes, const PageCharset& charset)
+{
+    if (readByteByByte(charset)) {
+        const std::array<char16_t, 256>& table = byteTable(charset);
+        QString out(bytes.size(), Qt::Uninitialized);
+        QChar* d = out.data();
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            d[i] = QChar(table[static_cast<unsigned char>(bytes[i])]);
+        return out;
+    }
+    if (charset.kind == PageCharset::Utf8)
+        return QString::fromUtf8(bytes);
+    if (charset.kind == PageCharset::Big5)
+        return decodeBig5(bytes);
+    QStringDecoder decoder(charset.name.constData(), QStringConverter::Flag::Stateless);
+    if (charset.name == "GB18030" && bytes.contains('\x80'))
         return decoder.decode(withGbEuroSigns(bytes));
     return decoder.decode(bytes);
 }
@@ -591,7 +687,7 @@ bool droppedLineEnd(QByteArrayView bytes, qsizetype i)
 // between them but the lone LFs that ended some of them.
 QString decodeJoinedLines(QByteArrayView bytes, const PageCharset& charset)
 {
-    if (charset.kind != PageCharset::Windows1252) {
+    if (!readByteByByte(charset)) {
         // CR and LF are single bytes in every charset a page may declare
         // (the converter reads ASCII as ASCII), never part of a character.
         QByteArray joined;
@@ -600,14 +696,9 @@ QString decodeJoinedLines(QByteArrayView bytes, const PageCharset& charset)
             if (!droppedLineEnd(bytes, i))
                 joined.append(bytes[i]);
         }
-        return charset.kind == PageCharset::Utf8 ? QString::fromUtf8(joined) : decodeOther(joined, charset.name);
+        return decodePage(joined, charset);
     }
-    static const std::array<char16_t, 256> kTable = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b)
-            t[size_t(b)] = windows1252::toChar(static_cast<unsigned char>(b)).unicode();
-        return t;
-    }();
+    const std::array<char16_t, 256>& kTable = byteTable(charset);
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* d = out.data();
     qsizetype w = 0;
@@ -774,12 +865,7 @@ headerRead:
 
     // The title.
     {
-        QString t;
-        switch (charset->kind) {
-        case PageCharset::Utf8: t = QString::fromUtf8(rawTitle); break;
-        case PageCharset::Windows1252: t = windows1252::decode(rawTitle); break;
-        case PageCharset::Other: t = decodeOther(rawTitle, charset->name); break;
-        }
+        QString t = decodePage(rawTitle, *charset);
         for (QChar& c : t) {
             if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
                 c = QLatin1Char(' ');

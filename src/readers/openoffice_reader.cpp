@@ -59,10 +59,14 @@ constexpr Statistic kStatistics[] = {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
-void appendElement(QString& tagged, QLatin1StringView name, const QString& value)
+// The element is written straight into the tagged text, which grows once for
+// it: a value may be megabytes long.
+void appendElement(QString& tagged, QLatin1StringView name, QStringView value)
 {
-    tagged += QLatin1Char('<') + name + QLatin1Char('>') + EchapperXML(value) + QStringLiteral("</") + name
-              + QLatin1Char('>') + kLineEnd;
+    tagged.reserve(tagged.size() + 2 * name.size() + 7 + value.size());
+    tagged.append(QLatin1Char('<')).append(name).append(QLatin1Char('>'));
+    appendEscapedXml(tagged, value);
+    tagged.append(QLatin1StringView("</")).append(name).append(QLatin1Char('>')).append(kLineEnd);
 }
 
 void appendEmptyElement(QString& tagged, QLatin1StringView name)
@@ -84,6 +88,20 @@ QString valueField(ByteWindow& data, qsizetype p, qsizetype gt)
     return QStringLiteral("<%1> in the <office:meta> block").arg(QString::fromUtf8(name));
 }
 
+// Appends the n bytes from p (fewer at the end of the data) to `out`, a
+// window at a time, without a copy of their own.
+void appendBytes(ByteWindow& data, QByteArray& out, qsizetype p, qsizetype n)
+{
+    while (n > 0) {
+        const QByteArrayView v = data.from(p, n);
+        if (v.isEmpty())
+            return;
+        out.append(v);
+        p += v.size();
+        n -= v.size();
+    }
+}
+
 // The bytes of a block [start, end) longer than the text cap. A value (the
 // text from a tag's ">" to the next "<") longer than the cap is cut there, on
 // a character boundary, and the block goes on after it, so the elements
@@ -98,13 +116,14 @@ QByteArray longBlock(ByteWindow& data, qsizetype start, qsizetype end, const Rea
         if (ctx.onTextCut)
             ctx.onTextCut(field);
     };
-    // The first `room` bytes (or fewer, on a character boundary) from p.
-    const auto firstBytes = [&data](qsizetype p, qsizetype room) {
-        QByteArray b = data.copy(p, room + 1);
-        b.truncate(utf8Boundary(b, room));
-        return b;
-    };
     QByteArray out;
+    out.reserve(std::min(end - start, cap + 8));
+    // Appends the first `room` bytes (or fewer, on a character boundary) from p.
+    const auto appendFirstBytes = [&data, &out](qsizetype p, qsizetype room) {
+        const qsizetype before = out.size();
+        appendBytes(data, out, p, room + 1);
+        out.truncate(before + utf8Boundary(QByteArrayView(out).sliced(before), room));
+    };
     qsizetype kept = 0;     // bytes kept of the block besides the values cut
     qsizetype from = start; // the first byte of the block neither kept nor left out
     for (qsizetype p = start; p < end;) {
@@ -116,14 +135,14 @@ QByteArray longBlock(ByteWindow& data, qsizetype start, qsizetype end, const Rea
             const qsizetype value = gt + 1;
             if (value - from > cap - kept)
                 break;
-            out += data.copy(from, value - from);
+            appendBytes(data, out, from, value - from);
             kept += value - from;
             const qsizetype room = std::min(cap, 2 * cap - qsizetype(out.size()));
             if (room <= 0) {
                 told(QStringLiteral("<office:meta> block"));
                 return out;
             }
-            out += firstBytes(value, room);
+            appendFirstBytes(value, room);
             told(valueField(data, p, gt));
             from = next;
         } else if (next - from > cap - kept) {
@@ -131,9 +150,11 @@ QByteArray longBlock(ByteWindow& data, qsizetype start, qsizetype end, const Rea
         }
         p = next;
     }
-    if (end - from <= cap - kept)
-        return out + data.copy(from, end - from);
-    out += firstBytes(from, cap - kept);
+    if (end - from <= cap - kept) {
+        appendBytes(data, out, from, end - from);
+        return out;
+    }
+    appendFirstBytes(from, cap - kept);
     told(QStringLiteral("<office:meta> block"));
     return out;
 }
@@ -166,8 +187,17 @@ void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderC
             return;
         bytes = longBlock(data, start, closeAt + close.size(), ctx);
     }
-    const QString block = DecoderEntitesXML(DecoderUTF8(bytes, QString()));
+    QString block = DecoderEntitesXML(DecoderUTF8(bytes, QString()));
     bytes = QByteArray();
+
+    // The values are taken out of the block first and the tagged texts written
+    // once it is gone, so a long value is held at most twice at a time.
+    struct Written {
+        QString* tagged;
+        const char* element;
+        const QString* value; // null: the empty element
+    };
+    std::vector<Written> written;
 
     // First occurrences of every tag and statistic name, each found in one
     // pass over the block.
@@ -192,11 +222,10 @@ void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderC
         const qsizetype o = tagFirst[2 * i];
         const qsizetype c = tagFirst[2 * i + 1];
         if (o >= 0 && c >= o + openSize) {
-            const QString value = block.mid(o + openSize, c - o - openSize);
-            v.*(e.member) = value;
-            appendElement(tagged, QLatin1StringView(e.exportName), value);
+            v.*(e.member) = block.mid(o + openSize, c - o - openSize);
+            written.push_back({&tagged, e.exportName, &(v.*(e.member))});
         } else if (ctx.OptXMLVides) {
-            appendEmptyElement(tagged, QLatin1StringView(e.exportName));
+            written.push_back({&tagged, e.exportName, nullptr});
         }
     }
 
@@ -208,11 +237,10 @@ void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderC
         const qsizetype eq = at >= 0 && at + 1 <= lastEqualsQuote ? block.indexOf(QLatin1StringView("=\""), at + 1) : -1;
         const qsizetype quote = eq >= 0 && eq + 2 <= lastQuote ? block.indexOf(QLatin1Char('"'), eq + 2) : -1;
         if (quote >= 0) {
-            const QString value = block.mid(eq + 2, quote - eq - 2);
-            v.*(s.member) = value;
-            appendElement(g.XmlOpenOffice, QLatin1StringView(s.exportName), value);
+            v.*(s.member) = block.mid(eq + 2, quote - eq - 2);
+            written.push_back({&g.XmlOpenOffice, s.exportName, &(v.*(s.member))});
         } else if (ctx.OptXMLVides) {
-            appendEmptyElement(g.XmlOpenOffice, QLatin1StringView(s.exportName));
+            written.push_back({&g.XmlOpenOffice, s.exportName, nullptr});
         }
     }
 
@@ -220,6 +248,7 @@ void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderC
     const QLatin1StringView fieldTag("<meta:user-defined");
     const QLatin1StringView fieldClose("</meta:user-defined>");
     const QLatin1StringView nameAttribute("meta:name=\"");
+    std::vector<size_t> userFields; // those with a name, written as userprop elements
     qsizetype from = 0;
     for (int count = 0; count < 4; ++count) {
         const qsizetype at = block.indexOf(fieldTag, from);
@@ -247,13 +276,32 @@ void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderC
                     g.ValeursUtilisateurOpenOffice[size_t(count)] = block.mid(tagEnd + 1, closeAt - tagEnd - 1);
             }
         }
-        const QString& name = g.NomsUtilisateurOpenOffice[size_t(count)];
-        if (!name.isEmpty()) {
-            g.XmlOpenOffice += QStringLiteral("<userprop>") + kLineEnd + QStringLiteral("<nameprop>") + EchapperXML(name)
-                               + QStringLiteral("</nameprop>") + kLineEnd + QStringLiteral("<valueprop>")
-                               + EchapperXML(g.ValeursUtilisateurOpenOffice[size_t(count)])
-                               + QStringLiteral("</valueprop>") + kLineEnd + QStringLiteral("</userprop>") + kLineEnd;
-        }
+        if (!g.NomsUtilisateurOpenOffice[size_t(count)].isEmpty())
+            userFields.push_back(size_t(count));
         from = afterTag;
+    }
+
+    block = QString();
+    // Each tagged text grows once for all its elements (more only for what
+    // escaping adds).
+    qsizetype room[2] = {g.XmlOpenOffice.size(), g.XmlOpenOfficeDates.size()};
+    for (const Written& w : written)
+        room[w.tagged == &g.XmlOpenOfficeDates] += 2 * qsizetype(std::strlen(w.element)) + 7 + (w.value ? w.value->size() : 0);
+    for (const size_t k : userFields)
+        room[0] += 64 + g.NomsUtilisateurOpenOffice[k].size() + g.ValeursUtilisateurOpenOffice[k].size();
+    g.XmlOpenOffice.reserve(room[0]);
+    g.XmlOpenOfficeDates.reserve(room[1]);
+    for (const Written& w : written) {
+        if (w.value)
+            appendElement(*w.tagged, QLatin1StringView(w.element), *w.value);
+        else
+            appendEmptyElement(*w.tagged, QLatin1StringView(w.element));
+    }
+    for (const size_t k : userFields) {
+        QString& x = g.XmlOpenOffice;
+        x.append(QLatin1StringView("<userprop>")).append(kLineEnd);
+        appendElement(x, QLatin1StringView("nameprop"), g.NomsUtilisateurOpenOffice[k]);
+        appendElement(x, QLatin1StringView("valueprop"), g.ValeursUtilisateurOpenOffice[k]);
+        x.append(QLatin1StringView("</userprop>")).append(kLineEnd);
     }
 }

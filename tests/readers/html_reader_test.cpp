@@ -1,3 +1,4 @@
+#include "readers/encoding_labels.h"
 #include "readers/html_reader.h"
 #include "readers/reader_file.h"
 
@@ -316,6 +317,165 @@ TEST(HtmlReader, DeclaredCharsetsWhereBrowsersDiffer)
     // Only the head is searched (browsers also take a declaration in the
     // first 1024 bytes of the body): see "a charset declared in the body
     // does not count" in EdgeCases.
+}
+
+// Every encoding of the table reads a page that declares it as a browser
+// does; the title of each row is the one a browser shows (the same folder as
+// above, VARDOLIN_HTML_PAGES, gets these pages too).
+TEST(HtmlReader, EveryEncodingOfTheTableReadsAsBrowsersDo)
+{
+    struct Row {
+        const char* label;
+        QByteArray bytes;
+        QString title;
+    };
+    const Row rows[] = {
+        {"utf-8", "\xC3\xA9", QStringLiteral(u"\u00E9")},
+        {"ibm866", "\x8F\xE0", QStringLiteral(u"\u041F\u0440")},
+        {"iso-8859-2", "\xA1\xE8", QStringLiteral(u"\u0104\u010D")},
+        {"iso-8859-3", "\xA1\xFD", QStringLiteral(u"\u0126\u016D")},
+        {"iso-8859-4", "\xA1\xA2", QStringLiteral(u"\u0104\u0138")},
+        {"iso-8859-5", "\xBF\xE0", QStringLiteral(u"\u041F\u0440")},
+        {"iso-8859-6", "\xC7\xE4", QStringLiteral(u"\u0627\u0644")},
+        {"iso-8859-7", "\xC1\xE1", QStringLiteral(u"\u0391\u03B1")},
+        {"iso-8859-8", "\xE0", QStringLiteral(u"\u05D0")},
+        {"iso-8859-8-i", "\xE0", QStringLiteral(u"\u05D0")},
+        {"iso-8859-10", "\xA1\xBF", QStringLiteral(u"\u0104\u014B")},
+        {"iso-8859-13", "\xA1\xE0", QStringLiteral(u"\u201D\u0105")},
+        {"iso-8859-14", "\xA1\xD0", QStringLiteral(u"\u1E02\u0174")},
+        {"iso-8859-15", "\xA4\xBC", QStringLiteral(u"\u20AC\u0152")},
+        {"iso-8859-16", "A\xA1\xA4\xA6\xD0\xDE", QStringLiteral(u"A\u0104\u20AC\u0160\u0110\u021A")},
+        {"koi8-r", "\xF0\xD2", QStringLiteral(u"\u041F\u0440")},
+        {"koi8-u", "\xA4\xF0", QStringLiteral(u"\u0454\u041F")},
+        {"macintosh", "\x8E\xA5", QStringLiteral(u"\u00E9\u2022")},
+        {"windows-874", "\xA1", QStringLiteral(u"\u0E01")},
+        {"windows-1250", "\x8A\xE8", QStringLiteral(u"\u0160\u010D")},
+        {"windows-1251", "\xCF\xF0", QStringLiteral(u"\u041F\u0440")},
+        {"windows-1252", "\x80\xE9", QStringLiteral(u"\u20AC\u00E9")},
+        {"windows-1253", "\xA2\xE1", QStringLiteral(u"\u0386\u03B1")},
+        {"windows-1254", "\xDD\xF0", QStringLiteral(u"\u0130\u011F")},
+        {"windows-1255", "\xA4\xE0", QStringLiteral(u"\u20AA\u05D0")},
+        {"windows-1256", "\x81\xC7", QStringLiteral(u"\u067E\u0627")},
+        {"windows-1257", "\xD0\xE0", QStringLiteral(u"\u0160\u0105")},
+        {"windows-1258", "\xC3\xF5", QStringLiteral(u"\u0102\u01A1")},
+        {"x-mac-cyrillic", "\x8F\xF0", QStringLiteral(u"\u041F\u0440")},
+        {"gbk", "\xC4\xE3", QStringLiteral(u"\u4F60")},
+        {"gb18030", "\x81\x30\x81\x30", QStringLiteral(u"\u0080")},
+        // Hong Kong characters beside Big5 proper, under either label.
+        {"big5", "\x9D\xEF\xCA\x5C \xF9\xD5", QStringLiteral(u"\u5605\u4F62 \u9F98")},
+        {"big5-hkscs", "\xA4\x40\x9D\xEF\x88\x40", QStringLiteral(u"\u4E00\u5605\u31C0")},
+        {"euc-jp", "\xA4\xA2", QStringLiteral(u"\u3042")},
+        {"iso-2022-jp", "\x1B$B$\"\x1B(B", QStringLiteral(u"\u3042")},
+        {"shift_jis", "\x82\xA0", QStringLiteral(u"\u3042")},
+        {"euc-kr", "\xB0\xA1", QStringLiteral(u"\uAC00")},
+        // Labels of UTF-16 in a META readable as ASCII mean UTF-8; the
+        // x-user-defined label means Windows-1252.
+        {"utf-16be", "\xC3\xA9", QStringLiteral(u"\u00E9")},
+        {"utf-16le", "\xC3\xA9", QStringLiteral(u"\u00E9")},
+        {"x-user-defined", "\xE9\x96", QStringLiteral(u"\u00E9\u2013")},
+    };
+    const QString pagesFolder = qEnvironmentVariable("VARDOLIN_HTML_PAGES");
+    QStringList covered;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        const WebEncoding* e = encodingOfLabel(r.label);
+        ASSERT_NE(e, nullptr);
+        covered << QLatin1StringView(e->name);
+        const QByteArray page = titledPage("<meta charset=\"" + QByteArray(r.label) + "\">", r.bytes);
+        if (!pagesFolder.isEmpty()) {
+            testsupport::writeFile(pagesFolder + QStringLiteral("/encoding-%1.html").arg(QLatin1StringView(r.label)), page);
+            testsupport::writeFile(pagesFolder + QStringLiteral("/encoding-%1.txt").arg(QLatin1StringView(r.label)),
+                                   r.title.toUtf8());
+        }
+        MetadonneesFichier m;
+        lireOctets(page, LireMetaHTML, m, ReaderContext());
+        EXPECT_EQ(m.Html.TitrePage, r.title);
+        // Every other label of the encoding reads the same.
+        for (const QByteArray& label : QByteArray(e->labels).split(' ')) {
+            MetadonneesFichier other;
+            lireOctets(titledPage("<meta charset=\"" + label + "\">", r.bytes), LireMetaHTML, other, ReaderContext());
+            EXPECT_EQ(other.Html.TitrePage, r.title) << label.constData();
+        }
+    }
+    // Every encoding of the table has its row here, but the one whose labels
+    // name encodings browsers refuse (see the next test).
+    for (const WebEncoding& e : webEncodings()) {
+        if (QByteArrayView(e.name) != "replacement") {
+            EXPECT_TRUE(covered.contains(QLatin1StringView(e.name))) << e.name;
+        }
+    }
+}
+
+namespace {
+
+// The warnings the web-page reader writes to the log while it lives.
+class WebPageWarnings {
+public:
+    WebPageWarnings()
+    {
+        current = this;
+        previous_ = qInstallMessageHandler(&WebPageWarnings::handle);
+    }
+    ~WebPageWarnings()
+    {
+        qInstallMessageHandler(previous_);
+        current = nullptr;
+    }
+    QStringList said;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (current && type == QtWarningMsg && context.category && QByteArrayView(context.category) == "vardolin.readers.html")
+            current->said << message;
+    }
+    static inline WebPageWarnings* current = nullptr;
+    QtMessageHandler previous_ = nullptr;
+};
+
+} // namespace
+
+// A declared label that no decoder here reads is said in the log, once a
+// page, and the page is read as though it were not declared; what is not a
+// declaration is not said.
+TEST(HtmlReader, ADeclaredLabelNoDecoderReadsIsSaidInTheLog)
+{
+    const QByteArray privet1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";
+    const QString privet = QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+    const QByteArray meta1251 = "<meta charset=\"windows-1251\">";
+    struct LogCase {
+        const char* name;
+        QByteArray page;
+        QString title;
+        QStringList said; // each a text the warning holds, in order
+    };
+    const LogCase cases[] = {
+        {"an encoding browsers refuse", titledPage("<meta charset=\"iso-2022-kr\">" + meta1251, privet1251), privet,
+         {QStringLiteral("\"iso-2022-kr\" (replacement)")}},
+        {"a label no encoding has", titledPage("<meta charset=\"x-bogus\">", "\xE9"), QStringLiteral(u"\u00E9"),
+         {QStringLiteral("\"x-bogus\", which names no encoding")}},
+        {"the same label twice is said once",
+         titledPage("<meta charset=\"x-bogus\"><meta charset=\"X-Bogus\">" + meta1251, privet1251), privet,
+         {QStringLiteral("\"x-bogus\"")}},
+        {"in a Content-Type META",
+         titledPage("<meta http-equiv=\"content-type\" content=\"text/html; charset=hz-gb-2312\">" + meta1251, privet1251),
+         privet, {QStringLiteral("\"hz-gb-2312\" (replacement)")}},
+        {"charset= in another META's content is no declaration",
+         titledPage("<meta name=\"description\" content=\"charset=x-bogus\">" + meta1251, privet1251), privet, {}},
+        {"a label read here", titledPage(meta1251, privet1251), privet, {}},
+        {"a label read through a table", titledPage("<meta charset=\"iso-8859-16\">", "\xA1"), QStringLiteral(u"\u0104"),
+         {}},
+    };
+    for (const LogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebPageWarnings warnings;
+        MetadonneesFichier m;
+        lireOctets(c.page, LireMetaHTML, m, ReaderContext());
+        EXPECT_EQ(m.Html.TitrePage, c.title);
+        ASSERT_EQ(warnings.said.size(), c.said.size()) << warnings.said.join(QLatin1Char('\n')).toStdString();
+        for (qsizetype i = 0; i < c.said.size(); ++i)
+            EXPECT_TRUE(warnings.said[i].contains(c.said[i])) << warnings.said[i].toStdString();
+    }
 }
 
 // From a file only the header lines are read: a page far larger than the

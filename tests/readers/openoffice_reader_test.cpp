@@ -6,6 +6,10 @@
 
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -286,4 +290,83 @@ TEST(OpenOfficeReader, ACutValueIsNamedAlikeThroughAnyWindow)
                                   QStringLiteral("<office:meta> block")}));
     for (qsizetype window = kFenetreMinimale; window < 2 * kFenetreMinimale; ++window)
         EXPECT_EQ(read(window), whole) << window;
+}
+
+namespace {
+
+// The process's peak resident memory so far, in KiB (-1 when unknown).
+long peakKiB()
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kib = std::atol(line + 6);
+    }
+    std::fclose(f);
+    return kib;
+}
+
+// What reading the file once adds to the peak memory of a child process
+// that does only that, in KiB (-1 when unknown).
+long peakGrowthKiB(const QString& path)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const long before = peakKiB();
+        MetadonneesFichier m;
+        lireFichier(path, LireMetaOpenOffice, m, ReaderContext());
+        const long growth = before < 0 || m.OpenOffice.ValeursOpenOffice.InitialCreator != QLatin1StringView("Ann")
+                                ? -1
+                                : peakKiB() - before;
+        [[maybe_unused]] const auto n = ::write(fds[1], &growth, sizeof growth);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    long growth = -1;
+    if (child < 0 || ::read(fds[0], &growth, sizeof growth) != sizeof growth)
+        growth = -1;
+    ::close(fds[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    return growth;
+}
+
+} // namespace
+
+// A meta block whose values pass the text cap costs a few times the text
+// kept (each value is held as its member and in its export element, two
+// bytes a character), not many copies of it.
+TEST(OpenOfficeReader, LongValuesCostAFewTimesTheTextKept)
+{
+    QTemporaryDir dir;
+    const QByteArray value = QByteArray("Words of a long value. ").repeated(9 * 1024 * 1024 / 23);
+    const QByteArray tail = "<meta:initial-creator>Ann</meta:initial-creator></office:meta>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        long mostKiB;
+    } cases[] = {
+        {"one value of 9 MiB", "PK\x03\x04<office:meta><dc:title>" + value + "</dc:title>" + tail,
+         8 * kPlafondTexte / 1024},
+        {"two values of 9 MiB",
+         "PK\x03\x04<office:meta><dc:title>" + value + "</dc:title><dc:description>" + value + "</dc:description>" + tail,
+         12 * kPlafondTexte / 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("long.sxw"));
+        ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+        const long growth = peakGrowthKiB(path);
+        ASSERT_GE(growth, 0) << "the child could not read the file or tell its peak memory";
+        EXPECT_LE(growth, c.mostKiB);
+    }
 }

@@ -506,6 +506,7 @@ Case headerMismatch(const char* name)
 {
     const QByteArray which = name;
     Sections s;
+    const qsizetype catalog = s.bytes().size();
     s.object(1, "<< /Type /Catalog /Pages 3 0 R >>");
     s.object(3, "<< /Type /Pages /Kids [20 0 R 21 0 R 22 0 R] /Count 3 >>");
     for (int i = 0; i < 3; ++i)
@@ -530,7 +531,8 @@ Case headerMismatch(const char* name)
         trailer.replace("/Info 2", "/Info 8");
         shown.title = kUnset;
     } else if (which.contains("catalog")) {
-        s.entryAt(5, seven);
+        // The catalog itself, under another number.
+        s.entryAt(5, catalog);
         trailer.replace("/Root 1", "/Root 5");
         shown.pages = kUnset;
         pdfinfo = Pdfinfo::Refuses;

@@ -114,8 +114,8 @@ void BM_PdfSparseLargeFile(benchmark::State& state)
                             "2 0 obj\n<< /Type /Pages /Count 3 >>\nendobj\n"
                             "3 0 obj\n<< /Title (Sparse) >>\nendobj\n";
     const qint64 size = qint64(900) << 20;
-    const QByteArray table = "xref\n0 4\n0000000000 65535 f \n0000000009 00000 n \n0000000059 00000 n \n"
-                             "0000000103 00000 n \ntrailer\n<< /Size 4 /Root 1 0 R /Info 3 0 R >>\nstartxref\n";
+    const QByteArray table = "xref\n0 4\n0000000000 65535 f \n0000000009 00000 n \n0000000058 00000 n \n"
+                             "0000000101 00000 n \ntrailer\n<< /Size 4 /Root 1 0 R /Info 3 0 R >>\nstartxref\n";
     const QByteArray tail = table + QByteArray::number(size - table.size() - 9 - 7) + "\n%%EOF\n";
     const QString path = dir.filePath(QStringLiteral("sparse.pdf"));
     QFile f(path);

@@ -5,12 +5,12 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
-  libxml2-dev libxslt1-dev libzip-dev libxml2-utils
+  libxml2-dev libxslt1-dev libzip-dev zlib1g-dev libxml2-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth python3 python3-olefile
   qt6-qpa-plugins libqt6dbus6 xdg-utils
-  libreoffice-writer-nogui poppler-utils libimage-exiftool-perl
+  libreoffice-writer-nogui poppler-utils qpdf libimage-exiftool-perl
   chromium
 )
 missing=()

@@ -2,6 +2,7 @@
 
 #include "platform/windows1252.h"
 #include "readers/pdf_fields.h"
+#include "readers/pdf_streams.h"
 #include "readers/pdf_tokens.h"
 
 #include <limits>
@@ -65,19 +66,24 @@ std::optional<qint64> readOffset(ByteWindow& w, qsizetype from, qsizetype to)
 // An object looked up in the cross-reference table: the entry of its number
 // in the newest section that has one decides (PDF Reference 3.4.5). A free
 // entry, or one of another generation, says the object does not exist, whatever
-// older sections held.
+// older sections held. An object kept in an object stream (PDF Reference
+// 3.4.6) is found by that stream's number and its place in it.
 struct Lookup {
     ObjectRef ref;
     bool decided = false; // the newest entry of the number was met
     bool found = false;   // ... and it is in use, of the same generation
     qint64 offset = 0;
+    qint64 stream = -1;   // the object stream that holds it, -1 for none
+    quint64 index = 0;    // its place in that stream
 };
 
-// The keys of one trailer dictionary that the reading uses.
+// The keys of one trailer dictionary that the reading uses: a table's
+// trailer, or a cross-reference stream's dictionary.
 struct Trailer {
     std::optional<ObjectRef> info;
     std::optional<ObjectRef> root;
     std::optional<qint64> prev;
+    std::optional<qint64> xrefStream; // a table's "/XRefStm" (PDF Reference 3.4.7)
 };
 
 // The last "startxref" of the file: where it is (-1 without one) and the
@@ -92,8 +98,15 @@ struct StartXref {
 // How a walk through the table sections ended.
 enum class Chain {
     Done,       // every section walked, or the caller had what it needed
-    NotATable,  // the section "startxref" names is no table
+    NotATable,  // the section "startxref" names is neither a table nor a stream
     Stop,       // a damaged table or trailer
+};
+
+// A cross-reference stream's reading of one section.
+enum class StreamSection {
+    NotAStream, // no cross-reference stream there
+    Read,       // its dictionary, and the wanted entries it holds
+    Cut,        // its entries stopped short: what was read stays, the walk ends
 };
 
 // One reading of one file. Offsets the file gives ("startxref", "/Prev",
@@ -136,11 +149,19 @@ private:
     Walk walkTable(qint64 x, std::vector<Lookup>* wanted, qint64& trailerAt);
     bool entry(qint64 a, qint64 e, Lookup& l);
     bool readTrailer(qint64 at, Trailer& t);
+    StreamSection streamSection(qint64 x, std::vector<Lookup>* wanted, Trailer& t);
     template <typename Visit>
     Chain walkChain(std::vector<Lookup>* wanted, Visit visit);
     bool lookUp(std::vector<Lookup>& objects);
     qint64 objectEnd(qint64 from) const { return from + qMin<qint64>(dataEnd() - from, objectLimit_); }
+    // Where the reading of the object at a table's offset starts: the byte
+    // before it, as objects have always been read, so that an offset one
+    // byte past the header's start still finds the header.
+    static qint64 objectFrom(qint64 offset) { return offset > 0 ? offset - 1 : 0; }
     void sayIfCut(const Tokenizer& t);
+    template <typename Read>
+    bool withObject(const Lookup& l, Read read);
+    const QByteArray* objectStream(qint64 number, pdfstreams::StreamDictionary& d);
     std::optional<Value> indirectValue(const Lookup& l);
     std::vector<std::optional<Value>> indirectValues(const std::vector<ObjectRef>& refs);
     void readPageCount(ObjectRef pages);
@@ -154,6 +175,12 @@ private:
     qint64 start_ = 0;
     qint64 budget_ = 0;
     qint64 objectLimit_ = 0;
+    bool sawStream_ = false; // a section was a cross-reference stream
+
+    // The object stream decoded last, kept for the next object it holds.
+    qint64 streamNumber_ = -1;
+    pdfstreams::StreamDictionary streamDictionary_;
+    QByteArray streamBytes_;
 };
 
 // Backwards from `below`: the last "startxref" (where the search stops,
@@ -373,15 +400,64 @@ bool PdfScan::readTrailer(qint64 at, Trailer& t)
             }
             if (v.kind == Value::Kind::Reference && !slot && v.number <= kIntMax && v.generation <= kIntMax)
                 slot = v.reference();
-        } else if (key == "Prev") {
-            if (v.kind == Value::Kind::Integer && !t.prev)
-                t.prev = v.number;
+        } else if (key == "Prev" || key == "XRefStm") {
+            std::optional<qint64>& slot = key == "Prev" ? t.prev : t.xrefStream;
+            if (v.kind == Value::Kind::Integer && !slot)
+                slot = v.number;
         } else if (key == "Encrypt") {
             pdf_.ChiffrePDF = true;
         }
         return true;
     });
     return !damaged;
+}
+
+// The cross-reference stream at x (PDF Reference 3.4.7), when there is one:
+// its dictionary is the section's trailer, and with `wanted` its entries
+// decide the objects not yet decided. "/Encrypt" sets the flag.
+StreamSection PdfScan::streamSection(qint64 x, std::vector<Lookup>* wanted, Trailer& t)
+{
+    if (x < 0 || x >= dataEnd())
+        return StreamSection::NotAStream;
+    Tokenizer tokens(w_, x, objectEnd(x), 256);
+    const std::optional<pdfstreams::StreamDictionary> d = pdfstreams::readStreamObject(tokens, std::nullopt);
+    if (!d || d->type != "XRef" || d->damaged)
+        return StreamSection::NotAStream;
+    sawStream_ = true;
+    if (d->encrypt)
+        pdf_.ChiffrePDF = true;
+    t.info = d->info;
+    t.root = d->root;
+    t.prev = d->prev;
+    if (!wanted)
+        return StreamSection::Read;
+    qsizetype undecided = 0;
+    for (const Lookup& l : *wanted)
+        undecided += l.decided ? 0 : 1;
+    if (undecided == 0)
+        return StreamSection::Read;
+    const pdfstreams::Entries read = pdfstreams::forEachEntry(
+        w_, *d, dataEnd(), budget_, [&](const pdfstreams::XrefEntry& e) {
+            for (Lookup& l : *wanted) {
+                if (l.decided || l.ref.number != e.number || e.number == 0)
+                    continue;
+                l.decided = true;
+                --undecided;
+                // Type 1 in use at an offset, type 2 in an object stream
+                // (generation 0); type 0 free, and any other type the null
+                // object: neither is there.
+                if (e.type == 1) {
+                    l.found = e.third == quint64(l.ref.generation);
+                    l.offset = qint64(qMin<quint64>(e.second, quint64(std::numeric_limits<qint64>::max())));
+                } else if (e.type == 2) {
+                    l.found = l.ref.generation == 0 && e.second <= quint64(kIntMax);
+                    l.stream = qint64(qMin<quint64>(e.second, quint64(kIntMax)));
+                    l.index = e.third;
+                }
+            }
+            return undecided > 0;
+        });
+    return read == pdfstreams::Entries::Done ? StreamSection::Read : StreamSection::Cut;
 }
 
 // The table sections, newest first: from the one "startxref" names along
@@ -400,17 +476,31 @@ Chain PdfScan::walkChain(std::vector<Lookup>* wanted, Visit visit)
     qint64 steps = 0;
     bool newest = true;
     while (true) {
-        if (!at(x, "xref"))
-            return newest ? Chain::NotATable : Chain::Done;
-        qint64 trailerAt = -1;
-        const Walk walk = walkTable(x, wanted, trailerAt);
-        if (walk == Walk::Stop)
-            return Chain::Stop;
-        if (walk != Walk::Trailer)
-            return Chain::Done;
         Trailer t;
-        if (!readTrailer(trailerAt, t))
-            return Chain::Stop;
+        if (at(x, "xref")) {
+            qint64 trailerAt = -1;
+            const Walk walk = walkTable(x, wanted, trailerAt);
+            if (walk == Walk::Stop)
+                return Chain::Stop;
+            if (walk != Walk::Trailer)
+                return Chain::Done;
+            if (!readTrailer(trailerAt, t))
+                return Chain::Stop;
+            // A hybrid file's table names a cross-reference stream whose
+            // entries come after the table's and before the older sections'
+            // (PDF Reference 3.4.7).
+            if (wanted && t.xrefStream) {
+                Trailer ignored;
+                if (streamSection(*t.xrefStream, wanted, ignored) == StreamSection::Cut)
+                    return Chain::Done;
+            }
+        } else {
+            const StreamSection stream = streamSection(x, wanted, t);
+            if (stream == StreamSection::NotAStream)
+                return newest ? Chain::NotATable : Chain::Done;
+            if (stream == StreamSection::Cut)
+                return Chain::Done;
+        }
         if (!visit(t) || !t.prev)
             return Chain::Done;
         x = *t.prev;
@@ -443,16 +533,88 @@ void PdfScan::sayIfCut(const Tokenizer& t)
     }
 }
 
-// The value an object holds, read from its header on; nothing when the
-// object is missing or free, or its offset leads elsewhere.
+// The object stream `number` decoded (PDF Reference 3.4.6), at most the
+// text cap's length of it, and its dictionary; null when it cannot be
+// found or read. The stream must itself lie at an offset (a stream kept in
+// a stream is no object stream), and an encrypted file's streams are not
+// decoded.
+const QByteArray* PdfScan::objectStream(qint64 number, pdfstreams::StreamDictionary& d)
+{
+    if (pdf_.ChiffrePDF)
+        return nullptr;
+    if (number == streamNumber_) {
+        d = streamDictionary_;
+        return &streamBytes_;
+    }
+    std::vector<Lookup> stream{Lookup{ObjectRef{number, 0}}};
+    lookUp(stream);
+    const Lookup& l = stream.front();
+    if (!l.found || l.stream >= 0 || l.offset < 0 || l.offset >= dataEnd())
+        return nullptr;
+    const qint64 from = objectFrom(l.offset);
+    Tokenizer t(w_, from, objectEnd(from), 256);
+    const auto dictionary = pdfstreams::readStreamObject(t, l.ref);
+    if (!dictionary || dictionary->type != "ObjStm")
+        return nullptr;
+    streamNumber_ = number;
+    streamDictionary_ = *dictionary;
+    streamBytes_ = pdfstreams::decodeObjectStream(w_, *dictionary, dataEnd(), textCap_);
+    d = streamDictionary_;
+    return &streamBytes_;
+}
+
+// Calls `read(tokens)` with the tokens of the object `l` found, just after
+// its header "n g obj" (which must name the object: an offset that leads to
+// another object, or to another generation of it, gives nothing), or at its
+// place in its object stream. False when the object cannot be read.
+template <typename Read>
+bool PdfScan::withObject(const Lookup& l, Read read)
+{
+    if (!l.found)
+        return false;
+    if (l.stream >= 0) {
+        if (l.stream == l.ref.number)
+            return false; // a stream that names itself
+        pdfstreams::StreamDictionary d;
+        const QByteArray* bytes = objectStream(l.stream, d);
+        if (!bytes)
+            return false;
+        const std::optional<qsizetype> at = pdfstreams::objectInStream(*bytes, d, l.ref.number, l.index);
+        if (!at)
+            return false;
+        Tokenizer t(QByteArrayView(*bytes), *at, textCap_);
+        read(t);
+        return true;
+    }
+    if (l.offset < 0 || l.offset >= dataEnd())
+        return false;
+    const qint64 from = objectFrom(l.offset);
+    Tokenizer t(w_, from, objectEnd(from), textCap_);
+    const pdfsyntax::Token n = t.next();
+    const pdfsyntax::Token g = t.next();
+    const pdfsyntax::Token obj = t.next();
+    if (n.kind != pdfsyntax::TokenKind::Integer || g.kind != pdfsyntax::TokenKind::Integer || !t.isKeyword(obj, "obj"))
+        return false;
+    const auto number = pdfsyntax::integerOf(t.bytes(n));
+    const auto generation = pdfsyntax::integerOf(t.bytes(g));
+    if (!number || *number != l.ref.number || !generation || *generation != l.ref.generation)
+        return false;
+    read(t);
+    sayIfCut(t);
+    return true;
+}
+
+// The value an object holds; nothing when the object is missing or free,
+// or its offset leads elsewhere.
 std::optional<Value> PdfScan::indirectValue(const Lookup& l)
 {
-    if (!l.found || l.offset < 1 || l.offset >= dataEnd())
-        return std::nullopt;
-    Tokenizer t(w_, l.offset, objectEnd(l.offset), textCap_);
-    auto v = pdfsyntax::readIndirectObject(t, l.ref);
-    sayIfCut(t);
-    return v;
+    std::optional<Value> value;
+    withObject(l, [&value](Tokenizer& t) {
+        Value v = pdfsyntax::readValue(t);
+        if (v.kind != Value::Kind::None)
+            value = std::move(v);
+    });
+    return value;
 }
 
 std::vector<std::optional<Value>> PdfScan::indirectValues(const std::vector<ObjectRef>& refs)
@@ -504,20 +666,17 @@ std::optional<QString> pageCountText(const Value& v)
 void PdfScan::readPageCount(ObjectRef pages)
 {
     std::vector<Lookup> tree{Lookup{pages}};
-    if (!lookUp(tree) || !tree[0].found)
-        return;
-    const qint64 off = tree[0].offset;
-    if (off < 1 || off > dataEnd())
+    if (!lookUp(tree))
         return;
     std::optional<Value> count;
-    Tokenizer t(w_, off - 1, objectEnd(off - 1), textCap_);
-    pdfsyntax::readDictionary(t, [&](const QByteArray& key, const Value& v) {
-        if (key != "Count")
-            return true;
-        count = v;
-        return false;
+    withObject(tree[0], [&count](Tokenizer& t) {
+        pdfsyntax::readDictionary(t, [&](const QByteArray& key, const Value& v) {
+            if (key != "Count")
+                return true;
+            count = v;
+            return false;
+        });
     });
-    sayIfCut(t);
     if (count && count->kind == Value::Kind::Reference)
         count = indirectValues({count->reference()}).front();
     if (!count)
@@ -555,11 +714,14 @@ void PdfScan::run()
         return !info || !root;
     });
     if (names == Chain::NotATable) {
-        // A cross-reference stream, or a damaged offset: version and
-        // encryption flag only.
+        // A damaged offset: version and encryption flag only.
         encryptionWithoutTable(found);
         return;
     }
+    // An encrypted file with cross-reference streams: its objects would be
+    // read out of streams that are encrypted too; version and flag only.
+    if (sawStream_ && pdf_.ChiffrePDF)
+        return;
     if (names == Chain::Stop || (!info && !root))
         return;
 
@@ -576,33 +738,29 @@ void PdfScan::run()
     // Without an information dictionary, the catalog's text stands in.
     const Lookup* fields = infoEntry ? infoEntry : rootEntry;
     if (fields) {
-        if (fields->offset < 1 || fields->offset > dataEnd())
-            return;
-        Tokenizer t(w_, fields->offset - 1, objectEnd(fields->offset - 1), textCap_);
-        ExtraireChampsPDF(
-            t, pdf_, [this](const std::vector<ObjectRef>& refs) { return indirectValues(refs); },
-            [this](const QByteArray& key) {
-                if (onTextCut_)
-                    onTextCut_(QStringLiteral("PDF /") + QString::fromLatin1(key));
-            });
-        sayIfCut(t);
+        withObject(*fields, [this](Tokenizer& t) {
+            ExtraireChampsPDF(
+                t, pdf_, [this](const std::vector<ObjectRef>& refs) { return indirectValues(refs); },
+                [this](const QByteArray& key) {
+                    if (onTextCut_)
+                        onTextCut_(QStringLiteral("PDF /") + QString::fromLatin1(key));
+                });
+        });
     }
 
     if (!rootEntry)
         return;
-    if (rootEntry->offset < 1 || rootEntry->offset > dataEnd())
-        return;
     // The catalog's "/Pages" names the page-tree root (PDF Reference 3.6.1).
     std::optional<ObjectRef> pages;
-    Tokenizer t(w_, rootEntry->offset - 1, objectEnd(rootEntry->offset - 1), textCap_);
-    pdfsyntax::readDictionary(t, [&](const QByteArray& key, const Value& v) {
-        if (key != "Pages")
-            return true;
-        if (v.kind == Value::Kind::Reference && v.number <= kIntMax && v.number != 0)
-            pages = v.reference();
-        return false;
+    withObject(*rootEntry, [&pages](Tokenizer& t) {
+        pdfsyntax::readDictionary(t, [&](const QByteArray& key, const Value& v) {
+            if (key != "Pages")
+                return true;
+            if (v.kind == Value::Kind::Reference && v.number <= kIntMax && v.number != 0)
+                pages = v.reference();
+            return false;
+        });
     });
-    sayIfCut(t);
     if (pages)
         readPageCount(*pages);
 }

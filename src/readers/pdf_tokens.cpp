@@ -108,14 +108,14 @@ qint64 saturatedInteger(QByteArrayView s)
 
 } // namespace
 
-Tokenizer::Tokenizer(QByteArrayView text, qsizetype pos)
+Tokenizer::Tokenizer(QByteArrayView text, qsizetype pos, qsizetype cap)
 {
     ownSource_.emplace(text);
     ownWindow_.emplace(*ownSource_, text.size());
     w_ = &*ownWindow_;
     direct_ = text.data();
     end_ = text.size();
-    cap_ = std::numeric_limits<qsizetype>::max();
+    cap_ = cap < 0 ? 0 : cap;
     pos_ = pos < 0 ? 0 : (pos > end_ ? end_ : pos);
 }
 

@@ -55,8 +55,10 @@ struct ObjectRef {
 // Tokens of a text, from a position on.
 class Tokenizer {
 public:
-    // Over a text in memory.
-    explicit Tokenizer(QByteArrayView text, qsizetype pos = 0);
+    // Over a text in memory; a value's bytes are copied at most `cap` long,
+    // as below.
+    explicit Tokenizer(QByteArrayView text, qsizetype pos = 0,
+                       qsizetype cap = std::numeric_limits<qsizetype>::max());
     // Over the bytes [pos, end) of a window (an end past the data: the end of
     // the data). A value's bytes are copied at most `cap` long: a longer
     // string is cut there (never inside an escape) and says so.

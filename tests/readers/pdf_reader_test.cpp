@@ -94,8 +94,12 @@ const Expected kFixtures[] = {
     // The same with "/Prev" among other keys on one trailer line.
     {"prev-same-line.pdf",            false, "1.4", "Old author",  "",                    "",                    "",       "",          "Old title",                "",            "",            "5"},
     {"linearized.pdf",                false, "1.6", "",            "",                    "",                    "",       "Lin maker", "Linear",                   "",            "",            "2"},
-    // Cross-reference stream: version and the /Encrypt met in the end scan only.
+    // Cross-reference stream of an encrypted file: version and encryption flag only.
     {"xref-stream.pdf",               true,  "1.5", "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
+    // Objects in an object stream, the only section a cross-reference stream.
+    {"xref-stream-packed.pdf",        false, "1.5", "Ann Example", "2004/03/15 10:30:05", "2003/12/31 23:59:59", "Writer", "Maker 1.0", "Quarterly (final) report", "Café prices", "alpha, beta", "1"},
+    // An update written as a cross-reference stream over the original table.
+    {"xref-stream-update.pdf",        false, "1.4", "Form author", "",                    "",                    "",       "Form filler", "Form",                   "",            "",            "3"},
     {"prev-cycle.pdf",                false, "1.4", "",            "",                    "",                    "",       "",          "",                         "",            "",            "3"},
     {"offsets-past-end.pdf",          false, "1.4", "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
     {"info-without-endobj.pdf",       false, "1.4", "Tail author", "",                    "",                    "",       "",          "Tail title",               "",            "",            "3"},

@@ -18,25 +18,133 @@
 
 namespace {
 
+// How a section written as a cross-reference stream lays out its entries.
+struct StreamForm {
+    int predictor = 12;            // 1: no predictor; 10 to 15: the PNG ones
+    bool compressed = true;        // FlateDecode, else the entries as they are
+    QByteArray widths = "1 4 2";   // "/W"; a first width of 0 writes no types
+    bool index = true;             // "/Index" with one subsection per run, else every
+                                   // number from 0 ("/Size" entries, gaps free)
+    QByteArray padding;            // decoded bytes written after the entries
+    int keepCompressed = -1;       // when >= 0, only that many compressed bytes stay
+};
+
+// The rows of `data`, `columns` bytes each, with a PNG predictor's tag
+// before each (PDF Reference 3.3.3): predictor 15 takes each tag in turn.
+QByteArray pngRows(const QByteArray& data, int columns, int predictor)
+{
+    QByteArray out;
+    QByteArray previous(columns, '\0');
+    for (qsizetype r = 0; r * columns < data.size(); ++r) {
+        const QByteArray row = data.mid(r * columns, columns).leftJustified(columns, '\0');
+        const int tag = predictor == 15 ? int(r % 5) : predictor - 10;
+        out += char(tag);
+        for (int i = 0; i < columns; ++i) {
+            const int x = static_cast<unsigned char>(row[i]);
+            const int a = i > 0 ? static_cast<unsigned char>(row[i - 1]) : 0;
+            const int b = static_cast<unsigned char>(previous[i]);
+            const int c = i > 0 ? static_cast<unsigned char>(previous[i - 1]) : 0;
+            int guess = 0;
+            if (tag == 1)
+                guess = a;
+            else if (tag == 2)
+                guess = b;
+            else if (tag == 3)
+                guess = (a + b) / 2;
+            else if (tag == 4) {
+                const int p = a + b - c;
+                const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                guess = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            }
+            out += char((x - guess) & 0xFF);
+        }
+        previous = row;
+    }
+    return out;
+}
+
+// Data compressed as a zlib stream (FlateDecode).
+QByteArray flate(const QByteArray& data) { return qCompress(data, 9).mid(4); }
+
 // A PDF file written section by section: each section holds the objects
 // written or freed since the one before, in a table of one subsection per
-// run of numbers, and a trailer whose dictionary is given as written, with
-// "{prev}" standing for the offset of the section before.
+// run of numbers or in a cross-reference stream, and a trailer whose
+// dictionary is given as written, with "{prev}" standing for the offset of
+// the section before. Objects may be packed into object streams.
 class Sections {
 public:
+    explicit Sections(const QByteArray& version = "1.4") : bytes_("%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n") {}
+
     void object(int n, const QByteArray& body, int generation = 0)
     {
         pending_[n] = {bytes_.size(), generation, false};
         bytes_ += QByteArray::number(n) + ' ' + QByteArray::number(generation) + " obj\n" + body + "\nendobj\n";
+        size_ = std::max(size_, n + 1);
     }
-    void freeObject(int n, int nextGeneration = 1) { pending_[n] = {0, nextGeneration, true}; }
+    void freeObject(int n, int nextGeneration = 1)
+    {
+        pending_[n] = {0, nextGeneration, true};
+        size_ = std::max(size_, n + 1);
+    }
+    // An entry for object n that points where another object lies.
+    void entryAt(int n, qsizetype offset, int generation = 0)
+    {
+        pending_[n] = {offset, generation, false};
+        size_ = std::max(size_, n + 1);
+    }
+    // An object kept for the next object stream.
+    void packed(int n, const QByteArray& body)
+    {
+        packed_.emplace_back(n, body);
+        size_ = std::max(size_, n + 1);
+    }
+    // The objects packed since the last one, as object stream `n`.
+    void objectStream(int n, const QByteArray& padding = {})
+    {
+        QByteArray header;
+        QByteArray objects;
+        for (size_t k = 0; k < packed_.size(); ++k) {
+            header += QByteArray::number(packed_[k].first) + ' ' + QByteArray::number(objects.size()) + ' ';
+            objects += packed_[k].second + '\n';
+            Entry e{0, 0, false};
+            e.stream = n;
+            e.index = int(k);
+            pending_[packed_[k].first] = e;
+        }
+        const QByteArray data = flate(header + objects + padding);
+        object(n, "<< /Type /ObjStm /N " + QByteArray::number(qsizetype(packed_.size())) + " /First "
+                      + QByteArray::number(header.size()) + " /Filter /FlateDecode /Length "
+                      + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream");
+        packed_.clear();
+    }
 
-    // Ends a section with the trailer dictionary `trailer` (the text after
-    // the keyword "trailer", line end included).
+    // Ends a section with a table and the trailer dictionary `trailer` (the
+    // text after the keyword "trailer", line end included). Objects kept in
+    // object streams are listed in a cross-reference stream written before
+    // the table, whose offset stands for "{xrefstm}".
     void section(const QByteArray& trailer)
     {
         if (previous_ < 0)
             pending_[0] = {0, 65535, true};
+        std::map<int, Entry> compressed;
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            if (it->second.stream >= 0) {
+                compressed.insert(*it);
+                it = pending_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        QByteArray t = trailer;
+        if (!compressed.empty()) {
+            std::map<int, Entry> table;
+            std::swap(table, pending_);
+            pending_ = compressed;
+            const qsizetype stream = bytes_.size();
+            writeStream(size_++, "", StreamForm{});
+            t.replace("{xrefstm}", QByteArray::number(stream));
+            pending_ = table;
+        }
         const qsizetype x = bytes_.size();
         bytes_ += "xref\n";
         for (auto it = pending_.begin(); it != pending_.end();) {
@@ -53,23 +161,100 @@ public:
                           + (it->second.free ? " f \n" : " n \n");
         }
         pending_.clear();
-        QByteArray t = trailer;
         t.replace("{prev}", QByteArray::number(previous_));
         bytes_ += "trailer" + t + "startxref\n" + QByteArray::number(x) + "\n%%EOF\n";
         previous_ = x;
     }
 
+    // Ends a section with a cross-reference stream, object `n`, whose
+    // dictionary holds `keys` (with "{prev}" as above) besides its own.
+    void streamSection(int n, const QByteArray& keys, const StreamForm& form = {})
+    {
+        if (previous_ < 0 && !form.widths.startsWith("0 "))
+            pending_[0] = {0, 65535, true};
+        size_ = std::max(size_, n + 1);
+        pending_[n] = {bytes_.size(), 0, false};
+        const qsizetype x = bytes_.size();
+        QByteArray k = keys;
+        k.replace("{prev}", QByteArray::number(previous_));
+        writeStream(n, k, form);
+        pending_.clear();
+        bytes_ += "startxref\n" + QByteArray::number(x) + "\n%%EOF\n";
+        previous_ = x;
+    }
+
     const QByteArray& bytes() const { return bytes_; }
+    int size() const { return size_; }
 
 private:
     struct Entry {
         qsizetype offset;
         int generation;
         bool free;
+        int stream = -1;
+        int index = 0;
     };
-    QByteArray bytes_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+
+    // The pending entries as a cross-reference stream, object `n`.
+    void writeStream(int n, const QByteArray& keys, const StreamForm& form)
+    {
+        const QList<QByteArray> w = form.widths.split(' ');
+        const int widths[3] = {w[0].toInt(), w[1].toInt(), w[2].toInt()};
+        auto field = [](qint64 v, int width) {
+            QByteArray b;
+            for (int i = width - 1; i >= 0; --i)
+                b += char((v >> (8 * i)) & 0xFF);
+            return b;
+        };
+        std::map<int, Entry> entries = pending_;
+        if (!form.index) {
+            for (int i = 0; i < size_; ++i)
+                entries.try_emplace(i, Entry{0, 0, true});
+        }
+        QByteArray data;
+        QByteArray index;
+        for (auto it = entries.begin(); it != entries.end();) {
+            auto last = it;
+            int count = 1;
+            while (std::next(last) != entries.end() && std::next(last)->first == last->first + 1) {
+                ++last;
+                ++count;
+            }
+            index += QByteArray::number(it->first) + ' ' + QByteArray::number(count) + ' ';
+            for (int c = 0; c < count; ++c, ++it) {
+                const Entry& e = it->second;
+                const int type = e.free ? 0 : e.stream >= 0 ? 2 : 1;
+                data += field(type, widths[0]);
+                data += field(type == 2 ? e.stream : e.offset, widths[1]);
+                data += field(type == 2 ? e.index : e.generation, widths[2]);
+            }
+        }
+        const int columns = widths[0] + widths[1] + widths[2];
+        QByteArray parameters;
+        if (form.predictor >= 10) {
+            data = pngRows(data, columns, form.predictor);
+            parameters = " /DecodeParms << /Predictor " + QByteArray::number(form.predictor) + " /Columns "
+                         + QByteArray::number(columns) + " >>";
+        }
+        data += form.padding;
+        if (form.compressed)
+            data = flate(data);
+        if (form.keepCompressed >= 0)
+            data.truncate(form.keepCompressed);
+        QByteArray dictionary = "<< /Type /XRef /Size " + QByteArray::number(size_) + " /W [" + form.widths + "]";
+        if (form.index)
+            dictionary += " /Index [" + index.trimmed() + "]";
+        if (form.compressed)
+            dictionary += " /Filter /FlateDecode";
+        dictionary += parameters + " /Length " + QByteArray::number(data.size()) + ' ' + keys + " >>";
+        bytes_ += QByteArray::number(n) + " 0 obj\n" + dictionary + "\nstream\n" + data + "\nendstream\nendobj\n";
+    }
+
+    QByteArray bytes_;
     std::map<int, Entry> pending_;
+    std::vector<std::pair<int, QByteArray>> packed_;
     qsizetype previous_ = -1;
+    int size_ = 1;
 };
 
 // A catalog (1), a page tree (3) of `pages` pages (objects 20 and up) whose
@@ -215,9 +400,213 @@ Case pageCount(const char* name, const QByteArray& count, int pages, const char*
     return {name, s.bytes(), {"Count", kUnset, shown}, pdfinfo};
 }
 
+// The document of documentObjects, its objects packed into object stream 10.
+void packedDocument(Sections& s, const QByteArray& info, const QByteArray& padding = {})
+{
+    s.packed(1, "<< /Type /Catalog /Pages 3 0 R >>");
+    s.packed(3, "<< /Type /Pages /Kids [20 0 R 21 0 R] /Count 2 >>");
+    s.packed(20, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>");
+    s.packed(21, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>");
+    s.packed(2, info);
+    s.objectStream(10, padding);
+}
+
+const QByteArray kStreamInfo = "<< /Title (Stream title) /Author (Stream author) >>";
+const Shown kStreamShown{"Stream title", "Stream author", "2"};
+
+// One section, a cross-reference stream of the given form.
+Case streamAlone(const char* name, const StreamForm& form)
+{
+    Sections s("1.5");
+    documentObjects(s, kStreamInfo);
+    s.streamSection(9, "/Root 1 0 R /Info 2 0 R", form);
+    return {name, s.bytes(), kStreamShown};
+}
+
+StreamForm predictor(int p)
+{
+    StreamForm f;
+    f.predictor = p;
+    return f;
+}
+
+// A form-filling update written as a cross-reference stream over the
+// original table; both trailers name the information dictionary.
+Case streamOverTable(bool updatesInfo)
+{
+    Sections s;
+    documentObjects(s, "<< /Title (Form title) /Author (Form author) >>");
+    s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R >>\n");
+    if (updatesInfo)
+        s.object(2, "<< /Title (Updated title) /Author (Form author) >>");
+    s.object(4, "<< /FT /Tx /V (filled) >>");
+    s.streamSection(9, "/Root 1 0 R /Info 2 0 R /Prev {prev}");
+    return {updatesInfo ? "stream update of the info over a table" : "stream update over a table", s.bytes(),
+            {updatesInfo ? "Updated title" : "Form title", "Form author", "2"}};
+}
+
+Case tableOverStream()
+{
+    Sections s("1.5");
+    documentObjects(s, kStreamInfo);
+    s.streamSection(9, "/Root 1 0 R /Info 2 0 R");
+    s.object(4, "(update)");
+    s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R /Prev {prev} >>\n");
+    return {"table over a stream", s.bytes(), kStreamShown};
+}
+
+// The catalog and the page tree in the table, the information dictionary in
+// an object stream that only the "/XRefStm" stream lists.
+Case hybrid()
+{
+    Sections s("1.5");
+    documentObjects(s, "");
+    s.packed(2, kStreamInfo);
+    s.objectStream(10);
+    s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R /XRefStm {xrefstm} >>\n");
+    return {"hybrid table and stream", s.bytes(), kStreamShown};
+}
+
+Case infoInObjectStream(const char* name, const QByteArray& padding = {}, const QByteArray& streamPadding = {})
+{
+    Sections s("1.5");
+    packedDocument(s, kStreamInfo, padding);
+    StreamForm f;
+    f.padding = streamPadding;
+    s.streamSection(9, "/Root 1 0 R /Info 2 0 R", f);
+    return {name, s.bytes(), kStreamShown};
+}
+
+// An update stream whose "/Index" lists objects 2, 7 and 25 in three
+// subsections, over a stream section.
+Case severalSubsections()
+{
+    Sections s("1.5");
+    documentObjects(s, kStreamInfo);
+    s.streamSection(9, "/Root 1 0 R /Info 2 0 R");
+    s.object(2, "<< /Title (Indexed title) /Author (Indexed author) >>");
+    s.object(7, "(seven)");
+    s.object(25, "(twenty-five)");
+    s.streamSection(8, "/Root 1 0 R /Info 2 0 R /Prev {prev}");
+    return {"index with several subsections", s.bytes(), {"Indexed title", "Indexed author", "2"}};
+}
+
+Case freedInStream()
+{
+    Sections s("1.5");
+    documentObjects(s, kStreamInfo);
+    s.streamSection(9, "/Root 1 0 R /Info 2 0 R");
+    s.freeObject(2);
+    s.streamSection(8, "/Root 1 0 R /Info 2 0 R /Prev {prev}");
+    return {"free stream entry hides an older one", s.bytes(), {kUnset, kUnset, "2"}};
+}
+
+// Entries that lead to another object than the one they are for.
+Case headerMismatch(const char* name)
+{
+    const QByteArray which = name;
+    Sections s;
+    const qsizetype catalog = s.bytes().size();
+    s.object(1, "<< /Type /Catalog /Pages 3 0 R >>");
+    s.object(3, "<< /Type /Pages /Kids [20 0 R 21 0 R 22 0 R] /Count 3 >>");
+    for (int i = 0; i < 3; ++i)
+        s.object(20 + i, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>");
+    s.object(2, "<< /Title (Right title) >>");
+    const qsizetype seven = s.bytes().size();
+    s.object(7, "<< /Title (Wrong Seven) /Type /Pages /Kids [] /Count 42 >>");
+    const qsizetype regenerated = s.bytes().size();
+    s.object(8, "<< /Title (Wrong Generation) >>", 1);
+    Shown shown{"Right title", kUnset, "3"};
+    // pdfinfo rebuilds the table from the objects it finds when one is not
+    // where its entry says: it then finds no catalog, or counts the pages
+    // itself and loses the title (its page count is 3).
+    Pdfinfo pdfinfo = Pdfinfo::Same;
+    QByteArray trailer = "\n<< /Size 30 /Root 1 0 R /Info 2 0 R >>\n";
+    if (which.contains("info at")) {
+        s.entryAt(6, seven);
+        trailer.replace("/Info 2", "/Info 6");
+        shown.title = kUnset;
+    } else if (which.contains("generation")) {
+        s.entryAt(8, regenerated, 0);
+        trailer.replace("/Info 2", "/Info 8");
+        shown.title = kUnset;
+    } else if (which.contains("catalog")) {
+        // The catalog itself, under another number.
+        s.entryAt(5, catalog);
+        trailer.replace("/Root 1", "/Root 5");
+        shown.pages = kUnset;
+        pdfinfo = Pdfinfo::Refuses;
+    } else {
+        s.entryAt(3, seven);
+        shown.pages = kUnset;
+        pdfinfo = Pdfinfo::Refuses;
+    }
+    s.section(trailer);
+    return {name, s.bytes(), shown, pdfinfo};
+}
+
+Case damagedStream(const char* name, int keepCompressed)
+{
+    Sections s("1.5");
+    documentObjects(s, kStreamInfo);
+    StreamForm f;
+    f.predictor = 1;
+    f.keepCompressed = keepCompressed;
+    s.streamSection(9, "/Root 1 0 R /Info 2 0 R", f);
+    QByteArray bytes = s.bytes();
+    if (keepCompressed < 0) {
+        // The zlib header kept, the deflate data after it overwritten.
+        const qsizetype data = bytes.indexOf("stream\n", bytes.indexOf("/Type /XRef")) + 9;
+        for (int i = 0; i < 12; ++i)
+            bytes[data + i] = char(0xFF);
+    }
+    return {name, bytes, {kUnset, kUnset, kUnset}, Pdfinfo::Refuses};
+}
+
+std::vector<Case> streamCases()
+{
+    StreamForm noIndex;
+    noIndex.index = false;
+    StreamForm noTypes;
+    noTypes.widths = "0 4 2";
+    StreamForm uncompressed;
+    uncompressed.compressed = false;
+    uncompressed.predictor = 1;
+    const QByteArray bomb(40 << 20, '\0');
+    return {
+        streamAlone("stream section alone", StreamForm{}),
+        streamOverTable(false),
+        streamOverTable(true),
+        tableOverStream(),
+        hybrid(),
+        streamAlone("no predictor", predictor(1)),
+        streamAlone("predictor 10", predictor(10)),
+        streamAlone("predictor 11", predictor(11)),
+        streamAlone("predictor 12", predictor(12)),
+        streamAlone("predictor 13", predictor(13)),
+        streamAlone("predictor 14", predictor(14)),
+        streamAlone("predictor 15", predictor(15)),
+        streamAlone("uncompressed stream", uncompressed),
+        streamAlone("zero width type", noTypes),
+        streamAlone("no index", noIndex),
+        severalSubsections(),
+        infoInObjectStream("info in an object stream"),
+        freedInStream(),
+        headerMismatch("info at another object"),
+        headerMismatch("info of another generation"),
+        headerMismatch("catalog at another object"),
+        headerMismatch("page tree at another object"),
+        infoInObjectStream("object stream inflating past the cap", bomb),
+        infoInObjectStream("cross-reference stream inflating past its entries", {}, bomb),
+        damagedStream("corrupt stream", -1),
+        damagedStream("stream cut short", 8),
+    };
+}
+
 std::vector<Case> cases()
 {
-    return {
+    std::vector<Case> all = streamCases();
+    std::vector<Case> tables = {
         newestTrailerNamingInfoDecides(),
         updateNamingTheOriginal(),
         freedInformation(true),
@@ -236,6 +625,8 @@ std::vector<Case> cases()
         pageCount("negative count", "-5", 2, "-", Pdfinfo::Refuses),
         pageCount("count that is a string", "(2)", 2, "-", Pdfinfo::Refuses),
     };
+    all.insert(all.end(), tables.begin(), tables.end());
+    return all;
 }
 
 class PdfStructure : public ::testing::TestWithParam<Case> {
@@ -476,6 +867,87 @@ TEST(PdfStructure, EncryptionFlagWithoutATable)
         lirePDF(QByteArrayView(c.bytes), g, ReaderContext{});
         EXPECT_EQ(g.ChiffrePDF, c.encrypted);
         EXPECT_EQ(g.VersionPDF, c.bytes.mid(5, 3));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Files rewritten by qpdf as every current writer that packs objects
+// writes them: objects in object streams, sections as cross-reference
+// streams, and the same linearized (a first-page section at the start whose
+// "/Prev" leads to the main one). The reader shows what pdfinfo shows.
+TEST(PdfStructure, FilesPackedByAWriterShowTheirFields)
+{
+    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    VARDOLIN_NEEDS_TOOL(!qpdf.isEmpty(), "qpdf");
+    VARDOLIN_NEEDS_TOOL(!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(), "pdfinfo");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Sections s;
+    documentObjects(s, "<< /Title (Packed title) /Author <FEFF00C9006D0069006C0065> /Producer (A writer) >>", 3);
+    s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R >>\n");
+    const QString original = dir.filePath(QStringLiteral("original.pdf"));
+    ASSERT_TRUE(testsupport::writeFile(original, s.bytes()));
+    const Shown expected{QStringLiteral("Packed title"), QStringLiteral("\u00c9mile"), QStringLiteral("3")};
+    const struct {
+        const char* name;
+        QStringList options;
+    } rewrites[] = {
+        {"packed", {QStringLiteral("--object-streams=generate")}},
+        {"packed and linearized", {QStringLiteral("--object-streams=generate"), QStringLiteral("--linearize")}},
+        {"packed, uncompressed streams",
+         {QStringLiteral("--object-streams=generate"), QStringLiteral("--compress-streams=n")}},
+    };
+    for (const auto& r : rewrites) {
+        SCOPED_TRACE(r.name);
+        const QString path = dir.filePath(QString::fromUtf8(r.name).replace(u' ', u'-') + QStringLiteral(".pdf"));
+        QProcess run;
+        run.start(qpdf, r.options + QStringList{original, path});
+        ASSERT_TRUE(run.waitForFinished(-1));
+        // 3: written, with warnings.
+        ASSERT_TRUE(run.exitCode() == 0 || run.exitCode() == 3) << run.readAllStandardError().toStdString();
+        const QByteArray bytes = testsupport::readFile(path);
+        ASSERT_TRUE(bytes.contains("/ObjStm")) << "qpdf wrote no object stream";
+        EXPECT_EQ(readerShows(path), expected);
+        EXPECT_EQ(pdfinfoShows(path), expected) << "pdfinfo";
+    }
+}
+
+// An encrypted file whose sections are cross-reference streams gives its
+// version and encryption flag only: its strings and streams are encrypted.
+TEST(PdfStructure, AnEncryptedStreamFileGivesItsVersionAndFlagOnly)
+{
+    Sections s("1.6");
+    packedDocument(s, kStreamInfo);
+    s.streamSection(9, "/Root 1 0 R /Info 2 0 R /Encrypt 40 0 R");
+    GroupePDF g;
+    g.ValeursPDF.Pages = QStringLiteral("1");
+    lirePDF(QByteArrayView(s.bytes()), g, ReaderContext{});
+    EXPECT_TRUE(g.ChiffrePDF);
+    EXPECT_EQ(g.VersionPDF, QStringLiteral("1.6"));
+    EXPECT_TRUE(g.ValeursPDF.Title.isEmpty());
+    EXPECT_EQ(g.ValeursPDF.Pages, QStringLiteral("1"));
+}
+
+// Every shape of the table read through windows of a few sizes gives what
+// it gives over the bytes whole: a stream's data are read by pieces.
+TEST(PdfStructure, StreamsReadThroughSmallWindowsGiveTheSameFields)
+{
+    for (const Case& c : cases()) {
+        if (c.bytes.size() > (1 << 20))
+            continue;
+        SCOPED_TRACE(c.name);
+        for (const qsizetype window : {qsizetype(64), qsizetype(100), qsizetype(4096)}) {
+            ReaderContext ctx;
+            ctx.fenetre = window;
+            MemoryByteSource source(c.bytes);
+            GroupePDF g;
+            g.AuteurPDF = g.ValeursPDF.Title = g.ValeursPDF.Pages = kUnset;
+            lirePDF(source, g, ctx);
+            EXPECT_EQ((Shown{g.ValeursPDF.Title, g.AuteurPDF, g.ValeursPDF.Pages}), c.expected) << window;
+        }
     }
 }
 

@@ -207,8 +207,8 @@ TEST(WindowedReading, APdfReaderReadsOnlyThePiecesItNeeds)
                             "2 0 obj\n<< /Type /Pages /Count 3 >>\nendobj\n"
                             "3 0 obj\n<< /Title (Far apart) >>\nendobj\n";
     const std::int64_t size = std::int64_t(900) << 20;
-    QByteArray tail = "xref\n0 4\n0000000000 65535 f \n0000000009 00000 n \n0000000059 00000 n \n"
-                      "0000000103 00000 n \ntrailer\n<< /Size 4 /Root 1 0 R /Info 3 0 R >>\nstartxref\n";
+    QByteArray tail = "xref\n0 4\n0000000000 65535 f \n0000000009 00000 n \n0000000058 00000 n \n"
+                      "0000000101 00000 n \ntrailer\n<< /Size 4 /Root 1 0 R /Info 3 0 R >>\nstartxref\n";
     // The table starts the tail; the offset after "startxref" takes 9 digits.
     const std::int64_t xref = size - (tail.size() + 9 + 7);
     tail += QByteArray::number(xref) + "\n%%EOF\n";

@@ -1,0 +1,457 @@
+#include "readers/pdf_streams.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace pdfstreams {
+
+namespace {
+
+using pdfsyntax::Token;
+using pdfsyntax::TokenKind;
+using pdfsyntax::Tokenizer;
+using pdfsyntax::Value;
+
+constexpr qint64 kIntMax = 2147483647;
+
+// A whole number from 0 to 2,147,483,647 written directly.
+std::optional<qint64> countOf(const Value& v)
+{
+    if (v.kind != Value::Kind::Integer || v.number < 0 || v.number > kIntMax)
+        return std::nullopt;
+    return v.number;
+}
+
+// The integers of the array whose "[" the tokenizer has just read, up to
+// its "]"; false when it holds anything else or ends first.
+bool readIntegers(Tokenizer& t, std::vector<qint64>& out)
+{
+    while (true) {
+        const Token tok = t.peek();
+        if (tok.kind == TokenKind::ArrayClose) {
+            t.next();
+            return true;
+        }
+        if (tok.kind != TokenKind::Integer)
+            return false;
+        const Value v = pdfsyntax::readValue(t);
+        if (v.kind != Value::Kind::Integer)
+            return false; // a reference where a number should be
+        out.push_back(v.number);
+    }
+}
+
+// The entries of the decode parameters' dictionary whose "<<" is next
+// (PDF Reference 3.3, table 3.7).
+void readDecodeParameters(Tokenizer& t, StreamDictionary& d)
+{
+    pdfsyntax::readDictionary(t, [&d](const QByteArray& key, const Value& v) {
+        qint64* slot = key == "Predictor"          ? &d.predictor
+                       : key == "Columns"          ? &d.columns
+                       : key == "Colors"           ? &d.colors
+                       : key == "BitsPerComponent" ? &d.bitsPerComponent
+                                                   : nullptr;
+        if (slot)
+            *slot = v.kind == Value::Kind::Integer ? v.number : -1;
+        return true;
+    });
+    if (t.peek().kind == TokenKind::DictClose)
+        t.next();
+}
+
+} // namespace
+
+std::optional<StreamDictionary> readStreamObject(Tokenizer& t, const std::optional<pdfsyntax::ObjectRef>& expected)
+{
+    const Token n = t.next();
+    const Token g = t.next();
+    const Token obj = t.next();
+    if (n.kind != TokenKind::Integer || g.kind != TokenKind::Integer || !t.isKeyword(obj, "obj"))
+        return std::nullopt;
+    if (expected) {
+        const auto number = pdfsyntax::integerOf(t.bytes(n));
+        const auto generation = pdfsyntax::integerOf(t.bytes(g));
+        if (!number || *number != expected->number || !generation || *generation != expected->generation)
+            return std::nullopt;
+    }
+    if (t.next().kind != TokenKind::DictOpen)
+        return std::nullopt;
+    StreamDictionary d;
+    // The entries up to the matching ">>": most are read as values; the
+    // arrays and the dictionary this reader needs are read here.
+    while (true) {
+        const Token key = t.next();
+        if (key.kind == TokenKind::DictClose)
+            break;
+        if (key.kind != TokenKind::Name)
+            return std::nullopt;
+        const QByteArray name = t.copy(key.from + 1, key.to - key.from - 1);
+        const Token next = t.peek();
+        if (name == "W" || name == "Index") {
+            if (next.kind != TokenKind::ArrayOpen)
+                return std::nullopt;
+            t.next();
+            std::vector<qint64>& slot = name == "W" ? d.widths : d.index;
+            slot.clear();
+            if (!readIntegers(t, slot))
+                return std::nullopt;
+            d.indexGiven = d.indexGiven || name == "Index";
+            continue;
+        }
+        if (name == "DecodeParms" && (next.kind == TokenKind::DictOpen || next.kind == TokenKind::ArrayOpen)) {
+            // A one-filter array holds one dictionary (or null).
+            const bool array = next.kind == TokenKind::ArrayOpen;
+            if (array)
+                t.next();
+            if (t.peek().kind == TokenKind::DictOpen)
+                readDecodeParameters(t, d);
+            if (array) {
+                while (t.peek().kind != TokenKind::ArrayClose) {
+                    if (pdfsyntax::readValue(t).kind == Value::Kind::None)
+                        return std::nullopt;
+                    d.predictor = -1; // parameters for a second filter
+                }
+                t.next();
+            }
+            continue;
+        }
+        if (name == "Filter" && next.kind == TokenKind::ArrayOpen) {
+            t.next();
+            int filters = 0;
+            while (t.peek().kind == TokenKind::Name) {
+                const Value v = pdfsyntax::readValue(t);
+                d.filter = ++filters == 1 && v.bytes == "FlateDecode" ? StreamDictionary::Filter::Flate
+                                                                     : StreamDictionary::Filter::Other;
+            }
+            if (t.next().kind != TokenKind::ArrayClose)
+                return std::nullopt;
+            continue;
+        }
+        const Value v = pdfsyntax::readValue(t);
+        if (v.kind == Value::Kind::None)
+            return std::nullopt;
+        if (name == "Type" && v.kind == Value::Kind::Name) {
+            d.type = v.bytes;
+        } else if (name == "Filter") {
+            d.filter = v.kind == Value::Kind::Name && v.bytes == "FlateDecode" ? StreamDictionary::Filter::Flate
+                                                                               : StreamDictionary::Filter::Other;
+        } else if (name == "Info" || name == "Root") {
+            std::optional<pdfsyntax::ObjectRef>& slot = name == "Info" ? d.info : d.root;
+            if (v.kind == Value::Kind::Integer)
+                d.damaged = true;
+            else if (v.kind == Value::Kind::Reference && !slot && v.number <= kIntMax && v.generation <= kIntMax)
+                slot = v.reference();
+        } else if (name == "Prev") {
+            if (v.kind == Value::Kind::Integer && !d.prev)
+                d.prev = v.number;
+        } else if (name == "Encrypt") {
+            d.encrypt = true;
+        } else if (name == "Size" || name == "N" || name == "First" || name == "Length") {
+            std::optional<qint64>& slot = name == "Size" ? d.size : name == "N" ? d.count : name == "First" ? d.first : d.length;
+            slot = countOf(v);
+        }
+    }
+    // The keyword "stream", then CR LF or LF (PDF Reference 3.2.7); a lone
+    // CR is taken too.
+    const Token s = t.next();
+    if (!t.isKeyword(s, "stream"))
+        return d;
+    qsizetype p = s.to;
+    if (t.at(p) == '\r')
+        ++p;
+    if (t.at(p) == '\n')
+        ++p;
+    d.dataFrom = p;
+    return d;
+}
+
+// ---- decoding ----
+
+struct StreamData::Inflater {
+    z_stream z{};
+    bool open = false;
+    Inflater() { open = inflateInit(&z) == Z_OK; }
+    ~Inflater()
+    {
+        if (open)
+            inflateEnd(&z);
+    }
+};
+
+StreamData::StreamData(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound)
+    : w_(w), bound_(bound)
+{
+    end = qMin<qint64>(end, w.size());
+    inPos_ = d.dataFrom;
+    inEnd_ = end;
+    if (d.dataFrom < 0 || d.dataFrom > end) {
+        usable_ = false;
+        return;
+    }
+    if (d.length && *d.length <= end - d.dataFrom)
+        inEnd_ = d.dataFrom + *d.length;
+    else if (d.filter == StreamDictionary::Filter::None && d.length)
+        inEnd_ = end; // a length past the end: the data run to the end
+    if (d.filter == StreamDictionary::Filter::Other) {
+        usable_ = false;
+        return;
+    }
+    if (d.filter == StreamDictionary::Filter::Flate) {
+        inflater_ = std::make_unique<Inflater>();
+        usable_ = inflater_->open;
+    }
+    // The predictors (PDF Reference 3.3.3, table 3.8): 1 none, 10 to 15 the
+    // PNG ones, a tag byte before each row choosing the row's own.
+    if (d.predictor >= 10 && d.predictor <= 15) {
+        if (d.columns < 1 || d.columns > (1 << 20) || d.colors < 1 || d.colors > 32
+            || (d.bitsPerComponent != 1 && d.bitsPerComponent != 2 && d.bitsPerComponent != 4
+                && d.bitsPerComponent != 8 && d.bitsPerComponent != 16)) {
+            usable_ = false;
+            return;
+        }
+        png_ = true;
+        const qint64 bits = d.colors * d.bitsPerComponent;
+        pixelBytes_ = qsizetype(qMax<qint64>(1, bits / 8));
+        rowBytes_ = qsizetype((bits * d.columns + 7) / 8);
+        row_ = QByteArray(rowBytes_ + 1, '\0');
+        previous_ = QByteArray(rowBytes_, '\0');
+        rowPos_ = rowBytes_;
+    } else if (d.predictor != 1) {
+        usable_ = false;
+    }
+}
+
+StreamData::~StreamData() = default;
+
+// Up to n bytes out of the filter (inflated, or as they lie); 0 at the end
+// of the data or on damaged data.
+qsizetype StreamData::filtered(char* out, qsizetype n)
+{
+    if (!usable_ || ended_ || n <= 0)
+        return 0;
+    if (!inflater_) {
+        const QByteArrayView v = w_.from(inPos_, qMin<qint64>(n, inEnd_ - inPos_));
+        if (v.isEmpty()) {
+            ended_ = true;
+            return 0;
+        }
+        std::copy(v.begin(), v.end(), out);
+        inPos_ += v.size();
+        return v.size();
+    }
+    z_stream& z = inflater_->z;
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = uInt(qMin<qsizetype>(n, 1 << 30));
+    const uInt asked = z.avail_out;
+    while (z.avail_out > 0) {
+        // The compressed bytes at hand in the window, taken for this call
+        // only: a view is not kept past the window's next read.
+        const QByteArrayView v = w_.from(inPos_, qMin<qint64>(inEnd_ - inPos_, 1 << 30));
+        z.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(v.data()));
+        z.avail_in = uInt(v.size());
+        const uInt before = z.avail_out;
+        const int r = inflate(&z, Z_NO_FLUSH);
+        inPos_ += v.size() - z.avail_in;
+        z.avail_in = 0;
+        z.next_in = nullptr;
+        if (r == Z_STREAM_END || (r != Z_OK && r != Z_BUF_ERROR) || (v.isEmpty() && z.avail_out == before)) {
+            ended_ = true;
+            break;
+        }
+        if (r == Z_BUF_ERROR && z.avail_out == before)
+            break; // no progress: the data ran out
+    }
+    const qsizetype got = asked - z.avail_out;
+    if (got == 0)
+        ended_ = true;
+    return got;
+}
+
+// The next row of a predicted stream, undone, into row_ (from index 1).
+bool StreamData::nextRow()
+{
+    qsizetype have = 0;
+    while (have < row_.size()) {
+        const qsizetype got = filtered(row_.data() + have, row_.size() - have);
+        if (got == 0)
+            return false;
+        have += got;
+    }
+    unsigned char* r = reinterpret_cast<unsigned char*>(row_.data()) + 1;
+    const unsigned char* up = reinterpret_cast<const unsigned char*>(previous_.constData());
+    const qsizetype bpp = pixelBytes_;
+    switch (static_cast<unsigned char>(row_[0])) {
+    case 0: // None
+        break;
+    case 1: // Sub
+        for (qsizetype i = bpp; i < rowBytes_; ++i)
+            r[i] = static_cast<unsigned char>(r[i] + r[i - bpp]);
+        break;
+    case 2: // Up
+        for (qsizetype i = 0; i < rowBytes_; ++i)
+            r[i] = static_cast<unsigned char>(r[i] + up[i]);
+        break;
+    case 3: // Average
+        for (qsizetype i = 0; i < rowBytes_; ++i) {
+            const int left = i >= bpp ? r[i - bpp] : 0;
+            r[i] = static_cast<unsigned char>(r[i] + (left + up[i]) / 2);
+        }
+        break;
+    case 4: // Paeth
+        for (qsizetype i = 0; i < rowBytes_; ++i) {
+            const int a = i >= bpp ? r[i - bpp] : 0;
+            const int b = up[i];
+            const int c = i >= bpp ? up[i - bpp] : 0;
+            const int p = a + b - c;
+            const int pa = std::abs(p - a);
+            const int pb = std::abs(p - b);
+            const int pc = std::abs(p - c);
+            r[i] = static_cast<unsigned char>(r[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+        }
+        break;
+    default: // no such predictor: damaged data
+        usable_ = false;
+        return false;
+    }
+    std::copy(r, r + rowBytes_, reinterpret_cast<unsigned char*>(previous_.data()));
+    rowPos_ = 0;
+    return true;
+}
+
+bool StreamData::read(char* out, qsizetype n)
+{
+    if (n > bound_ - given_)
+        return false;
+    qsizetype done = 0;
+    while (done < n) {
+        qsizetype got = 0;
+        if (png_) {
+            if (rowPos_ == rowBytes_ && !nextRow())
+                return false;
+            got = qMin(n - done, rowBytes_ - rowPos_);
+            std::copy(previous_.constData() + rowPos_, previous_.constData() + rowPos_ + got, out + done);
+            rowPos_ += got;
+        } else {
+            got = filtered(out + done, n - done);
+            if (got == 0)
+                return false;
+        }
+        done += got;
+        given_ += got;
+    }
+    return true;
+}
+
+qsizetype StreamData::readSome(QByteArray& out, qsizetype n)
+{
+    n = qMin<qint64>(n, bound_ - given_);
+    qsizetype done = 0;
+    char piece[4096];
+    while (done < n) {
+        const qsizetype want = qMin<qsizetype>(sizeof piece, n - done);
+        qsizetype got = 0;
+        if (png_) {
+            if (rowPos_ == rowBytes_ && !nextRow())
+                break;
+            got = qMin(want, rowBytes_ - rowPos_);
+            std::copy(previous_.constData() + rowPos_, previous_.constData() + rowPos_ + got, piece);
+            rowPos_ += got;
+        } else {
+            got = filtered(piece, want);
+            if (got == 0)
+                break;
+        }
+        out.append(piece, got);
+        done += got;
+        given_ += got;
+    }
+    return done;
+}
+
+// ---- cross-reference streams and object streams ----
+
+namespace detail {
+
+std::optional<Layout> layoutOf(const StreamDictionary& d)
+{
+    // "/W" (PDF Reference 3.4.7, table 3.15): three widths, in bytes.
+    if (!d.size || d.widths.size() != 3)
+        return std::nullopt;
+    Layout l;
+    for (int i = 0; i < 3; ++i) {
+        if (d.widths[i] < 0 || d.widths[i] > 8)
+            return std::nullopt;
+        l.widths[i] = d.widths[i];
+        l.entryBytes += d.widths[i];
+    }
+    if (l.entryBytes == 0)
+        return std::nullopt;
+    // "/Index": pairs of first number and count, by default [0 /Size].
+    std::vector<qint64> index = d.indexGiven ? d.index : std::vector<qint64>{0, *d.size};
+    if (index.size() % 2 != 0)
+        return std::nullopt;
+    qint64 total = 0;
+    for (size_t i = 0; i < index.size(); i += 2) {
+        const qint64 first = index[i];
+        const qint64 count = index[i + 1];
+        if (first < 0 || count < 0 || first > kIntMax || count > kIntMax)
+            return std::nullopt;
+        total += count;
+        if (total > *d.size)
+            return std::nullopt; // more entries than the section's objects
+        l.subsections.emplace_back(first, count);
+    }
+    return l;
+}
+
+quint64 field(const char* bytes, qint64 width)
+{
+    // Fields are big-endian (high-order byte first).
+    quint64 v = 0;
+    for (qint64 i = 0; i < width; ++i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+    return v;
+}
+
+} // namespace detail
+
+QByteArray decodeObjectStream(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound)
+{
+    QByteArray out;
+    StreamData data(w, d, end, bound);
+    while (data.readSome(out, 1 << 16) > 0) {
+    }
+    return out;
+}
+
+std::optional<qsizetype> objectInStream(QByteArrayView data, const StreamDictionary& d, qint64 number,
+                                        quint64 index)
+{
+    // The header (PDF Reference 3.4.6): "/N" pairs of an object number and
+    // its offset from "/First", in the first "/First" bytes.
+    if (!d.count || !d.first || *d.first > data.size())
+        return std::nullopt;
+    Tokenizer t(data.first(*d.first));
+    std::optional<qsizetype> found;
+    for (qint64 k = 0; k < *d.count; ++k) {
+        const Value n = pdfsyntax::readValue(t);
+        const Value offset = pdfsyntax::readValue(t);
+        const auto objectNumber = countOf(n);
+        const auto objectOffset = countOf(offset);
+        if (!objectNumber || !objectOffset)
+            return std::nullopt;
+        // The entry gives the object's place among the pairs; a stream
+        // whose pair there names another object is taken by its number.
+        if (*objectNumber == number && (quint64(k) == index || !found))
+            found = *objectOffset;
+        if (quint64(k) >= index && found)
+            break;
+    }
+    if (!found || *found > data.size() - *d.first)
+        return std::nullopt;
+    return *d.first + *found;
+}
+
+} // namespace pdfstreams

@@ -1,0 +1,172 @@
+// The streams of a PDF file that the PDF reader decodes (PDF Reference 3.2.7,
+// 3.4.6, 3.4.7): a stream object's dictionary, its data inflated by pieces
+// from the file (FlateDecode, with or without the PNG predictors), the
+// entries of a cross-reference stream and the objects of an object stream.
+// The compressed bytes are read where they lie, through the reader's window;
+// what is decoded is bounded by the caller, so a stream that inflates past
+// its bound, or whose data are cut or damaged, ends with what was read.
+#pragma once
+
+#include "readers/byte_window.h"
+#include "readers/pdf_tokens.h"
+
+#include <QByteArray>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pdfstreams {
+
+// The entries of a stream object's dictionary that the reader uses: those
+// of a cross-reference stream, which is also its section's trailer, and
+// those of an object stream.
+struct StreamDictionary {
+    QByteArray type; // "/Type" without "/": "XRef", "ObjStm"
+    // Trailer entries (a cross-reference stream).
+    std::optional<pdfsyntax::ObjectRef> info;
+    std::optional<pdfsyntax::ObjectRef> root;
+    std::optional<qint64> prev;
+    bool encrypt = false;
+    bool damaged = false; // "/Info" or "/Root" given as a number that is no reference
+    std::optional<qint64> size;
+    std::vector<qint64> widths;  // "/W"
+    std::vector<qint64> index;   // "/Index": pairs of first object number and count
+    bool indexGiven = false;
+    // An object stream's count of objects and where the first one begins.
+    std::optional<qint64> count; // "/N"
+    std::optional<qint64> first; // "/First"
+    // The data.
+    std::optional<qint64> length; // "/Length", when written as a number
+    enum class Filter { None, Flate, Other } filter = Filter::None;
+    qint64 predictor = 1;
+    qint64 columns = 1;
+    qint64 colors = 1;
+    qint64 bitsPerComponent = 8;
+    qint64 dataFrom = -1; // the first byte of the data, after "stream" and its line end
+};
+
+// The dictionary of the stream object whose header "n g obj" the tokenizer
+// is at, and where its data begin. With `expected`, the header must name
+// that object. Nothing when the text is no stream object.
+std::optional<StreamDictionary> readStreamObject(pdfsyntax::Tokenizer& t,
+                                                 const std::optional<pdfsyntax::ObjectRef>& expected);
+
+// The decoded data of a stream, read by pieces: the compressed bytes are
+// taken from the window a piece at a time, never held whole.
+class StreamData {
+public:
+    // The data of `d` in the window, up to `end` (the end of the file's
+    // data); at most `bound` decoded bytes are given.
+    StreamData(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound);
+    ~StreamData();
+    StreamData(const StreamData&) = delete;
+    StreamData& operator=(const StreamData&) = delete;
+
+    // The next n decoded bytes into `out`; false when fewer are left (the
+    // data ended, are damaged, or would pass the bound, or the filter or
+    // predictor is one this reader does not decode).
+    bool read(char* out, qsizetype n);
+    // Up to n decoded bytes appended to `out`; how many.
+    qsizetype readSome(QByteArray& out, qsizetype n);
+    // Decoded bytes given so far.
+    qint64 given() const { return given_; }
+
+private:
+    qsizetype filtered(char* out, qsizetype n);
+    bool nextRow();
+
+    struct Inflater;
+    ByteWindow& w_;
+    qint64 inPos_ = 0;
+    qint64 inEnd_ = 0;
+    bool usable_ = true;
+    bool ended_ = false;
+    std::unique_ptr<Inflater> inflater_;
+    // The PNG predictors: each row is a tag byte and `rowBytes_` bytes.
+    bool png_ = false;
+    qsizetype rowBytes_ = 0;
+    qsizetype pixelBytes_ = 1;
+    QByteArray row_;
+    QByteArray previous_;
+    qsizetype rowPos_ = 0;
+    qint64 given_ = 0;
+    qint64 bound_ = 0;
+};
+
+// One entry of a cross-reference stream (PDF Reference 3.4.7, table 3.16).
+struct XrefEntry {
+    qint64 number = 0;
+    qint64 type = 1;   // 0 free, 1 in use at an offset, 2 in an object stream
+    quint64 second = 0; // the offset, the object stream's number, the next free object
+    quint64 third = 0;  // the generation, the index in the object stream
+};
+
+// How the entries of a cross-reference stream were read.
+enum class Entries {
+    Done,     // every entry, or the caller had what it needed
+    Stopped,  // a "/W" or "/Index" that does not add up, damaged or cut data,
+              // the bound or the budget passed: the entries before stay
+};
+
+// Gives the entries of the cross-reference stream `d`, in the order
+// written, to `entry` (which returns false once it has what it needs). The
+// decoded bytes are at most "/Size" entries; each one decoded is taken from
+// `budget`, and the reading stops once it is spent.
+template <typename Entry>
+Entries forEachEntry(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64& budget, Entry entry);
+
+// The bytes of the object stream `d` decoded, at most `bound` of them
+// (fewer when its data end, are damaged or pass the bound).
+QByteArray decodeObjectStream(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound);
+
+// Where object `number` begins in the decoded object stream `data` of the
+// dictionary `d`: the offset of its pair in the stream's header, after
+// "/First". Nothing when the header does not name it or does not add up.
+std::optional<qsizetype> objectInStream(QByteArrayView data, const StreamDictionary& d, qint64 number,
+                                        quint64 index);
+
+// ---- template ----
+
+namespace detail {
+// The field widths and subsections of `d`, checked: three widths from 0 to
+// 8, not all 0; subsections of counts from 0 on within "/Size". Nothing when
+// they do not add up.
+struct Layout {
+    qint64 widths[3] = {0, 0, 0};
+    qint64 entryBytes = 0;
+    std::vector<std::pair<qint64, qint64>> subsections;
+};
+std::optional<Layout> layoutOf(const StreamDictionary& d);
+quint64 field(const char* bytes, qint64 width);
+} // namespace detail
+
+template <typename Entry>
+Entries forEachEntry(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64& budget, Entry entry)
+{
+    const std::optional<detail::Layout> layout = detail::layoutOf(d);
+    if (!layout)
+        return Entries::Stopped;
+    StreamData data(w, d, end, *d.size * layout->entryBytes);
+    char bytes[24];
+    for (const auto& [firstNumber, count] : layout->subsections) {
+        for (qint64 k = 0; k < count; ++k) {
+            budget -= layout->entryBytes;
+            if (budget < 0 || !data.read(bytes, layout->entryBytes))
+                return Entries::Stopped;
+            XrefEntry e;
+            e.number = firstNumber + k;
+            const char* at = bytes;
+            // A type field of no width: every entry is of type 1.
+            e.type = layout->widths[0] == 0 ? 1 : qint64(qMin<quint64>(detail::field(at, layout->widths[0]), 255));
+            at += layout->widths[0];
+            e.second = detail::field(at, layout->widths[1]);
+            at += layout->widths[1];
+            e.third = detail::field(at, layout->widths[2]);
+            if (!entry(e))
+                return Entries::Done;
+        }
+    }
+    return Entries::Done;
+}
+
+} // namespace pdfstreams

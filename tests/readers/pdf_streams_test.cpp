@@ -1,0 +1,174 @@
+// The decoding of a PDF file's streams: a cross-reference stream's entries
+// by its field widths and subsections, through the predictors, and the
+// bounds that end a stream whose data are damaged, cut, or inflate too far.
+#include "readers/pdf_streams.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+using pdfstreams::Entries;
+
+QByteArray flate(const QByteArray& data) { return qCompress(data, 9).mid(4); }
+
+// A stream object "5 0 obj" with the dictionary `keys` and the data as given.
+QByteArray streamObject(const QByteArray& keys, const QByteArray& data)
+{
+    return "5 0 obj\n<< " + keys + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data
+           + "\nendstream\nendobj\n";
+}
+
+struct Read {
+    Entries how = Entries::Done;
+    QStringList entries; // "number:type:second:third"
+};
+
+// The entries of the cross-reference stream in `bytes`, read through a
+// window of 64 bytes.
+Read entriesOf(const QByteArray& bytes, qint64 budget = 1 << 20)
+{
+    MemoryByteSource source(bytes);
+    ByteWindow w(source, kFenetreMinimale);
+    pdfsyntax::Tokenizer t(w, 0, bytes.size());
+    const auto d = pdfstreams::readStreamObject(t, std::nullopt);
+    EXPECT_TRUE(d.has_value());
+    Read r;
+    if (!d)
+        return r;
+    r.how = pdfstreams::forEachEntry(w, *d, bytes.size(), budget, [&r](const pdfstreams::XrefEntry& e) {
+        r.entries << QStringLiteral("%1:%2:%3:%4").arg(e.number).arg(e.type).arg(e.second).arg(e.third);
+        return true;
+    });
+    return r;
+}
+
+TEST(PdfStreams, EntriesFollowTheWidthsAndSubsections)
+{
+    const QByteArray two("\x01\x00\x10\x00" "\x02\x00\x05\x03", 8);
+    const QByteArray pngUp = QByteArray("\x02\x01\x00\x10\x00" "\x02\x01\x00\xF5\x03", 10); // rows 1 0 16 0, 2 0 5 3
+    const struct {
+        const char* name;
+        QByteArray keys;
+        QByteArray data;
+        Entries how;
+        QStringList entries;
+    } cases[] = {
+        {"plain", "/Type /XRef /Size 2 /W [1 2 1]", two, Entries::Done, {"0:1:16:0", "1:2:5:3"}},
+        {"flate", "/Type /XRef /Size 2 /W [1 2 1] /Filter /FlateDecode", flate(two), Entries::Done,
+         {"0:1:16:0", "1:2:5:3"}},
+        {"flate in an array, up predictor",
+         "/Type /XRef /Size 2 /W [1 2 1] /Filter [/FlateDecode] /DecodeParms [<< /Predictor 12 /Columns 4 >>]",
+         flate(pngUp), Entries::Done, {"0:1:16:0", "1:2:5:3"}},
+        {"no type field", "/Type /XRef /Size 9 /W [0 2 1] /Index [7 2]", QByteArray("\x00\x10\x00\x00\x20\x01", 6),
+         Entries::Done, {"7:1:16:0", "8:1:32:1"}},
+        {"several subsections", "/Type /XRef /Size 9 /W [1 2 1] /Index [3 1 7 1]", two, Entries::Done,
+         {"3:1:16:0", "7:2:5:3"}},
+        {"no third field", "/Type /XRef /Size 1 /W [1 2 0]", QByteArray("\x01\x00\x10", 3), Entries::Done,
+         {"0:1:16:0"}},
+        {"data cut short", "/Type /XRef /Size 2 /W [1 2 1]", two.left(6), Entries::Stopped, {"0:1:16:0"}},
+        {"flate data cut short", "/Type /XRef /Size 2 /W [1 2 1] /Filter /FlateDecode", flate(two).left(5),
+         Entries::Stopped, {}},
+        {"corrupt flate data", "/Type /XRef /Size 2 /W [1 2 1] /Filter /FlateDecode",
+         QByteArray("\x78\xDA\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 10), Entries::Stopped, {}},
+        {"unknown row predictor", "/Type /XRef /Size 2 /W [1 2 1] /DecodeParms << /Predictor 12 /Columns 4 >>",
+         QByteArray("\x07\x01\x00\x10\x00", 5), Entries::Stopped, {}},
+        {"another filter", "/Type /XRef /Size 2 /W [1 2 1] /Filter /LZWDecode", two, Entries::Stopped, {}},
+        {"a width past 8 bytes", "/Type /XRef /Size 2 /W [1 9 1]", two, Entries::Stopped, {}},
+        {"two widths", "/Type /XRef /Size 2 /W [1 3]", two, Entries::Stopped, {}},
+        {"widths of nothing", "/Type /XRef /Size 2 /W [0 0 0]", two, Entries::Stopped, {}},
+        {"index past the size", "/Type /XRef /Size 2 /W [1 2 1] /Index [0 3]", two, Entries::Stopped, {}},
+        {"index of an odd count", "/Type /XRef /Size 2 /W [1 2 1] /Index [0 1 1]", two, Entries::Stopped, {}},
+        {"negative index", "/Type /XRef /Size 2 /W [1 2 1] /Index [-1 2]", two, Entries::Stopped, {}},
+        {"no size", "/Type /XRef /W [1 2 1]", two, Entries::Stopped, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read r = entriesOf(streamObject(c.keys, c.data));
+        EXPECT_EQ(r.how, c.how);
+        EXPECT_EQ(r.entries, c.entries);
+    }
+}
+
+// Every PNG predictor of a row, and the optimum one (15) that picks each
+// row's own: the rows come back as written.
+TEST(PdfStreams, EveryRowPredictorIsUndone)
+{
+    const QByteArray rows[] = {QByteArray("\x01\x00\x10\x00", 4), QByteArray("\x01\x7F\xFF\x02", 4),
+                               QByteArray("\x02\x00\x05\x03", 4)};
+    for (int tag = 0; tag <= 4; ++tag) {
+        SCOPED_TRACE(tag);
+        QByteArray encoded;
+        QByteArray previous(4, '\0');
+        for (const QByteArray& row : rows) {
+            encoded += char(tag);
+            for (int i = 0; i < 4; ++i) {
+                const int a = i > 0 ? static_cast<unsigned char>(row[i - 1]) : 0;
+                const int b = static_cast<unsigned char>(previous[i]);
+                const int c = i > 0 ? static_cast<unsigned char>(previous[i - 1]) : 0;
+                const int p = a + b - c;
+                const int paeth = std::abs(p - a) <= std::abs(p - b) && std::abs(p - a) <= std::abs(p - c) ? a
+                                  : std::abs(p - b) <= std::abs(p - c)                                 ? b
+                                                                                                        : c;
+                const int guess = tag == 1 ? a : tag == 2 ? b : tag == 3 ? (a + b) / 2 : tag == 4 ? paeth : 0;
+                encoded += char((static_cast<unsigned char>(row[i]) - guess) & 0xFF);
+            }
+            previous = row;
+        }
+        const Read r = entriesOf(streamObject(
+            "/Type /XRef /Size 3 /W [1 2 1] /Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 4 >>",
+            flate(encoded)));
+        EXPECT_EQ(r.how, Entries::Done);
+        EXPECT_EQ(r.entries, (QStringList{"0:1:16:0", "1:1:32767:2", "2:2:5:3"}));
+    }
+}
+
+// Data that inflate far past what is asked give no more than the bound,
+// and the budget ends a stream of more entries than it allows.
+TEST(PdfStreams, InflationStopsAtTheBound)
+{
+    const QByteArray bomb = flate(QByteArray(32 << 20, '\0'));
+    const QByteArray bytes = streamObject("/Type /ObjStm /N 1 /First 4 /Filter /FlateDecode", bomb);
+    MemoryByteSource source(bytes);
+    ByteWindow w(source, kFenetreMinimale);
+    pdfsyntax::Tokenizer t(w, 0, bytes.size());
+    const auto d = pdfstreams::readStreamObject(t, pdfsyntax::ObjectRef{5, 0});
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(pdfstreams::decodeObjectStream(w, *d, bytes.size(), 1000).size(), 1000);
+
+    const Read r = entriesOf(streamObject("/Type /XRef /Size 2000000000 /W [1 2 1] /Filter /FlateDecode", bomb),
+                             4000);
+    EXPECT_EQ(r.how, Entries::Stopped);
+    EXPECT_EQ(r.entries.size(), 1000);
+}
+
+TEST(PdfStreams, AnObjectIsFoundByItsPairInTheHeader)
+{
+    const QByteArray data = "4 0 9 7 11 14 (four) (nine) (eleven)";
+    pdfstreams::StreamDictionary d;
+    d.count = 3;
+    d.first = 14;
+    const struct {
+        const char* name;
+        qint64 number;
+        quint64 index;
+        std::optional<qsizetype> at;
+    } cases[] = {
+        {"first", 4, 0, 14},
+        {"second", 9, 1, 21},
+        {"third", 11, 2, 28},
+        {"listed at another place", 11, 0, 28},
+        {"not listed", 5, 1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pdfstreams::objectInStream(data, d, c.number, c.index), c.at);
+    }
+    // A header that names more pairs than it holds, or an offset past the data.
+    d.count = 4;
+    EXPECT_EQ(pdfstreams::objectInStream(data, d, 7, 3), std::nullopt);
+    EXPECT_EQ(pdfstreams::objectInStream("4 99 (four)", pdfstreams::StreamDictionary{.count = 1, .first = 5}, 4, 0),
+              std::nullopt);
+}
+
+} // namespace

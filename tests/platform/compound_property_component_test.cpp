@@ -8,6 +8,7 @@
 #include "platform/property_set.h"
 #include "ole_builder.h"
 #include "outside_readers.h"
+#include "other_program.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -1056,10 +1057,14 @@ TEST(CompoundPropertyComponent, TellsWhenTheSavedFileCannotBeOpenedAgain)
 
 // Another program writes to the original in the last instant, after the last
 // look and before the new file takes its place (in place, or at its end): the
-// original displaced by the exchange is found changed, goes back to its name,
-// and the save is refused.
+// original displaced by the exchange is found changed (or, where the save
+// holds a lease on it, asked for writing: the other program waits until the
+// original is back), goes back to its name, and the save is refused; the
+// other program's write is in the file at the name.
 TEST(CompoundPropertyComponent, PutsTheOriginalBackWhenItWasWrittenDuringTheReplacement)
 {
+    const QTemporaryDir probe;
+    const bool leased = otherprogram::leasesOffered(QFile::encodeName(probe.path()));
     for (const bool append : {false, true}) {
         SCOPED_TRACE(append ? "appended" : "written in place");
         QTemporaryDir dir;
@@ -1075,11 +1080,16 @@ TEST(CompoundPropertyComponent, PutsTheOriginalBackWhenItWasWrittenDuringTheRepl
             qint64 at = 0;
             bool append = false;
             bool exchanged = false;
+            otherprogram::Writer other;
             bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
             {
-                const int fd = ::open(name.constData(), O_WRONLY | (append ? O_APPEND : 0));
-                EXPECT_EQ(append ? ::write(fd, "LAST", 4) : ::pwrite(fd, "LAST", 4, at), 4);
-                ::close(fd);
+                other.start(
+                    [this] {
+                        const int fd = ::open(name.constData(), O_WRONLY | (append ? O_APPEND : 0));
+                        EXPECT_EQ(append ? ::write(fd, "LAST", 4) : ::pwrite(fd, "LAST", 4, at), 4);
+                        ::close(fd);
+                    },
+                    {name});
                 const bool ok = SaveCalls::replace(from, to, done);
                 exchanged = *done;
                 return ok;
@@ -1093,10 +1103,12 @@ TEST(CompoundPropertyComponent, PutsTheOriginalBackWhenItWasWrittenDuringTheRepl
         ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
         ASSERT_TRUE(c.SetTitle("Mien"));
         EXPECT_FALSE(c.SaveSummaryInfo());
+        calls.other.join();
         if (!calls.exchanged)
             GTEST_SKIP() << "this file system cannot exchange two names";
         EXPECT_FALSE(c.lastSaveChangedFile());
-        EXPECT_EQ(c.lastError(), "the file was changed by another program since it was opened");
+        EXPECT_EQ(c.lastError(), leased ? "the file is open for writing in another program"
+                                        : "the file was changed by another program since it was opened");
         c.ReleaseFile();
         QByteArray expected = before;
         if (append)

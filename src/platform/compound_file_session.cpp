@@ -808,6 +808,8 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
     };
     if (!out.commit(lastCheck))
         return fail(refused.isEmpty() ? QStringLiteral("cannot replace the file: ") + out.errorString() : refused);
+    // Released before the descriptor it is taken on is closed.
+    lease.release();
     if (keptOld) {
         // The original went back, the new file kept under its temporary name.
         const QString keep = refused;
@@ -822,7 +824,6 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         close();
         return fail(keep);
     }
-    lease.release();
     if (openedAtRemoval) {
         close();
         return fail(QStringLiteral("the file was saved, but another program opened its earlier version for writing "

@@ -622,7 +622,7 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
     // cannot change under the save and is read only once, by the copy. One
     // that holds it open for writing already is not to be cut off.
     ReadLease lease;
-    const ReadLease::Outcome leasing = lease.take(fd_);
+    const ReadLease::Outcome leasing = calls_->takeLease(lease, fd_);
     if (leasing == ReadLease::Outcome::Busy)
         return fail(kOpenForWriting);
     const bool leased = leasing == ReadLease::Outcome::Held;

@@ -16,6 +16,7 @@
 
 #include "platform/byte_source.h"
 #include "platform/compound_file.h"
+#include "platform/read_lease.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -49,6 +50,8 @@ public:
         // Called just before the last look at the original, the moment at
         // which another program's save would slip in before the replacement.
         virtual void beforeLastLook() {}
+        // Takes the read lease on the original `fd` for the whole save.
+        virtual ReadLease::Outcome takeLease(ReadLease& lease, int fd) { return lease.take(fd); }
     };
 
     // How far a save is: `done` of `total` units of work.

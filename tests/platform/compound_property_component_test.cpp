@@ -1064,9 +1064,12 @@ TEST(CompoundPropertyComponent, TellsWhenTheSavedFileCannotBeOpenedAgain)
 TEST(CompoundPropertyComponent, PutsTheOriginalBackWhenItWasWrittenDuringTheReplacement)
 {
     const QTemporaryDir probe;
-    const bool leased = otherprogram::leasesOffered(QFile::encodeName(probe.path()));
+    const bool leasesHere = otherprogram::leasesOffered(QFile::encodeName(probe.path()));
+    for (const bool withLease : {true, false})
     for (const bool append : {false, true}) {
         SCOPED_TRACE(append ? "appended" : "written in place");
+        SCOPED_TRACE(withLease ? "a lease where the system grants one" : "no lease");
+        const bool leased = withLease && leasesHere;
         QTemporaryDir dir;
         const QString path = copyFixture(dir, "calc-short.xls");
         const QByteArray before = testsupport::readFile(path);
@@ -1080,7 +1083,12 @@ TEST(CompoundPropertyComponent, PutsTheOriginalBackWhenItWasWrittenDuringTheRepl
             qint64 at = 0;
             bool append = false;
             bool exchanged = false;
+            bool noLease = false;
             otherprogram::Writer other;
+            ReadLease::Outcome takeLease(ReadLease& lease, int fd) override
+            {
+                return noLease ? ReadLease::Outcome::Unavailable : SaveCalls::takeLease(lease, fd);
+            }
             bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
             {
                 other.start(
@@ -1098,6 +1106,7 @@ TEST(CompoundPropertyComponent, PutsTheOriginalBackWhenItWasWrittenDuringTheRepl
         calls.name = QFile::encodeName(path);
         calls.at = at;
         calls.append = append;
+        calls.noLease = !withLease;
         CompoundPropertyComponent c;
         c.setSaveCalls(&calls);
         ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();

@@ -30,8 +30,9 @@ TEST(ConcurrentSave, NoWriteOfAnotherProgramIsLost)
                                  .toStdString();
     EXPECT_EQ(o.writes, 240) << told;
     EXPECT_EQ(o.lost, 0) << told;
-    // A write through a descriptor opened before the exchange and made after
-    // the check can be missed (the writer then writes again); it is rare.
+    // A write made to the new file in the instant it stands at the name,
+    // when the save is then refused, is in the new file kept beside (the
+    // writer sees its file left the name and writes again); it is rare.
     EXPECT_LE(o.rewrittenAfterExchange, o.writes / 10) << told;
     EXPECT_TRUE(o.finalSaveWorked) << told;
     EXPECT_TRUE(o.nothingLeftBehind) << told;
@@ -294,4 +295,58 @@ TEST(ConcurrentSave, AnAppendToTheNewFileDuringARefusedSaveIsKept)
         std::sort(left.begin(), left.end());
         EXPECT_EQ(namesIn(tree.root()), left);
     }
+}
+
+// Without a lease (another owner's file, a network file system), the displaced
+// original is hashed once it is displaced; another program that writes through
+// a descriptor it holds in the instant that hash is done is seen by the look
+// at its size and times that follows, just before it would be removed: the
+// original goes back, with the write.
+TEST(ConcurrentSave, WithoutALeaseTheDisplacedOriginalIsLookedAtAgainAfterItsHash)
+{
+    testsupport::ByteTree tree;
+    const QByteArray name = tree.root() + "/caf\xe9.xls";
+    const std::optional<qint64> at = writeCaseFile(name, false);
+    ASSERT_TRUE(at.has_value());
+    const QString path = tree.path("caf\xe9.xls");
+    const QString before = titleOf(path);
+
+    struct NoLease final : CompoundPropertyComponent::SaveCalls {
+        bool exchanged = false;
+        ReadLease::Outcome takeLease(ReadLease&, int) override { return ReadLease::Outcome::Unavailable; }
+        bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
+        {
+            const bool ok = SaveCalls::replace(from, to, done);
+            exchanged = exchanged || *done;
+            return ok;
+        }
+    } calls;
+    const int held = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    CompoundPropertyComponent c;
+    c.setSaveCalls(&calls);
+    // The whole work is told done first when the displaced original's hash
+    // ends (the copy, the look before the exchange and that hash make it up).
+    bool written = false;
+    c.setSaveProgress([&](std::int64_t done, std::int64_t total) {
+        if (done == total && calls.exchanged && !written) {
+            written = true;
+            EXPECT_EQ(::pwrite(held, "LATE", 4, off_t(*at)), 4);
+        }
+    });
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+    ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
+    ASSERT_TRUE(c.SetTitle(QStringLiteral("Mine")));
+    const bool saved = c.SaveSummaryInfo();
+    const QString why = c.lastError();
+    c.ReleaseFile();
+    ::close(held);
+    if (!calls.exchanged)
+        GTEST_SKIP() << "this file system cannot exchange two names";
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(why, kChanged);
+    EXPECT_EQ(bytesAt(name, *at, 4), QByteArray("LATE")) << "the other program's write is lost";
+    EXPECT_EQ(titleOf(path), before);
+    EXPECT_EQ(namesIn(tree.root()), QList<QByteArray>{"caf\xe9.xls"});
 }

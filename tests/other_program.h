@@ -9,7 +9,6 @@
 #include "platform/read_lease.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 
 #include <atomic>
@@ -25,11 +24,16 @@ namespace otherprogram {
 // program waits in its open for the holder to give it up.
 inline bool leaseBreaking(const struct stat& file)
 {
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
+    QByteArray table;
+    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        table.append(buffer, qsizetype(n));
+    ::close(fd);
     const QByteArray inode = ':' + QByteArray::number(quint64(file.st_ino)) + ' ';
-    for (const QByteArray& line : locks.readAll().split('\n')) {
+    for (const QByteArray& line : table.split('\n')) {
         if (line.contains("LEASE") && line.contains("BREAKING") && line.contains(inode))
             return true;
     }

@@ -358,8 +358,8 @@ bool copyFile(int from, int to, std::int64_t size, const Step& step, std::option
 
 // The new file while it stands at the name, watched for another program's
 // writes: a read lease on it where one can be taken (any open of it for
-// writing then shows), and its size and modification time as the save left
-// them.
+// writing then shows, and waits until the watch ends), and its size and
+// modification time as the save left them.
 class NewFileWatch {
 public:
     explicit NewFileWatch(const QByteArray& name)
@@ -387,9 +387,6 @@ public:
         return (leased_ && !lease_.intact()) || now.st_size != left_.st_size
                || now.st_mtim.tv_sec != left_.st_mtim.tv_sec || now.st_mtim.tv_nsec != left_.st_mtim.tv_nsec;
     }
-    // Lets a program waiting to write it go on.
-    void release() { lease_.release(); }
-
 private:
     int fd_ = -1;
     struct stat left_ {};
@@ -660,7 +657,7 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
 
     QString refused;
     std::optional<std::uint64_t> copied; // without a lease: the digest of the copy
-    bool keptOld = false;      // another program's version stays under the temporary name
+    bool newAtTemporaryName = false; // the new file, written to meanwhile, kept under that name
     bool openedAtRemoval = false;
     ReplacingFile out(path_);
     out.keepAttributesOf(fd_);
@@ -716,13 +713,11 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         // What another program wrote into the new file while it stood at
         // the name is kept beside the original, never removed with it.
         if (fresh.writtenTo()) {
-            if (const std::optional<QByteArray> kept = keepBeside(from, to)) {
-                refused += QStringLiteral("; what another program wrote meanwhile into the new version is kept as %1")
-                               .arg(nativepath::fromBytes(*kept));
-            } else {
-                refused += QStringLiteral("; what another program wrote meanwhile into the new version is kept as %1")
-                               .arg(nativepath::fromBytes(from));
-                keptOld = true;
+            const std::optional<QByteArray> kept = keepBeside(from, to);
+            refused += QStringLiteral("; what another program wrote meanwhile into the new version is kept as %1")
+                           .arg(nativepath::fromBytes(kept.value_or(from)));
+            if (!kept) {
+                newAtTemporaryName = true;
                 return true; // the temporary name stays
             }
         }
@@ -810,7 +805,7 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         return fail(refused.isEmpty() ? QStringLiteral("cannot replace the file: ") + out.errorString() : refused);
     // Released before the descriptor it is taken on is closed.
     lease.release();
-    if (keptOld) {
+    if (newAtTemporaryName) {
         // The original went back, the new file kept under its temporary name.
         const QString keep = refused;
         close();

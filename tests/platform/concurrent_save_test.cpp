@@ -210,19 +210,31 @@ TEST(ConcurrentSave, AWriterOpeningTheFileDuringALargeSaveKeepsItsWrite)
 // never an existing file), and the message names it.
 TEST(ConcurrentSave, AnAppendToTheNewFileDuringARefusedSaveIsKept)
 {
+    // A name as long as a folder takes is cut to make room for the mark.
+    const QByteArray longStem(251, 'a');
+    const QByteArray cutStem(255 - 34 - 4, 'a');
     const struct {
         const char* what;
+        QByteArray file;
+        QByteArray kept;   // the name it is kept under
+        QByteArray second; // when that one is taken
         bool nameTaken;
-    } cases[] = {{"the name is free", false}, {"the name is taken", true}};
+    } cases[] = {
+        {"the name is free", "caf\xe9.xls", "caf\xe9 (not saved, written to meanwhile).xls",
+         "caf\xe9 (not saved, written to meanwhile, 2).xls", false},
+        {"the name is taken", "caf\xe9.xls", "caf\xe9 (not saved, written to meanwhile).xls",
+         "caf\xe9 (not saved, written to meanwhile, 2).xls", true},
+        {"the longest name", longStem + ".xls", cutStem + " (not saved, written to meanwhile).xls", {}, false},
+    };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         testsupport::ByteTree tree;
-        const QByteArray name = tree.root() + "/caf\xe9.xls";
+        const QByteArray name = tree.root() + '/' + k.file;
         const std::optional<qint64> at = writeCaseFile(name, false);
         ASSERT_TRUE(at.has_value());
         const QByteArray before = *testsupport::readBytePath(name);
-        const QByteArray keptName = tree.root() + "/caf\xe9 (not saved, written to meanwhile).xls";
-        const QByteArray secondName = tree.root() + "/caf\xe9 (not saved, written to meanwhile, 2).xls";
+        const QByteArray keptName = tree.root() + '/' + k.kept;
+        const QByteArray secondName = tree.root() + '/' + k.second;
         if (k.nameTaken) {
             ASSERT_TRUE(testsupport::writeBytePath(keptName, "already here"));
         }
@@ -260,7 +272,7 @@ TEST(ConcurrentSave, AnAppendToTheNewFileDuringARefusedSaveIsKept)
         calls.at = *at;
         CompoundPropertyComponent c;
         c.setSaveCalls(&calls);
-        const QString path = tree.path("caf\xe9.xls");
+        const QString path = tree.path(k.file);
         ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
         ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
         ASSERT_TRUE(c.SetTitle(QStringLiteral("Mine")));
@@ -289,9 +301,9 @@ TEST(ConcurrentSave, AnAppendToTheNewFileDuringARefusedSaveIsKept)
         EXPECT_TRUE(why.endsWith(QStringLiteral("; what another program wrote meanwhile into the new version is kept as ")
                                  + nativepath::fromBytes(kept)))
             << why.toStdString();
-        QList<QByteArray> left{"caf\xe9.xls", keptName.mid(tree.root().size() + 1)};
+        QList<QByteArray> left{k.file, k.kept};
         if (k.nameTaken)
-            left << secondName.mid(tree.root().size() + 1);
+            left << k.second;
         std::sort(left.begin(), left.end());
         EXPECT_EQ(namesIn(tree.root()), left);
     }

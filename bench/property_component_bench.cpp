@@ -1,7 +1,8 @@
 // The property component: reading every value of a document, opening large
 // files (a compound file whose property sets are a few sectors among many,
 // and a file that is not a compound file at all), a full safe save, the save
-// of a 1,000 MiB document against a plain copy of it (with its peak memory),
+// of a 1,000 MiB document against a plain copy of it (with its peak memory)
+// and against the copy command followed by a flush, in one run,
 // and a long run of saves while another program writes the same file.
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
@@ -10,6 +11,8 @@
 #include "ole_builder.h"
 #include "sparse_files.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -189,8 +193,8 @@ void resetPeak()
         clear.write("5");
 }
 
-// Setting the title of the 1,000 MiB document: copied by ranges, only the
-// changed sectors rewritten, the copy and the original checked.
+// Setting the title of the 1,000 MiB document: copied by ranges (read once),
+// only the changed sectors rewritten and checked.
 void BM_SaveTitleOfThousandMiBDocument(benchmark::State& state)
 {
     const QString path = thousandMiBDocument();
@@ -251,6 +255,57 @@ void BM_FlushedCopyOfThousandMiBDocument(benchmark::State& state)
     plainCopy(state, true);
 }
 BENCHMARK(BM_FlushedCopyOfThousandMiBDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The save of the 1,000 MiB document against the copy command followed by a
+// flush of the copy to the disk, in one run, turn about: the time given is the
+// save's; `copy_ms` is the copy's, `ratio` the save's time over the copy's
+// (at most 1.5 is the aim), `peak_MiB` the save's peak memory.
+void BM_SaveAgainstCopyAndSyncOfThousandMiBDocument(benchmark::State& state)
+{
+    const QString path = thousandMiBDocument();
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the document");
+        return;
+    }
+    const QString copy = path + QStringLiteral(".copy");
+    CompoundPropertyComponent c;
+    double peak = 0;
+    double saveSeconds = 0;
+    double copySeconds = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const auto copyStart = std::chrono::steady_clock::now();
+        QProcess cp;
+        cp.start(QStringLiteral("cp"), {path, copy});
+        const int flushed = cp.waitForFinished(-1) && cp.exitCode() == 0
+                                ? ::open(QFile::encodeName(copy).constData(), O_RDONLY | O_CLOEXEC)
+                                : -1;
+        if (flushed < 0 || ::fsync(flushed) != 0)
+            state.SkipWithError("cp failed");
+        if (flushed >= 0)
+            ::close(flushed);
+        const auto copyEnd = std::chrono::steady_clock::now();
+        QFile::remove(copy);
+
+        resetPeak();
+        const auto saveStart = std::chrono::steady_clock::now();
+        if (!c.OpenFile(path, PC::OpenReadWrite) || !c.SetTitle(QStringLiteral("Title %1").arg(++i))
+            || !c.SaveSummaryInfo())
+            state.SkipWithError(qPrintable(c.lastError()));
+        c.ReleaseFile();
+        const auto saveEnd = std::chrono::steady_clock::now();
+        peak = std::max(peak, peakMiB());
+
+        const double saved = std::chrono::duration<double>(saveEnd - saveStart).count();
+        state.SetIterationTime(saved);
+        saveSeconds += saved;
+        copySeconds += std::chrono::duration<double>(copyEnd - copyStart).count();
+    }
+    state.counters["copy_ms"] = 1000 * copySeconds / std::max(1, i);
+    state.counters["ratio"] = copySeconds > 0 ? saveSeconds / copySeconds : 0;
+    state.counters["peak_MiB"] = peak;
+}
+BENCHMARK(BM_SaveAgainstCopyAndSyncOfThousandMiBDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Another program writes the file 3,000 times while it is saved again and
 // again; none of its writes may be lost.

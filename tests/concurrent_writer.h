@@ -8,10 +8,11 @@
 // its number in a 4-byte slot of its own (or at the end, for an append), so
 // the final file shows which writes survived.
 //
-// A write through a descriptor opened before the component exchanged the new
-// file with the original, made after it checked the original, lands in a file
-// that is then removed: the writer sees its file has no name left, counts it
-// and writes again. Any other missing write is lost.
+// A write made to the new file in the instant it stands at the name, when the
+// save is then refused and the original put back, is in the new file the save
+// keeps beside it ("shared (not saved, written to meanwhile).doc"): the writer
+// sees its file has no name left, counts it and writes again. Any other
+// missing write is lost; nothing else may be left in the folder.
 #pragma once
 
 #include "platform/compound_file.h"
@@ -43,7 +44,8 @@ struct Outcome {
     int saves = 0;   // saves that replaced the file while the writer ran
     int refused = 0; // saves refused meanwhile
     bool finalSaveWorked = false;
-    bool nothingLeftBehind = false;
+    bool nothingLeftBehind = false; // but the files kept beside
+    int keptBeside = 0;             // new files written to meanwhile, kept
     QString problem;
 };
 
@@ -267,8 +269,17 @@ inline Outcome run(const QString& fixture, int writes)
     }
     if (tail.size() % 4 != 0)
         o.problem += QStringLiteral("the appended bytes are cut; ");
-    o.nothingLeftBehind =
-        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) == QStringList{"shared.doc"};
+    o.nothingLeftBehind = true;
+    for (const QString& left : QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (left == QStringLiteral("shared.doc"))
+            continue;
+        if (left.startsWith(QStringLiteral("shared (not saved, written to meanwhile")) && left.endsWith(".doc")) {
+            ++o.keptBeside;
+            continue;
+        }
+        o.nothingLeftBehind = false;
+        o.problem += QStringLiteral("%1 left behind; ").arg(left);
+    }
     return o;
 }
 

@@ -26,11 +26,12 @@ inline constexpr std::int64_t kFiveGB = std::int64_t(5) * 1000 * 1000 * 1000;
 // `size` bytes, leaving a hole between. False when the file cannot be written
 // so, or when the file system fills the hole with blocks (no sparse files):
 // the caller then skips its test.
-inline bool write(const QString& path, const QByteArray& head, std::int64_t size, const QByteArray& tail)
+// The file is named by the bytes `name` (which need not be UTF-8).
+inline bool writeNamed(const QByteArray& name, const QByteArray& head, std::int64_t size, const QByteArray& tail)
 {
     if (head.size() + tail.size() > size)
         return false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     bool ok = ::pwrite(fd, head.constData(), size_t(head.size()), 0) == head.size()
@@ -40,8 +41,12 @@ inline bool write(const QString& path, const QByteArray& head, std::int64_t size
          && std::int64_t(st.st_blocks) * 512 < head.size() + tail.size() + 64 * kMiB;
     ::close(fd);
     if (!ok)
-        QFile::remove(path);
+        ::unlink(name.constData());
     return ok;
+}
+inline bool write(const QString& path, const QByteArray& head, std::int64_t size, const QByteArray& tail)
+{
+    return writeNamed(QFile::encodeName(path), head, size, tail);
 }
 
 // A PDF file of `size` bytes: its header, catalog, page tree and information

@@ -3,11 +3,13 @@
 #include "platform/byte_source.h"
 #include "platform/descriptor_io.h"
 #include "platform/native_path.h"
+#include "platform/read_lease.h"
 #include "platform/replacing_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
@@ -35,6 +37,7 @@ bool unchanged(const struct stat& now, const struct stat& was)
 }
 
 const QString kChangedMeanwhile = QStringLiteral("the file was changed by another program since it was opened");
+const QString kOpenForWriting = QStringLiteral("the file is open for writing in another program");
 
 // A file another program is working on: a lock held on it (flock or POSIX
 // record lock), or an office suite's lock file ".~lock.<name>#" beside it.
@@ -191,11 +194,17 @@ std::shared_ptr<ByteSource> sourceOver(int fd, std::int64_t size, bool keepHead)
 
 constexpr std::int64_t kChunk = std::int64_t(32) << 20;
 
+// Told the bytes done after each piece of a long read or copy; false stops
+// it (errno ECANCELED).
+using Step = std::function<bool(std::int64_t)>;
+
 // The digest of a file's first `size` bytes: the digests of its 1 MiB
 // blocks in turn, a block lying in a hole of a sparse file taken as the zeros
-// it reads as without reading it. Nothing when they cannot be read. `step`
-// is told the bytes done after each block.
-std::optional<std::uint64_t> digestFile(int fd, std::int64_t size, const std::function<void(std::int64_t)>& step)
+// it reads as without reading it. Nothing when they cannot be read, or when
+// the file holds more. With `copyTo`, every block read is also written at
+// its place there (the holes left holes), so that a file is copied and its
+// digest made in one read; the copy then has `size` bytes.
+std::optional<std::uint64_t> digestFile(int fd, std::int64_t size, const Step& step, int copyTo = -1)
 {
     constexpr std::int64_t kBlock = std::int64_t(1) << 20;
     static const std::uint64_t zeroBlock = [] {
@@ -218,11 +227,23 @@ std::optional<std::uint64_t> digestFile(int fd, std::int64_t size, const std::fu
         if (n < kBlock || at + n > data) {
             if (!descriptorio::readAt(fd, buffer.data(), n, at))
                 return std::nullopt;
+            if (copyTo >= 0 && !descriptorio::writeAt(copyTo, buffer.data(), n, at))
+                return std::nullopt;
             digest = digestOf(buffer.data(), std::size_t(n));
         }
         blocks.add(reinterpret_cast<const char*>(&digest), sizeof digest);
         at += n;
-        step(n);
+        if (!step(n)) {
+            errno = ECANCELED;
+            return std::nullopt;
+        }
+    }
+    if (copyTo >= 0) {
+        // What the original holds past the size is another program's change,
+        // which the looks at the original see.
+        if (::ftruncate(copyTo, off_t(size)) != 0)
+            return std::nullopt;
+        return blocks.value();
     }
     // Nothing past the size either.
     char extra = 0;
@@ -266,23 +287,42 @@ bool copyRange(int from, int to, std::int64_t at, std::int64_t n, bool* inKernel
 }
 
 // Copies the first `size` bytes of `from` into the empty file `to`: as a
-// clone sharing the file system's blocks where it offers one, else range by
-// range, the holes of a sparse file left holes. False, errno set, on a
-// failure.
-bool copyFile(int from, int to, std::int64_t size, const std::function<void(std::int64_t)>& step)
+// clone where the file system offers one, else by ranges in the kernel, the
+// holes of a sparse file left holes. With `digest`, the digest of the copy
+// (as digestFile gives it) is made too: the bytes then go through this
+// process, read once. False, errno set, on a failure.
+bool copyFile(int from, int to, std::int64_t size, const Step& step, std::optional<std::uint64_t>* digest)
 {
     if (::ioctl(to, FICLONE, from) == 0) {
         struct stat st {};
         if (::fstat(to, &st) == 0 && st.st_size == size) {
-            step(size);
+            // The clone read nothing: its digest is read from it.
+            if (digest) {
+                *digest = digestFile(to, size, step);
+                return digest->has_value();
+            }
+            if (!step(size)) {
+                errno = ECANCELED;
+                return false;
+            }
             return true;
         }
         // The file changed size meanwhile: copied again, as it was read.
         if (::ftruncate(to, 0) != 0)
             return false;
     }
+    if (digest) {
+        *digest = digestFile(from, size, step, to);
+        return digest->has_value();
+    }
     bool inKernel = true;
     std::vector<char> buffer;
+    const auto stepped = [&](std::int64_t n) {
+        if (step(n))
+            return true;
+        errno = ECANCELED;
+        return false;
+    };
     std::int64_t at = 0;
     while (at < size) {
         // The next piece holding data, where the file system tells holes.
@@ -296,26 +336,112 @@ bool copyFile(int from, int to, std::int64_t size, const std::function<void(std:
             hole = off_t(size);
         const std::int64_t start = std::min<std::int64_t>(data, size);
         const std::int64_t end = std::min<std::int64_t>(std::max<std::int64_t>(hole, start), size);
-        if (start > at)
-            step(start - at);
+        if (start > at && !stepped(start - at))
+            return false;
         for (std::int64_t piece = start; piece < end;) {
             const std::int64_t n = std::min<std::int64_t>(kChunk, end - piece);
-            if (!copyRange(from, to, piece, n, &inKernel, &buffer))
+            if (!copyRange(from, to, piece, n, &inKernel, &buffer) || !stepped(n))
                 return false;
             piece += n;
-            step(n);
         }
         at = std::max(end, start);
         if (end == start && start < size) {
             // No data found where the system said some starts: copied as is.
             const std::int64_t n = std::min<std::int64_t>(kChunk, size - start);
-            if (!copyRange(from, to, start, n, &inKernel, &buffer))
+            if (!copyRange(from, to, start, n, &inKernel, &buffer) || !stepped(n))
                 return false;
-            step(n);
             at = start + n;
         }
     }
     return ::ftruncate(to, off_t(size)) == 0;
+}
+
+// The new file while it stands at the name, watched for another program's
+// writes: a read lease on it where one can be taken (any open of it for
+// writing then shows, and waits until the watch ends), and its size and
+// modification time as the save left them.
+class NewFileWatch {
+public:
+    explicit NewFileWatch(const QByteArray& name)
+    {
+        fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd_ >= 0 && ::fstat(fd_, &left_) == 0)
+            leased_ = lease_.take(fd_) == ReadLease::Outcome::Held;
+    }
+    ~NewFileWatch()
+    {
+        lease_.release();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    NewFileWatch(const NewFileWatch&) = delete;
+    NewFileWatch& operator=(const NewFileWatch&) = delete;
+
+    // Whether another program opened it for writing, or wrote to it, since
+    // the save left it; true when it cannot be told.
+    bool writtenTo() const
+    {
+        struct stat now {};
+        if (fd_ < 0 || ::fstat(fd_, &now) != 0)
+            return true;
+        return (leased_ && !lease_.intact()) || now.st_size != left_.st_size
+               || now.st_mtim.tv_sec != left_.st_mtim.tv_sec || now.st_mtim.tv_nsec != left_.st_mtim.tv_nsec;
+    }
+private:
+    int fd_ = -1;
+    struct stat left_ {};
+    ReadLease lease_;
+    bool leased_ = false;
+};
+
+// Gives the file named `from` a free name beside the file `target` that says
+// it was not saved: "NAME (not saved, written to meanwhile).EXT", numbered
+// when that name is taken. No file is ever replaced. The name given, or
+// nothing when none could be.
+std::optional<QByteArray> keepBeside(const QByteArray& from, const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = target.left(slash + 1);
+    QByteArray base = target.mid(slash + 1);
+    const qsizetype dot = base.lastIndexOf('.');
+    QByteArray extension;
+    if (dot > 0) {
+        extension = base.mid(dot);
+        base.truncate(dot);
+    }
+    for (int n = 1; n <= 100; ++n) {
+        const QByteArray mark = n == 1 ? QByteArray(" (not saved, written to meanwhile)")
+                                       : " (not saved, written to meanwhile, " + QByteArray::number(n) + ")";
+        // Within the longest name a folder takes, the original's name cut
+        // (on a character's first byte) when it must be.
+        QByteArray stem = base;
+        const qsizetype room = NAME_MAX - mark.size() - extension.size();
+        if (room <= 0)
+            return std::nullopt;
+        if (stem.size() > room) {
+            stem.truncate(room);
+            while (!stem.isEmpty() && (std::uint8_t(stem.back()) & 0xC0) == 0x80)
+                stem.chop(1);
+            if (!stem.isEmpty() && std::uint8_t(stem.back()) >= 0xC0)
+                stem.chop(1);
+        }
+        const QByteArray candidate = folder + stem + mark + extension;
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, candidate.constData(), RENAME_NOREPLACE) == 0)
+            return candidate;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            return std::nullopt;
+        // A file system that cannot refuse to replace in a rename: a new
+        // name, which never replaces, and the old one removed.
+        if (::link(from.constData(), candidate.constData()) == 0) {
+            ::unlink(from.constData());
+            return candidate;
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 CompoundFileSession::SaveCalls systemSaveCalls;
@@ -487,6 +613,17 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
     if (streams.isEmpty())
         return true;
 
+    // A read lease on the original for the whole save, where the system
+    // grants one: no other program can then open it for writing (one that
+    // tries waits, and the save gives the file back to it at once), so it
+    // cannot change under the save and is read only once, by the copy. One
+    // that holds it open for writing already is not to be cut off.
+    ReadLease lease;
+    const ReadLease::Outcome leasing = calls_->takeLease(lease, fd_);
+    if (leasing == ReadLease::Outcome::Busy)
+        return fail(kOpenForWriting);
+    const bool leased = leasing == ReadLease::Outcome::Held;
+
     // The file must still be the one read, and still be ours to change.
     const QByteArray native = nativepath::toBytes(path_);
     struct stat now {};
@@ -504,43 +641,61 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
     // and flushes the new file and the folder; the checks of this writer run
     // as its last step before the replacement.
     const std::int64_t size = std::int64_t(opened_.st_size);
-    // The copy, its digest, and the digests of the original before and
-    // after the exchange.
-    const std::int64_t work = 4 * std::max<std::int64_t>(size, 1);
+    // The copy; without a lease also the digests of the original before and
+    // after the exchange, to be compared with the copy's.
+    const std::int64_t work = (leased ? 1 : 3) * std::max<std::int64_t>(size, 1);
     std::int64_t done = 0;
+    // Set when another program asked to open the original for writing.
+    bool wanted = false;
     const auto step = [&](std::int64_t n) {
         done += n;
         report(std::min(done, work), work);
+        wanted = wanted || (leased && !lease.intact());
+        return !wanted;
     };
     report(0, work);
 
     QString refused;
-    std::uint64_t copied = 0; // the digest of the copy, as the original was when copied
+    std::optional<std::uint64_t> copied; // without a lease: the digest of the copy
+    bool newAtTemporaryName = false; // the new file, written to meanwhile, kept under that name
+    bool openedAtRemoval = false;
     ReplacingFile out(path_);
     out.keepAttributesOf(fd_);
     out.renameWith([&](const QByteArray& from, const QByteArray& to) {
+        NewFileWatch fresh(from);
         bool exchanged = false;
         if (!calls_->replace(from, to, &exchanged))
             return false;
         if (!exchanged)
             return true;
         // `from` now names the original. Had another program written to it
-        // since it was copied (or put another file at its name since the
-        // last look), it goes back.
+        // since it was copied, asked to (breaking the lease), or put another
+        // file at its name since the last look, it goes back.
         // Its size and modification time are looked at first: a change they
         // show sends it back at once, so the new file stands at the name for
-        // as short a time as possible; the bytes are read only when they
-        // show none.
+        // as short a time as possible; without a lease its bytes are read
+        // only when they show none, and then its times once more.
         struct stat displaced {};
         struct stat held {};
         const bool same = ::lstat(from.constData(), &displaced) == 0 && displaced.st_dev == opened_.st_dev
                           && displaced.st_ino == opened_.st_ino && ::fstat(fd_, &held) == 0
                           && held.st_size == opened_.st_size && held.st_mtim.tv_sec == opened_.st_mtim.tv_sec
                           && held.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec;
-        const std::optional<std::uint64_t> digest =
-            same ? digestFile(fd_, size, step) : std::optional<std::uint64_t>();
-        if (digest && *digest == copied) {
+        bool keep = false;
+        if (leased) {
+            wanted = wanted || !lease.intact();
+            keep = same && !wanted;
+        } else if (same && digestFile(fd_, size, step) == copied) {
+            struct stat after {};
+            keep = ::fstat(fd_, &after) == 0 && unchanged(after, held) && ::lstat(from.constData(), &displaced) == 0
+                   && displaced.st_dev == opened_.st_dev && displaced.st_ino == opened_.st_ino;
+        }
+        if (keep) {
             ::unlink(from.constData());
+            // A program whose open of the original was under way at the
+            // exchange, and asked for writing only now, writes into a file
+            // without a name: said, as nothing can keep it now.
+            openedAtRemoval = leased && !lease.intact();
             return true;
         }
         if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0) {
@@ -551,7 +706,21 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
                           .arg(nativepath::fromBytes(from));
             return true;
         }
-        refused = kChangedMeanwhile;
+        // The original is back at its name: a program waiting to write it
+        // goes on there.
+        lease.release();
+        refused = wanted ? kOpenForWriting : kChangedMeanwhile;
+        // What another program wrote into the new file while it stood at
+        // the name is kept beside the original, never removed with it.
+        if (fresh.writtenTo()) {
+            const std::optional<QByteArray> kept = keepBeside(from, to);
+            refused += QStringLiteral("; what another program wrote meanwhile into the new version is kept as %1")
+                           .arg(nativepath::fromBytes(kept.value_or(from)));
+            if (!kept) {
+                newAtTemporaryName = true;
+                return true; // the temporary name stays
+            }
+        }
         errno = EAGAIN;
         return false;
     });
@@ -559,20 +728,17 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         return fail(QStringLiteral("cannot create a temporary file: ") + out.errorString());
     const int temp = out.handle();
 
-    // The copy, checked against every piece the open read of the original,
-    // with its digest for the look at the original once it is displaced.
-    if (!copyFile(fd_, temp, size, step))
-        return fail(errnoText("cannot write the temporary file"));
+    // The copy (the original read once), checked against every piece the
+    // open read of it; without a lease, with its digest for the looks at the
+    // original before and after the exchange.
+    if (!copyFile(fd_, temp, size, step, leased ? nullptr : &copied))
+        return fail(wanted ? kOpenForWriting : errnoText("cannot write the temporary file"));
     for (const NotingSource::Read& r : noted_->source->reads()) {
         QByteArray piece(qsizetype(r.length), '\0');
         if (!descriptorio::readAt(temp, piece.data(), r.length, r.offset)
             || digestOf(piece.constData(), std::size_t(r.length)) != r.digest)
             return fail(kChangedMeanwhile);
     }
-    const std::optional<std::uint64_t> digest = digestFile(temp, size, step);
-    if (!digest)
-        return fail(errnoText("cannot read the temporary file"));
-    copied = *digest;
 
     // The new streams, over the copy.
     QString why;
@@ -621,20 +787,30 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         // built: looked at once more before the replacement, which then
         // checks the original it displaces.
         struct stat last {};
-        if (::stat(native.constData(), &last) != 0)
+        if (leased && (wanted || !lease.intact()))
+            refused = kOpenForWriting;
+        else if (::stat(native.constData(), &last) != 0)
             refused = errnoText("the file is gone");
         else if (!unchanged(last, opened_))
             refused = kChangedMeanwhile;
-        // Its bytes too: a write in the same tick of the clock leaves its
-        // times as they were. Checked before the exchange as well as after,
-        // so that the new file seldom shows at the name only to be taken
-        // back.
-        else if (digestFile(fd_, size, step) != std::optional<std::uint64_t>(copied))
+        // Without a lease its bytes too: a write in the same tick of the
+        // clock leaves its times as they were. Checked before the exchange
+        // as well as after, so that the new file seldom shows at the name
+        // only to be taken back.
+        else if (!leased && digestFile(fd_, size, step) != copied)
             refused = kChangedMeanwhile;
         return refused;
     };
     if (!out.commit(lastCheck))
         return fail(refused.isEmpty() ? QStringLiteral("cannot replace the file: ") + out.errorString() : refused);
+    // Released before the descriptor it is taken on is closed.
+    lease.release();
+    if (newAtTemporaryName) {
+        // The original went back, the new file kept under its temporary name.
+        const QString keep = refused;
+        close();
+        return fail(keep);
+    }
     replaced_ = true;
     report(work, work);
     if (!refused.isEmpty()) {
@@ -642,6 +818,11 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         const QString keep = refused;
         close();
         return fail(keep);
+    }
+    if (openedAtRemoval) {
+        close();
+        return fail(QStringLiteral("the file was saved, but another program opened its earlier version for writing "
+                                   "at that moment; what it writes there is not in the file"));
     }
 
     // Go on with the new file, as if it had just been opened.

@@ -7,11 +7,16 @@
 // streams, the directory and the allocation tables need, reads back what it
 // changed, and puts the new file in the original's place. Every other stream
 // keeps its sectors and bytes. When the file was changed by another program
-// since it was opened, or while it was being saved, nothing is replaced.
+// since it was opened, or while it was being saved, nothing is replaced. A
+// read lease on the original, where the system grants one, keeps other
+// programs from writing it during the save: one that holds it open for
+// writing has the file refused, one that opens it meanwhile waits until the
+// original is back at its name and the file refused.
 #pragma once
 
 #include "platform/byte_source.h"
 #include "platform/compound_file.h"
+#include "platform/read_lease.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -45,6 +50,8 @@ public:
         // Called just before the last look at the original, the moment at
         // which another program's save would slip in before the replacement.
         virtual void beforeLastLook() {}
+        // Takes the read lease on the original `fd` for the whole save.
+        virtual ReadLease::Outcome takeLease(ReadLease& lease, int fd) { return lease.take(fd); }
     };
 
     // How far a save is: `done` of `total` units of work.

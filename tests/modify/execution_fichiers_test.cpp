@@ -5,6 +5,7 @@
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
 #include "ole_builder.h"
+#include "other_program.h"
 #include "outside_readers.h"
 #include "test_support.h"
 
@@ -597,6 +598,9 @@ TEST(ExecutionFichiers, AnotherProgramsSaveJustBeforeTheReplacementIsKept)
         const char* quoi;
         // Writes the other program's version of the file; gives its bytes.
         std::function<QByteArray(const QByteArray& natif, const QByteArray& avant)> ecrire;
+        // Whether it opens the file itself for writing (not a new file
+        // renamed over it).
+        bool ouvreLeFichier;
     };
     const auto ecrireEnPlace = [](const QByteArray& natif, const QByteArray& octets, qint64 position) {
         const int fd = ::open(natif.constData(), O_WRONLY);
@@ -609,7 +613,8 @@ TEST(ExecutionFichiers, AnotherProgramsSaveJustBeforeTheReplacementIsKept)
          [&](const QByteArray& natif, const QByteArray& avant) {
              ecrireEnPlace(natif, QByteArray(512, '\0'), avant.size());
              return avant + QByteArray(512, '\0');
-         }},
+         },
+         true},
         {"rewritten in place, same size, its modification time put back",
          [&](const QByteArray& natif, const QByteArray& avant) {
              struct stat st {};
@@ -620,7 +625,8 @@ TEST(ExecutionFichiers, AnotherProgramsSaveJustBeforeTheReplacementIsKept)
              const struct timespec temps[2] = {st.st_atim, st.st_mtim};
              EXPECT_EQ(::utimensat(AT_FDCWD, natif.constData(), temps, 0), 0);
              return apres;
-         }},
+         },
+         true},
         {"saved as a new file renamed over it",
          [](const QByteArray& natif, const QByteArray& avant) {
              QByteArray apres = avant;
@@ -628,9 +634,14 @@ TEST(ExecutionFichiers, AnotherProgramsSaveJustBeforeTheReplacementIsKept)
              EXPECT_TRUE(testsupport::writeBytePath(natif + ".other", apres));
              EXPECT_EQ(::rename((natif + ".other").constData(), natif.constData()), 0);
              return apres;
-         }},
+         },
+         false},
     };
     const PreparationDemande p = preparerDemande({SaisieResume{ProprieteResume::Titre, "Mine", "", ""}}, {});
+    // Where the system grants the save a lease on the file, another program
+    // that opens it for writing is seen at once, and said so.
+    const QTemporaryDir sonde;
+    const bool bail = otherprogram::leasesOffered(QFile::encodeName(sonde.path()));
     for (const Sauvegarde& s : sauvegardes) {
         SCOPED_TRACE(s.quoi);
         QTemporaryDir dir;
@@ -643,19 +654,26 @@ TEST(ExecutionFichiers, AnotherProgramsSaveJustBeforeTheReplacementIsKept)
             std::function<void()> faire;
             void beforeLastLook() override { faire(); }
         } appels;
+        // The other program runs beside the save: where the save holds a
+        // lease on the file, its open for writing waits until the save gives
+        // the file up.
+        otherprogram::Writer autreProgramme;
         appels.faire = [&] {
             // Timestamps move on in ticks of a few milliseconds: the other
             // save lands in a later one than the file's last change.
             QThread::msleep(30);
-            autre = s.ecrire(natif, avant);
+            autreProgramme.start([&] { autre = s.ecrire(natif, avant); }, {natif});
         };
         CompoundPropertyComponent composant;
         composant.setSaveCalls(&appels);
         const RapportModification r = executerModification(composant, p.demande, {{0, "a.doc", chemin}}, true);
+        autreProgramme.join();
         ASSERT_FALSE(autre.isEmpty()) << "the run reached the replacement";
         EXPECT_EQ(r.enregistres, 0);
         ASSERT_EQ(r.nonEnregistres.size(), 1);
-        EXPECT_EQ(r.nonEnregistres[0].raison, "the file was changed by another program since it was opened");
+        EXPECT_EQ(r.nonEnregistres[0].raison, s.ouvreLeFichier && bail
+                                                  ? "the file is open for writing in another program"
+                                                  : "the file was changed by another program since it was opened");
         EXPECT_EQ(testsupport::readFile(chemin), autre);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.doc"});
     }

@@ -8,6 +8,7 @@
 #include "platform/property_set.h"
 #include "ole_builder.h"
 #include "outside_readers.h"
+#include "other_program.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -1056,12 +1057,19 @@ TEST(CompoundPropertyComponent, TellsWhenTheSavedFileCannotBeOpenedAgain)
 
 // Another program writes to the original in the last instant, after the last
 // look and before the new file takes its place (in place, or at its end): the
-// original displaced by the exchange is found changed, goes back to its name,
-// and the save is refused.
+// original displaced by the exchange is found changed (or, where the save
+// holds a lease on it, asked for writing: the other program waits until the
+// original is back), goes back to its name, and the save is refused; the
+// other program's write is in the file at the name.
 TEST(CompoundPropertyComponent, PutsTheOriginalBackWhenItWasWrittenDuringTheReplacement)
 {
+    const QTemporaryDir probe;
+    const bool leasesHere = otherprogram::leasesOffered(QFile::encodeName(probe.path()));
+    for (const bool withLease : {true, false})
     for (const bool append : {false, true}) {
         SCOPED_TRACE(append ? "appended" : "written in place");
+        SCOPED_TRACE(withLease ? "a lease where the system grants one" : "no lease");
+        const bool leased = withLease && leasesHere;
         QTemporaryDir dir;
         const QString path = copyFixture(dir, "calc-short.xls");
         const QByteArray before = testsupport::readFile(path);
@@ -1075,11 +1083,21 @@ TEST(CompoundPropertyComponent, PutsTheOriginalBackWhenItWasWrittenDuringTheRepl
             qint64 at = 0;
             bool append = false;
             bool exchanged = false;
+            bool noLease = false;
+            otherprogram::Writer other;
+            ReadLease::Outcome takeLease(ReadLease& lease, int fd) override
+            {
+                return noLease ? ReadLease::Outcome::Unavailable : SaveCalls::takeLease(lease, fd);
+            }
             bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
             {
-                const int fd = ::open(name.constData(), O_WRONLY | (append ? O_APPEND : 0));
-                EXPECT_EQ(append ? ::write(fd, "LAST", 4) : ::pwrite(fd, "LAST", 4, at), 4);
-                ::close(fd);
+                other.start(
+                    [this] {
+                        const int fd = ::open(name.constData(), O_WRONLY | (append ? O_APPEND : 0));
+                        EXPECT_EQ(append ? ::write(fd, "LAST", 4) : ::pwrite(fd, "LAST", 4, at), 4);
+                        ::close(fd);
+                    },
+                    {name});
                 const bool ok = SaveCalls::replace(from, to, done);
                 exchanged = *done;
                 return ok;
@@ -1088,15 +1106,18 @@ TEST(CompoundPropertyComponent, PutsTheOriginalBackWhenItWasWrittenDuringTheRepl
         calls.name = QFile::encodeName(path);
         calls.at = at;
         calls.append = append;
+        calls.noLease = !withLease;
         CompoundPropertyComponent c;
         c.setSaveCalls(&calls);
         ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
         ASSERT_TRUE(c.SetTitle("Mien"));
         EXPECT_FALSE(c.SaveSummaryInfo());
+        calls.other.join();
         if (!calls.exchanged)
             GTEST_SKIP() << "this file system cannot exchange two names";
         EXPECT_FALSE(c.lastSaveChangedFile());
-        EXPECT_EQ(c.lastError(), "the file was changed by another program since it was opened");
+        EXPECT_EQ(c.lastError(), leased ? "the file is open for writing in another program"
+                                        : "the file was changed by another program since it was opened");
         c.ReleaseFile();
         QByteArray expected = before;
         if (append)

@@ -1,9 +1,18 @@
-// Another program writing the same file while the property component saves it
-// again and again: none of its writes is lost. See concurrent_writer.h.
+// Another program writing the same file while the property component saves it:
+// again and again (see concurrent_writer.h), holding it open from before the
+// save, opening it during a large save, or writing to the new file in the
+// instant it stands at the name. None of its writes is lost.
 #include "concurrent_writer.h"
+#include "ole_builder.h"
+#include "other_program.h"
+#include "platform/native_path.h"
+#include "sparse_files.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <dirent.h>
+#include <optional>
 
 TEST(ConcurrentSave, NoWriteOfAnotherProgramIsLost)
 {
@@ -21,9 +30,335 @@ TEST(ConcurrentSave, NoWriteOfAnotherProgramIsLost)
                                  .toStdString();
     EXPECT_EQ(o.writes, 240) << told;
     EXPECT_EQ(o.lost, 0) << told;
-    // A write through a descriptor opened before the exchange and made after
-    // the check can be missed (the writer then writes again); it is rare.
+    // A write made to the new file in the instant it stands at the name,
+    // when the save is then refused, is in the new file kept beside (the
+    // writer sees its file left the name and writes again); it is rare.
     EXPECT_LE(o.rewrittenAfterExchange, o.writes / 10) << told;
     EXPECT_TRUE(o.finalSaveWorked) << told;
     EXPECT_TRUE(o.nothingLeftBehind) << told;
+    EXPECT_LE(o.keptBeside, o.rewrittenAfterExchange) << told;
+}
+
+namespace {
+
+using PC = PropertyComponent;
+
+const QString kOpenForWriting = QStringLiteral("the file is open for writing in another program");
+const QString kChanged = QStringLiteral("the file was changed by another program since it was opened");
+
+// The summary set of the large files, in their mini stream at their end.
+QByteArray largeSummary()
+{
+    using namespace olebuilder;
+    return propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Huge report")}, {4, lpstr("Ann")}})}});
+}
+
+// Writes the file `name` (bytes) for a case: the small fixture, or a sparse
+// compound file of 600 MiB. The place another program writes at: inside the
+// largest stream that holds no property set, or in the large file's hole.
+// Nothing when it cannot be written (no sparse files here).
+std::optional<qint64> writeCaseFile(const QByteArray& name, bool large)
+{
+    if (large) {
+        const sparsefiles::Compound c =
+            sparsefiles::compound(600 * sparsefiles::kMiB, olebuilder::kSummaryStream, largeSummary());
+        if (!sparsefiles::writeNamed(name, c.head, c.size, c.tail))
+            return std::nullopt;
+        return 300 * sparsefiles::kMiB;
+    }
+    const QByteArray bytes = testsupport::readFile(testsupport::fixturePath(QStringLiteral("ole/calc-short.xls")));
+    const auto file = cfb::CompoundFile::parse(bytes);
+    if (!file || !testsupport::writeBytePath(name, bytes))
+        return std::nullopt;
+    const auto pieces = file->streamPieces(file->findInRoot(QStringLiteral("Workbook")));
+    if (!pieces || pieces->empty())
+        return std::nullopt;
+    return qint64(pieces->front().offset) + 8;
+}
+
+QByteArray bytesAt(const QByteArray& name, qint64 at, qsizetype n)
+{
+    QByteArray out(n, '\0');
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::pread(fd, out.data(), size_t(n), off_t(at)) == n;
+    if (fd >= 0)
+        ::close(fd);
+    return ok ? out : QByteArray();
+}
+
+// The names in a folder (bytes), sorted.
+QList<QByteArray> namesIn(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QByteArray n(e->d_name);
+            if (n != "." && n != "..")
+                names << n;
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QString titleOf(const QString& path)
+{
+    CompoundPropertyComponent c;
+    if (!c.OpenFile(path, PC::OpenRead) || (c.ReadSummaryInfo() & PC::Sum_Info) == 0)
+        return QStringLiteral("(unreadable)");
+    return c.GetTitle().value_or(QString());
+}
+
+struct SizeCase {
+    const char* what;
+    bool large;
+};
+const SizeCase kSizes[] = {{"a small document", false}, {"a large sparse document", true}};
+
+} // namespace
+
+// Another program opened the document for writing before the save and writes
+// four bytes through that descriptor once the save is over: the save must not
+// have left it writing into a file that no longer has a name. Where the system
+// can tell the file is open for writing (a lease cannot be taken), the save is
+// refused and the write lands in the file at the name.
+TEST(ConcurrentSave, AWriterHoldingTheFileFromBeforeTheSaveKeepsItsWrite)
+{
+    for (const SizeCase& size : kSizes) {
+        SCOPED_TRACE(size.what);
+        testsupport::ByteTree tree;
+        const QByteArray name = tree.root() + "/caf\xe9.doc";
+        const std::optional<qint64> at = writeCaseFile(name, size.large);
+        if (!at)
+            GTEST_SKIP() << "this file system keeps no sparse files";
+        const QString path = tree.path("caf\xe9.doc");
+        const QString before = titleOf(path);
+        const bool leased = otherprogram::leasesOffered(tree.root());
+
+        const int held = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
+        ASSERT_TRUE(c.SetTitle(QStringLiteral("Mine")));
+        const bool saved = c.SaveSummaryInfo();
+        const QString why = c.lastError();
+        c.ReleaseFile();
+        EXPECT_EQ(::pwrite(held, "HELD", 4, off_t(*at)), 4);
+        ::close(held);
+
+        EXPECT_EQ(bytesAt(name, *at, 4), QByteArray("HELD")) << "the other program's write is lost";
+        if (leased) {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(why, kOpenForWriting);
+            EXPECT_EQ(titleOf(path), before);
+        }
+        EXPECT_EQ(namesIn(tree.root()), QList<QByteArray>{"caf\xe9.doc"});
+    }
+}
+
+// Another program opens the document for writing while a large save copies
+// it, writes and closes: its open waits until the save gives the file up (it
+// is refused at once, not after the system's lease-break time) or, where no
+// lease is held, its write is found. Either way the write is in the file at
+// the name, and the file is otherwise as it was.
+TEST(ConcurrentSave, AWriterOpeningTheFileDuringALargeSaveKeepsItsWrite)
+{
+    testsupport::ByteTree tree;
+    const QByteArray name = tree.root() + "/large.doc";
+    const std::optional<qint64> at = writeCaseFile(name, true);
+    if (!at)
+        GTEST_SKIP() << "this file system keeps no sparse files";
+    const QString path = tree.path("large.doc");
+    const bool leased = otherprogram::leasesOffered(tree.root());
+
+    CompoundPropertyComponent c;
+    otherprogram::Writer other;
+    bool started = false;
+    c.setSaveProgress([&](std::int64_t done, std::int64_t total) {
+        if (started || done == 0 || done >= total)
+            return;
+        started = true;
+        other.start(
+            [&] {
+                const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+                EXPECT_GE(fd, 0);
+                EXPECT_EQ(::pwrite(fd, "MIDS", 4, off_t(*at)), 4);
+                ::close(fd);
+            },
+            {name});
+    });
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+    ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
+    ASSERT_TRUE(c.SetTitle(QStringLiteral("Mine")));
+    EXPECT_FALSE(c.SaveSummaryInfo());
+    EXPECT_EQ(c.lastError(), leased ? kOpenForWriting : kChanged);
+    c.ReleaseFile();
+    other.join();
+    ASSERT_TRUE(started) << "the save told no progress";
+
+    EXPECT_EQ(bytesAt(name, *at, 4), QByteArray("MIDS")) << "the other program's write is lost";
+    EXPECT_EQ(titleOf(path), QStringLiteral("Huge report"));
+    EXPECT_EQ(namesIn(tree.root()), QList<QByteArray>{"large.doc"});
+}
+
+// In the instant the new file stands at the name, another program appends to
+// it by name, and another writes to the displaced original, so the save is
+// refused and the original put back: the append is not removed with the new
+// file but kept beside the original under a name that says so (a free one,
+// never an existing file), and the message names it.
+TEST(ConcurrentSave, AnAppendToTheNewFileDuringARefusedSaveIsKept)
+{
+    // A name as long as a folder takes is cut to make room for the mark.
+    const QByteArray longStem(251, 'a');
+    const QByteArray cutStem(255 - 34 - 4, 'a');
+    const struct {
+        const char* what;
+        QByteArray file;
+        QByteArray kept;   // the name it is kept under
+        QByteArray second; // when that one is taken
+        bool nameTaken;
+    } cases[] = {
+        {"the name is free", "caf\xe9.xls", "caf\xe9 (not saved, written to meanwhile).xls",
+         "caf\xe9 (not saved, written to meanwhile, 2).xls", false},
+        {"the name is taken", "caf\xe9.xls", "caf\xe9 (not saved, written to meanwhile).xls",
+         "caf\xe9 (not saved, written to meanwhile, 2).xls", true},
+        {"the longest name", longStem + ".xls", cutStem + " (not saved, written to meanwhile).xls", {}, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        testsupport::ByteTree tree;
+        const QByteArray name = tree.root() + '/' + k.file;
+        const std::optional<qint64> at = writeCaseFile(name, false);
+        ASSERT_TRUE(at.has_value());
+        const QByteArray before = *testsupport::readBytePath(name);
+        const QByteArray keptName = tree.root() + '/' + k.kept;
+        const QByteArray secondName = tree.root() + '/' + k.second;
+        if (k.nameTaken) {
+            ASSERT_TRUE(testsupport::writeBytePath(keptName, "already here"));
+        }
+
+        struct Meanwhile final : CompoundPropertyComponent::SaveCalls {
+            qint64 at = 0;
+            bool exchanged = false;
+            otherprogram::Writer appender;
+            otherprogram::Writer editor;
+            bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
+            {
+                const bool ok = SaveCalls::replace(from, to, done);
+                exchanged = *done;
+                if (!exchanged)
+                    return ok;
+                appender.start(
+                    [to] {
+                        const int fd = ::open(to.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                        EXPECT_GE(fd, 0);
+                        EXPECT_EQ(::write(fd, "APND", 4), 4);
+                        ::close(fd);
+                    },
+                    {to});
+                editor.start(
+                    [from, this] {
+                        const int fd = ::open(from.constData(), O_WRONLY | O_CLOEXEC);
+                        EXPECT_GE(fd, 0);
+                        EXPECT_EQ(::pwrite(fd, "ORIG", 4, off_t(at)), 4);
+                        ::close(fd);
+                    },
+                    {from});
+                return ok;
+            }
+        } calls;
+        calls.at = *at;
+        CompoundPropertyComponent c;
+        c.setSaveCalls(&calls);
+        const QString path = tree.path(k.file);
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
+        ASSERT_TRUE(c.SetTitle(QStringLiteral("Mine")));
+        EXPECT_FALSE(c.SaveSummaryInfo());
+        const QString why = c.lastError();
+        c.ReleaseFile();
+        calls.appender.join();
+        calls.editor.join();
+        if (!calls.exchanged)
+            GTEST_SKIP() << "this file system cannot exchange two names";
+        EXPECT_FALSE(c.lastSaveChangedFile());
+
+        // The original is back, with the other program's write.
+        QByteArray expected = before;
+        expected.replace(*at, 4, "ORIG");
+        EXPECT_EQ(testsupport::readBytePath(name), std::optional<QByteArray>(expected));
+        // The new file, with the append, beside it.
+        const QByteArray kept = k.nameTaken ? secondName : keptName;
+        const std::optional<QByteArray> keptBytes = testsupport::readBytePath(kept);
+        ASSERT_TRUE(keptBytes.has_value()) << why.toStdString();
+        EXPECT_TRUE(keptBytes->endsWith("APND"));
+        EXPECT_EQ(titleOf(nativepath::fromBytes(kept)), QStringLiteral("Mine"));
+        if (k.nameTaken) {
+            EXPECT_EQ(testsupport::readBytePath(keptName), std::optional<QByteArray>("already here"));
+        }
+        EXPECT_TRUE(why.endsWith(QStringLiteral("; what another program wrote meanwhile into the new version is kept as ")
+                                 + nativepath::fromBytes(kept)))
+            << why.toStdString();
+        QList<QByteArray> left{k.file, k.kept};
+        if (k.nameTaken)
+            left << k.second;
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(namesIn(tree.root()), left);
+    }
+}
+
+// Without a lease (another owner's file, a network file system), the displaced
+// original is hashed once it is displaced; another program that writes through
+// a descriptor it holds in the instant that hash is done is seen by the look
+// at its size and times that follows, just before it would be removed: the
+// original goes back, with the write.
+TEST(ConcurrentSave, WithoutALeaseTheDisplacedOriginalIsLookedAtAgainAfterItsHash)
+{
+    testsupport::ByteTree tree;
+    const QByteArray name = tree.root() + "/caf\xe9.xls";
+    const std::optional<qint64> at = writeCaseFile(name, false);
+    ASSERT_TRUE(at.has_value());
+    const QString path = tree.path("caf\xe9.xls");
+    const QString before = titleOf(path);
+
+    struct NoLease final : CompoundPropertyComponent::SaveCalls {
+        bool exchanged = false;
+        ReadLease::Outcome takeLease(ReadLease&, int) override { return ReadLease::Outcome::Unavailable; }
+        bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
+        {
+            const bool ok = SaveCalls::replace(from, to, done);
+            exchanged = exchanged || *done;
+            return ok;
+        }
+    } calls;
+    const int held = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    CompoundPropertyComponent c;
+    c.setSaveCalls(&calls);
+    // The whole work is told done first when the displaced original's hash
+    // ends (the copy, the look before the exchange and that hash make it up).
+    bool written = false;
+    c.setSaveProgress([&](std::int64_t done, std::int64_t total) {
+        if (done == total && calls.exchanged && !written) {
+            written = true;
+            EXPECT_EQ(::pwrite(held, "LATE", 4, off_t(*at)), 4);
+        }
+    });
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+    ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
+    ASSERT_TRUE(c.SetTitle(QStringLiteral("Mine")));
+    const bool saved = c.SaveSummaryInfo();
+    const QString why = c.lastError();
+    c.ReleaseFile();
+    ::close(held);
+    if (!calls.exchanged)
+        GTEST_SKIP() << "this file system cannot exchange two names";
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(why, kChanged);
+    EXPECT_EQ(bytesAt(name, *at, 4), QByteArray("LATE")) << "the other program's write is lost";
+    EXPECT_EQ(titleOf(path), before);
+    EXPECT_EQ(namesIn(tree.root()), QList<QByteArray>{"caf\xe9.xls"});
 }

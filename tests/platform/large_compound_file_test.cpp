@@ -70,12 +70,21 @@ TEST(LargeCompoundFiles, PropertySetsAtTheEndOfAFileOfAnySizeAreRead)
 // The save of a large file copies it by ranges and rewrites only the sectors
 // that change: the new file holds the new title, keeps the original's size and
 // its holes (nothing of the file was written whole), and the caller is told
-// how far the save is until it is done.
+// how far the save is until it is done. So with a lease on the original (the
+// copy made in the kernel) and without one (the copy read once, its digest
+// made on the way).
 TEST(LargeCompoundFiles, SavingALargeFileRewritesOnlyWhatChanges)
 {
+    struct NoLease final : CompoundPropertyComponent::SaveCalls {
+        ReadLease::Outcome takeLease(ReadLease&, int) override { return ReadLease::Outcome::Unavailable; }
+    } noLease;
     const QString title = QStringLiteral("Revised report, with a title long enough to need more room");
+    for (const bool leased : {true, false})
     forEachLargeFile([&](const QString& path, std::int64_t size) {
+        SCOPED_TRACE(leased ? "a lease where the system grants one" : "no lease");
         CompoundPropertyComponent c;
+        if (!leased)
+            c.setSaveCalls(&noLease);
         std::vector<std::pair<std::int64_t, std::int64_t>> told;
         c.setSaveProgress([&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
         ASSERT_TRUE(c.OpenFile(path, PropertyComponent::OpenReadWrite)) << c.lastError().toStdString();

@@ -1,0 +1,36 @@
+// A read lease on an open file: while it holds, no other program can open the
+// file for writing or cut it short. One that tries waits in its open until the
+// lease is released (or the system's lease-break time has passed), and the
+// holder sees at its next look that the lease is no longer whole, so that it
+// can give the file back at once.
+#pragma once
+
+class ReadLease {
+public:
+    enum class Outcome {
+        Held,        // taken
+        Busy,        // another program holds the file open for writing
+        Unavailable, // not offered here: another owner's file without the
+                     // capability, a file system without leases
+    };
+
+    ReadLease() = default;
+    // Releases the lease.
+    ~ReadLease();
+    ReadLease(const ReadLease&) = delete;
+    ReadLease& operator=(const ReadLease&) = delete;
+
+    // Takes the lease on `fd`, a descriptor opened for reading only, which
+    // stays the caller's and must stay open while the lease is held.
+    Outcome take(int fd);
+    bool held() const { return fd_ >= 0; }
+    // Whether the lease still holds: false once another program asked to
+    // open the file for writing (it waits until release()), or when none is
+    // held.
+    bool intact() const;
+    // Lets a program waiting to write the file go on.
+    void release();
+
+private:
+    int fd_ = -1;
+};

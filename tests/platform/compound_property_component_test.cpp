@@ -284,6 +284,50 @@ TEST(CompoundPropertyComponent, EditsReadBackAndLeaveEverythingElseAsItWas)
                     {"Ajouté", UserValue::fromText("oui")}});
 }
 
+// Another program appended 200 markers after the last sector of a document:
+// a save whose title needs new sectors puts them after the markers, which
+// stay where they were, all 200, in that save and the next one.
+TEST(CompoundPropertyComponent, KeepsTheBytesAppendedAfterTheDocument)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "writer-long-comment.doc");
+    const QByteArray document = testsupport::readFile(path);
+    QByteArray appended;
+    for (int i = 0; i < 200; ++i)
+        appended += QStringLiteral("MARK%1;").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+    ASSERT_TRUE(testsupport::writeFile(path, document + appended));
+    const QJsonObject before = olefileView(path);
+    ASSERT_FALSE(before.isEmpty());
+    for (const QString& title : {QString("Titre assez long. ").repeated(200), QString("Plus long encore. ").repeated(500)}) {
+        SCOPED_TRACE(title.size());
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_NE(c.ReadSummaryInfo(), 0u);
+        ASSERT_TRUE(c.SetTitle(title));
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        EXPECT_TRUE(c.lastSaveChangedFile());
+        c.ReleaseFile();
+
+        const QByteArray now = testsupport::readFile(path);
+        EXPECT_GT(now.size(), document.size() + appended.size());
+        EXPECT_TRUE(now.mid(document.size(), appended.size()) == appended) << "the markers were overwritten";
+        EXPECT_EQ(now.count("MARK"), 200);
+        const QJsonObject after = olefileView(path);
+        ASSERT_FALSE(after.isEmpty());
+        EXPECT_EQ(after["summary"].toObject()["title"].toString(), title);
+        const QJsonObject s0 = before["streams"].toObject(), s1 = after["streams"].toObject();
+        EXPECT_EQ(s0.keys(), s1.keys());
+        for (const QString& k : s0.keys()) {
+            if (!k.endsWith("SummaryInformation")) {
+                EXPECT_EQ(s0[k], s1[k]) << k.toStdString();
+            }
+        }
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+        EXPECT_EQ(c.GetTitle(), title);
+    }
+    EXPECT_EQ(folderContents(dir.path()), QStringList{"writer-long-comment.doc"});
+}
+
 TEST(CompoundPropertyComponent, StreamsCrossTheMiniStreamCutOffBothWays)
 {
     struct Case {

@@ -228,8 +228,9 @@ struct CompoundPropertyComponent::State {
         return &set->sections.first();
     }
 
-    // Why text in a section's code page fails: the code page is one nothing
-    // here can convert, or the text holds characters it lacks.
+    // Why a name in a section's code page fails (names have no wide form
+    // outside code page 1200): the code page is one nothing here can
+    // convert, or the name holds characters it lacks.
     static QString codePageRefusal(const oleps::Section& s, const QString& what)
     {
         if (!oleps::codePageKnown(s.codePage()))
@@ -249,12 +250,10 @@ struct CompoundPropertyComponent::State {
         oleps::Section* s = writableSection(docSet);
         if (!s)
             return false;
-        const std::optional<QByteArray> raw = oleps::textProperty(*s, id, value);
-        if (!raw)
-            return failWith(codePageRefusal(*s, QStringLiteral("the text")));
-        if (raw->size() > kMaxValueBytes)
+        const QByteArray raw = oleps::textProperty(*s, id, value);
+        if (raw.size() > kMaxValueBytes)
             return failWith(QStringLiteral("the text is too long for a property"));
-        oleps::setProperty(*s, id, *raw);
+        oleps::setProperty(*s, id, raw);
         return true;
     }
 
@@ -344,8 +343,7 @@ struct CompoundPropertyComponent::State {
     {
         std::optional<QByteArray> raw;
         if (value.type == UserValue::Type::Text)
-            // Wide also in a code page nothing here converts.
-            raw = oleps::textProperty(s, id, value.text).value_or(oleps::lpwstrProperty(value.text));
+            raw = oleps::textProperty(s, id, value.text);
         else
             raw = oleps::userValueProperty(value, s.codePage());
         if (!raw) {

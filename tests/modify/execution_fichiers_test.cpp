@@ -231,6 +231,8 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
 
     QByteArray pageDeCodeZero = document(
         propertySet({{fmtidSummary(), section({{1, i2(0)}, {2, lpstr("Titre")}})}}), {});
+    QByteArray pageDeCodeInconnue = document(
+        propertySet({{fmtidSummary(), section({{1, i2(12345)}, {2, lpstr("Titre")}})}}), {});
 
     QByteArray endommage = documentOrdinaire();
     chainer(endommage, get32(endommage, 48), get32(endommage, 48)); // the directory's chain loops
@@ -357,13 +359,36 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
          Issue::Refuse,
          "damaged compound file: stream WordDocument cannot be read (the stream's chain leaves the allocation table)",
          {}},
-        {"an unknown code page",
+        {"code page 0: the title goes in wide",
          pageDeCodeZero,
-         {titre("Plain")},
+         {titre("Überblick – Plan")},
          {},
-         Issue::Refuse,
-         "Title: code page 0 of the document is unknown",
-         {}},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             const QJsonObject s = vueOlefile(chemin)["sections"].toObject()["SummaryInformation#0"].toObject();
+             EXPECT_TRUE(s["2"].toString().startsWith("1f000000")) << s["2"].toString().toStdString(); // VT_LPWSTR
+             EXPECT_EQ(s["1"].toString(), "0200000000000000"); // VT_I2 0, as it was
+             CompoundPropertyComponent c;
+             ASSERT_TRUE(c.OpenFile(chemin, PropertyComponent::OpenRead));
+             EXPECT_EQ(c.GetTitle(), QString("Überblick – Plan"));
+         }},
+        {"a code page nothing here converts: the texts go in wide",
+         pageDeCodeInconnue,
+         {titre("Plain"), auteur("Zoé")},
+         {},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             const QJsonObject s = vueOlefile(chemin)["sections"].toObject()["SummaryInformation#0"].toObject();
+             EXPECT_TRUE(s["2"].toString().startsWith("1f000000")) << s["2"].toString().toStdString();
+             EXPECT_TRUE(s["4"].toString().startsWith("1f000000")) << s["4"].toString().toStdString();
+             EXPECT_EQ(s["1"].toString(), "0200000039300000"); // VT_I2 12345, as it was
+             CompoundPropertyComponent c;
+             ASSERT_TRUE(c.OpenFile(chemin, PropertyComponent::OpenRead));
+             EXPECT_EQ(c.GetTitle(), QString("Plain"));
+             EXPECT_EQ(c.GetAuthor(), QString("Zoé"));
+         }},
         {"a text the code page cannot hold goes in wide",
          documentOrdinaire(),
          {SaisieResume{ProprieteResume::Sujet, "Ωmega", "", ""}},

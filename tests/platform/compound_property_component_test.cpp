@@ -298,7 +298,8 @@ TEST(CompoundPropertyComponent, KeepsTheBytesAppendedAfterTheDocument)
     ASSERT_TRUE(testsupport::writeFile(path, document + appended));
     const QJsonObject before = olefileView(path);
     ASSERT_FALSE(before.isEmpty());
-    for (const QString& title : {QString("Titre assez long. ").repeated(200), QString("Plus long encore. ").repeated(500)}) {
+    const QString titles[] = {QString("Titre assez long. ").repeated(200), QString("Plus long encore. ").repeated(500)};
+    for (const QString& title : titles) {
         SCOPED_TRACE(title.size());
         CompoundPropertyComponent c;
         ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();

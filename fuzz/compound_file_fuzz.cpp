@@ -1,7 +1,9 @@
 // Fuzzes the compound-file container: parse, read every stream, then rewrite
-// the first stream with other content and read the result back. The same
-// rewrite over a byte source, its changed blocks laid over a copy of the
-// input, must give the very bytes of the rewrite in memory.
+// the first stream with other content and read the result back; the bytes
+// after the file's own sectors stay where they were. The same rewrite over a
+// byte source, its changed blocks laid over a copy of the input, must give
+// the very bytes of the rewrite in memory.
+#include "compound_file_fuzz_support.h"
 #include "platform/byte_source.h"
 #include "platform/compound_file.h"
 
@@ -41,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         const auto got = again->readStream(firstStream);
         if (!got || *got != content)
+            std::abort();
+        const auto own = fuzzsupport::endOfOwnSectors(bytes);
+        if (own && *own < bytes.size() && file->bytes().mid(*own, bytes.size() - *own) != bytes.mid(*own))
             std::abort();
         QByteArray laid = bytes;
         laid.resize(qsizetype(over->size()), '\0');

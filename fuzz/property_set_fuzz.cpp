@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)oleps::userValue(p, cp).toText(QLocale::c());
         }
         (void)oleps::dictionary(s);
-        const auto raw = (i + qsizetype(size)) % 2 == 0 ? oleps::textProperty(s, 2, text) : std::nullopt;
+        const auto raw = (i + qsizetype(size)) % 2 == 0 ? std::optional(oleps::textProperty(s, 2, text)) : std::nullopt;
         if (raw)
             oleps::setProperty(s, 2, *raw);
         textSet.push_back(raw.has_value());

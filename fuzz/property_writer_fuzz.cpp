@@ -3,9 +3,12 @@
 // and check the outcome. The save copies the file by ranges and rewrites only
 // the sectors that change. A save that wrote must leave a compound file whose
 // every other stream is byte for byte the one read, with the changes reading
-// back (a file with a stream that cannot be read is refused); a save that was
-// refused, or that had nothing to write, must leave the file exactly as it
-// was. Nothing may stay behind in the folder.
+// back (a file with a stream that cannot be read is refused), and every byte
+// after the file's own sectors where it was (the last byte may have bytes
+// appended to the file first); a save that was refused, or that had nothing
+// to write, must leave the file exactly as it was. Nothing may stay behind in
+// the folder.
+#include "compound_file_fuzz_support.h"
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
 #include "platform/native_path.h"
@@ -64,23 +67,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // The whole input is the file, so that the fixtures seed it as they are;
     // its last byte also picks the changes (a last byte 0, as most compound
-    // files end, sets the title and the company and adds a user property).
+    // files end, sets the title and the company and adds a user property
+    // whose name no single-byte code page holds) and whether another
+    // program's bytes follow the file.
     const std::uint8_t choice = data[size - 1] ^ 0x07;
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QByteArray appended = QByteArrayLiteral("appended by another program;").repeated(25);
+    const QByteArray file = (choice & 32) ? input + appended : input;
     const std::unique_ptr<QTemporaryDir> folder = newFolder();
     const QString path = folder->filePath(QStringLiteral("doc.doc"));
     {
         QFile f(path);
-        check(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(input) == input.size());
+        check(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(file) == file.size());
     }
 
-    const QString title = QStringLiteral("Fuzz title");
+    // Long beside appended bytes, so that the save needs new sectors.
+    const QString title = (choice & 32) ? QStringLiteral("Fuzz title. ").repeated(400) : QStringLiteral("Fuzz title");
     const QString company = QStringLiteral("Société – 会社");
-    const QString userName = QStringLiteral("Datum-Größe–日付");
+    const QString wideName = QStringLiteral("Datum-Größe–日付");
+    // A name Windows-1252 holds: a user-defined section made for it keeps
+    // such a document's code page, until the wide name follows it.
+    const QString userName = (choice & 64) ? QStringLiteral("Größe") : wideName;
     const QString userText = QStringLiteral("Wert–値");
+    const QString secondText = QStringLiteral("Zweiter Wert");
     bool titleSet = false;
     bool companySet = false;
     bool userAdded = false;
+    bool secondAdded = false;
     bool saved = false;
     bool wrote = false;
     {
@@ -93,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 companySet = writer.SetCompany(company);
             if (choice & 4)
                 userAdded = writer.UserAdd(userName, UserValue::fromText(userText));
+            if (userAdded && (choice & 128))
+                secondAdded = writer.UserAdd(wideName, UserValue::fromText(secondText));
             if ((choice & 8) && writer.UserCount().value_or(0) > 0)
                 (void)writer.UserSet(0, QStringLiteral("Renamed"), UserValue::fromInteger(choice));
             if ((choice & 16) && writer.UserCount().value_or(0) > 0)
@@ -107,11 +122,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray output = readWhole(path);
     if (!wrote) {
         // Refused, or nothing to write: the file is as it was.
-        check(output == input);
+        check(output == file);
         return 0;
     }
 
-    const auto before = cfb::CompoundFile::parse(input);
+    // What follows the file's own sectors is where it was.
+    if (const auto own = fuzzsupport::endOfOwnSectors(file); own && *own < file.size())
+        check(output.mid(*own, file.size() - *own) == file.mid(*own));
+
+    const auto before = cfb::CompoundFile::parse(file);
     const auto after = cfb::CompoundFile::parse(output);
     check(before.has_value() && after.has_value());
     check(before->entries().size() == after->entries().size());
@@ -137,10 +156,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(reader.GetCompany() == std::optional<QString>(company));
     if (userAdded && !(choice & (8 | 16))) {
         const auto count = reader.UserCount();
-        check(count.has_value() && *count > 0);
-        check(reader.UserDirectory(*count - 1) == std::optional<QString>(userName));
-        const auto value = reader.UserGet(*count - 1);
+        const int first = secondAdded ? 2 : 1; // the added ones are last
+        check(count.has_value() && *count >= first);
+        check(reader.UserDirectory(*count - first) == std::optional<QString>(userName));
+        const auto value = reader.UserGet(*count - first);
         check(value.has_value() && *value == UserValue::fromText(userText));
+        if (secondAdded) {
+            check(reader.UserDirectory(*count - 1) == std::optional<QString>(wideName));
+            const auto second = reader.UserGet(*count - 1);
+            check(second.has_value() && *second == UserValue::fromText(secondText));
+        }
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 namespace cfb {
 
@@ -635,41 +636,53 @@ void CompoundFile::writeMiniSector(std::uint32_t sector, QByteArrayView content)
 std::optional<std::uint32_t> CompoundFile::allocateSector(QString* error)
 {
     const std::uint32_t inFile = sectorCountInFile();
-    for (std::uint32_t s = freeSearchFrom_; s < inFile && s < fat_.size(); ++s) {
+    const std::uint32_t own = std::min(ownSectors_, inFile);
+    for (std::uint32_t s = freeSearchFrom_; s < own && s < fat_.size(); ++s) {
         if (fat_[s] == FREESECT) {
             fat_[s] = ENDOFCHAIN;
             freeSearchFrom_ = s + 1;
             return s;
         }
     }
-    // Grow the file. Keep it a whole number of sectors first.
+    // Grow the file past its end, rounded up to a whole sector: bytes that
+    // follow the compound file's own sectors stay where they are.
     growTo(sectorOffset(inFile));
     std::uint32_t s = sectorCountInFile();
-    if (s >= fat_.size()) {
-        // The allocation table is full: add one of its sectors, in the file's
-        // next sector, and list it in the DIFAT (the header holds 109 entries,
-        // then DIFAT sectors hold one fewer than a sector's worth each, the
-        // last entry chaining to the next DIFAT sector).
-        if (s != fat_.size()) {
-            fail(error, QStringLiteral("allocation table does not cover the file"));
+    // The allocation table must cover the new sector: while it does not, one
+    // of its sectors is added in the file's next sector and listed in the
+    // DIFAT (the header holds 109 entries, then DIFAT sectors hold one fewer
+    // than a sector's worth each, the last entry chaining to the next DIFAT
+    // sector). Bytes appended past what the table covered can take several.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> tableSectors; // sector, its mark
+    while (s >= fat_.size()) {
+        if (s >= MAXREGSECT - 2) {
+            fail(error, QStringLiteral("the file is too large to grow"));
             return std::nullopt;
         }
         const std::size_t perDifatSector = sectorSize_ / 4 - 1;
         const bool needsDifatSector =
             difat_.size() + 1 > kHeaderDifatEntries + difatSectors_.size() * perDifatSector;
         fat_.resize(fat_.size() + sectorSize_ / 4, FREESECT);
-        fat_[s] = FATSECT;
+        tableSectors.emplace_back(s, FATSECT);
         difat_.push_back(s);
         writeSector(s, QByteArray(int(sectorSize_), char(0xFF)));
         if (needsDifatSector) {
             const std::uint32_t d = s + 1;
-            fat_[d] = DIFSECT;
+            tableSectors.emplace_back(d, DIFSECT);
             QByteArray sector(int(sectorSize_), char(0xFF));
             put32(sector, sectorSize_ - 4, ENDOFCHAIN);
             writeSector(d, sector);
             difatSectors_.push_back(d);
         }
         s = sectorCountInFile();
+    }
+    for (const auto& [sector, mark] : tableSectors)
+        fat_[sector] = mark;
+    // The appended bytes stay taken, so that no later write takes them
+    // either: marked as the end of a chain that nothing points to.
+    for (std::uint32_t g = own; g < inFile; ++g) {
+        if (fat_[g] == FREESECT)
+            fat_[g] = ENDOFCHAIN;
     }
     // Past the end of the file an entry is free unless a chain reaches it:
     // some writers leave end-of-chain marks there that nothing points to.
@@ -679,6 +692,7 @@ std::optional<std::uint32_t> CompoundFile::allocateSector(QString* error)
     }
     fat_[s] = ENDOFCHAIN;
     freeSearchFrom_ = s + 1;
+    ownSectors_ = s + 1;
     writeSector(s, {});
     return s;
 }
@@ -895,6 +909,13 @@ bool CompoundFile::checkConsistency(QString* error)
     }
     // The whole chain of the mini stream may be used as it grows.
     miniStreamSectors_ = rootChain;
+    ownSectors_ = 0;
+    for (std::uint32_t s = std::min<std::uint32_t>(inFile, std::uint32_t(fat_.size())); s > 0; --s) {
+        if (fat_[s - 1] != FREESECT) {
+            ownSectors_ = s;
+            break;
+        }
+    }
     consistent_ = true;
     return true;
 }

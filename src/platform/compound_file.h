@@ -102,7 +102,9 @@ public:
     std::vector<Change> changes() const;
 
     // Replaces the content of stream `index`: the stream keeps its chain
-    // where it can, takes free sectors or grows the file when it needs more,
+    // where it can, takes free sectors or grows the file when it needs more
+    // (bytes another program appended after the file's last sector are not
+    // free: they stay where they are, and new sectors go after them),
     // frees (and zeroes) what it no longer needs, and moves between the mini
     // stream and regular sectors when its size crosses the cut-off. Only the
     // stream's sectors, the allocation tables it touches, the root entry's
@@ -188,6 +190,11 @@ private:
     std::vector<std::uint8_t> used_;
     std::vector<std::uint8_t> miniUsed_;
     bool consistent_ = false;              // checkConsistency() passed
+    // Set by checkConsistency(): the sectors the compound file itself takes,
+    // up to the last one its allocation table marks used (at most the
+    // file's). Sectors past them hold bytes another program appended: they
+    // are not free, and new sectors go after the end of the file.
+    std::uint32_t ownSectors_ = 0;
     std::uint32_t freeSearchFrom_ = 0;     // no free sector before this one
     std::uint32_t miniFreeSearchFrom_ = 0; // nor free mini sector
 };

@@ -97,6 +97,7 @@ struct CompoundPropertyComponent::State {
         summary.reset();
         doc.reset();
         readOnlyUsers.reset();
+        userSectionMadeHere = false;
         summaryIndex = docIndex = -1;
         summaryProblem.clear();
         docProblem.clear();
@@ -228,8 +229,9 @@ struct CompoundPropertyComponent::State {
         return &set->sections.first();
     }
 
-    // Why text in a section's code page fails: the code page is one nothing
-    // here can convert, or the text holds characters it lacks.
+    // Why a name in a section's code page fails (names have no wide form
+    // outside code page 1200): the code page is one nothing here can
+    // convert, or the name holds characters it lacks.
     static QString codePageRefusal(const oleps::Section& s, const QString& what)
     {
         if (!oleps::codePageKnown(s.codePage()))
@@ -249,12 +251,10 @@ struct CompoundPropertyComponent::State {
         oleps::Section* s = writableSection(docSet);
         if (!s)
             return false;
-        const std::optional<QByteArray> raw = oleps::textProperty(*s, id, value);
-        if (!raw)
-            return failWith(codePageRefusal(*s, QStringLiteral("the text")));
-        if (raw->size() > kMaxValueBytes)
+        const QByteArray raw = oleps::textProperty(*s, id, value);
+        if (raw.size() > kMaxValueBytes)
             return failWith(QStringLiteral("the text is too long for a property"));
-        oleps::setProperty(*s, id, *raw);
+        oleps::setProperty(*s, id, raw);
         return true;
     }
 
@@ -274,6 +274,37 @@ struct CompoundPropertyComponent::State {
     // The table as read, kept while the file is open for reading only
     // (nothing can change it then); every user-property call asks for it.
     std::optional<QList<UserEntry>> readOnlyUsers;
+
+    // The user-defined section was made by this handle and not saved yet:
+    // its code page is still this handle's choice.
+    bool userSectionMadeHere = false;
+
+    // Makes room for `name` in a user-defined section this handle made: when
+    // the code page chosen for its first names cannot hold it, the section
+    // takes Unicode, its names and narrow texts written again in it.
+    void widenMadeSectionFor(oleps::Section& s, const QString& name) const
+    {
+        const std::uint16_t was = s.codePage();
+        if (!userSectionMadeHere || was == oleps::CP_WINUNICODE || oleps::encodeText(name, was))
+            return;
+        auto dict = oleps::dictionary(s);
+        if (!dict)
+            return;
+        for (oleps::DictionaryEntry& e : *dict)
+            e.raw.clear();
+        const auto names = oleps::dictionaryBytes(*dict, oleps::CP_WINUNICODE);
+        if (!names)
+            return;
+        for (oleps::Property& p : s.properties) {
+            if (p.id == oleps::PID_DICTIONARY || p.id == oleps::PID_CODEPAGE
+                || ByteCursor(p.raw).peekU16LE() != oleps::VT_LPSTR)
+                continue;
+            if (const auto text = oleps::textValue(p, was))
+                p.raw = oleps::lpwstrProperty(*text);
+        }
+        oleps::setProperty(s, oleps::PID_CODEPAGE, QByteArray::fromHex("02000000b0040000")); // VT_I2 1200
+        oleps::setProperty(s, oleps::PID_DICTIONARY, *names);
+    }
 
     std::optional<QList<UserEntry>> userEntries()
     {
@@ -344,8 +375,7 @@ struct CompoundPropertyComponent::State {
     {
         std::optional<QByteArray> raw;
         if (value.type == UserValue::Type::Text)
-            // Wide also in a code page nothing here converts.
-            raw = oleps::textProperty(s, id, value.text).value_or(oleps::lpwstrProperty(value.text));
+            raw = oleps::textProperty(s, id, value.text);
         else
             raw = oleps::userValueProperty(value, s.codePage());
         if (!raw) {
@@ -514,6 +544,8 @@ bool CompoundPropertyComponent::UserSet(std::int32_t id, const QString& name, co
     if (name.isEmpty())
         return d->failWith(QStringLiteral("a user-defined property needs a name"));
     oleps::Section work = *d->userSection();
+    if (name != e->name)
+        d->widenMadeSectionFor(work, name);
     const auto raw = d->userBytes(work, e->id, value);
     if (!raw)
         return false;
@@ -548,21 +580,21 @@ bool CompoundPropertyComponent::UserAdd(const QString& name, const UserValue& va
     if (created) {
         // A section made here holds nothing but this property, so its code
         // page is chosen for it: the document's (that of the first section)
-        // when it can store the name and a text value, else Unicode.
+        // when it can store the name, else Unicode. A text value that code
+        // page lacks is stored wide in it: readers that read no Unicode
+        // names still read every name.
         work.fmtid = oleps::fmtidUserDefinedProperties();
         const oleps::Section& first = d->doc->sections.first();
-        const oleps::Property* cp = first.find(oleps::PID_CODEPAGE);
         const std::uint16_t documentCodePage = first.codePage();
-        const bool fits = oleps::encodeText(name, documentCodePage).has_value()
-                          && (value.type != UserValue::Type::Text
-                              || oleps::encodeText(value.text, documentCodePage).has_value());
         QByteArray codePage = QByteArray::fromHex("02000000b0040000"); // VT_I2 1200
-        if (fits)
-            codePage = cp ? cp->raw : QByteArray::fromHex("02000000e4040000"); // VT_I2 1252
+        if (oleps::encodeText(name, documentCodePage))
+            codePage = first.declaresCodePage() ? first.find(oleps::PID_CODEPAGE)->raw
+                                                : QByteArray::fromHex("02000000e4040000"); // VT_I2 1252
         work.properties.append(oleps::Property{oleps::PID_CODEPAGE, codePage});
         work.changed = true;
     } else {
         work = *d->userSection();
+        d->widenMadeSectionFor(work, name);
     }
     // Above every identifier in use, the dictionary's too: a name left in it
     // without its property would otherwise be taken for the new property's.
@@ -591,6 +623,7 @@ bool CompoundPropertyComponent::UserAdd(const QString& name, const UserValue& va
     if (created) {
         d->doc->sections.append(work);
         d->doc->changed = true;
+        d->userSectionMadeHere = true;
     } else {
         *d->userSection() = work;
     }

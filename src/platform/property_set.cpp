@@ -564,19 +564,17 @@ QByteArray i4Property(std::int32_t value)
     return raw;
 }
 
-std::optional<QByteArray> textProperty(const Section& s, std::uint32_t id, const QString& text)
+QByteArray textProperty(const Section& s, std::uint32_t id, const QString& text)
 {
     const Property* old = s.find(id);
     if (old && u16(old->raw, 0) == VT_LPWSTR)
         return lpwstrProperty(text);
     if (!s.declaresCodePage()) {
         const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-        return ascii ? lpstrProperty(text, CP_WINDOWS_1252) : lpwstrProperty(text);
+        return ascii ? *lpstrProperty(text, CP_WINDOWS_1252) : lpwstrProperty(text);
     }
-    if (!codePageKnown(s.codePage()))
-        return std::nullopt;
     if (auto narrow = lpstrProperty(text, s.codePage()))
-        return narrow;
+        return *narrow;
     return lpwstrProperty(text);
 }
 

@@ -138,11 +138,11 @@ QByteArray i4Property(std::int32_t value);
 // Text property `id` of a section as the section can hold it: in its code
 // page (VT_LPSTR) where that code page holds every character, else wide
 // (VT_LPWSTR), which leaves the code page and the other properties as they
-// are. Wide too where the property is already wide, and where the section
-// names no code page and the text is not plain ASCII (single bytes would be
-// read in whatever code page the reader guesses). std::nullopt when the
-// section names a code page nothing here can convert.
-std::optional<QByteArray> textProperty(const Section& s, std::uint32_t id, const QString& text);
+// are. Wide too where the property is already wide, where the section names
+// a code page nothing here converts (0, or one unknown), and where it names
+// no code page and the text is not plain ASCII (single bytes would be read
+// in whatever code page the reader guesses).
+QByteArray textProperty(const Section& s, std::uint32_t id, const QString& text);
 // A user-defined value as Office stores one: text as VT_LPSTR (VT_LPWSTR when
 // the code page lacks a character), whole numbers VT_I4 (VT_R8 beyond 32
 // bits), reals VT_R8, Booleans VT_BOOL, dates VT_FILETIME.

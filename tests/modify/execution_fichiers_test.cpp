@@ -232,6 +232,8 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
 
     QByteArray pageDeCodeZero = document(
         propertySet({{fmtidSummary(), section({{1, i2(0)}, {2, lpstr("Titre")}})}}), {});
+    QByteArray pageDeCodeInconnue = document(
+        propertySet({{fmtidSummary(), section({{1, i2(12345)}, {2, lpstr("Titre")}})}}), {});
 
     QByteArray endommage = documentOrdinaire();
     chainer(endommage, get32(endommage, 48), get32(endommage, 48)); // the directory's chain loops
@@ -358,13 +360,36 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
          Issue::Refuse,
          "damaged compound file: stream WordDocument cannot be read (the stream's chain leaves the allocation table)",
          {}},
-        {"an unknown code page",
+        {"code page 0: the title goes in wide",
          pageDeCodeZero,
-         {titre("Plain")},
+         {titre("Überblick – Plan")},
          {},
-         Issue::Refuse,
-         "Title: code page 0 of the document is unknown",
-         {}},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             const QJsonObject s = vueOlefile(chemin)["sections"].toObject()["SummaryInformation#0"].toObject();
+             EXPECT_TRUE(s["2"].toString().startsWith("1f000000")) << s["2"].toString().toStdString(); // VT_LPWSTR
+             EXPECT_EQ(s["1"].toString(), "0200000000000000"); // VT_I2 0, as it was
+             CompoundPropertyComponent c;
+             ASSERT_TRUE(c.OpenFile(chemin, PropertyComponent::OpenRead));
+             EXPECT_EQ(c.GetTitle(), QString("Überblick – Plan"));
+         }},
+        {"a code page nothing here converts: the texts go in wide",
+         pageDeCodeInconnue,
+         {titre("Plain"), auteur("Zoé")},
+         {},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             const QJsonObject s = vueOlefile(chemin)["sections"].toObject()["SummaryInformation#0"].toObject();
+             EXPECT_TRUE(s["2"].toString().startsWith("1f000000")) << s["2"].toString().toStdString();
+             EXPECT_TRUE(s["4"].toString().startsWith("1f000000")) << s["4"].toString().toStdString();
+             EXPECT_EQ(s["1"].toString(), "0200000039300000"); // VT_I2 12345, as it was
+             CompoundPropertyComponent c;
+             ASSERT_TRUE(c.OpenFile(chemin, PropertyComponent::OpenRead));
+             EXPECT_EQ(c.GetTitle(), QString("Plain"));
+             EXPECT_EQ(c.GetAuthor(), QString("Zoé"));
+         }},
         {"a text the code page cannot hold goes in wide",
          documentOrdinaire(),
          {SaisieResume{ProprieteResume::Sujet, "Ωmega", "", ""}},
@@ -460,6 +485,45 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
              ASSERT_EQ(users.size(), 1);
              EXPECT_EQ(users[0].toArray()[1].toString(), "Größe");
              EXPECT_EQ(users[0].toArray()[3].toString(), "Wert");
+         }},
+        {"a new user section keeps the document's code page when it holds the name, a value it lacks goes in wide",
+         document(propertySet({{fmtidSummary(), summaire1252()}}),
+                  propertySet({{fmtidDocSummary(), resumeDocument1252()}})),
+         {},
+         {SaisieUtilisateur{"Projet", "Wert–値", "", ""}},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             const QJsonObject vue = vueOlefile(chemin);
+             const QJsonObject u = vue["sections"].toObject()["DocumentSummaryInformation#1"].toObject();
+             EXPECT_EQ(u["1"].toString(), "02000000e4040000"); // VT_I2 1252
+             EXPECT_TRUE(u["2"].toString().startsWith("1f000000")) << u["2"].toString().toStdString(); // VT_LPWSTR
+             const QJsonArray users = vue["user"].toArray();
+             ASSERT_EQ(users.size(), 1);
+             EXPECT_EQ(users[0].toArray()[1].toString(), "Projet");
+             EXPECT_EQ(users[0].toArray()[3].toString(), "Wert–値");
+         }},
+        {"a later name the new section's code page lacks turns it to Unicode",
+         document(propertySet({{fmtidSummary(), summaire1252()}}),
+                  propertySet({{fmtidDocSummary(), resumeDocument1252()}})),
+         {},
+         {SaisieUtilisateur{"Projet", "Mars", "", ""}, SaisieUtilisateur{"Größe", "Zoé", "", ""},
+          SaisieUtilisateur{kNomInternational, "Wert", "", ""}},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             const QJsonObject vue = vueOlefile(chemin);
+             const QJsonObject u = vue["sections"].toObject()["DocumentSummaryInformation#1"].toObject();
+             EXPECT_EQ(u["1"].toString(), "02000000b0040000"); // VT_I2 1200
+             QStringList utilisateur;
+             for (const QJsonValue& v : vue["user"].toArray())
+                 utilisateur << v.toArray()[1].toString() + '=' + v.toArray()[3].toString();
+             EXPECT_EQ(utilisateur, (QStringList{"Projet=Mars", "Größe=Zoé", kNomInternational + "=Wert"}));
+             CompoundPropertyComponent c;
+             ASSERT_TRUE(c.OpenFile(chemin, PropertyComponent::OpenRead));
+             ASSERT_EQ(c.UserCount(), 3);
+             EXPECT_EQ(c.UserDirectory(1), QString("Größe"));
+             EXPECT_TRUE(c.UserGet(1) == UserValue::fromText("Zoé"));
          }},
         {"an existing user section keeps its code page: a name it lacks is refused",
          documentOrdinaire(),
@@ -586,6 +650,59 @@ TEST(ExecutionFichiers, ATextTheCodePageCannotHoldIsSavedWideWithEveryOtherChang
         EXPECT_EQ(b["Keywords"].toString(), "plain");
         EXPECT_EQ(b["Client"].toString(), "Globex");
         EXPECT_EQ(b["Projet"].toString(), "Mars");
+    }
+}
+
+// The user-defined section a run makes takes the document's code page when
+// that code page holds its names, a value it lacks going in wide: readers
+// that read no Unicode names (exiftool) then show each name with its value,
+// and the standard fields as they were.
+TEST(ExecutionFichiers, ANewUserSectionIsReadByReadersOfNarrowNames)
+{
+    VARDOLIN_NEEDS_TOOL(!outsidereaders::exiftoolProgram().isEmpty(), "exiftool");
+    const QString large = QStringLiteral("Bericht – Grüße 報告"); // no single-byte code page holds it
+    // The single-byte code pages: exiftool reads no text of a double-byte one.
+    QList<HeldText> pages{HeldText{1252, QStringLiteral("Zoé – Noël"), QByteArray("Zo\xe9 \x96 No\xebl")}};
+    for (const HeldText& page : kHeldTexts()) {
+        if (page.codePage != 932 && page.codePage != 936 && page.codePage != 950)
+            pages << page;
+    }
+    QTemporaryDir dir;
+    QList<CibleModification> cibles;
+    for (const HeldText& page : pages) {
+        const auto cp = i2(std::int16_t(page.codePage));
+        const QByteArray resume = propertySet({{fmtidSummary(), section({{1, cp}, {2, lpstr("Titre")}})}});
+        const QByteArray resumeDocument =
+            propertySet({{fmtidDocSummary(), section({{1, cp}, {15, lpstr("ACME")}, {2, lpstr(page.bytes)}})}});
+        const QString nom = QStringLiteral("cp%1.doc").arg(page.codePage);
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(nom), document(resume, resumeDocument)));
+        cibles << CibleModification{int(cibles.size()), nom, dir.filePath(nom)};
+    }
+    // Each file gets a name with a value its code page lacks, and one with a
+    // value it holds.
+    CompoundPropertyComponent composant;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const PreparationDemande p = preparerDemande(
+            {}, {SaisieUtilisateur{"Projet", large, "", ""}, SaisieUtilisateur{"Client", pages[i].text, "", ""}});
+        ASSERT_EQ(p.refus, RefusDemande::Aucun);
+        const RapportModification r = executerModification(composant, p.demande, {cibles[i]}, true);
+        EXPECT_EQ(r.enregistres, 1) << pages[i].codePage;
+    }
+    QStringList chemins;
+    for (const CibleModification& c : cibles)
+        chemins << c.chemin;
+    const auto balises = outsidereaders::exiftoolTags(chemins);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(pages[i].codePage);
+        const QJsonObject b = balises.value(chemins[i]);
+        EXPECT_EQ(b["Projet"].toString(), large);
+        EXPECT_EQ(b["Client"].toString(), pages[i].text);
+        EXPECT_EQ(b["Title"].toString(), "Titre");
+        EXPECT_EQ(b["Company"].toString(), "ACME");
+        EXPECT_EQ(b["Category"].toString(), pages[i].text);
+        EXPECT_FALSE(b.contains("TagR") || b.contains("TagP")) << QJsonDocument(b).toJson().toStdString();
+        const QJsonObject u = vueOlefile(chemins[i])["sections"].toObject()["DocumentSummaryInformation#1"].toObject();
+        EXPECT_EQ(u["1"].toString(), QString::fromLatin1(i2(std::int16_t(pages[i].codePage)).toHex()));
     }
 }
 

@@ -220,3 +220,70 @@ TEST(CompoundFile, RefusalsSayHowAChainIsBroken)
     EXPECT_FALSE(cfb::CompoundFile::parse(looping, &error).has_value());
     EXPECT_EQ(error, "the directory's chain loops");
 }
+
+namespace {
+
+// Markers another program appended after a compound file: "MARK0000;" and on.
+QByteArray markers(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += QStringLiteral("MARK%1;").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+    return out;
+}
+
+} // namespace
+
+// Bytes after the compound file's last sector are not free sectors, though
+// the allocation table covers them and marks them free: a stream that needs
+// more sectors takes them after the end of the file (rounded up to a whole
+// sector), the appended bytes stay where they were, and a later rewrite does
+// not take them either. Without appended bytes the new sectors follow the
+// file's last sector.
+TEST(CompoundFile, KeepsTheBytesAppendedAfterTheLastSector)
+{
+    const QByteArray document = fixture("writer-long-comment.doc");
+    ASSERT_EQ(document.size() % 512, 0);
+    struct Case {
+        const char* what;
+        QByteArray appended;
+    };
+    const Case cases[] = {
+        {"200 markers ending inside a sector", markers(200)},
+        {"markers filling whole sectors", markers(512).left(4096)},
+        {"more bytes than the allocation table covers", markers(8000)},
+        {"nothing appended", {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QByteArray bytes = document + k.appended;
+        const qsizetype grown = ((bytes.size() + 511) / 512) * 512;
+        auto f = cfb::CompoundFile::parse(bytes);
+        ASSERT_TRUE(f.has_value());
+        const int summary = f->findInRoot(olebuilder::kSummaryStream);
+        ASSERT_GT(summary, 0);
+        QMap<int, QByteArray> others;
+        for (int i = 1; i < f->entries().size(); ++i) {
+            if (i != summary && f->entries()[i].type == cfb::EntryType::Stream)
+                others.insert(i, *f->readStream(i));
+        }
+        const QByteArray before = *f->readStream(summary);
+        for (const qsizetype more : {3000, 9000}) {
+            SCOPED_TRACE(more);
+            const QByteArray content = before + QByteArray(more, 't');
+            QString error;
+            ASSERT_TRUE(f->writeStream(summary, content, &error)) << error.toStdString();
+            const QByteArray now = f->bytes();
+            EXPECT_TRUE(now.mid(document.size(), k.appended.size()) == k.appended) << "appended bytes overwritten";
+            // Padded to a whole sector, then grown.
+            ASSERT_GT(now.size(), grown);
+            EXPECT_TRUE(now.mid(bytes.size(), grown - bytes.size()) == QByteArray(grown - bytes.size(), '\0'));
+            const auto again = cfb::CompoundFile::parse(now, &error);
+            ASSERT_TRUE(again.has_value()) << error.toStdString();
+            EXPECT_EQ(again->readStream(summary), content);
+            for (auto it = others.cbegin(); it != others.cend(); ++it)
+                EXPECT_EQ(again->readStream(it.key()), it.value()) << it.key();
+            f = again;
+        }
+    }
+}

@@ -285,6 +285,51 @@ TEST(CompoundPropertyComponent, EditsReadBackAndLeaveEverythingElseAsItWas)
                     {"Ajouté", UserValue::fromText("oui")}});
 }
 
+// Another program appended 200 markers after the last sector of a document:
+// a save whose title needs new sectors puts them after the markers, which
+// stay where they were, all 200, in that save and the next one.
+TEST(CompoundPropertyComponent, KeepsTheBytesAppendedAfterTheDocument)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "writer-long-comment.doc");
+    const QByteArray document = testsupport::readFile(path);
+    QByteArray appended;
+    for (int i = 0; i < 200; ++i)
+        appended += QStringLiteral("MARK%1;").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+    ASSERT_TRUE(testsupport::writeFile(path, document + appended));
+    const QJsonObject before = olefileView(path);
+    ASSERT_FALSE(before.isEmpty());
+    const QString titles[] = {QString("Titre assez long. ").repeated(200), QString("Plus long encore. ").repeated(500)};
+    for (const QString& title : titles) {
+        SCOPED_TRACE(title.size());
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_NE(c.ReadSummaryInfo(), 0u);
+        ASSERT_TRUE(c.SetTitle(title));
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        EXPECT_TRUE(c.lastSaveChangedFile());
+        c.ReleaseFile();
+
+        const QByteArray now = testsupport::readFile(path);
+        EXPECT_GT(now.size(), document.size() + appended.size());
+        EXPECT_TRUE(now.mid(document.size(), appended.size()) == appended) << "the markers were overwritten";
+        EXPECT_EQ(now.count("MARK"), 200);
+        const QJsonObject after = olefileView(path);
+        ASSERT_FALSE(after.isEmpty());
+        EXPECT_EQ(after["summary"].toObject()["title"].toString(), title);
+        const QJsonObject s0 = before["streams"].toObject(), s1 = after["streams"].toObject();
+        EXPECT_EQ(s0.keys(), s1.keys());
+        for (const QString& k : s0.keys()) {
+            if (!k.endsWith("SummaryInformation")) {
+                EXPECT_EQ(s0[k], s1[k]) << k.toStdString();
+            }
+        }
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+        EXPECT_EQ(c.GetTitle(), title);
+    }
+    EXPECT_EQ(folderContents(dir.path()), QStringList{"writer-long-comment.doc"});
+}
+
 TEST(CompoundPropertyComponent, StreamsCrossTheMiniStreamCutOffBothWays)
 {
     struct Case {
@@ -803,27 +848,69 @@ TEST(CompoundPropertyComponent, SectionsWithoutACodePageNeverTakeGuessedBytes)
     expectUsers(c, {{"Client", UserValue::fromText("Δελφοί")}, {"Projet", UserValue::fromText("Été")}});
 }
 
-// Files the property writer's fuzz target found: each change it accepts reads
-// back as made.
-TEST(CompoundPropertyComponent, FuzzFoundFilesReadBackWhatWasWritten)
+// Files the property writer's fuzz target found, given the changes it makes
+// to a file whose last byte is 0 (title, company, a user-defined property
+// with a name no single-byte code page holds): each is saved and reads back
+// what was written, or refused for its reason and left as it was.
+TEST(CompoundPropertyComponent, FuzzFoundFilesAreSavedOrRefusedForTheirReason)
 {
-    // A dictionary that names an identifier no property holds: a property
-    // added under the next free identifier took that stale name.
-    QTemporaryDir dir;
-    const QString path = copyFixture(dir, "fuzz-user-name-without-property.doc");
-    CompoundPropertyComponent c;
-    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
-    ASSERT_NE(c.ReadSummaryInfo(), 0u);
+    struct Case {
+        const char* file;
+        const char* refusal; // the start of the refusal; nullptr when saved
+    };
+    const Case cases[] = {
+        // A dictionary that names an identifier no property holds: a property
+        // added under the next free identifier took that stale name.
+        {"fuzz-user-name-without-property.doc", nullptr},
+        // A stream (Book) declared longer than the mini stream holds: it
+        // cannot be read, so the save could not tell it kept it.
+        {"fuzz-stream-longer-than-mini-stream.doc", "damaged compound file: stream Book cannot be read"},
+    };
+    const QString title = QStringLiteral("Fuzz title");
+    const QString company = QStringLiteral("Société – 会社");
     const QString name = QStringLiteral("Datum-Größe–日付");
-    ASSERT_TRUE(c.UserAdd(name, UserValue::fromText("Wert"))) << c.lastError().toStdString();
-    ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
-    c.ReleaseFile();
-    ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
-    ASSERT_NE(c.ReadSummaryInfo(), 0u);
-    const auto count = c.UserCount();
-    ASSERT_TRUE(count && *count > 0);
-    EXPECT_EQ(c.UserDirectory(*count - 1), name);
-    EXPECT_TRUE(c.UserGet(*count - 1) == UserValue::fromText("Wert"));
+    const UserValue value = UserValue::fromText(QStringLiteral("Wert–値"));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        QTemporaryDir dir;
+        const QString path = copyFixture(dir, k.file);
+        const QByteArray original = testsupport::readFile(path);
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+        // Each change that the file's property sets allow.
+        const std::uint32_t sets = c.ReadSummaryInfo();
+        ASSERT_NE(sets, 0u);
+        const bool summary = (sets & PC::Sum_Info) != 0;
+        const bool documentSummary = (sets & PC::Doc_Info) != 0;
+        EXPECT_EQ(c.SetTitle(title), summary) << c.lastError().toStdString();
+        EXPECT_EQ(c.SetCompany(company), documentSummary) << c.lastError().toStdString();
+        EXPECT_EQ(c.UserAdd(name, value), documentSummary) << c.lastError().toStdString();
+        if (k.refusal) {
+            EXPECT_FALSE(c.SaveSummaryInfo());
+            EXPECT_FALSE(c.lastSaveChangedFile());
+            EXPECT_TRUE(c.lastError().startsWith(k.refusal)) << c.lastError().toStdString();
+            c.ReleaseFile();
+            EXPECT_EQ(testsupport::readFile(path), original);
+        } else {
+            ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+            EXPECT_TRUE(c.lastSaveChangedFile());
+            c.ReleaseFile();
+            ASSERT_TRUE(c.OpenFile(path, PC::OpenRead));
+            ASSERT_NE(c.ReadSummaryInfo(), 0u);
+            if (summary) {
+                EXPECT_EQ(c.GetTitle(), title);
+            }
+            if (documentSummary) {
+                EXPECT_EQ(c.GetCompany(), company);
+                const auto count = c.UserCount();
+                ASSERT_TRUE(count && *count > 0);
+                EXPECT_EQ(c.UserDirectory(*count - 1), name);
+                EXPECT_TRUE(c.UserGet(*count - 1) == value);
+            }
+            c.ReleaseFile();
+        }
+        EXPECT_EQ(folderContents(dir.path()), QStringList{k.file});
+    }
 }
 
 namespace {
@@ -993,27 +1080,6 @@ TEST(CompoundPropertyComponent, SectionsAfterAnUnpaddedOneAreFoundByEveryReader)
             EXPECT_EQ(tags["Client"].toString(), "Initech");
         }
     }
-}
-
-// A file declaring a stream longer than its mini stream holds: the stream
-// cannot be read, so the save could not tell it kept it; the file is refused
-// and left as it was.
-TEST(CompoundPropertyComponent, RefusesToRewriteAFileWithAStreamThatCannotBeRead)
-{
-    QTemporaryDir dir;
-    const QString path = copyFixture(dir, "fuzz-stream-longer-than-mini-stream.doc");
-    const QByteArray original = testsupport::readFile(path);
-    CompoundPropertyComponent c;
-    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
-    ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
-    ASSERT_TRUE(c.SetTitle("Nouveau"));
-    EXPECT_FALSE(c.SaveSummaryInfo());
-    EXPECT_FALSE(c.lastSaveChangedFile());
-    EXPECT_TRUE(c.lastError().startsWith("damaged compound file: stream Book cannot be read"))
-        << c.lastError().toStdString();
-    c.ReleaseFile();
-    EXPECT_EQ(testsupport::readFile(path), original);
-    EXPECT_EQ(folderContents(dir.path()), QStringList{"fuzz-stream-longer-than-mini-stream.doc"});
 }
 
 // The save succeeded but the new file could not be held open again (another

@@ -217,7 +217,7 @@ TEST(PropertySet, TextsTheCodePageLacksAreStoredWide)
         QString what;
         QList<Property> stored;
         QString text;
-        std::uint16_t type; // VT_LPSTR, VT_LPWSTR, or 0 when the text cannot be stored
+        std::uint16_t type; // VT_LPSTR or VT_LPWSTR
     };
     QList<Case> cases;
     for (const HeldText& k : kHeldTexts()) {
@@ -234,20 +234,16 @@ TEST(PropertySet, TextsTheCodePageLacksAreStoredWide)
           << Case{"a property already wide stays wide", {{1, i2(1252)}, {2, lpwstr("Old")}}, "Plain", oleps::VT_LPWSTR}
           << Case{"no code page, plain ASCII", {{4, lpstr("Author")}}, "Plain", oleps::VT_LPSTR}
           << Case{"no code page, other text", {{4, lpstr("Author")}}, mixed, oleps::VT_LPWSTR}
-          << Case{"a code page nothing here converts", {{1, i2(0)}, {4, lpstr("Author")}}, "Plain", 0};
+          << Case{"code page 0", {{1, i2(0)}, {4, lpstr("Author")}}, "Plain", oleps::VT_LPWSTR}
+          << Case{"a code page nothing here converts", {{1, i2(12345)}, {4, lpstr("Author")}}, mixed, oleps::VT_LPWSTR};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what.toStdString());
         auto set = oleps::parse(propertySet({{fmtidSummary(), section(k.stored)}}));
         ASSERT_TRUE(set.has_value());
         const oleps::Section before = set->sections[0];
-        const auto raw = oleps::textProperty(set->sections[0], 2, k.text);
-        if (k.type == 0) {
-            EXPECT_FALSE(raw.has_value());
-            continue;
-        }
-        ASSERT_TRUE(raw.has_value());
-        EXPECT_EQ(qFromLittleEndian<quint16>(raw->constData()), k.type);
-        oleps::setProperty(set->sections[0], 2, *raw);
+        const QByteArray raw = oleps::textProperty(set->sections[0], 2, k.text);
+        EXPECT_EQ(qFromLittleEndian<quint16>(raw.constData()), k.type);
+        oleps::setProperty(set->sections[0], 2, raw);
         const auto again = oleps::parse(oleps::serialize(*set));
         ASSERT_TRUE(again.has_value());
         ASSERT_TRUE(again->problem().isEmpty()) << again->problem().toStdString();

@@ -9,6 +9,7 @@ plus, from the user-defined section, the (id, name, type, value) of each named
 property in table order. olefile reads only the first section of a property
 stream, so the sections are read here.
 """
+import codecs
 import hashlib
 import json
 import struct
@@ -35,12 +36,23 @@ def sections(data):
     return out
 
 
+def codec(cp):
+    """The codec of a code page; Windows-1252 for one Python does not know
+    (code page 0 and the like), as the program reads it."""
+    name = CODECS.get(cp, 'cp%d' % cp)
+    try:
+        codecs.lookup(name)
+    except LookupError:
+        return 'cp1252'
+    return name
+
+
 def text(raw, cp):
     kind, = struct.unpack_from('<H', raw, 0)
     length, = struct.unpack_from('<I', raw, 4)
     if kind == 31:
         return raw[8: 8 + 2 * length].decode('utf-16-le').split('\0')[0]
-    return raw[8: 8 + length].decode(CODECS.get(cp, 'cp%d' % cp)).split('\0')[0]
+    return raw[8: 8 + length].decode(codec(cp)).split('\0')[0]
 
 
 def user_properties(props):
@@ -53,7 +65,7 @@ def user_properties(props):
         for _ in range(n):
             pid, length = struct.unpack_from('<II', raw, at)
             size = 2 * length if cp == 1200 else length
-            names[pid] = raw[at + 8: at + 8 + size].decode(CODECS.get(cp, 'cp%d' % cp)).split('\0')[0]
+            names[pid] = raw[at + 8: at + 8 + size].decode(codec(cp)).split('\0')[0]
             at += 8 + size
             if cp == 1200:
                 at += -size % 4

@@ -29,16 +29,18 @@ QString nonEcrit(const QString& fichier, const QString& raison)
 }
 
 // Counts the boxes asked for while the window handles a resize: each resize
-// event is handed to the window from inside this filter, so the count before
-// and after covers the window's whole handling of it.
+// event of the window is handed to it from inside this filter, which the
+// application runs before anything else sees the event (its layout, which
+// resizes the window's parts, included), so the count before and after
+// covers the window's whole handling of it.
 class BoitesPendantRedimensionnement : public QObject {
 public:
     BoitesPendantRedimensionnement(QWidget& fenetre, const ScriptedInteraction& boites)
         : fenetre_(fenetre), boites_(boites)
     {
-        fenetre_.installEventFilter(this);
+        QApplication::instance()->installEventFilter(this);
     }
-    ~BoitesPendantRedimensionnement() override { fenetre_.removeEventFilter(this); }
+    ~BoitesPendantRedimensionnement() override { QApplication::instance()->removeEventFilter(this); }
 
     int redimensionnements = 0;
     int boitesPendant = 0;

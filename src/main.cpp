@@ -1,4 +1,5 @@
 // Vardolin: the main window, or the batch mode when options are given.
+#include "config/messages_reglages.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/installation_lanceurs.h"
 #include "platform/console_interaction.h"
@@ -34,5 +35,8 @@ int main(int argc, char** argv)
     if (const std::optional<int> fin = fenetre.Form_Initialize(arguments))
         return *fin;
     fenetre.show();
-    return QApplication::exec();
+    const int fin = QApplication::exec();
+    // What the shut-down could not store is said once the window has closed.
+    direReglagesEnAttente();
+    return fin;
 }

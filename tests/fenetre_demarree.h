@@ -5,6 +5,7 @@
 #pragma once
 
 #include "config/fichiers_configuration.h"
+#include "config/messages_reglages.h"
 #include "config/ini_access.h"
 #include "config/options_configuration.h"
 #include "config/textes_interface.h"
@@ -38,6 +39,7 @@ inline void reinitialiserEtatFenetre()
     lanceursDialogues() = LanceursDialogues{};
     TextesLangue().chargerAnglais();
     setOpeningFailureReport({});
+    oublierReglagesNonEcrits();
 }
 
 // The fresh program state for a fixture that holds its window as a member:

@@ -193,9 +193,9 @@ QList<ini::Assignment> assignations(const Cle<OptionsXML>& cle, const OptionsXML
     return assignationsCle(kSectionXML, cle, options);
 }
 
-bool ecrire(const Cle<OptionsXML>& cle, const OptionsXML& options, const QString& fichier)
+bool ecrire(const Cle<OptionsXML>& cle, const OptionsXML& options, const QString& fichier, QString* raison)
 {
-    return writeIniKeys(assignations(cle, options), fichier);
+    return writeIniKeys(assignations(cle, options), fichier, raison);
 }
 
 QString texteCase(bool coche)
@@ -246,10 +246,10 @@ OptionsXML lireOptionsXML(const QString& fichierINI, const QString& dossierProgr
     return o;
 }
 
-bool ecrireOptionsXMLConstruire(const OptionsXML& o, const QString& fichierINI)
+bool ecrireOptionsXMLConstruire(const OptionsXML& o, const QString& fichierINI, QString* raison)
 {
     QList<ini::Assignment> cles;
     for (const reglages::Cle<OptionsXML>& cle : reglages::clesXML().first(reglages::kClesConstruireXML))
         cles.append(reglages::assignations(cle, o));
-    return writeIniKeys(cles, fichierINI);
+    return writeIniKeys(cles, fichierINI, raison);
 }

@@ -26,8 +26,10 @@ QList<ini::Assignment> assignations(const Cle<OptionsConfiguration>& cle, const 
 QList<ini::Assignment> assignations(const Cle<OptionsHTML>& cle, const OptionsHTML& options);
 QList<ini::Assignment> assignations(const Cle<OptionsXML>& cle, const OptionsXML& options);
 
-// Stores one member at once; false when the file could not be written.
-bool ecrire(const Cle<OptionsXML>& cle, const OptionsXML& options, const QString& fichier);
+// Stores one member at once; false when the file could not be written (the reason
+// in *raison, when given).
+bool ecrire(const Cle<OptionsXML>& cle, const OptionsXML& options, const QString& fichier,
+            QString* raison = nullptr);
 
 // The text a box form stores for a state.
 QString texteCase(bool coche);
@@ -70,5 +72,6 @@ QString lireTexteStocke(const QString& stocke);
 // "/xml", then to dossierProgramme, when the stored folder does not exist.
 OptionsXML lireOptionsXML(const QString& fichierINI, const QString& dossierProgramme);
 // The export's Build button: its nine keys, in their stored order (one write);
-// false when the file could not be written (it is then left as it was).
-bool ecrireOptionsXMLConstruire(const OptionsXML& options, const QString& fichierINI);
+// false when the file could not be written (it is then left as it was), with the
+// reason in *raison when given.
+bool ecrireOptionsXMLConstruire(const OptionsXML& options, const QString& fichierINI, QString* raison = nullptr);

@@ -68,14 +68,14 @@ ChoixConfiguration lireChoixConfiguration(const QString& fichierChoix)
 }
 
 bool ecrirePlacementFenetre(const QString& fichierChoix, qint32 windowState, qint32 left,
-                            qint32 top, qint32 width, qint32 height)
+                            qint32 top, qint32 width, qint32 height, QString* raison)
 {
     return writeIniKeys({assignation(cleChoix::WindowState, QString::number(windowState)),
                          assignation(cleChoix::Left, QString::number(left)),
                          assignation(cleChoix::Top, QString::number(top)),
                          assignation(cleChoix::Width, QString::number(width)),
                          assignation(cleChoix::Height, QString::number(height))},
-                        fichierChoix);
+                        fichierChoix, raison);
 }
 
 OptionsConfiguration lireOptionsConfiguration(const QString& fichierINI, bool systemeNT,

@@ -50,9 +50,10 @@ struct ChoixConfiguration {
 // folder gives the default; a placement value that is no number is missing.
 ChoixConfiguration lireChoixConfiguration(const QString& fichierChoix);
 // Writes WindowState, Left, Top, Width, Height in that order (decimal, no blank);
-// false when the file could not be written (it is then unchanged).
+// false when the file could not be written (it is then unchanged), with the reason in
+// *raison when given.
 bool ecrirePlacementFenetre(const QString& fichierChoix, qint32 windowState, qint32 left,
-                            qint32 top, qint32 width, qint32 height);
+                            qint32 top, qint32 width, qint32 height, QString* raison = nullptr);
 
 // --- N.ini --------------------------------------------------------------------------
 

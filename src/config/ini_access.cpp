@@ -46,23 +46,24 @@ ini::Assignment assignation(const CleFixe& cle, const QString& texte)
     return {cle.section.toString(), cle.nom.toString(), texte};
 }
 
-bool EcrireINI(const CleFixe& cle, const QString& texte, const QString& fichier)
+bool EcrireINI(const CleFixe& cle, const QString& texte, const QString& fichier, QString* raison)
 {
-    return ini::writeValue(fichier, cle.section.toString(), cle.nom.toString(), texteStocke(cle.valeur, texte));
+    return ini::writeValue(fichier, cle.section.toString(), cle.nom.toString(), texteStocke(cle.valeur, texte),
+                           raison);
 }
 
 bool EcrireINI(const QString& section, const QString& cle, const QString& texte,
-               const QString& fichier)
+               const QString& fichier, QString* raison)
 {
-    return EcrireINI(cleDeNom(section, cle), texte, fichier);
+    return EcrireINI(cleDeNom(section, cle), texte, fichier, raison);
 }
 
-bool writeIniKeys(const QList<ini::Assignment>& cles, const QString& fichier)
+bool writeIniKeys(const QList<ini::Assignment>& cles, const QString& fichier, QString* raison)
 {
     QList<ini::Assignment> stockees = cles;
     for (ini::Assignment& a : stockees)
         a.value = texteStocke(reglages::valeurDe(a.key), a.value);
-    return ini::writeValues(fichier, stockees);
+    return ini::writeValues(fichier, stockees, raison);
 }
 
 namespace iniform {

@@ -20,10 +20,12 @@ QString LireINI(const reglages::CleFixe& cle, const QString& fichier);
 QString LireINI(const QString& section, const QString& cle, const QString& fichier);
 
 // Writes a key, creating the file, the section and the key when missing; false when the
-// file could not be written (the file is then left as it was).
-bool EcrireINI(const reglages::CleFixe& cle, const QString& texte, const QString& fichier);
+// file could not be written (the file is then left as it was), with the system's reason
+// in *raison when given.
+bool EcrireINI(const reglages::CleFixe& cle, const QString& texte, const QString& fichier,
+               QString* raison = nullptr);
 bool EcrireINI(const QString& section, const QString& cle, const QString& texte,
-               const QString& fichier);
+               const QString& fichier, QString* raison = nullptr);
 
 // The assignment that stores a text in a key, for writeIniKeys (which keeps it as
 // the table says).
@@ -31,8 +33,8 @@ ini::Assignment assignation(const reglages::CleFixe& cle, const QString& texte);
 
 // Writes several keys of one file in order, with a single atomic write (a shut-down
 // that stores every column width need not rewrite the file once a key); each kept as
-// the table says of its name.
-bool writeIniKeys(const QList<ini::Assignment>& cles, const QString& fichier);
+// the table says of its name. The reason of a failure in *raison, when given.
+bool writeIniKeys(const QList<ini::Assignment>& cles, const QString& fichier, QString* raison = nullptr);
 
 namespace iniform {
 

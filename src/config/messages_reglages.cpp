@@ -3,9 +3,54 @@
 #include "config/programme.h"
 #include "platform/interaction.h"
 
-QString TexteEcritureImpossible(const QString& fichier)
+#include <QCoreApplication>
+#include <QSet>
+#include <QStringList>
+
+namespace {
+
+// The files told this run, and the messages queued for the event loop.
+struct AvisReglages {
+    QSet<QString> dits;
+    QStringList enAttente;
+    bool appelPrevu = false;
+    int retenues = 0;
+};
+
+AvisReglages& avis()
 {
-    return QStringLiteral("The settings could not be saved; the file is unchanged:\r\n%1").arg(fichier);
+    static AvisReglages etat;
+    return etat;
+}
+
+void dire(const QString& texte)
+{
+    interaction().messageBox(TitreMessages(), texte, Interaction::Icon::Warning, Interaction::Buttons::Ok);
+}
+
+// Queues the waiting messages for the event loop, once.
+void prevoirAppel()
+{
+    AvisReglages& a = avis();
+    QCoreApplication* application = QCoreApplication::instance();
+    if (a.appelPrevu || a.retenues > 0 || a.enAttente.isEmpty() || !application)
+        return;
+    a.appelPrevu = true;
+    QMetaObject::invokeMethod(application, [] {
+        avis().appelPrevu = false;
+        if (avis().retenues == 0)
+            direReglagesEnAttente();
+    }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+QString TexteEcritureImpossible(const QString& fichier, const QString& raison)
+{
+    QString texte = QStringLiteral("The settings could not be saved; the file is unchanged:\r\n%1").arg(fichier);
+    if (!raison.isEmpty())
+        texte += QStringLiteral("\r\n") + raison;
+    return texte;
 }
 
 QString TexteNomConfigurationRefuse(const QString& nom)
@@ -21,10 +66,46 @@ QString TexteCorbeilleImpossible(const QString& fichier, const QString& raison)
     return texte;
 }
 
-bool direSiNonEcrit(bool ecrit, const QString& fichier)
+bool direSiNonEcrit(bool ecrit, const QString& fichier, const QString& raison)
 {
-    if (!ecrit)
-        interaction().messageBox(TitreMessages(), TexteEcritureImpossible(fichier), Interaction::Icon::Warning,
-                                 Interaction::Buttons::Ok);
-    return ecrit;
+    if (ecrit)
+        return true;
+    AvisReglages& a = avis();
+    if (a.dits.contains(fichier))
+        return false;
+    a.dits.insert(fichier);
+    const QString texte = TexteEcritureImpossible(fichier, raison);
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) {
+        dire(texte);
+        return false;
+    }
+    a.enAttente.append(texte);
+    prevoirAppel();
+    return false;
+}
+
+RetenueReglages::RetenueReglages()
+{
+    ++avis().retenues;
+}
+
+RetenueReglages::~RetenueReglages()
+{
+    --avis().retenues;
+    prevoirAppel();
+}
+
+void direReglagesEnAttente()
+{
+    // Taken first: a box's own event loop may queue more.
+    const QStringList textes = std::exchange(avis().enAttente, {});
+    for (const QString& texte : textes)
+        dire(texte);
+}
+
+void oublierReglagesNonEcrits()
+{
+    avis().dits.clear();
+    avis().enAttente.clear();
 }

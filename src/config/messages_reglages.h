@@ -3,9 +3,9 @@
 
 #include <QString>
 
-// A settings file could not be written: the file named, and that nothing of
-// it changed.
-QString TexteEcritureImpossible(const QString& fichier);
+// A settings file could not be written: the file named, that nothing of it
+// changed, and the system's reason when one is known.
+QString TexteEcritureImpossible(const QString& fichier, const QString& raison = QString());
 
 // A configuration name the chooser does not accept.
 QString TexteNomConfigurationRefuse(const QString& nom);
@@ -14,7 +14,31 @@ QString TexteNomConfigurationRefuse(const QString& nom);
 QString TexteCorbeilleImpossible(const QString& fichier, const QString& raison);
 
 // When `ecrit` is false, says through the Interaction layer that the settings
-// file could not be written (TexteEcritureImpossible); gives back `ecrit`. For
-// the writes of a key or a few that the program makes as it goes (a folder
-// chosen, a switch of a menu, the window's placement at the end).
-bool direSiNonEcrit(bool ecrit, const QString& fichier);
+// file could not be written (TexteEcritureImpossible, with `raison`); gives
+// back `ecrit`. For the writes of a key or a few that the program makes as it
+// goes (a folder chosen, a switch of a menu, the column widths, the window's
+// placement at the end), which on a file that cannot be written fail each
+// time: each file is told once a run, and the program goes on with the values
+// it holds. With an application object the message waits for the event loop,
+// so that no box opens inside the resize, paint, close or scan step that
+// wrote; without one it is said at once.
+bool direSiNonEcrit(bool ecrit, const QString& fichier, const QString& raison = QString());
+
+// While an object of this class lives (a scan that lets the event loop run
+// as it goes), the messages wait; the last one to end queues them for the
+// event loop, so the box opens once the scan is over, not in its middle.
+class RetenueReglages {
+public:
+    RetenueReglages();
+    ~RetenueReglages();
+    RetenueReglages(const RetenueReglages&) = delete;
+    RetenueReglages& operator=(const RetenueReglages&) = delete;
+};
+
+// Says at once the messages that still wait for the event loop (the program's
+// end, after its loop has stopped).
+void direReglagesEnAttente();
+
+// Forgets which files were told and drops the waiting messages, as at the
+// start of a run.
+void oublierReglagesNonEcrits();

@@ -335,7 +335,7 @@ constexpr TexteAnglais kTexteHypertext[] = {
     {6, "Modify"},
     {7, "Remove selected path"},
     {8, "Remove all paths"},
-    {9, "Example: C:\\My directory\\my folder"},
+    {9, "Example: /home/me/My directory/my folder"},
     {10, "Example: https://example.org/my-directory/my-folder"},
     {11, "Move up selected path in list"},
     {12, "Move down selected path in list"},

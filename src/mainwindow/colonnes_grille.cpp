@@ -26,15 +26,16 @@ int entierStocke(const QString& texte, int bas, int haut)
     return static_cast<int>(v);
 }
 
-// Several keys with one write of the file when the access can, else key by key.
-void ecrireEnUneFois(const AccesConfiguration& config, const QList<ini::Assignment>& cles)
+// Several keys with one write of the file when the access can, else key by
+// key (stopping at the first that fails); false when they were not all stored.
+bool ecrireEnUneFois(const AccesConfiguration& config, const QList<ini::Assignment>& cles)
 {
-    if (config.ecrireCles) {
-        config.ecrireCles(cles);
-        return;
-    }
+    if (config.ecrireCles)
+        return config.ecrireCles(cles);
     for (const ini::Assignment& c : cles)
-        config.ecrire(c.section, c.key, c.value);
+        if (!config.ecrire(c.section, c.key, c.value))
+            return false;
+    return true;
 }
 
 QString cleLargeur(int colonne)
@@ -105,6 +106,7 @@ void LireLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config, Et
                           bool relireTri)
 {
     const int n = grille.Cols();
+    const QList<int> gardees = etat.LargeursGardees ? etat.LargeurColonnes : QList<int>();
     etat.LargeurColonnes.resize(n);
     bool trouvee = false;
     const int part = grille.Width() / n;
@@ -130,8 +132,21 @@ void LireLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config, Et
             etat.TriUp = entierStocke(*up, -32768, 32767);
         etat.TriLu = true;
     }
-    if (!trouvee)
-        InitialiserLargeursColonnes(grille, config, etat);
+    if (trouvee) {
+        etat.LargeursGardees = false;
+        return;
+    }
+    // Widths that could not be stored stand for stored ones: they are applied
+    // again (on a read-only settings folder every resize comes here) rather
+    // than stored anew each time.
+    if (gardees.size() == n) {
+        for (int i = 0; i < n; ++i) {
+            grille.setColWidth(i, gardees[i]);
+            etat.LargeurColonnes[i] = grille.ColWidth(i);
+        }
+        return;
+    }
+    InitialiserLargeursColonnes(grille, config, etat);
 }
 
 void InitialiserLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config,
@@ -147,8 +162,9 @@ void InitialiserLargeursColonnes(FlexGrid& grille, const AccesConfiguration& con
         grille.setHeaderAlignment(i, kAlignementEntete);
         cles.append({kSection, cleLargeur(i), texteNombre(grille.ColWidth(i))});
     }
-    // A column-count change rewrites the file once, not once a column.
-    ecrireEnUneFois(config, cles);
+    // A column-count change rewrites the file once, not once a column. Widths
+    // that could not be stored are kept for the run.
+    etat.LargeursGardees = !ecrireEnUneFois(config, cles);
 }
 
 void RedimensionnerColonnes(FlexGrid& grille, const AccesConfiguration& config, EtatColonnes& etat)
@@ -237,10 +253,14 @@ AccesConfiguration AccesFichierINI(const QString& fichierINI)
 {
     return {LectureFichierINI(fichierINI),
             [fichierINI](const QString& section, const QString& cle, const QString& valeur) {
-                direSiNonEcrit(EcrireINI(section, cle, valeur, fichierINI), fichierINI);
+                QString raison;
+                const bool ecrit = EcrireINI(section, cle, valeur, fichierINI, &raison);
+                return direSiNonEcrit(ecrit, fichierINI, raison);
             },
             [fichierINI](const QList<ini::Assignment>& cles) {
-                direSiNonEcrit(writeIniKeys(cles, fichierINI), fichierINI);
+                QString raison;
+                const bool ecrit = writeIniKeys(cles, fichierINI, &raison);
+                return direSiNonEcrit(ecrit, fichierINI, raison);
             }};
 }
 

@@ -26,13 +26,15 @@ void AppliquerColonnes(FlexGrid& grille, const QList<ColonneGrille>& colonnes,
 
 // Applies the stored widths (a missing, empty or negative width gets the equal
 // share of the grid's width) and remembers them in LargeurColonnes; resets all
-// widths when none is stored. Reads the stored sort column and direction when
+// widths when none is stored, unless widths of as many columns could not be
+// stored this run (LargeursGardees): those are applied again. Reads the stored sort column and direction when
 // relireTri is true or they were never read.
 void LireLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config, EtatColonnes& etat,
                           bool relireTri = true);
 
 // Gives every column the same share of the grid's width and stores it (with
-// one write of the file when the access can).
+// one write of the file when the access can); when that fails the widths are
+// kept for the run (LargeursGardees).
 void InitialiserLargeursColonnes(FlexGrid& grille, const AccesConfiguration& config,
                                  EtatColonnes& etat);
 

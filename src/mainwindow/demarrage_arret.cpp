@@ -176,11 +176,15 @@ AccesConfiguration frmVardolinDocsOffice::accesConfiguration() const
     };
     acces.ecrire = [](const QString& section, const QString& cle, const QString& valeur) {
         const QString& fichier = fichiersConfiguration().FichierINI;
-        direSiNonEcrit(EcrireINI(section, cle, valeur, fichier), fichier);
+        QString raison;
+        const bool ecrit = EcrireINI(section, cle, valeur, fichier, &raison);
+        return direSiNonEcrit(ecrit, fichier, raison);
     };
     acces.ecrireCles = [](const QList<ini::Assignment>& cles) {
         const QString& fichier = fichiersConfiguration().FichierINI;
-        direSiNonEcrit(writeIniKeys(cles, fichier), fichier);
+        QString raison;
+        const bool ecrit = writeIniKeys(cles, fichier, &raison);
+        return direSiNonEcrit(ecrit, fichier, raison);
     };
     return acces;
 }
@@ -251,8 +255,12 @@ void frmVardolinDocsOffice::mnuLanguage_Click(int index)
     chargerProprietes();
     InitialiserLargeursColonnes(*gridFiles, accesConfiguration(), etatColonnes);
     parcours->cmdDemarrer_Click();
-    direSiNonEcrit(EcrireINI(reglages::configuration::Langue, langue, fichiersConfiguration().FichierINI),
-                   fichiersConfiguration().FichierINI);
+    {
+        const QString& fichier = fichiersConfiguration().FichierINI;
+        QString raison;
+        const bool ecrit = EcrireINI(reglages::configuration::Langue, langue, fichier, &raison);
+        direSiNonEcrit(ecrit, fichier, raison);
+    }
     for (std::size_t i = 0; i < mnuLanguage.size(); ++i)
         mnuLanguage[i]->setChecked(int(i) == index);
 }
@@ -296,12 +304,15 @@ void frmVardolinDocsOffice::Form_Unload()
     // The window's placement.
     const PlacementAppliquee p = placementActuel();
     const QString& choix = fichiersConfiguration().FichierChoixConfiguration;
-    direSiNonEcrit(ecrirePlacementFenetre(choix, p.WindowState, p.Left, p.Top, p.Width, p.Height), choix);
+    QString raison;
+    const bool place = ecrirePlacementFenetre(choix, p.WindowState, p.Left, p.Top, p.Width, p.Height, &raison);
+    direSiNonEcrit(place, choix, raison);
     // Hidden empty columns get their widths back first.
     chkColonnesVides->setChecked(true);
     // The folder shown.
-    direSiNonEcrit(EcrireINI(reglages::configuration::Repertoire, dossierAffiche(), fichiersConfiguration().FichierINI),
-                   fichiersConfiguration().FichierINI);
+    const QString& fichierINI = fichiersConfiguration().FichierINI;
+    const bool dossierEcrit = EcrireINI(reglages::configuration::Repertoire, dossierAffiche(), fichierINI, &raison);
+    direSiNonEcrit(dossierEcrit, fichierINI, raison);
     // Column widths and the sort column and direction.
     EnregistrerLargeursEtTri(*gridFiles, accesConfiguration());
     instance_.reset();

@@ -143,8 +143,9 @@ void frmChoixConditions::rendreCourant(const QString& nom)
     FichiersConfiguration& fichiers = fichiersConfiguration();
     fichiers.NomFichierConditions = nom;
     frm_.afficherNomConditions(nom);
-    direSiNonEcrit(EcrireINI(reglages::choix::NomConditions, nom, fichiers.FichierChoixConfiguration),
-                   fichiers.FichierChoixConfiguration);
+    QString raison;
+    const bool ecrit = EcrireINI(reglages::choix::NomConditions, nom, fichiers.FichierChoixConfiguration, &raison);
+    direSiNonEcrit(ecrit, fichiers.FichierChoixConfiguration, raison);
 }
 
 bool frmChoixConditions::chargerJeu(const QString& nom)

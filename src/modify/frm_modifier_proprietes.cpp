@@ -375,9 +375,13 @@ void frmModifierProprietes::cmdSelect_Click()
     OptionsConfiguration& options = optionsConfiguration();
     options.ExtensionsSelectedForModification = QString(t).remove(QLatin1Char(' '));
     options.ExtensionsSelectedForModificationMaj = vb::ucase(options.ExtensionsSelectedForModification);
-    direSiNonEcrit(EcrireINI(reglages::configuration::ExtensionsSelectedForModification,
-                             options.ExtensionsSelectedForModification, fichiersConfiguration().FichierINI),
-                   fichiersConfiguration().FichierINI);
+    {
+        const QString& fichier = fichiersConfiguration().FichierINI;
+        QString raison;
+        const bool ecrit = EcrireINI(reglages::configuration::ExtensionsSelectedForModification,
+                                     options.ExtensionsSelectedForModification, fichier, &raison);
+        direSiNonEcrit(ecrit, fichier, raison);
+    }
 
     debutTravail();
     NbFichiers = 0;

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
+
 namespace ini {
 namespace {
 
@@ -84,16 +87,29 @@ bool isValidUtf8(QByteArrayView bytes)
     return !utf8.hasError();
 }
 
-bool readBytes(const QString& file, QByteArray* bytes, bool* exists)
+// Reads the whole file; false, with the reason in *error when given, when a file
+// at the name cannot be read (a folder, a device, no permission).
+bool readBytes(const QString& file, QByteArray* bytes, bool* exists, QString* error = nullptr)
 {
     *exists = nativepath::exists(file);
     if (!*exists)
         return true;
-    QFile f;
-    if (!nativepath::regularFileSize(file) || !nativepath::openFile(f, file, QIODevice::ReadOnly))
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
         return false;
+    };
+    if (nativepath::isDirectory(file))
+        return fail(QStringLiteral("A folder has this name"));
+    if (!nativepath::regularFileSize(file))
+        return fail(QStringLiteral("This is not a regular file"));
+    QFile f;
+    if (!nativepath::openFile(f, file, QIODevice::ReadOnly))
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     *bytes = f.readAll();
-    return f.error() == QFileDevice::NoError;
+    if (f.error() != QFileDevice::NoError)
+        return fail(f.errorString());
+    return true;
 }
 
 } // namespace
@@ -271,16 +287,16 @@ QString readValue(const QString& file, QStringView section, QStringView key, qsi
 }
 
 bool writeValue(const QString& file, const QString& section, const QString& key,
-                const QString& value)
+                const QString& value, QString* error)
 {
-    return writeValues(file, {{section, key, value}});
+    return writeValues(file, {{section, key, value}}, error);
 }
 
-bool writeValues(const QString& file, const QList<Assignment>& assignments)
+bool writeValues(const QString& file, const QList<Assignment>& assignments, QString* error)
 {
     QByteArray original;
     bool exists = false;
-    if (!readBytes(file, &original, &exists))
+    if (!readBytes(file, &original, &exists, error))
         return false;
 
     const bool bom = original.startsWith("\xEF\xBB\xBF");
@@ -306,7 +322,7 @@ bool writeValues(const QString& file, const QList<Assignment>& assignments)
     }
     if (exists && bytes == original)
         return true;
-    return wholefile::write(file, bytes);
+    return wholefile::write(file, bytes, error);
 }
 
 } // namespace ini

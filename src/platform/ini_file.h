@@ -69,9 +69,10 @@ QString readValue(const QString& file, QStringView section, QStringView key,
                   qsizetype maxLength = kMaxValueLength);
 
 // Writes one key of a file (see IniText::setValue); false when the file could not be
-// written, in which case the file is unchanged.
+// written, in which case the file is unchanged and *error, when given, holds the
+// system's reason.
 bool writeValue(const QString& file, const QString& section, const QString& key,
-                const QString& value);
+                const QString& value, QString* error = nullptr);
 
 struct Assignment {
     QString section;
@@ -80,8 +81,9 @@ struct Assignment {
 };
 
 // Writes several keys in order with one atomic write of the file (the same result as
-// writeValue for each in turn, at the cost of one).
-bool writeValues(const QString& file, const QList<Assignment>& assignments);
+// writeValue for each in turn, at the cost of one); the reason of a failure in
+// *error, when given.
+bool writeValues(const QString& file, const QList<Assignment>& assignments, QString* error = nullptr);
 
 // Loads the text of a settings file (UTF-8 when valid, else Windows-1252); empty when
 // the file is missing or unreadable.

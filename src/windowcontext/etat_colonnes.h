@@ -25,16 +25,20 @@ struct EtatColonnes {
     bool AfficherColonnesVides = true;
     // Sort and Up have been read from the configuration file.
     bool TriLu = false;
+    // LargeurColonnes could not be stored: they stand for the stored widths
+    // until the end of the run (or a store that succeeds).
+    bool LargeursGardees = false;
 };
 
 // At the end of a scan: the sort column's header gets the arrow of the last
 // direction and the rows are sorted again with the last sort kind.
 void TrierDeNouveau(FlexGrid& grille, const EtatColonnes& etat);
 
-// Access to the configuration file's keys.
+// Access to the configuration file's keys. A write gives false when the file
+// could not be written (the access has told why).
 struct AccesConfiguration {
     LectureCle lire;
-    std::function<void(const QString& section, const QString& cle, const QString& valeur)> ecrire;
+    std::function<bool(const QString& section, const QString& cle, const QString& valeur)> ecrire;
     // Several keys in order with one write of the file, when the access can.
-    std::function<void(const QList<ini::Assignment>& cles)> ecrireCles;
+    std::function<bool(const QList<ini::Assignment>& cles)> ecrireCles;
 };

@@ -43,6 +43,14 @@ void couleurTexte(QWidget* w, QPalette::ColorRole role, QPalette::ColorRole sour
     w->setPalette(p);
 }
 
+// The light 3-D grey the folder list takes while automatic update is off: a
+// shade under the list's own background that shows beside it (the style's
+// Light role is as white as the list).
+QColor grisClair()
+{
+    return QApplication::palette().color(QPalette::Base).darker(112);
+}
+
 void couleurTexteNormale(QWidget* w)
 {
     if (w)
@@ -281,8 +289,10 @@ void ParcoursFenetre::Chemins_Change()
     // Volume facts follow the shown folder to whatever volume it is on.
     prendreInfosVolume(dossier, false);
 
-    // The wait state.
+    // The wait state. What the settings files could not take is said once
+    // the scan is over.
     enCours_ = true;
+    const RetenueReglages retenue;
     etatPrincipal().Interrompre = false;
     etatAttente(true);
     const parcours::OptionsParcours options = prendreReglages();
@@ -302,7 +312,9 @@ void ParcoursFenetre::Chemins_Change()
 
     // The folder is remembered.
     const QString& fichierINI = fichiersConfiguration().FichierINI;
-    direSiNonEcrit(EcrireINI(reglages::configuration::Repertoire, dossier, fichierINI), fichierINI);
+    QString raison;
+    const bool memorise = EcrireINI(reglages::configuration::Repertoire, dossier, fichierINI, &raison);
+    direSiNonEcrit(memorise, fichierINI, raison);
 
     // The grid empties to its header row.
     if (grille) {
@@ -517,7 +529,7 @@ void ParcoursFenetre::chkMAJAutomatique_Click()
     } else {
         couleurTexte(c_.chkMAJAutomatique, QPalette::WindowText, QPalette::Highlight);
         if (c_.Chemins)
-            c_.Chemins->setBackground(QApplication::palette().color(QPalette::Light));
+            c_.Chemins->setBackground(grisClair());
         MAJAutomatique = false;
         if (c_.gridFiles && !enCours_)
             c_.gridFiles->setRows(1);

@@ -84,7 +84,7 @@ TEST(TextesInterface, BuiltInTextsAreExact)
         {TableTextes::HTML, 32, "December"},
         {TableTextes::HTML, 33, "MMDDYYYY"},
         {TableTextes::HTML, 67, "Return to the display order"},
-        {TableTextes::Hypertext, 9, "Example: C:\\My directory\\my folder"},
+        {TableTextes::Hypertext, 9, "Example: /home/me/My directory/my folder"},
         {TableTextes::Modify, 3, "MS Office && Windows 2000 Properties"},
         {TableTextes::Modify, 29, ""},
         {TableTextes::List, 5, "yes"},

@@ -39,6 +39,7 @@ public:
         auto* cles = &ecrites;
         a.ecrire = [cles](const QString& section, const QString& cle, const QString& valeur) {
             cles->insert(section + QLatin1Char('/') + cle, valeur);
+            return true;
         };
         return a;
     }

@@ -29,10 +29,15 @@ public:
             return std::nullopt;
         return *it;
     }
-    void ecrire(const QString& section, const QString& cle, const QString& valeur)
+    // False, with nothing stored, while `refuse` is set (a file that cannot be
+    // written).
+    bool ecrire(const QString& section, const QString& cle, const QString& valeur)
     {
         ++ecritures;
+        if (refuse)
+            return false;
         set(section, cle, valeur);
+        return true;
     }
     // A reader bound to this object, for the code under test.
     auto lecteur() const
@@ -41,6 +46,7 @@ public:
     }
 
     int ecritures = 0;
+    bool refuse = false;
 
 private:
     static QString nom(const QString& section, const QString& cle)

@@ -27,7 +27,7 @@ struct Grille {
 AccesConfiguration acces(FakeClesINI& ini)
 {
     return {ini.lecteur(),
-            [&ini](const QString& s, const QString& c, const QString& v) { ini.ecrire(s, c, v); }};
+            [&ini](const QString& s, const QString& c, const QString& v) { return ini.ecrire(s, c, v); }};
 }
 
 QList<int> largeurs(const FlexGrid& grille)
@@ -71,6 +71,43 @@ TEST(LireLargeursColonnes, WithoutStoredWidthsEveryColumnGetsAnEqualShareAndItIs
                       QString(" %1").arg(part)) << i;
         EXPECT_FALSE(ini.contains("Configuration", QString("Largeur%1").arg(n)));
     }
+}
+
+// Equal widths that could not be stored stay for the run: a resize (the
+// grid now wider) applies them again without trying to store them anew; a
+// column rebuild gets new equal shares and tries once; once a store succeeds
+// the file's widths rule again.
+TEST(LireLargeursColonnes, WidthsThatCouldNotBeStoredStayForTheRun)
+{
+    Grille g(6);
+    FakeClesINI ini;
+    ini.refuse = true;
+    EtatColonnes etat;
+    LireLargeursColonnes(g.grille, acces(ini), etat);
+    EXPECT_EQ(largeurs(g.grille), QList<int>(6, 1000));
+    const int essais = ini.ecritures;
+    EXPECT_GT(essais, 0);
+
+    // Resized twice.
+    for (int pixels : {600, 800}) {
+        g.grille.resize(pixels, 300);
+        RedimensionnerColonnes(g.grille, acces(ini), etat);
+        EXPECT_EQ(largeurs(g.grille), QList<int>(6, 1000)) << pixels;
+        EXPECT_EQ(etat.LargeurColonnes, QList<int>(6, 1000)) << pixels;
+    }
+    EXPECT_EQ(ini.ecritures, essais);
+
+    // Four columns, 12000 twips wide: new shares, one more try.
+    g.grille.setCols(4);
+    LireLargeursColonnes(g.grille, acces(ini), etat);
+    EXPECT_EQ(largeurs(g.grille), QList<int>(4, 3000));
+    EXPECT_GT(ini.ecritures, essais);
+
+    // The file takes widths again: they are read, not the kept ones.
+    ini.refuse = false;
+    ini.set("Configuration", "Largeur0", "500");
+    RedimensionnerColonnes(g.grille, acces(ini), etat);
+    EXPECT_EQ(largeurs(g.grille), QList<int>({500, 3000, 3000, 3000}));
 }
 
 TEST(LireLargeursColonnes, StoredWidthsApplyAndMissingOnesGetTheShare)

@@ -92,9 +92,15 @@ TEST_F(MenusTest, ASwitchWhoseKeyCannotBeStoredActsAndSaysSo)
     f->mnuLocalTime->trigger();
     EXPECT_NE(f->mnuLocalTime->isChecked(), avant);
     EXPECT_NE(optionsConfiguration().HeureLocale, avant);
+    QCoreApplication::processEvents();
     ASSERT_EQ(boites.messages().size(), 1);
-    EXPECT_TRUE(boites.messages().first().contains(QStringLiteral("The settings could not be saved")));
-    EXPECT_TRUE(boites.messages().first().contains(pasUnFichier));
+    EXPECT_EQ(boites.messages().first(), QStringLiteral("The settings could not be saved; the file is unchanged:\r\n")
+                                             + pasUnFichier + QStringLiteral("\r\nA folder has this name"));
+    // Switched back: it acts again and is not told twice.
+    f->mnuLocalTime->trigger();
+    EXPECT_EQ(f->mnuLocalTime->isChecked(), avant);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boites.messages().size(), 1);
 }
 
 // Switched off from its menu, the grid's tooltip goes at once and no longer

@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -82,6 +83,16 @@ public:
 
     // xdg-open, which notes its argument and exits with `statut`.
     void xdgOpen(int statut) { script(QStringLiteral("xdg-open"), QStringLiteral("exit %1\n").arg(statut)); }
+    // xdg-open that waits until the file `porte` is there (or its own folder
+    // is gone), then exits with `statut`: a launcher whose application runs
+    // for a while before it fails.
+    void xdgOpenApres(const QString& porte, int statut)
+    {
+        script(QStringLiteral("xdg-open"),
+               QStringLiteral("while [ ! -e '%1' ] && [ -d '%2' ]; do sleep 0.05; done\nexit %3\n")
+                   .arg(porte, racine_.path())
+                   .arg(statut));
+    }
     // A desktop without xdg-open.
     void sansXdgOpen() { QFile::remove(racine_.filePath(QStringLiteral("bin/xdg-open"))); }
     // What xdg-mime names as the default application for text/plain.
@@ -143,8 +154,8 @@ private:
 };
 
 // The program's own message boxes, modal as ever: each one shown is noted
-// and closed with Enter; when `relacher` is set, the user first lets go over
-// the box of the mouse button that opened it.
+// with the window it stands over, and closed with Enter; when `relacher` is
+// set, the user first lets go over the box of the mouse button that opened it.
 class BoitesReelles {
 public:
     BoitesReelles()
@@ -152,6 +163,7 @@ public:
         QObject::connect(&veille_, &QTimer::timeout, [this] {
             if (auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 textes << boite->text();
+                parents << boite->parentWidget();
                 if (relacher)
                     QTest::mouseRelease(boite, Qt::LeftButton, {}, boite->rect().center());
                 QTest::keyClick(boite, Qt::Key_Return);
@@ -160,6 +172,7 @@ public:
         veille_.start(20);
     }
     QStringList textes;
+    QList<QPointer<QWidget>> parents;
     bool relacher = false;
 
 private:
@@ -454,6 +467,63 @@ TEST_F(OuvertureDocuments, ABrowserThatDoesNotStartIsTold)
     const std::optional<QList<QByteArray>> trace = bureau.trace(QStringLiteral("xdg-open"));
     ASSERT_TRUE(trace.has_value());
     EXPECT_EQ(*trace, QList<QByteArray>{frmAbout::adresseSite().toUtf8()});
+}
+
+// A document whose application fails only after a while is told over the
+// window that asked for it, not over the dialog the user opened meanwhile
+// (the window was not held while the desktop's opener ran); when the window
+// that asked is gone by then, over the main window.
+TEST_F(OuvertureDocuments, AFailureToldLaterStandsOverTheWindowThatAsked)
+{
+    demarrer();
+    const QString porte = racine.filePath(QStringLiteral("gate"));
+    bureau.xdgOpenApres(porte, 4);
+
+    // The HTML report, then F4 while its page has not opened: the dialog shows
+    // (modal), the launcher fails; once the box is closed, Escape closes the
+    // dialog.
+    boites.textes.clear();
+    QTest::mouseClick(f->cmdHTML, Qt::LeftButton);
+    ASSERT_TRUE(bureau.trace(QStringLiteral("xdg-open")).has_value());
+    QPointer<QWidget> dialogue;
+    QTimer veille;
+    QObject::connect(&veille, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || qobject_cast<QMessageBox*>(modal))
+            return;
+        if (!dialogue) {
+            dialogue = modal;
+            testsupport::writeFile(porte, "");
+        } else if (modal == dialogue && !boites.textes.isEmpty()) {
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    veille.start(20);
+    touche(Qt::Key_F4);
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    ASSERT_TRUE(attendre([&] { return !dialogue || !dialogue->isVisible(); }));
+    veille.stop();
+    EXPECT_TRUE(boites.textes.first().startsWith(QStringLiteral("The application that opens this file could not be started:")))
+        << boites.textes.first().toStdString();
+    ASSERT_EQ(boites.parents.size(), 1);
+    EXPECT_EQ(boites.parents.first(), f.get());
+
+    // Asked from the About box, which is closed before the launcher fails.
+    QFile::remove(porte);
+    bureau.effacerTraces();
+    boites.textes.clear();
+    boites.parents.clear();
+    {
+        frmAbout apropos(f.get());
+        apropos.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&apropos));
+        QTest::mouseClick(apropos.lblLink, Qt::LeftButton, {}, apropos.lblLink->rect().center());
+        ASSERT_TRUE(bureau.trace(QStringLiteral("xdg-open")).has_value());
+    }
+    testsupport::writeFile(porte, "");
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    ASSERT_EQ(boites.parents.size(), 1);
+    EXPECT_EQ(boites.parents.first(), f.get());
 }
 
 // Without xdg-open, opening a document says that the desktop's opener is

@@ -11,6 +11,7 @@
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_list.h"
 #include "platform/widgets/vb_units.h"
+#include "fenetre_demarree.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -26,7 +27,9 @@
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <thread>
@@ -248,22 +251,43 @@ TEST(ParcoursFenetre, TheListingIsSortedAgainByTheGridsSort)
 }
 
 // The folder scanned is remembered in the configuration file; when that
-// cannot be written the user is told, once per scan, and the listing goes on.
-TEST(ParcoursFenetre, AFolderThatCannotBeRememberedIsSaidAndStillListed)
+// cannot be written the user is told once, with the reason, after the scan
+// (not from inside it), and the listing goes on.
+TEST(ParcoursFenetre, AFolderThatCannotBeRememberedIsSaidOnceAndStillListed)
 {
     Banc banc;
     banc.options.UtiliserCacheNTFS = false;
-    // A folder where the configuration file should be: it cannot be written.
-    const QString fichier = banc.racine.filePath("a");
-    fichiersConfiguration().FichierINI = fichier;
-    banc.ouvrir(banc.dossierA);
-    EXPECT_EQ(banc.colonne0(), (QStringList{"alpha.doc", "meta.html", "zeta.pdf"}));
-    ASSERT_EQ(banc.boites.messages().size(), 1);
-    EXPECT_EQ(banc.boites.messages()[0], "The settings could not be saved; the file is unchanged:\r\n" + fichier);
-    EXPECT_EQ(banc.boites.calls[0].icon, Interaction::Icon::Warning);
-    EXPECT_TRUE(QFileInfo(fichier).isDir());
-    banc.parcours->ouvrirDossier(banc.dossierA2);
-    EXPECT_EQ(banc.boites.messages().size(), 2);
+    struct Cas {
+        const char* fichier;
+        QString raison;
+    };
+    // A folder where the configuration file should be; a file where its
+    // folder should be.
+    ASSERT_TRUE(testsupport::writeFile(banc.racine.filePath("plain"), "x"));
+    const Cas cas[] = {
+        {"a", QStringLiteral("A folder has this name")},
+        {"plain/Vardolin.ini", QStringLiteral("Cannot create a file in the folder %1: %2")
+                                   .arg(banc.racine.filePath("plain"), QString::fromLocal8Bit(std::strerror(ENOTDIR)))},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.fichier);
+        banc.boites.calls.clear();
+        const QString fichier = banc.racine.filePath(c.fichier);
+        fichiersConfiguration().FichierINI = fichier;
+        banc.ouvrir(banc.dossierA);
+        EXPECT_EQ(banc.colonne0(), (QStringList{"alpha.doc", "meta.html", "zeta.pdf"}));
+        EXPECT_TRUE(banc.boites.messages().isEmpty()) << "said from inside the scan";
+        QCoreApplication::processEvents();
+        ASSERT_EQ(banc.boites.messages().size(), 1);
+        EXPECT_EQ(banc.boites.messages()[0],
+                  "The settings could not be saved; the file is unchanged:\r\n" + fichier + "\r\n" + c.raison);
+        EXPECT_EQ(banc.boites.calls[0].icon, Interaction::Icon::Warning);
+        banc.parcours->ouvrirDossier(banc.dossierA2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(banc.boites.messages().size(), 1);
+        EXPECT_EQ(banc.colonne0(), QStringList{"other.pdf"});
+    }
+    EXPECT_TRUE(QFileInfo(banc.racine.filePath("a")).isDir());
 }
 
 TEST(ParcoursFenetre, NoScanWhileAutomaticUpdateIsOffAndCtrlHoldsIt)
@@ -291,6 +315,34 @@ TEST(ParcoursFenetre, NoScanWhileAutomaticUpdateIsOffAndCtrlHoldsIt)
     // Other keys do nothing.
     banc.parcours->Chemins_KeyDown(Qt::Key_A);
     EXPECT_TRUE(banc.chkMAJAutomatique->isChecked());
+}
+
+// Holding Ctrl in the shown window's folder list turns the list a light grey
+// that shows beside its own white, as drawn; letting go gives it back.
+using FenetreCtrl = FenetreDemarreeTest;
+TEST_F(FenetreCtrl, HoldingCtrlTurnsTheFolderListLightGrey)
+{
+    const QString listee = dossier.file(QStringLiteral("listed"));
+    ASSERT_TRUE(testsupport::writeFile(listee + QStringLiteral("/a.txt"), "a"));
+    demarrerFenetre(f, listee);
+    FolderList* liste = f->Chemins;
+    // The colour of the list's empty area, as drawn.
+    const auto fond = [liste] {
+        const QImage image = liste->viewport()->grab().toImage();
+        return image.pixelColor(image.width() - 4, image.height() - 4);
+    };
+    const QColor blanc = fond();
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(liste->currentItem()).center());
+    QTest::keyPress(liste, Qt::Key_Control);
+    EXPECT_FALSE(f->chkMAJAutomatique->isChecked());
+    const QColor gris = fond();
+    EXPECT_EQ(gris.red(), gris.green());
+    EXPECT_EQ(gris.green(), gris.blue());
+    EXPECT_GE(blanc.lightness() - gris.lightness(), 20) << gris.name().toStdString();
+    EXPECT_GE(gris.lightness(), 192) << gris.name().toStdString();
+    QTest::keyRelease(liste, Qt::Key_Control);
+    EXPECT_TRUE(f->chkMAJAutomatique->isChecked());
+    EXPECT_EQ(fond(), blanc);
 }
 
 TEST(ParcoursFenetre, SecondShowingComesFromTheCacheAndRefreshRewritesIt)

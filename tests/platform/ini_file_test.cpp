@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 struct ReadCase {
@@ -221,6 +224,45 @@ TEST(IniFile, FailedWriteLeavesNothingBehind)
     EXPECT_FALSE(ini::writeValue(dir.filePath(QStringLiteral("none/b.ini")), QStringLiteral("S"),
                                  QStringLiteral("K"), QStringLiteral("v")));
     EXPECT_EQ(ini::readValue(dir.filePath(QStringLiteral("none/b.ini")), u"S", u"K"), QString());
+}
+
+// A write that fails gives the reason, the system's own where a call failed,
+// for one key and for several alike.
+TEST(IniFile, FailedWriteGivesTheReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("folder.ini"))));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath(QStringLiteral("plain")), "x"));
+    const QString systeme = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    const QString absent = QString::fromLocal8Bit(std::strerror(ENOENT));
+    struct Case {
+        const char* file;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"folder.ini", QStringLiteral("A folder has this name")},
+        {"plain/a.ini", QStringLiteral("Cannot create a file in the folder %1: %2")
+                            .arg(dir.filePath(QStringLiteral("plain")), systeme)},
+        {"none/b.ini", QStringLiteral("Cannot create a file in the folder %1: %2")
+                           .arg(dir.filePath(QStringLiteral("none")), absent)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = dir.filePath(QString::fromLatin1(c.file));
+        QString one = QStringLiteral("stale");
+        EXPECT_FALSE(ini::writeValue(file, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"), &one));
+        EXPECT_EQ(one, c.reason);
+        QString several;
+        EXPECT_FALSE(ini::writeValues(file, {{QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")},
+                                             {QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("w")}},
+                                      &several));
+        EXPECT_EQ(several, c.reason);
+    }
+    // A write that succeeds leaves the reason as it was.
+    QString untouched;
+    EXPECT_TRUE(ini::writeValue(dir.filePath(QStringLiteral("ok.ini")), QStringLiteral("S"), QStringLiteral("K"),
+                                QStringLiteral("v"), &untouched));
+    EXPECT_TRUE(untouched.isEmpty());
 }
 
 TEST(IniFile, SeveralKeysInOneWriteMatchOneAtATime)

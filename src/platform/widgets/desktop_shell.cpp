@@ -1,7 +1,9 @@
 #include "platform/widgets/desktop_shell.h"
 
 #include "platform/native_path.h"
+#include "platform/widgets/widget_interaction.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -15,7 +17,9 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -339,10 +343,21 @@ QList<QPair<QString, QString>> fileFacts(const QString& path)
 
 namespace {
 
-// Runs xdg-open on one argument, on its own; once it ends, what its exit
-// status tells goes to the opening failure report under `told` (for a text
-// editor asked for, that none could be started). Started, NoOpener when there
-// is no xdg-open on the search path, else Failed when it could not be run.
+// The program's main window, when one is shown.
+QWidget* shownMainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Runs xdg-open on one argument, on its own, without waiting for it to start
+// or end; once it ends (or could not be run), what came of it goes to the
+// opening failure report under `told` (for a text editor asked for, that none
+// could be started), told over the window that asked (the active one now),
+// or over the main window when that one is gone by then. Started, or NoOpener
+// when there is no xdg-open on the search path.
 DesktopShell::Opening launchXdgOpen(const QString& argument, const QString& told, bool forTextEditor = false)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
@@ -353,22 +368,24 @@ DesktopShell::Opening launchXdgOpen(const QString& argument, const QString& told
     launcher->setStandardInputFile(QProcess::nullDevice());
     launcher->setStandardOutputFile(QProcess::nullDevice());
     launcher->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(launcher, &QProcess::finished, launcher,
-                     [launcher, told, forTextEditor](int exitCode, QProcess::ExitStatus status) {
-                         DesktopShell::Opening opening = status == QProcess::NormalExit
-                             ? desktopshell::openingOfExit(exitCode)
-                             : DesktopShell::Opening::Failed;
-                         if (forTextEditor && opening != DesktopShell::Opening::Started
-                             && opening != DesktopShell::Opening::NotFound)
-                             opening = DesktopShell::Opening::NoTextEditor;
-                         reportOpeningFailure(told, opening);
-                         launcher->deleteLater();
-                     });
+    const QPointer<QWidget> asker = QApplication::activeWindow();
+    const auto report = [launcher, told, forTextEditor, asker](DesktopShell::Opening opening) {
+        launcher->deleteLater();
+        if (forTextEditor && opening != DesktopShell::Opening::Started && opening != DesktopShell::Opening::NotFound)
+            opening = DesktopShell::Opening::NoTextEditor;
+        const ScopedBoxOwner over(asker && asker->isVisible() ? asker.data() : shownMainWindow());
+        reportOpeningFailure(told, opening);
+    };
+    QObject::connect(launcher, &QProcess::finished, launcher, [report](int exitCode, QProcess::ExitStatus status) {
+        report(status == QProcess::NormalExit ? desktopshell::openingOfExit(exitCode)
+                                              : DesktopShell::Opening::Failed);
+    });
+    // Not started at all: no finished signal follows.
+    QObject::connect(launcher, &QProcess::errorOccurred, launcher, [report](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            report(DesktopShell::Opening::Failed);
+    });
     launcher->start();
-    if (!launcher->waitForStarted()) {
-        delete launcher;
-        return DesktopShell::Opening::Failed;
-    }
     return DesktopShell::Opening::Started;
 }
 

@@ -1,7 +1,8 @@
 // The desktop implementation of DesktopShell:
 // - documents (local files and folders, http and https addresses) open through
-//   xdg-open, started with an argument list; its exit status, once it ends, goes
-//   to the opening failure report (platform/shell.h);
+//   xdg-open, started with an argument list and not waited for; its exit
+//   status, once it ends, goes to the opening failure report (platform/shell.h),
+//   told over the window that asked (the main window when that one is gone);
 // - the text editor is the desktop's default application for text/plain; one
 //   that runs in a terminal (Terminal=true) runs in the desktop's terminal, and
 //   when there is none, or the default cannot start, another installed

@@ -16,8 +16,17 @@
 
 namespace {
 
+// The window a ScopedBoxOwner names, while one lives.
+QPointer<QWidget>& namedOwner()
+{
+    static QPointer<QWidget> owner;
+    return owner;
+}
+
 QWidget* owner()
 {
+    if (QWidget* named = namedOwner())
+        return named;
     return QApplication::activeWindow();
 }
 
@@ -58,6 +67,16 @@ QMessageBox::StandardButtons boxButtons(Interaction::Buttons buttons)
 }
 
 } // namespace
+
+ScopedBoxOwner::ScopedBoxOwner(QWidget* owner) : previous_(namedOwner())
+{
+    namedOwner() = owner;
+}
+
+ScopedBoxOwner::~ScopedBoxOwner()
+{
+    namedOwner() = previous_;
+}
 
 Interaction::Answer WidgetInteraction::messageBox(const QString& title, const QString& text,
                                                   Icon icon, Buttons buttons)

@@ -6,6 +6,23 @@
 #include "platform/interaction.h"
 
 #include <QFont>
+#include <QPointer>
+#include <QWidget>
+
+// Boxes and pickers open over the active window. While an object of this
+// class lives they open over `owner` instead (when it is still there): the
+// window that asked for something earlier and is told of it now, whichever
+// window is active by then.
+class ScopedBoxOwner {
+public:
+    explicit ScopedBoxOwner(QWidget* owner);
+    ~ScopedBoxOwner();
+    ScopedBoxOwner(const ScopedBoxOwner&) = delete;
+    ScopedBoxOwner& operator=(const ScopedBoxOwner&) = delete;
+
+private:
+    QPointer<QWidget> previous_;
+};
 
 class WidgetInteraction : public Interaction {
 public:

@@ -1,6 +1,7 @@
 #include "reports/dialogs/commandes_ensemble.h"
 
 #include "config/fichiers_configuration.h"
+#include "config/messages_reglages.h"
 #include "config/options_html.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
@@ -91,9 +92,9 @@ private:
 bool enregistrer(ContexteFenetre& f, const QList<EntreeListeTableaux>& entrees)
 {
     const QString fichier = fichiersConfiguration().FichierListeTableaux;
-    if (!ecrireListeTableaux(fichier, entrees)) {
-        interaction().inform(TitreMessages(), TexteList(1) + QStringLiteral("\r\n") + fichier,
-                             Interaction::Icon::Warning);
+    QString raison;
+    if (!ecrireListeTableaux(fichier, entrees, &raison)) {
+        interaction().inform(TitreMessages(), TexteEcritureImpossible(fichier, raison), Interaction::Icon::Warning);
         return false;
     }
     RemplirListesEnsemble(f.lstTableaux, f.lstLibelles, entrees);

@@ -1,6 +1,7 @@
 #include "reports/dialogs/frm_ensemble_tableaux.h"
 
 #include "config/fichiers_configuration.h"
+#include "config/messages_reglages.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "windowcontext/contexte_fenetre.h"
@@ -429,10 +430,7 @@ void frmEnsembleTableaux::cmdOK_Click()
     // the editor stays open with the user's edits.
     QString raison;
     if (!ecrireListeTableaux(fichier, entrees, &raison)) {
-        interaction().inform(TitreMessages(),
-                             TexteList(1) + QStringLiteral("\r\n") + fichier +
-                                 (raison.isEmpty() ? QString() : QStringLiteral("\r\n") + raison),
-                             Interaction::Icon::Warning);
+        interaction().inform(TitreMessages(), TexteEcritureImpossible(fichier, raison), Interaction::Icon::Warning);
         return;
     }
     RemplirListesEnsemble(principale_.lstTableaux, principale_.lstLibelles, entrees);

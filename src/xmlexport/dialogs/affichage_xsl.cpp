@@ -44,7 +44,9 @@ public:
     {
         optionsXML().FileXSL = nomXSL;
         const QString& fichier = fichiersConfiguration().FichierINI;
-        direSiNonEcrit(reglages::ecrire(reglages::cleXML(reglages::CleXML::FileXSL), optionsXML(), fichier), fichier);
+        QString raison;
+        const bool ecrit = reglages::ecrire(reglages::cleXML(reglages::CleXML::FileXSL), optionsXML(), fichier, &raison);
+        direSiNonEcrit(ecrit, fichier, raison);
     }
 
 private:

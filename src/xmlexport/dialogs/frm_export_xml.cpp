@@ -457,8 +457,10 @@ void frmExportXML::cmdParcourir_Click()
     lblDirectoryFile->setText(v.RepertoireXML);
     lblDirectoryFile->setToolTip(v.RepertoireXML);
     optionsXML().DirectoryFileXML = v.RepertoireXML;
-    direSiNonEcrit(reglages::ecrire(reglages::cleXML(reglages::CleXML::DirectoryFileXML), optionsXML(), fichierINI()),
-                   fichierINI());
+    QString raison;
+    const bool ecrit =
+        reglages::ecrire(reglages::cleXML(reglages::CleXML::DirectoryFileXML), optionsXML(), fichierINI(), &raison);
+    direSiNonEcrit(ecrit, fichierINI(), raison);
     remplirXML();
     if (lstXML->count() > 0)
         lstXML->setCurrentIndex(0);
@@ -475,8 +477,10 @@ void frmExportXML::Chemins_Change()
     const QString chemin = navigateur->path();
     v.DossierAnalyseXML = chemin;
     optionsXML().DirectoryXML = chemin;
-    direSiNonEcrit(reglages::ecrire(reglages::cleXML(reglages::CleXML::DirectoryXML), optionsXML(), fichierINI()),
-                   fichierINI());
+    QString raison;
+    const bool ecrit =
+        reglages::ecrire(reglages::cleXML(reglages::CleXML::DirectoryXML), optionsXML(), fichierINI(), &raison);
+    direSiNonEcrit(ecrit, fichierINI(), raison);
     if (v.DossierAnalyseXML.size() > 1 && v.DossierAnalyseXML.endsWith(u'/'))
         v.DossierAnalyseXML.chop(1);
 }
@@ -586,7 +590,11 @@ void frmExportXML::cmdOK_Click()
     o.OptAccentsMac = chkIPTCMac->isChecked();
     o.OptXMLXMP = chkXMP->isChecked();
     o.OptXMLVides = chkEmptyElements->isChecked();
-    ecrireOptionsXMLConstruire(o, fichierINI());
+    {
+        QString raison;
+        const bool ecrit = ecrireOptionsXMLConstruire(o, fichierINI(), &raison);
+        direSiNonEcrit(ecrit, fichierINI(), raison);
+    }
 
     // The name; the whole name passes the name check (the date part
     // comes from the language texts).

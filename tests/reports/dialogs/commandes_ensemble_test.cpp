@@ -133,7 +133,12 @@ TEST_F(FenetreEnsemble, AFailedWriteLeavesTheListsAsTheFileHasThem)
     QTest::mouseClick(f->cmdAjouterEnsemble, Qt::LeftButton);
     ASSERT_EQ(boites.calls.size(), 1);
     EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Warning);
-    EXPECT_TRUE(boites.calls[0].text.endsWith(QStringLiteral("plain/Vardolin.txt")));
+    // What failed, on which file, and why.
+    EXPECT_EQ(boites.calls[0].text,
+              QStringLiteral("The settings could not be saved; the file is unchanged:\r\n%1\r\n"
+                             "Cannot create a file in the folder %2: %3")
+                  .arg(home.file(QStringLiteral("plain/Vardolin.txt")), home.file(QStringLiteral("plain")),
+                       QString::fromLocal8Bit(std::strerror(ENOTDIR))));
     EXPECT_EQ(f->lstTableaux.ListCount(), 0);
     EXPECT_TRUE(f->cmdAjouterEnsemble->isEnabled());
 }

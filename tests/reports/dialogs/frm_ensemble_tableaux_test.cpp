@@ -11,6 +11,9 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 class Editeur : public FenetreEnsemble {
@@ -258,6 +261,12 @@ TEST_F(Editeur, AFailedWriteKeepsTheEditorOpenWithTheEdits)
     QTest::mouseClick(ed->cmdOK, Qt::LeftButton);
     ASSERT_EQ(boites.calls.size(), 1);
     EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Warning);
+    // What failed, on which file, and why.
+    EXPECT_EQ(boites.calls[0].text,
+              QStringLiteral("The settings could not be saved; the file is unchanged:\r\n%1\r\n"
+                             "Cannot create a file in the folder %2: %3")
+                  .arg(home.file(QStringLiteral("plain/Vardolin.txt")), home.file(QStringLiteral("plain")),
+                       QString::fromLocal8Bit(std::strerror(ENOTDIR))));
     EXPECT_TRUE(ed->isVisible());
     EXPECT_EQ(colonne(1), QStringList({b, a, absent}));
     EXPECT_EQ(f->lstTableaux.items(), QStringList({a, b, absent}));

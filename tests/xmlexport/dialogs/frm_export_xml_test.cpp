@@ -301,6 +301,25 @@ TEST_F(ExportDialog, BuildStoresTheOptionsInOrderWritesTheDocumentAndSelectsIt)
     EXPECT_TRUE(QDir(repo).entryList(QDir::Hidden | QDir::Files).size() == 1) << "no temporary file left";
 }
 
+// Build on a configuration file that cannot be written says so, with the
+// system's reason, and exports all the same.
+TEST_F(ExportDialog, BuildThatCannotStoreItsOptionsSaysWhyAndStillExports)
+{
+    ouvrir();
+    ASSERT_TRUE(writeFile(programme.file(QStringLiteral("plain")), "x"));
+    fichiersConfiguration().FichierINI = programme.file(QStringLiteral("plain/Vardolin.ini"));
+    f->cmdOK->setFocus();
+    QTest::keyClick(f.get(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(interactions.messages(),
+              QStringList{QStringLiteral("The settings could not be saved; the file is unchanged:\r\n%1\r\n"
+                                         "Cannot create a file in the folder %2: %3")
+                              .arg(ini(), programme.file(QStringLiteral("plain")),
+                                   QString::fromLocal8Bit(std::strerror(ENOTDIR)))});
+    EXPECT_EQ(f->lblMessage->text(), QStringLiteral("Building XML export file complete"));
+    EXPECT_EQ(readFile(repo + u'/' + f->lstXML->currentText()).count("<file>"), 12);
+}
+
 // The Build button stores each box under its key ("1" ticked, "0" clear), the
 // next opening shows what it stored, and the batch mode takes the
 // Macintosh-accents box the dialog stored.

@@ -114,7 +114,8 @@ TEST_F(PageAideTest, F1OpensTheShippedPageWhoseLinksAndPicturesAllResolve)
 
     // The copy beside the program is the page of the sources.
     const QByteArray texte = testsupport::readFile(page);
-    EXPECT_EQ(texte, testsupport::readFile(QStringLiteral(VARDOLIN_SOURCE_DIR "/data/Language/") + kPage));
+    EXPECT_TRUE(texte == testsupport::readFile(QStringLiteral(VARDOLIN_SOURCE_DIR "/data/Language/") + kPage))
+        << "the page beside the program is not the one of data/Language/";
 
     const Renvois r = lireRenvois(texte);
     ASSERT_TRUE(r.erreur.isEmpty()) << r.erreur.toStdString();

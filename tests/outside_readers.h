@@ -1,7 +1,8 @@
 // Other programs that read document properties, run as the tests' second
 // opinion on what the property writer saved: exiftool and the office suite
-// (scripts/setup.sh installs both). Each gives an empty answer, and the test
-// skips that check, where the program is missing.
+// (scripts/setup.sh installs both). Each gives an empty answer where the
+// program is missing: the test skips that check, and ends with
+// VARDOLIN_NEEDS_TOOL, which fails it under CI.
 #pragma once
 
 #include <QDir>

@@ -11,6 +11,7 @@
 #include "config/options_configuration.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
+#include "windowcontext/etat_dialogues.h"
 #include "windowcontext/etat_principal.h"
 #include "windowcontext/legende_fenetre.h"
 #include "windowcontext/parcours_fenetre.h"
@@ -70,7 +71,7 @@ bool frmVardolinDocsOffice::Form_Load()
     FichiersConfiguration& fichiers = fichiersConfiguration();
 
     // The properties dialog's first tab and the first sort kind.
-    etat.OngletProprietes = 1;
+    etatDialogues().OngletProprietes = 1;
     etatColonnes.TypeTri = flexsort::TextAscending;
 
     // Is the symbol font there?

@@ -4,7 +4,6 @@
 #include <QString>
 
 struct EtatPrincipal {
-    int OngletProprietes = 1;            // tab shown first by the displayed-properties dialog
     bool PoliceWebdings = false;
     QString NomOrdinateur;
     QString NomUtilisateur;

@@ -5,6 +5,7 @@
 #include "config/ini_access.h"
 #include "config/textes_interface.h"
 #include "fakes/scripted_interaction.h"
+#include "windowcontext/etat_dialogues.h"
 #include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/installation_lanceurs.h"
@@ -76,6 +77,7 @@ int twipsEnPixels(const frmVardolinDocsOffice& f, int twips)
 
 TEST_F(DemarrageTest, WithoutConfigurationFilesTheDefaultsHold)
 {
+    etatDialogues().OngletProprietes = 3; // left by an earlier window
     auto f = nouvelleFenetre();
     EXPECT_EQ(f->Form_Initialize({}), std::nullopt);
 
@@ -83,7 +85,7 @@ TEST_F(DemarrageTest, WithoutConfigurationFilesTheDefaultsHold)
     EXPECT_EQ(fichiersConfiguration().NomConfiguration, QStringLiteral("Vardolin"));
     EXPECT_EQ(fichiersConfiguration().NomFichierConditions, QStringLiteral("Vardolin"));
     EXPECT_EQ(f->etatColonnes.TypeTri, 7);
-    EXPECT_EQ(etat.OngletProprietes, 1);
+    EXPECT_EQ(etatDialogues().OngletProprietes, 1);
     EXPECT_TRUE(f->parcours->MAJAutomatique);
     EXPECT_TRUE(etat.PremiereActivation);
     EXPECT_TRUE(f->chkMAJAutomatique->isChecked());

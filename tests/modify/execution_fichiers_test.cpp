@@ -640,9 +640,8 @@ TEST(ExecutionFichiers, ATextTheCodePageCannotHoldIsSavedWideWithEveryOtherChang
         EXPECT_EQ(autresFlux(vue), autresFlux(avant[i]));
         chemins << cibles[i].chemin;
     }
+    VARDOLIN_NEEDS_TOOL(!outsidereaders::exiftoolProgram().isEmpty(), "exiftool");
     const auto balises = outsidereaders::exiftoolTags(chemins);
-    if (balises.isEmpty())
-        GTEST_SKIP() << "exiftool is not installed";
     for (qsizetype i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(pages[i].codePage);
         const QJsonObject b = balises.value(chemins[i]);

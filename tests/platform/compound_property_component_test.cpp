@@ -1015,8 +1015,8 @@ TEST(CompoundPropertyComponent, TitlesTheCodePageLacksAreStoredWideForEveryReade
             EXPECT_EQ(meta.value("meta:user-defined:Client"), title);
         }
     }
-    if (exiftool.isEmpty() || office.isEmpty())
-        GTEST_SKIP() << "exiftool or the office suite is not installed";
+    VARDOLIN_NEEDS_TOOL(!outsidereaders::exiftoolProgram().isEmpty(), "exiftool");
+    VARDOLIN_NEEDS_TOOL(!outsidereaders::officeSuiteProgram().isEmpty(), "libreoffice");
 }
 
 // A user section added or changed after a document summary section that its
@@ -1068,9 +1068,8 @@ TEST(CompoundPropertyComponent, SectionsAfterAnUnpaddedOneAreFoundByEveryReader)
         EXPECT_EQ(view["summary"].toObject()["company"].toString(), "ACME");
         paths << path;
     }
+    VARDOLIN_NEEDS_TOOL(!outsidereaders::exiftoolProgram().isEmpty(), "exiftool");
     const auto exiftool = outsidereaders::exiftoolTags(paths);
-    if (exiftool.isEmpty())
-        GTEST_SKIP() << "exiftool is not installed";
     for (qsizetype i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         const QJsonObject tags = exiftool.value(paths[i]);

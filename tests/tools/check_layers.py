@@ -23,8 +23,15 @@ files include a unit with code of another window folder (a header with a
 first, directly or around a circle of folders. A dialog reaches another
 through the interfaces it offers, headers without code of their own.
 
-Includes name a header from src/ ("config/x.h"): one written with "../" would
-reach a folder the rule above does not see, and is refused.
+Both forms of include are checked: "config/x.h" and <config/x.h> reach the
+same header of src/ (the compiler searches src/ for both), so an include in
+angle brackets whose path starts with a folder of src/ is held to the same
+rules; other angle-bracket includes are the system's and Qt's headers, and only
+the widget rule applies to them. A header-only include of a higher folder would
+build and link, since it calls no code: this check is what refuses it.
+
+Includes name a header from src/ ("config/x.h"): one written with "../", in
+either form, would reach a folder the rule above does not see, and is refused.
 
 File names are bytes: outside src/platform/, no file hands a path to QFile,
 QFileInfo, QDir, QSaveFile, QDirIterator, QLockFile or QTemporaryFile, which
@@ -208,13 +215,15 @@ def main():
                 if not m:
                     continue
                 kind, header = m.groups()
-                if kind == '"' and ".." in header.split("/"):
+                if ".." in header.split("/"):
                     faults.append(f"{relative}:{number}: includes {header} through \"..\"; name it from src/")
                     continue
+                # <scan/x.h> finds the same file of src/ as "scan/x.h".
+                own = kind == '"' or folder_of(header) in known
                 unit, target_unit = relative.rsplit(".", 1)[0], header.rsplit(".", 1)[0]
-                if kind == '"' and source and target_unit != unit:
+                if own and source and target_unit != unit:
                     graph.setdefault(unit, set()).add(target_unit)
-                if kind == '"':
+                if own:
                     target = folder_of(header)
                     if not allowed(source, target):
                         faults.append(f"{relative}:{number}: {source} may not include {header}")

@@ -4,9 +4,11 @@
 // test of the main window starts from.
 #pragma once
 
+#include "config/configuration_files.h"
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
 #include "config/options_configuration.h"
+#include "config/table_cles.h"
 #include "config/textes_interface.h"
 #include "fakes/recording_shell.h"
 #include "fakes/scripted_interaction.h"
@@ -15,6 +17,7 @@
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/menus_principal.h"
 #include "platform/interaction.h"
+#include "platform/program_folder.h"
 #include "platform/shell.h"
 
 #include "test_support.h"
@@ -54,10 +57,27 @@ struct EtatFenetreInitial {
     EtatFenetreInitial& operator=(const EtatFenetreInitial&) = delete;
 };
 
+// Makes the configuration the program folder names remember `dossier`,
+// unless it remembers a folder already: the first activation of a window
+// started there opens a folder of the test's own, never the folder the test
+// program runs in (the remembered folder's default).
+inline void retenirDossierDemarrage(const QString& dossier)
+{
+    FichiersConfiguration fichiers;
+    fichiers.NomConfiguration = lireChoixConfiguration(cheminChoixConfiguration(programFolder())).Nom;
+    definirCheminsConfiguration(fichiers, programFolder());
+    if (LireINI(reglages::configuration::Repertoire, fichiers.FichierINI).isEmpty()) {
+        ASSERT_TRUE(EcrireINI(reglages::configuration::Repertoire, dossier, fichiers.FichierINI));
+    }
+}
+
 // The main window as the program starts it: loaded without a batch run,
-// shown and active; then `dossier` listed with automatic update on.
+// shown and active (its first activation opens the remembered folder,
+// `dossier` unless the test's configuration names another); then `dossier`
+// listed with automatic update on.
 inline void demarrerFenetre(frmVardolinDocsOffice& f, const QString& dossier)
 {
+    retenirDossierDemarrage(dossier);
     f.relais.modeBatch = [](const QStringList&) { return 0; };
     ASSERT_EQ(f.Form_Initialize({}), std::nullopt);
     // Shown first: the first activation opens the last folder.
@@ -93,14 +113,17 @@ protected:
         ASSERT_TRUE(EcrireINI(section, cle, valeur, dossier.file(nom)));
     }
 
-    // Starts the window on a folder holding one file, listed.
+    // Starts the window on a folder holding one file, listed; the folder is
+    // also the one the configuration remembers, which the window's first
+    // activation opens.
     void demarrer()
     {
+        liste = dossier.file(QStringLiteral("liste"));
+        ASSERT_TRUE(testsupport::writeFile(liste + QStringLiteral("/a.txt"), "a"));
+        retenirDossierDemarrage(liste);
         f = std::make_unique<frmVardolinDocsOffice>();
         f->relais.modeBatch = [](const QStringList&) { return 0; };
         ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
-        liste = dossier.file(QStringLiteral("liste"));
-        ASSERT_TRUE(testsupport::writeFile(liste + QStringLiteral("/a.txt"), "a"));
         f->parcours->MAJAutomatique = true;
         ASSERT_TRUE(f->parcours->ouvrirDossier(liste));
         ASSERT_EQ(f->Chemins->path(), liste);

@@ -14,6 +14,7 @@
 #include "platform/native_path.h"
 #include "platform/program_folder.h"
 
+#include "fenetre_demarree.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -53,6 +54,16 @@ protected:
             return 0;
         };
         return f;
+    }
+
+    // A window to be shown: its configuration remembers a folder of the
+    // test's own, which its first activation opens.
+    std::unique_ptr<frmVardolinDocsOffice> fenetreAMontrer()
+    {
+        const QString documents = dossier.file(QStringLiteral("documents"));
+        EXPECT_TRUE(QDir().mkpath(documents));
+        retenirDossierDemarrage(documents);
+        return nouvelleFenetre();
     }
 
     QString choix() const { return dossier.file(QStringLiteral("ChoixConfiguration.ini")); }
@@ -358,7 +369,7 @@ TEST_F(DemarrageTest, LanguageFileChangesTheWindowAndEnglishRestoresIt)
 // blanks in front, and tells which keys switch it.
 TEST_F(DemarrageTest, AutomaticUpdateCaptionAsGivenWithItsKeyTooltip)
 {
-    auto f = nouvelleFenetre();
+    auto f = fenetreAMontrer();
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
     f->show();
     QCoreApplication::processEvents();
@@ -512,7 +523,7 @@ TEST_F(DemarrageTest, AVanishedLastFolderStartsOnTheNearestFolderAbove)
 
 TEST_F(DemarrageTest, ResizeNeverSetsZeroOrNegativeSizes)
 {
-    auto f = nouvelleFenetre();
+    auto f = fenetreAMontrer();
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
     f->resize(900, 600);
     f->show();
@@ -532,7 +543,7 @@ TEST_F(DemarrageTest, ResizeNeverSetsZeroOrNegativeSizes)
 
 TEST_F(DemarrageTest, FullGridTogglesTheButtons)
 {
-    auto f = nouvelleFenetre();
+    auto f = fenetreAMontrer();
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
     f->show();
     EXPECT_EQ(f->mnuFullGrid->text(), QStringLiteral("Full &Grid"));
@@ -677,7 +688,7 @@ TEST_F(DemarrageTest, AtItsSmallestTheWindowShowsEveryControlWhole)
                                        "[Main]\r\n45=Dokument\r\n46=Dokumente\r\n"
                                        "47=unvollst\xC3\xA4ndig\r\n50=Afficher aussi les colonnes qui sont vides\r\n"
                                        "51=Mise \xC3\xA0 jour automatique du dossier\r\n"));
-    auto f = nouvelleFenetre();
+    auto f = fenetreAMontrer();
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
     f->show();
     QCoreApplication::processEvents();

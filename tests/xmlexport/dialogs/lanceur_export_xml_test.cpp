@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -36,8 +37,13 @@ protected:
         lanceursDialogues() = LanceursDialogues{};
     }
 
+    // The window as the program starts it, over the test's program folder,
+    // whose configuration remembers a folder of its own.
     void demarrer()
     {
+        const QString documents = dossier.file(QStringLiteral("documents"));
+        ASSERT_TRUE(QDir().mkpath(documents));
+        retenirDossierDemarrage(documents);
         f = std::make_unique<frmVardolinDocsOffice>();
         f->relais.modeBatch = [](const QStringList&) { return 0; };
         ASSERT_EQ(f->Form_Initialize({}), std::nullopt);

@@ -125,10 +125,10 @@ private:
     int twips(int pixels) const;
 
     Sources sources_;
-    // The report's wait state: how deep, and the enabled state of each of its
-    // controls before it.
+    // The report's wait state: how deep, and the controls it holds (through
+    // the shared state's AttenteFenetre, which the scan's wait shares).
     int attente_ = 0;
-    QList<QPair<QPointer<QObject>, bool>> actifsAvantAttente_;
+    QList<QObject*> controlesAttenteRapport() const;
     QWidget* zone_ = nullptr;                 // the client area
     QList<QWidget*> controlesHaut_;          // hidden while the grid fills the window
     int hautGrilleTwips_ = 2400;

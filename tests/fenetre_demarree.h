@@ -1,5 +1,5 @@
 // A main window started over a temporary program folder, with scripted answers,
-// a recording shell and no launcher installed: the fixture the tests of the
+// a recording shell and the launchers the test gives: the fixture the tests of the
 // menus and of the settings dialogs share; and the fresh program state every
 // test of the main window starts from.
 #pragma once
@@ -15,6 +15,7 @@
 #include "windowcontext/etat_dialogues.h"
 #include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/installation_lanceurs.h"
 #include "mainwindow/menus_principal.h"
 #include "platform/interaction.h"
 #include "platform/program_folder.h"
@@ -31,28 +32,23 @@
 #include <memory>
 
 // The program's state as at start-up, before the window is built: no
-// configuration read, no dialog answered, no launcher installed, English texts.
+// configuration read, no dialog answered, English texts.
 inline void reinitialiserEtatFenetre()
 {
     etatPrincipal() = EtatPrincipal{};
     fichiersConfiguration() = FichiersConfiguration{};
     optionsConfiguration() = OptionsConfiguration{};
     etatDialogues() = EtatDialogues{};
-    lanceursDialogues() = LanceursDialogues{};
     TextesLangue().chargerAnglais();
     setOpeningFailureReport({});
 }
 
 // The fresh program state for a fixture that holds its window as a member:
 // derived from before the window, it resets the state before the window is
-// built and drops the window's dialog launchers once the window is gone.
+// built and the texts once the window is gone.
 struct EtatFenetreInitial {
     EtatFenetreInitial() { reinitialiserEtatFenetre(); }
-    ~EtatFenetreInitial()
-    {
-        lanceursDialogues() = LanceursDialogues{};
-        TextesLangue().chargerAnglais();
-    }
+    ~EtatFenetreInitial() { TextesLangue().chargerAnglais(); }
     EtatFenetreInitial(const EtatFenetreInitial&) = delete;
     EtatFenetreInitial& operator=(const EtatFenetreInitial&) = delete;
 };
@@ -90,9 +86,14 @@ inline void demarrerFenetre(frmVardolinDocsOffice& f, const QString& dossier)
     QApplication::processEvents();
 }
 
-inline void demarrerFenetre(std::unique_ptr<frmVardolinDocsOffice>& f, const QString& dossier)
+// The same for a window built here, with the dialogs and commands its menus
+// start (none by default).
+inline void demarrerFenetre(std::unique_ptr<frmVardolinDocsOffice>& f, const QString& dossier,
+                            LanceursDialogues lanceurs = {})
 {
-    f = std::make_unique<frmVardolinDocsOffice>();
+    frmVardolinDocsOffice::Sources sources;
+    sources.lanceurs = std::move(lanceurs);
+    f = std::make_unique<frmVardolinDocsOffice>(nullptr, std::move(sources));
     demarrerFenetre(*f, dossier);
 }
 
@@ -102,7 +103,6 @@ protected:
     void TearDown() override
     {
         f.reset();
-        lanceursDialogues() = LanceursDialogues{};
         TextesLangue().chargerAnglais();
     }
 
@@ -121,7 +121,9 @@ protected:
         liste = dossier.file(QStringLiteral("liste"));
         ASSERT_TRUE(testsupport::writeFile(liste + QStringLiteral("/a.txt"), "a"));
         retenirDossierDemarrage(liste);
-        f = std::make_unique<frmVardolinDocsOffice>();
+        frmVardolinDocsOffice::Sources sources;
+        sources.lanceurs = lanceurs;
+        f = std::make_unique<frmVardolinDocsOffice>(nullptr, std::move(sources));
         f->relais.modeBatch = [](const QStringList&) { return 0; };
         ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
         f->parcours->MAJAutomatique = true;
@@ -141,6 +143,9 @@ protected:
     }
 
     testsupport::ScopedProgramFolder dossier;
+    // The dialogs and commands the window's menus start, given when demarrer
+    // builds it: none unless the test sets some (lanceursProgramme(): all).
+    LanceursDialogues lanceurs;
     ScriptedInteraction boites;
     ScopedInteraction installee{boites};
     RecordingShell shell;

@@ -19,9 +19,9 @@
 #include "settings/frm_select_extensions.h"
 #include "xmlexport/dialogs/frm_export_xml.h"
 
-void installerLanceursDialogues()
+LanceursDialogues lanceursProgramme()
 {
-    LanceursDialogues& l = lanceursDialogues();
+    LanceursDialogues l;
     // Each block connects the dialogs of one part of the program.
 
     // Configuration chooser and listed files.
@@ -72,5 +72,5 @@ void installerLanceursDialogues()
     l.cmdAjouterEnsemble_Click = cmdAjouterEnsemble_Click;
     l.cmdSupprimerEnsemble_Click = cmdSupprimerEnsemble_Click;
 
-    (void)l;
+    return l;
 }

@@ -48,7 +48,9 @@ protected:
 
     std::unique_ptr<frmVardolinDocsOffice> nouvelleFenetre()
     {
-        auto f = std::make_unique<frmVardolinDocsOffice>();
+        frmVardolinDocsOffice::Sources sources;
+        sources.lanceurs = lanceurs;
+        auto f = std::make_unique<frmVardolinDocsOffice>(nullptr, std::move(sources));
         f->relais.modeBatch = [this](const QStringList& args) {
             argumentsBatch = args;
             return 0;
@@ -73,6 +75,8 @@ protected:
     }
 
     testsupport::ScopedProgramFolder dossier;
+    // The dialogs and commands the next window's menus start.
+    LanceursDialogues lanceurs;
     ScriptedInteraction boites;
     ScopedInteraction installee{boites};
     std::optional<QStringList> argumentsBatch;
@@ -308,7 +312,7 @@ TEST_F(DemarrageTest, DisableMassUpdate)
     struct Cas { const char* valeur; bool actif; bool visible; };
     const Cas cas[] = {{"1", false, true}, {"2", false, false}, {"3", true, true}, {"", true, true}};
     // The item is offered only where the batch modification dialog exists.
-    lanceursDialogues().frmModifierProprietes = [](ContexteFenetre&) {};
+    lanceurs.frmModifierProprietes = [](ContexteFenetre&) {};
     for (const Cas& c : cas) {
         ASSERT_TRUE(testsupport::writeFile(choix(), QByteArray("[Configuration]\r\nDisableMassUpdate=") + c.valeur));
         auto f = nouvelleFenetre();
@@ -317,7 +321,7 @@ TEST_F(DemarrageTest, DisableMassUpdate)
         EXPECT_EQ(f->mnuModifierProprietes->isVisible(), c.visible) << c.valeur;
         EXPECT_EQ(f->mnuSepModifierProprietes->isVisible(), c.visible) << c.valeur;
     }
-    lanceursDialogues() = LanceursDialogues{};
+    lanceurs = {};
 }
 
 TEST_F(DemarrageTest, LanguageMenuOffersTenFilesAndEnglishOnce)
@@ -480,7 +484,7 @@ TEST_F(DemarrageTest, AVanishedLastFolderStartsOnTheNearestFolderAbove)
     for (const Cas& cas : {Cas{"p.txt", true}, Cas{nullptr, false}}) {
         SCOPED_TRACE(cas.rapports);
         SetUp();
-        installerLanceursDialogues();
+        lanceurs = lanceursProgramme();
         QFile::remove(dossier.file(QStringLiteral("Vardolin.txt")));
         QTemporaryDir racine;
         const QByteArray octets = QFile::encodeName(racine.path()) + "/Ann\xe9" "e";
@@ -517,7 +521,7 @@ TEST_F(DemarrageTest, AVanishedLastFolderStartsOnTheNearestFolderAbove)
         EXPECT_TRUE(boites.calls.isEmpty());
         f->close();
         EXPECT_EQ(LireINI(QStringLiteral("Configuration"), QStringLiteral("Repertoire"), configuration()), parent);
-        lanceursDialogues() = LanceursDialogues{};
+        lanceurs = {};
     }
 }
 

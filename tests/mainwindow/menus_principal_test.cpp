@@ -315,18 +315,18 @@ TEST_F(MenusTest, LaunchersRefreshOnTheConfirmedFlagsOnly)
     };
     bool reponse = false;
     int ouvertures = 0;
-    lanceursDialogues().frmConfigListeProprietes = [&](ContexteFenetre&) {
+    lanceurs.frmConfigListeProprietes = [&](ContexteFenetre&) {
         ++ouvertures;
         etatDialogues().ListeProprietesValidee = reponse;
     };
-    lanceursDialogues().frmSelectExtensions = [&](ContexteFenetre&) {
+    lanceurs.frmSelectExtensions = [&](ContexteFenetre&) {
         ++ouvertures;
         EXPECT_FALSE(etatDialogues().ExtensionsValidees);
         optionsConfiguration().InclureTout = false;
         optionsConfiguration().InclurePDF = true;
         etatDialogues().ExtensionsValidees = reponse;
     };
-    lanceursDialogues().frmModifierProprietes = [&](ContexteFenetre&) {
+    lanceurs.frmModifierProprietes = [&](ContexteFenetre&) {
         ++ouvertures;
         EXPECT_FALSE(etatDialogues().ProprietesModifiees);
         etatDialogues().ProprietesModifiees = reponse;
@@ -357,7 +357,7 @@ TEST_F(MenusTest, F6WithMassUpdateDisabledOpensNothing)
         SCOPED_TRACE(reglage);
         SetUp();
         int ouvertures = 0;
-        lanceursDialogues().frmModifierProprietes = [&](ContexteFenetre&) { ++ouvertures; };
+        lanceurs.frmModifierProprietes = [&](ContexteFenetre&) { ++ouvertures; };
         ASSERT_TRUE(EcrireINI(kConfiguration, QStringLiteral("DisableMassUpdate"), QString::number(reglage),
                               dossier.file(QStringLiteral("ChoixConfiguration.ini"))));
         demarrer();
@@ -374,7 +374,7 @@ TEST_F(MenusTest, F6WithMassUpdateDisabledOpensNothing)
 TEST_F(MenusTest, ConfigurationChooserGoesToTheConfigurationFolder)
 {
     int choix = 0;
-    lanceursDialogues().frmChoixFichierINI = [&](ContexteFenetre&) { ++choix; };
+    lanceurs.frmChoixFichierINI = [&](ContexteFenetre&) { ++choix; };
     demarrer();
     // Two folders whose names differ only in case are two folders.
     const QString autre = dossier.file(QStringLiteral("Liste"));

@@ -389,7 +389,7 @@ TEST_F(ListeProprietesTest, OkOnAFreshConfigurationWritesEveryKeyInOrderAndAgain
 
 TEST_F(ListeProprietesTest, F3OpensTheDialogAndItsOkListsTheFolderAgain)
 {
-    installerLanceursDialogues();
+    lanceurs = lanceursProgramme();
     demarrer();
     ASSERT_TRUE(f->mnuListeProprietes->isEnabled());
     EXPECT_EQ(f->mnuListeProprietes->shortcut(), QKeySequence(Qt::Key_F3));

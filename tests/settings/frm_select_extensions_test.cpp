@@ -218,7 +218,7 @@ TEST_F(SelectExtensionsTest, AFailedWriteSaysSoOnceAndChangesNothing)
 
 TEST_F(SelectExtensionsTest, F4ListsTheFolderAgainOnlyAfterOk)
 {
-    installerLanceursDialogues();
+    lanceurs = lanceursProgramme();
     demarrer();
     ASSERT_TRUE(f->mnuSelectExtensions->isEnabled());
     EXPECT_EQ(f->mnuSelectExtensions->shortcut(), QKeySequence(Qt::Key_F4));

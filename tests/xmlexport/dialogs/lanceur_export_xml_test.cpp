@@ -31,11 +31,7 @@ protected:
     {
         reinitialiserEtatFenetre();
     }
-    void TearDown() override
-    {
-        f.reset();
-        lanceursDialogues() = LanceursDialogues{};
-    }
+    void TearDown() override { f.reset(); }
 
     // The window as the program starts it, over the test's program folder,
     // whose configuration remembers a folder of its own.
@@ -44,7 +40,9 @@ protected:
         const QString documents = dossier.file(QStringLiteral("documents"));
         ASSERT_TRUE(QDir().mkpath(documents));
         retenirDossierDemarrage(documents);
-        f = std::make_unique<frmVardolinDocsOffice>();
+        frmVardolinDocsOffice::Sources sources;
+        sources.lanceurs = lanceurs;
+        f = std::make_unique<frmVardolinDocsOffice>(nullptr, std::move(sources));
         f->relais.modeBatch = [](const QStringList&) { return 0; };
         ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
         f->show();
@@ -68,6 +66,7 @@ protected:
     }
 
     testsupport::ScopedProgramFolder dossier;
+    LanceursDialogues lanceurs;
     ScriptedInteraction boites;
     ScopedInteraction installee{boites};
     std::unique_ptr<frmVardolinDocsOffice> f;
@@ -82,7 +81,7 @@ TEST_F(LanceurExport, WithoutTheLauncherTheButtonAndItemStayOff)
 
 TEST_F(LanceurExport, ButtonAndF7OpenTheDialogModally)
 {
-    installerLanceursDialogues();
+    lanceurs = lanceursProgramme();
     demarrer();
     ASSERT_TRUE(f->cmdXML->isEnabled());
     ASSERT_TRUE(f->mnuExportXML->isEnabled());

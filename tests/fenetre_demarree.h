@@ -38,7 +38,6 @@ inline void reinitialiserEtatFenetre()
     etatPrincipal() = EtatPrincipal{};
     fichiersConfiguration() = FichiersConfiguration{};
     optionsConfiguration() = OptionsConfiguration{};
-    etatDialogues() = EtatDialogues{};
     TextesLangue().chargerAnglais();
     setOpeningFailureReport({});
 }

@@ -26,7 +26,9 @@ LanceursDialogues lanceursProgramme()
 
     // Configuration chooser and listed files.
     l.frmChoixFichierINI = ouvrirChoixFichierINI;
-    l.frmSelectExtensions = [](ContexteFenetre& f) { ouvrirSelectExtensions(&f.fenetre()); };
+    l.frmSelectExtensions = [](ContexteFenetre& f) {
+        f.dialogues.ExtensionsValidees = ouvrirSelectExtensions(&f.fenetre());
+    };
 
     // Displayed properties.
     l.frmConfigListeProprietes = ouvrirConfigListeProprietes;
@@ -35,7 +37,7 @@ LanceursDialogues lanceursProgramme()
     l.frmModifierProprietes = [](ContexteFenetre& f) {
         frmModifierProprietes dialogue(f.dossierListe(), etatPrincipal().EstNTFS, &f.fenetre());
         dialogue.exec();
-        etatDialogues().ProprietesModifiees = dialogue.ProprietesModifiees;
+        f.dialogues.ProprietesModifiees = dialogue.ProprietesModifiees;
     };
 
     // XML export.

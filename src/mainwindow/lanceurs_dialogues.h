@@ -8,8 +8,9 @@ class ContexteFenetre;
 
 // The modal dialogs and the commands of other windows the menus start. Each
 // entry shows its dialog (modally) or runs its command and returns when it is
-// done; the dialogs leave their answer in etatDialogues(). An entry left empty
-// keeps its menu item and button disabled (so their shortcut keys do nothing).
+// done; the dialogs leave their answer in the window's EtatDialogues. An
+// entry left empty keeps its menu item and button disabled (so their
+// shortcut keys do nothing).
 // The window holds its own table (ControlesFenetre::lanceurs), given when it
 // is built (frmVardolinDocsOffice::Sources): the program gives it every
 // launcher of installation_lanceurs.h, a test the ones it needs.

@@ -228,14 +228,14 @@ void cmdConfiguration_Click(ControlesFenetre& f)
 void mnuListeProprietes_Click(ControlesFenetre& f)
 {
     // A dialog that never reaches its load leaves no answer of an earlier run.
-    etatDialogues().ListeProprietesValidee = false;
+    f.dialogues.ListeProprietesValidee = false;
     if (lancer(f.lanceurs.frmConfigListeProprietes, f))
         apresListeProprietes(f);
 }
 
 void mnuSelectExtensions_Click(ControlesFenetre& f)
 {
-    etatDialogues().ExtensionsValidees = false;
+    f.dialogues.ExtensionsValidees = false;
     if (lancer(f.lanceurs.frmSelectExtensions, f))
         apresSelectExtensions(f);
 }
@@ -246,7 +246,7 @@ void mnuModifierProprietes_Click(ControlesFenetre& f)
     // whichever way the handler is reached.
     if (!f.mnuModifierProprietes->isEnabled() || !f.mnuModifierProprietes->isVisible())
         return;
-    etatDialogues().ProprietesModifiees = false;
+    f.dialogues.ProprietesModifiees = false;
     if (lancer(f.lanceurs.frmModifierProprietes, f))
         apresModifierProprietes(f);
 }
@@ -294,13 +294,13 @@ void apresChoixConfiguration(ControlesFenetre& f)
 
 void apresListeProprietes(ControlesFenetre& f)
 {
-    if (etatDialogues().ListeProprietesValidee)
+    if (f.dialogues.ListeProprietesValidee)
         f.actualiser();
 }
 
 void apresSelectExtensions(ControlesFenetre& f)
 {
-    if (!etatDialogues().ExtensionsValidees)
+    if (!f.dialogues.ExtensionsValidees)
         return;
     f.afficherSelection();
     f.fenetre().repaint();
@@ -310,7 +310,7 @@ void apresSelectExtensions(ControlesFenetre& f)
 void apresModifierProprietes(ControlesFenetre& f)
 {
     f.fenetre().repaint();
-    if (etatDialogues().ProprietesModifiees)
+    if (f.dialogues.ProprietesModifiees)
         f.actualiser();
 }
 

@@ -9,6 +9,7 @@
 #include "config/liste_cachee.h"
 #include "config/table_proprietes.h"
 #include "windowcontext/attente_fenetre.h"
+#include "windowcontext/etat_dialogues.h"
 #include "windowcontext/etat_colonnes.h"
 #include "scan/examinateur_scan.h"
 
@@ -32,4 +33,7 @@ struct EtatPartage {
     // The one owner of the controls a scan or a report disables while it
     // runs: what either decides for them meanwhile waits for the end.
     AttenteFenetre attenteFenetre;
+
+    // What the modal dialogs told the window when they closed.
+    EtatDialogues dialogues;
 };

@@ -315,21 +315,21 @@ TEST_F(MenusTest, LaunchersRefreshOnTheConfirmedFlagsOnly)
     };
     bool reponse = false;
     int ouvertures = 0;
-    lanceurs.frmConfigListeProprietes = [&](ContexteFenetre&) {
+    lanceurs.frmConfigListeProprietes = [&](ContexteFenetre& c) {
         ++ouvertures;
-        etatDialogues().ListeProprietesValidee = reponse;
+        c.dialogues.ListeProprietesValidee = reponse;
     };
-    lanceurs.frmSelectExtensions = [&](ContexteFenetre&) {
+    lanceurs.frmSelectExtensions = [&](ContexteFenetre& c) {
         ++ouvertures;
-        EXPECT_FALSE(etatDialogues().ExtensionsValidees);
+        EXPECT_FALSE(c.dialogues.ExtensionsValidees);
         optionsConfiguration().InclureTout = false;
         optionsConfiguration().InclurePDF = true;
-        etatDialogues().ExtensionsValidees = reponse;
+        c.dialogues.ExtensionsValidees = reponse;
     };
-    lanceurs.frmModifierProprietes = [&](ContexteFenetre&) {
+    lanceurs.frmModifierProprietes = [&](ContexteFenetre& c) {
         ++ouvertures;
-        EXPECT_FALSE(etatDialogues().ProprietesModifiees);
-        etatDialogues().ProprietesModifiees = reponse;
+        EXPECT_FALSE(c.dialogues.ProprietesModifiees);
+        c.dialogues.ProprietesModifiees = reponse;
     };
     demarrer();
     for (QAction* item : {f->mnuListeProprietes, f->mnuSelectExtensions, f->mnuModifierProprietes}) {

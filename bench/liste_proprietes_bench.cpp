@@ -38,7 +38,6 @@ void ListeProprietesOkChangesTheColumnCount(benchmark::State& state)
     etatPrincipal() = EtatPrincipal{};
     fichiersConfiguration() = FichiersConfiguration{};
     optionsConfiguration() = OptionsConfiguration{};
-    etatDialogues() = EtatDialogues{};
     TextesLangue().chargerAnglais();
     auto fenetre = std::make_unique<frmVardolinDocsOffice>();
     fenetre->relais.modeBatch = [](const QStringList&) { return 0; };

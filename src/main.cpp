@@ -30,8 +30,9 @@ int main(int argc, char** argv)
     SystemDesktopShell bureau;
     ScopedDesktopShell bureauInstalle(bureau);
 
-    installerLanceursDialogues();
-    frmVardolinDocsOffice fenetre;
+    frmVardolinDocsOffice::Sources sources;
+    sources.lanceurs = lanceursProgramme();
+    frmVardolinDocsOffice fenetre(nullptr, std::move(sources));
     if (const std::optional<int> fin = fenetre.Form_Initialize(arguments))
         return *fin;
     fenetre.show();

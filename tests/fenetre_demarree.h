@@ -1,21 +1,25 @@
 // A main window started over a temporary program folder, with scripted answers,
-// a recording shell and no launcher installed: the fixture the tests of the
+// a recording shell and the launchers the test gives: the fixture the tests of the
 // menus and of the settings dialogs share; and the fresh program state every
 // test of the main window starts from.
 #pragma once
 
+#include "config/configuration_files.h"
 #include "config/fichiers_configuration.h"
 #include "config/messages_reglages.h"
 #include "config/ini_access.h"
 #include "config/options_configuration.h"
+#include "config/table_cles.h"
 #include "config/textes_interface.h"
 #include "fakes/recording_shell.h"
 #include "fakes/scripted_interaction.h"
 #include "windowcontext/etat_dialogues.h"
 #include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
+#include "mainwindow/installation_lanceurs.h"
 #include "mainwindow/menus_principal.h"
 #include "platform/interaction.h"
+#include "platform/program_folder.h"
 #include "platform/shell.h"
 
 #include "test_support.h"
@@ -29,14 +33,12 @@
 #include <memory>
 
 // The program's state as at start-up, before the window is built: no
-// configuration read, no dialog answered, no launcher installed, English texts.
+// configuration read, no dialog answered, English texts.
 inline void reinitialiserEtatFenetre()
 {
     etatPrincipal() = EtatPrincipal{};
     fichiersConfiguration() = FichiersConfiguration{};
     optionsConfiguration() = OptionsConfiguration{};
-    etatDialogues() = EtatDialogues{};
-    lanceursDialogues() = LanceursDialogues{};
     TextesLangue().chargerAnglais();
     setOpeningFailureReport({});
     oublierReglagesNonEcrits();
@@ -44,22 +46,35 @@ inline void reinitialiserEtatFenetre()
 
 // The fresh program state for a fixture that holds its window as a member:
 // derived from before the window, it resets the state before the window is
-// built and drops the window's dialog launchers once the window is gone.
+// built and the texts once the window is gone.
 struct EtatFenetreInitial {
     EtatFenetreInitial() { reinitialiserEtatFenetre(); }
-    ~EtatFenetreInitial()
-    {
-        lanceursDialogues() = LanceursDialogues{};
-        TextesLangue().chargerAnglais();
-    }
+    ~EtatFenetreInitial() { TextesLangue().chargerAnglais(); }
     EtatFenetreInitial(const EtatFenetreInitial&) = delete;
     EtatFenetreInitial& operator=(const EtatFenetreInitial&) = delete;
 };
 
+// Makes the configuration the program folder names remember `dossier`,
+// unless it remembers a folder already: the first activation of a window
+// started there opens a folder of the test's own, never the folder the test
+// program runs in (the remembered folder's default).
+inline void retenirDossierDemarrage(const QString& dossier)
+{
+    FichiersConfiguration fichiers;
+    fichiers.NomConfiguration = lireChoixConfiguration(cheminChoixConfiguration(programFolder())).Nom;
+    definirCheminsConfiguration(fichiers, programFolder());
+    if (LireINI(reglages::configuration::Repertoire, fichiers.FichierINI).isEmpty()) {
+        ASSERT_TRUE(EcrireINI(reglages::configuration::Repertoire, dossier, fichiers.FichierINI));
+    }
+}
+
 // The main window as the program starts it: loaded without a batch run,
-// shown and active; then `dossier` listed with automatic update on.
+// shown and active (its first activation opens the remembered folder,
+// `dossier` unless the test's configuration names another); then `dossier`
+// listed with automatic update on.
 inline void demarrerFenetre(frmVardolinDocsOffice& f, const QString& dossier)
 {
+    retenirDossierDemarrage(dossier);
     f.relais.modeBatch = [](const QStringList&) { return 0; };
     ASSERT_EQ(f.Form_Initialize({}), std::nullopt);
     // Shown first: the first activation opens the last folder.
@@ -72,9 +87,14 @@ inline void demarrerFenetre(frmVardolinDocsOffice& f, const QString& dossier)
     QApplication::processEvents();
 }
 
-inline void demarrerFenetre(std::unique_ptr<frmVardolinDocsOffice>& f, const QString& dossier)
+// The same for a window built here, with the dialogs and commands its menus
+// start (none by default).
+inline void demarrerFenetre(std::unique_ptr<frmVardolinDocsOffice>& f, const QString& dossier,
+                            LanceursDialogues lanceurs = {})
 {
-    f = std::make_unique<frmVardolinDocsOffice>();
+    frmVardolinDocsOffice::Sources sources;
+    sources.lanceurs = std::move(lanceurs);
+    f = std::make_unique<frmVardolinDocsOffice>(nullptr, std::move(sources));
     demarrerFenetre(*f, dossier);
 }
 
@@ -84,7 +104,6 @@ protected:
     void TearDown() override
     {
         f.reset();
-        lanceursDialogues() = LanceursDialogues{};
         TextesLangue().chargerAnglais();
     }
 
@@ -95,14 +114,19 @@ protected:
         ASSERT_TRUE(EcrireINI(section, cle, valeur, dossier.file(nom)));
     }
 
-    // Starts the window on a folder holding one file, listed.
+    // Starts the window on a folder holding one file, listed; the folder is
+    // also the one the configuration remembers, which the window's first
+    // activation opens.
     void demarrer()
     {
-        f = std::make_unique<frmVardolinDocsOffice>();
-        f->relais.modeBatch = [](const QStringList&) { return 0; };
-        ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
         liste = dossier.file(QStringLiteral("liste"));
         ASSERT_TRUE(testsupport::writeFile(liste + QStringLiteral("/a.txt"), "a"));
+        retenirDossierDemarrage(liste);
+        frmVardolinDocsOffice::Sources sources;
+        sources.lanceurs = lanceurs;
+        f = std::make_unique<frmVardolinDocsOffice>(nullptr, std::move(sources));
+        f->relais.modeBatch = [](const QStringList&) { return 0; };
+        ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
         f->parcours->MAJAutomatique = true;
         ASSERT_TRUE(f->parcours->ouvrirDossier(liste));
         ASSERT_EQ(f->Chemins->path(), liste);
@@ -120,6 +144,9 @@ protected:
     }
 
     testsupport::ScopedProgramFolder dossier;
+    // The dialogs and commands the window's menus start, given when demarrer
+    // builds it: none unless the test sets some (lanceursProgramme(): all).
+    LanceursDialogues lanceurs;
     ScriptedInteraction boites;
     ScopedInteraction installee{boites};
     RecordingShell shell;

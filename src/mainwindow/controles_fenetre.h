@@ -4,6 +4,7 @@
 #pragma once
 
 #include "windowcontext/contexte_fenetre.h"
+#include "mainwindow/lanceurs_dialogues.h"
 #include "platform/widgets/drive_list.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_list.h"
@@ -21,6 +22,10 @@
 
 class ControlesFenetre : public ContexteFenetre {
 public:
+    // The dialogs and commands the menus and buttons start; an entry left
+    // empty keeps its item and button disabled.
+    LanceursDialogues lanceurs;
+
     // ---- Controls ----
     QPushButton* cmdConfiguration = nullptr;
     QLabel* lblConfiguration = nullptr;

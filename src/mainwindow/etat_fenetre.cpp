@@ -6,36 +6,19 @@
 
 #include <algorithm>
 
-namespace {
-
-bool actif(const QObject* o)
+QList<QObject*> frmVardolinDocsOffice::controlesAttenteRapport() const
 {
-    if (const auto* w = qobject_cast<const QWidget*>(o))
-        return w->isEnabled();
-    return static_cast<const QAction*>(o)->isEnabled();
+    return {cmdHTML, cmdCSV, cmdWord, cmdHTMLEnsemble, mnuActions->menuAction()};
 }
-
-void activer(QObject* o, bool oui)
-{
-    if (auto* w = qobject_cast<QWidget*>(o))
-        w->setEnabled(oui);
-    else
-        static_cast<QAction*>(o)->setEnabled(oui);
-}
-
-} // namespace
 
 void frmVardolinDocsOffice::montrerAttente(bool attente)
 {
     if (attente) {
         if (attente_++ > 0)
             return;
-        actifsAvantAttente_.clear();
-        for (QObject* o : std::initializer_list<QObject*>{cmdHTML, cmdCSV, cmdWord, cmdHTMLEnsemble,
-                                                          mnuActions->menuAction()}) {
-            actifsAvantAttente_.append({o, actif(o)});
-            activer(o, false);
-        }
+        // Held until the end, whatever a scan run meanwhile decides for them;
+        // a command that does not exist stays disabled afterwards.
+        attenteFenetre.retenir(controlesAttenteRapport());
         lblNbFichiers->hide();
         lblNbDocuments->hide();
         lblWait->setText(TexteMain(58));
@@ -45,14 +28,11 @@ void frmVardolinDocsOffice::montrerAttente(bool attente)
     }
     if (attente_ == 0 || --attente_ > 0)
         return;
-    // Controls come back as they were: a command that does not exist stays disabled.
-    for (const auto& [o, etait] : std::as_const(actifsAvantAttente_))
-        if (o)
-            activer(o, etait);
-    actifsAvantAttente_.clear();
+    // "Please wait..." goes before any command comes back.
     lblWait->hide();
     lblNbFichiers->show();
     lblNbDocuments->show();
+    attenteFenetre.relacher(controlesAttenteRapport());
     repaint();
 }
 
@@ -64,8 +44,8 @@ void frmVardolinDocsOffice::montrerProgression(int valeur, int maximum)
 
 void frmVardolinDocsOffice::montrerDansEnsemble(bool dansEnsemble)
 {
-    cmdAjouterEnsemble->setEnabled(!dansEnsemble);
-    cmdSupprimerEnsemble->setEnabled(dansEnsemble);
+    attenteFenetre.decider(cmdAjouterEnsemble, !dansEnsemble);
+    attenteFenetre.decider(cmdSupprimerEnsemble, dansEnsemble);
 }
 
 bool frmVardolinDocsOffice::permettreMiseAJourAutomatique(bool permise)

@@ -67,6 +67,7 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent, Sources sources)
     : QMainWindow(parent)
     , sources_(std::move(sources))
 {
+    lanceurs = std::move(sources_.lanceurs);
     setObjectName(QStringLiteral("frmVardolinDocsOffice"));
     construireControles();
     construireMenus();
@@ -425,7 +426,7 @@ void frmVardolinDocsOffice::brancherParcours()
     c.boutonsRapports = {cmdHTML, cmdCSV};
     c.menusRapports = {mnuActionsHTML, mnuActionsCSV};
     // The word-processor report joins them only where a command stands behind it.
-    if (lanceursDialogues().cmdWord_Click) {
+    if (lanceurs.cmdWord_Click) {
         c.boutonsRapports << cmdWord;
         c.menusRapports << mnuActionsWord;
     }

@@ -20,13 +20,15 @@
 class frmVardolinDocsOffice : public QMainWindow, public ControlesFenetre {
     Q_OBJECT
 public:
-    // What the window's drive list and scan take from outside the window, in
-    // place of the system's (tests): the mounted volumes, and a change to the
+    // What the window takes from outside: the dialogs and commands its menus
+    // start (none by default: the program gives lanceursProgramme()); and in
+    // place of the system's (tests), the mounted volumes and a change to the
     // scan's sources (readers, named streams, folders) made just before the
     // scan is built.
     struct Sources {
         const volumes::VolumeSource* volumes = nullptr;
         std::function<void(ParcoursFenetre::Branchements&)> ajusterParcours;
+        LanceursDialogues lanceurs;
     };
 
     explicit frmVardolinDocsOffice(QWidget* parent = nullptr);
@@ -125,10 +127,10 @@ private:
     int twips(int pixels) const;
 
     Sources sources_;
-    // The report's wait state: how deep, and the enabled state of each of its
-    // controls before it.
+    // The report's wait state: how deep, and the controls it holds (through
+    // the shared state's AttenteFenetre, which the scan's wait shares).
     int attente_ = 0;
-    QList<QPair<QPointer<QObject>, bool>> actifsAvantAttente_;
+    QList<QObject*> controlesAttenteRapport() const;
     QWidget* zone_ = nullptr;                 // the client area
     QList<QWidget*> controlesHaut_;          // hidden while the grid fills the window
     int hautGrilleTwips_ = 2400;

@@ -19,14 +19,16 @@
 #include "settings/frm_select_extensions.h"
 #include "xmlexport/dialogs/frm_export_xml.h"
 
-void installerLanceursDialogues()
+LanceursDialogues lanceursProgramme()
 {
-    LanceursDialogues& l = lanceursDialogues();
+    LanceursDialogues l;
     // Each block connects the dialogs of one part of the program.
 
     // Configuration chooser and listed files.
     l.frmChoixFichierINI = ouvrirChoixFichierINI;
-    l.frmSelectExtensions = [](ContexteFenetre& f) { ouvrirSelectExtensions(&f.fenetre()); };
+    l.frmSelectExtensions = [](ContexteFenetre& f) {
+        f.dialogues.ExtensionsValidees = ouvrirSelectExtensions(&f.fenetre());
+    };
 
     // Displayed properties.
     l.frmConfigListeProprietes = ouvrirConfigListeProprietes;
@@ -35,7 +37,7 @@ void installerLanceursDialogues()
     l.frmModifierProprietes = [](ContexteFenetre& f) {
         frmModifierProprietes dialogue(f.dossierListe(), etatPrincipal().EstNTFS, &f.fenetre());
         dialogue.exec();
-        etatDialogues().ProprietesModifiees = dialogue.ProprietesModifiees;
+        f.dialogues.ProprietesModifiees = dialogue.ProprietesModifiees;
     };
 
     // XML export.
@@ -72,5 +74,5 @@ void installerLanceursDialogues()
     l.cmdAjouterEnsemble_Click = cmdAjouterEnsemble_Click;
     l.cmdSupprimerEnsemble_Click = cmdSupprimerEnsemble_Click;
 
-    (void)l;
+    return l;
 }

@@ -1,5 +1,8 @@
-// Connects the main window's menu items and buttons to the modal dialogs and the
-// commands of the other windows. Called once, before the main window is built.
+// The launchers of the program's own dialogs and of the commands of the other
+// windows, which the main window's menu items and buttons start: given to the
+// window when it is built.
 #pragma once
 
-void installerLanceursDialogues();
+#include "mainwindow/lanceurs_dialogues.h"
+
+LanceursDialogues lanceursProgramme();

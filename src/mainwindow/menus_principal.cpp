@@ -56,12 +56,6 @@ void messageInformation(const QString& texte)
 
 } // namespace
 
-LanceursDialogues& lanceursDialogues()
-{
-    static LanceursDialogues lanceurs;
-    return lanceurs;
-}
-
 ContexteActions contexteActions(ControlesFenetre& f)
 {
     ContexteActions c;
@@ -222,7 +216,7 @@ void mnuAide_Click(ControlesFenetre&)
 
 void mnuChoixFichierINI_Click(ControlesFenetre& f)
 {
-    if (lancer(lanceursDialogues().frmChoixFichierINI, f))
+    if (lancer(f.lanceurs.frmChoixFichierINI, f))
         apresChoixConfiguration(f);
 }
 
@@ -234,15 +228,15 @@ void cmdConfiguration_Click(ControlesFenetre& f)
 void mnuListeProprietes_Click(ControlesFenetre& f)
 {
     // A dialog that never reaches its load leaves no answer of an earlier run.
-    etatDialogues().ListeProprietesValidee = false;
-    if (lancer(lanceursDialogues().frmConfigListeProprietes, f))
+    f.dialogues.ListeProprietesValidee = false;
+    if (lancer(f.lanceurs.frmConfigListeProprietes, f))
         apresListeProprietes(f);
 }
 
 void mnuSelectExtensions_Click(ControlesFenetre& f)
 {
-    etatDialogues().ExtensionsValidees = false;
-    if (lancer(lanceursDialogues().frmSelectExtensions, f))
+    f.dialogues.ExtensionsValidees = false;
+    if (lancer(f.lanceurs.frmSelectExtensions, f))
         apresSelectExtensions(f);
 }
 
@@ -252,34 +246,34 @@ void mnuModifierProprietes_Click(ControlesFenetre& f)
     // whichever way the handler is reached.
     if (!f.mnuModifierProprietes->isEnabled() || !f.mnuModifierProprietes->isVisible())
         return;
-    etatDialogues().ProprietesModifiees = false;
-    if (lancer(lanceursDialogues().frmModifierProprietes, f))
+    f.dialogues.ProprietesModifiees = false;
+    if (lancer(f.lanceurs.frmModifierProprietes, f))
         apresModifierProprietes(f);
 }
 
 void mnuExportXML_Click(ControlesFenetre& f)
 {
-    lancer(lanceursDialogues().frmExportXML, f);
+    lancer(f.lanceurs.frmExportXML, f);
 }
 
 void cmdXML_Click(ControlesFenetre& f)
 {
-    lancer(lanceursDialogues().frmExportXML, f);
+    lancer(f.lanceurs.frmExportXML, f);
 }
 
 void mnuColonnes_Click(ControlesFenetre& f)
 {
-    lancer(lanceursDialogues().frmColonnesHTML, f);
+    lancer(f.lanceurs.frmColonnesHTML, f);
 }
 
 void mnuConfigurationHTML_Click(ControlesFenetre& f)
 {
-    lancer(lanceursDialogues().frmOptionsHTML, f);
+    lancer(f.lanceurs.frmOptionsHTML, f);
 }
 
 void mnuHypertext_Click(ControlesFenetre& f)
 {
-    lancer(lanceursDialogues().frmSubstitutionsPaths, f);
+    lancer(f.lanceurs.frmSubstitutionsPaths, f);
 }
 
 void apresChoixConfiguration(ControlesFenetre& f)
@@ -300,13 +294,13 @@ void apresChoixConfiguration(ControlesFenetre& f)
 
 void apresListeProprietes(ControlesFenetre& f)
 {
-    if (etatDialogues().ListeProprietesValidee)
+    if (f.dialogues.ListeProprietesValidee)
         f.actualiser();
 }
 
 void apresSelectExtensions(ControlesFenetre& f)
 {
-    if (!etatDialogues().ExtensionsValidees)
+    if (!f.dialogues.ExtensionsValidees)
         return;
     f.afficherSelection();
     f.fenetre().repaint();
@@ -316,7 +310,7 @@ void apresSelectExtensions(ControlesFenetre& f)
 void apresModifierProprietes(ControlesFenetre& f)
 {
     f.fenetre().repaint();
-    if (etatDialogues().ProprietesModifiees)
+    if (f.dialogues.ProprietesModifiees)
         f.actualiser();
 }
 
@@ -364,17 +358,17 @@ void mnuActionsCSV_Click(ControlesFenetre& f)
 
 void mnuActionsWord_Click(ControlesFenetre& f)
 {
-    lancer(lanceursDialogues().cmdWord_Click, f);
+    lancer(f.lanceurs.cmdWord_Click, f);
 }
 
 void mnuActionsEditListeTableaux_Click(ControlesFenetre& f)
 {
-    lancer(lanceursDialogues().cmdEditerEnsemble_Click, f);
+    lancer(f.lanceurs.cmdEditerEnsemble_Click, f);
 }
 
 void mnuActionsListeTableaux_Click(ControlesFenetre& f)
 {
-    lancer(lanceursDialogues().cmdHTMLEnsemble_Click, f);
+    lancer(f.lanceurs.cmdHTMLEnsemble_Click, f);
 }
 
 // ---- Connections ----
@@ -429,9 +423,9 @@ void brancherMenus(ControlesFenetre& f)
     QObject::connect(f.cmdEditerEnsemble, &QPushButton::clicked, fenetre, [&f] { mnuActionsEditListeTableaux_Click(f); });
     QObject::connect(f.cmdHTMLEnsemble, &QPushButton::clicked, fenetre, [&f] { mnuActionsListeTableaux_Click(f); });
     QObject::connect(f.cmdAjouterEnsemble, &QPushButton::clicked, fenetre,
-                     [&f] { lancer(lanceursDialogues().cmdAjouterEnsemble_Click, f); });
+                     [&f] { lancer(f.lanceurs.cmdAjouterEnsemble_Click, f); });
     QObject::connect(f.cmdSupprimerEnsemble, &QPushButton::clicked, fenetre,
-                     [&f] { lancer(lanceursDialogues().cmdSupprimerEnsemble_Click, f); });
+                     [&f] { lancer(f.lanceurs.cmdSupprimerEnsemble_Click, f); });
 
     // mnuActionsActualiser is connected with the Refresh button by the scan.
     brancher(f.mnuActionsOuvrir, mnuActionsOuvrir_Click);
@@ -445,7 +439,7 @@ void brancherMenus(ControlesFenetre& f)
     brancher(f.mnuActionsListeTableaux, mnuActionsListeTableaux_Click);
 
     // What is not available yet stays disabled, its shortcut key with it.
-    const LanceursDialogues& l = lanceursDialogues();
+    const LanceursDialogues& l = f.lanceurs;
     const std::pair<QAction*, bool> disponibles[] = {
         {f.mnuChoixFichierINI, bool(l.frmChoixFichierINI)},
         {f.mnuListeProprietes, bool(l.frmConfigListeProprietes)},

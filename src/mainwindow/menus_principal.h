@@ -6,36 +6,12 @@
 #pragma once
 
 #include "mainwindow/actions_fichiers.h"
+#include "mainwindow/lanceurs_dialogues.h"
 
 #include <functional>
 
 class ContexteFenetre;
 class ControlesFenetre;
-
-// The modal dialogs and the commands of other windows the menus start. Each
-// entry shows its dialog (modally) or runs its command and returns when it is
-// done; the dialogs leave their answer in etatDialogues(). An entry left empty
-// keeps its menu item and button disabled (so their shortcut keys do nothing).
-// Entries are set before the main window is built.
-struct LanceursDialogues {
-    using Lanceur = std::function<void(ContexteFenetre&)>;
-    Lanceur frmChoixFichierINI;        // configuration chooser
-    Lanceur frmConfigListeProprietes;  // displayed properties
-    Lanceur frmSelectExtensions;       // listed files
-    Lanceur frmModifierProprietes;     // batch property modification
-    Lanceur frmExportXML;              // XML export
-    Lanceur frmColonnesHTML;           // report column order
-    Lanceur frmOptionsHTML;            // HTML report options
-    Lanceur frmSubstitutionsPaths;     // path substitutions
-    Lanceur cmdWord_Click;             // the Word report
-    Lanceur cmdEditerEnsemble_Click;   // the report set editor
-    Lanceur cmdHTMLEnsemble_Click;     // the combined HTML page of the report set
-    Lanceur cmdAjouterEnsemble_Click;  // "+": the shown folder into the report set
-    Lanceur cmdSupprimerEnsemble_Click; // "-": the shown folder out of the report set
-};
-
-// The program-wide instance.
-LanceursDialogues& lanceursDialogues();
 
 // The file actions' view of the window: its grid, the shown folder (lblDossier),
 // the short names of the listed files (lstDocuments through a row's RowData) and

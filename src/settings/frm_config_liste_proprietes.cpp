@@ -154,7 +154,7 @@ void frmConfigListeProprietes::construire()
 
 void frmConfigListeProprietes::Form_Load()
 {
-    EtatDialogues& etat = etatDialogues();
+    EtatDialogues& etat = principale_.dialogues;
     etat.ListeProprietesValidee = false;
 
     // Texts.
@@ -243,7 +243,7 @@ void frmConfigListeProprietes::Form_Load()
 
 void frmConfigListeProprietes::TabStripProps_Click()
 {
-    EtatDialogues& etat = etatDialogues();
+    EtatDialogues& etat = principale_.dialogues;
     const int onglet = TabStripProps->currentIndex() + 1;
     if (onglet == etat.OngletProprietes || onglet < 1)
         return;
@@ -337,12 +337,12 @@ void frmConfigListeProprietes::cmdOK_Click()
     }
 
     principale_.chargerProprietes();
-    if (principale_.legendesColonnes().size() == etatDialogues().NbColonnesGrille)
+    if (principale_.legendesColonnes().size() == principale_.dialogues.NbColonnesGrille)
         principale_.lireLargeursColonnes();
     else
         principale_.initialiserLargeursColonnes();
 
-    etatDialogues().ListeProprietesValidee = true;
+    principale_.dialogues.ListeProprietesValidee = true;
     accept();
 }
 

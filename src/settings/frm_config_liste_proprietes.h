@@ -2,7 +2,7 @@
 // can show, on seven tabs, with the user-defined rows; equivalent boxes of the
 // different tabs tick and untick together. OK stores the choice in one write,
 // rebuilds the grid's columns and tells the main window to list its folder
-// again (etatDialogues().ListeProprietesValidee).
+// again (the window's dialogues.ListeProprietesValidee).
 #pragma once
 
 #include "settings/c_tooltip.h"

@@ -183,7 +183,6 @@ void frmSelectExtensions::cmdOK_Click()
         return;
     }
     optionsConfiguration() = nouvelles;
-    etatDialogues().ExtensionsValidees = true;
     accept();
 }
 
@@ -192,8 +191,8 @@ void frmSelectExtensions::cmdAnnuler_Click()
     reject();
 }
 
-void ouvrirSelectExtensions(QWidget* parent)
+bool ouvrirSelectExtensions(QWidget* parent)
 {
     frmSelectExtensions dialogue(parent);
-    dialogue.exec();
+    return dialogue.exec() == QDialog::Accepted;
 }

@@ -1,7 +1,7 @@
 // The file selection dialog: files by the kinds of metadata gathered, by two
 // extension lists, or all files; and whether hidden files are listed. OK
-// stores the eleven keys in one write and tells the main window
-// (etatDialogues().ExtensionsValidees).
+// stores the eleven keys in one write and closes the dialog accepted, which
+// tells the main window to list its folder again.
 #pragma once
 
 #include "config/selection_fichiers.h"
@@ -45,5 +45,6 @@ private:
     selectionfichiers::Saisie saisie() const;
 };
 
-// Shows the dialog modally over a window (the launcher of its menu item).
-void ouvrirSelectExtensions(QWidget* parent);
+// Shows the dialog modally over a window (the launcher of its menu item);
+// true when OK stored a new selection.
+bool ouvrirSelectExtensions(QWidget* parent);

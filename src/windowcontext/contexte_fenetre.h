@@ -86,8 +86,10 @@ public:
 
     // ---- What the other windows show in the main window ----
     // The wait state of a report: the report buttons and the Tools menu
-    // disabled, "Please wait..." in place of the counters; false puts every
-    // control back as it was. Calls nest: the outermost pair counts.
+    // disabled, "Please wait..." in place of the counters, whatever a scan
+    // run meanwhile decides for them; false gives each control back the
+    // state decided last (the one it had, when nothing was decided). Calls
+    // nest: the outermost pair counts.
     virtual void montrerAttente(bool attente) = 0;
     // A report's progress on the window's progress bar.
     virtual void montrerProgression(int valeur, int maximum) = 0;

@@ -1,5 +1,6 @@
 // What the main window's modal dialogs tell it when they close: the flags its
 // menu launchers read to decide whether the shown folder must be listed again.
+// The window holds it in the state it shares (EtatPartage::dialogues).
 #pragma once
 
 struct EtatDialogues {
@@ -16,10 +17,3 @@ struct EtatDialogues {
     // The tab that dialog opens on (1 to 7), kept for the program's run.
     int OngletProprietes = 1;
 };
-
-// The program-wide instance.
-inline EtatDialogues& etatDialogues()
-{
-    static EtatDialogues etat;
-    return etat;
-}

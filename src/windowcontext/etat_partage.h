@@ -1,12 +1,15 @@
 // The state the main window owns and shares with the other windows and with
 // its own scan: the hidden lists, the columns in force, the sort and width
-// state of the grid and the examination of each file. The window's context
+// state of the grid, the examination of each file and the wait state of its
+// controls. The window's context
 // (contexte_fenetre.h) offers it to the other windows; the scan's window side
 // (parcours_fenetre.h) reads it at each scan.
 #pragma once
 
 #include "config/liste_cachee.h"
 #include "config/table_proprietes.h"
+#include "windowcontext/attente_fenetre.h"
+#include "windowcontext/etat_dialogues.h"
 #include "windowcontext/etat_colonnes.h"
 #include "scan/examinateur_scan.h"
 
@@ -26,4 +29,11 @@ struct EtatPartage {
     // The readers or property sets of one file, and the grid row made of it,
     // with the settings of the scan in force.
     ExaminateurScan examinateur;
+
+    // The one owner of the controls a scan or a report disables while it
+    // runs: what either decides for them meanwhile waits for the end.
+    AttenteFenetre attenteFenetre;
+
+    // What the modal dialogs told the window when they closed.
+    EtatDialogues dialogues;
 };

@@ -235,48 +235,32 @@ void ParcoursFenetre::afficherDossier(const QString& dossier)
         c_.lblDossier->setText(nativepath::shown(dossier));
 }
 
+QList<QObject*> ParcoursFenetre::controlesAttente() const
+{
+    QList<QObject*> controles{c_.cmdDemarrer,         c_.Chemins,   c_.Lecteurs, c_.cmdParcourir,
+                              c_.cmdAjouterEnsemble, c_.cmdSupprimerEnsemble, c_.mnuFullGrid,
+                              c_.mnuActionsActualiser};
+    for (QWidget* w : c_.boutonsRapports + c_.autresBoutons)
+        controles << w;
+    for (QAction* a : c_.menusRapports + c_.autresMenus)
+        controles << a;
+    controles.removeAll(nullptr);
+    return controles;
+}
+
 void ParcoursFenetre::etatAttente(bool attente)
 {
+    AttenteFenetre& a = etat_.attenteFenetre;
     if (attente) {
-        widgetsAttente_.clear();
-        actionsAttente_.clear();
-        QList<QWidget*> widgets{c_.cmdDemarrer, c_.Chemins, c_.Lecteurs, c_.cmdParcourir,
-                                c_.cmdAjouterEnsemble, c_.cmdSupprimerEnsemble};
-        widgets += c_.boutonsRapports;
-        widgets += c_.autresBoutons;
-        QList<QAction*> actions{c_.mnuFullGrid, c_.mnuActionsActualiser};
-        actions += c_.menusRapports;
-        actions += c_.autresMenus;
-        for (QWidget* w : widgets) {
-            if (!w)
-                continue;
-            widgetsAttente_.append({w, w->isEnabled()});
-            w->setEnabled(false);
-        }
-        for (QAction* a : actions) {
-            if (!a)
-                continue;
-            actionsAttente_.append({a, a->isEnabled()});
-            a->setEnabled(false);
-        }
+        a.retenir(controlesAttente());
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return;
     }
-    for (const auto& [w, actif] : widgetsAttente_)
-        if (w)
-            w->setEnabled(actif);
-    for (const auto& [a, actif] : actionsAttente_)
-        if (a)
-            a->setEnabled(actif);
-    widgetsAttente_.clear();
-    actionsAttente_.clear();
+    a.relacher(controlesAttente());
     // The four controls of the wait state are always enabled at its end.
-    for (QWidget* w : {static_cast<QWidget*>(c_.cmdDemarrer), static_cast<QWidget*>(c_.Chemins)})
-        if (w)
-            w->setEnabled(true);
-    for (QAction* a : {c_.mnuFullGrid, c_.mnuActionsActualiser})
-        if (a)
-            a->setEnabled(true);
+    for (QObject* c : std::initializer_list<QObject*>{c_.cmdDemarrer, c_.Chemins, c_.mnuFullGrid,
+                                                      c_.mnuActionsActualiser})
+        a.decider(c, true);
     QApplication::restoreOverrideCursor();
 }
 
@@ -452,14 +436,13 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
                                                               texte(46), texte(47)));
     // The wait state ends first, so that what follows decides the report buttons' state.
     etatAttente(false);
-    // Report buttons, sort.
+    // Report buttons, sort. While a report runs (the report set scans its
+    // folders) they keep its wait state and take this state at its end.
     const bool lignes = NbDocuments > 0;
     for (QWidget* w : c_.boutonsRapports)
-        if (w)
-            w->setEnabled(lignes);
+        etat_.attenteFenetre.decider(w, lignes);
     for (QAction* a : c_.menusRapports)
-        if (a)
-            a->setEnabled(lignes);
+        etat_.attenteFenetre.decider(a, lignes);
     if (lignes && grille)
         TrierDeNouveau(*grille, etat_.etatColonnes);
     // The grid paints again, without a highlighted selection.
@@ -469,16 +452,16 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
     }
     // Report-set buttons: the folder is in the list when one entry names it exactly.
     if (c_.cmdAjouterEnsemble && c_.cmdSupprimerEnsemble) {
-        c_.cmdAjouterEnsemble->setEnabled(true);
-        c_.cmdSupprimerEnsemble->setEnabled(false);
+        bool dansEnsemble = false;
         const QString& dossier = contexte.dossier;
         for (const QString& entree : etat_.lstTableaux.items()) {
             if (memeDossier(entree, dossier)) {
-                c_.cmdAjouterEnsemble->setEnabled(false);
-                c_.cmdSupprimerEnsemble->setEnabled(true);
+                dansEnsemble = true;
                 break;
             }
         }
+        etat_.attenteFenetre.decider(c_.cmdAjouterEnsemble, !dansEnsemble);
+        etat_.attenteFenetre.decider(c_.cmdSupprimerEnsemble, dansEnsemble);
     }
     // The folder label and the progress bar as at rest.
     couleurTexteNormale(c_.lblDossier);

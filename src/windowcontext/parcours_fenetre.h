@@ -147,6 +147,9 @@ private:
     // The scan's options from the configuration and the columns in force, and
     // the examination's settings with them, taken at the start of each scan.
     parcours::OptionsParcours prendreReglages();
+    // The controls the scan's wait state holds, and that state (through the
+    // shared state's AttenteFenetre, also a report's).
+    QList<QObject*> controlesAttente() const;
     void etatAttente(bool attente);
     void prendreInfosVolume(const QString& dossier, bool toujours);
     void finParcours(const parcours::ResultatParcours& resultat, const parcours::OptionsParcours& options,
@@ -160,7 +163,4 @@ private:
     QString allerA_;         // Browse's folder, opened in place of the drive's own
     bool enCours_ = false;
     std::function<void()> fermetureDifferee_;
-    // Enabled states saved by the wait state.
-    QList<QPair<QPointer<QWidget>, bool>> widgetsAttente_;
-    QList<QPair<QPointer<QAction>, bool>> actionsAttente_;
 };

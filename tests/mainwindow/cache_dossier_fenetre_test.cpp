@@ -2,12 +2,14 @@
 // extended attributes) belongs to the folder, through the main window: a
 // folder made again at a renamed folder's path lists its own files, the
 // renamed folder still reads its rows, a deleted folder's cache file goes.
+#include "config/fichiers_configuration.h"
 #include "config/options_configuration.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "windowcontext/parcours_fenetre.h"
 #include "platform/named_streams.h"
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_list.h"
+#include "fenetre_demarree.h"
 #include "test_support.h"
 
 #include <QDateTime>
@@ -44,14 +46,18 @@ public:
 
 // The main window over the real named streams, with a private store for the
 // rows kept outside the folders. Values over 1000 bytes go there whatever the
-// file system would keep in an attribute.
+// file system would keep in an attribute. It starts as the program does,
+// over a program folder of its own whose configuration remembers `a`.
 struct BancCache {
+    testsupport::ScopedProgramFolder programme;
     QTemporaryDir racine;
     QTemporaryDir magasin;
     UnVolume volume;
     ExaminateurNoteur examinateur;
     namedstreams::AttributeStreams flux{magasin.path()};
     const OptionsConfiguration optionsAvant = std::exchange(optionsConfiguration(), OptionsConfiguration{});
+    const FichiersConfiguration fichiersAvant = std::exchange(fichiersConfiguration(), FichiersConfiguration{});
+    const EtatPrincipal etatAvant = std::exchange(etatPrincipal(), EtatPrincipal{});
 
     frmVardolinDocsOffice fenetre{nullptr, frmVardolinDocsOffice::Sources{&volume,
                                                                           [this](ParcoursFenetre::Branchements& b) {
@@ -71,6 +77,9 @@ struct BancCache {
         QDir().mkpath(dossierA);
         volume.racine = racine.path();
         fenetre.Lecteurs->refreshDrives();
+        retenirDossierDemarrage(dossierA);
+        fenetre.relais.modeBatch = [](const QStringList&) { return 0; };
+        EXPECT_EQ(fenetre.Form_Initialize({}), std::nullopt);
         optionsConfiguration().UtiliserCacheNTFS = true;
         fenetre.proprietes.definition.NomFluxCache = ":meta.TI";
         gridFiles->setCols(2);
@@ -79,7 +88,12 @@ struct BancCache {
         flux.setLimits(limites);
     }
 
-    ~BancCache() { optionsConfiguration() = optionsAvant; }
+    ~BancCache()
+    {
+        optionsConfiguration() = optionsAvant;
+        fichiersConfiguration() = fichiersAvant;
+        etatPrincipal() = etatAvant;
+    }
 
     bool gardeLesAttributs() const
     {

@@ -15,6 +15,7 @@
 #include "platform/native_path.h"
 #include "platform/program_folder.h"
 
+#include "fenetre_demarree.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -48,12 +49,24 @@ protected:
 
     std::unique_ptr<frmVardolinDocsOffice> nouvelleFenetre()
     {
-        auto f = std::make_unique<frmVardolinDocsOffice>();
+        frmVardolinDocsOffice::Sources sources;
+        sources.lanceurs = lanceurs;
+        auto f = std::make_unique<frmVardolinDocsOffice>(nullptr, std::move(sources));
         f->relais.modeBatch = [this](const QStringList& args) {
             argumentsBatch = args;
             return 0;
         };
         return f;
+    }
+
+    // A window to be shown: its configuration remembers a folder of the
+    // test's own, which its first activation opens.
+    std::unique_ptr<frmVardolinDocsOffice> fenetreAMontrer()
+    {
+        const QString documents = dossier.file(QStringLiteral("documents"));
+        EXPECT_TRUE(QDir().mkpath(documents));
+        retenirDossierDemarrage(documents);
+        return nouvelleFenetre();
     }
 
     QString choix() const { return dossier.file(QStringLiteral("ChoixConfiguration.ini")); }
@@ -63,6 +76,8 @@ protected:
     }
 
     testsupport::ScopedProgramFolder dossier;
+    // The dialogs and commands the next window's menus start.
+    LanceursDialogues lanceurs;
     ScriptedInteraction boites;
     ScopedInteraction installee{boites};
     std::optional<QStringList> argumentsBatch;
@@ -299,7 +314,7 @@ TEST_F(DemarrageTest, DisableMassUpdate)
     struct Cas { const char* valeur; bool actif; bool visible; };
     const Cas cas[] = {{"1", false, true}, {"2", false, false}, {"3", true, true}, {"", true, true}};
     // The item is offered only where the batch modification dialog exists.
-    lanceursDialogues().frmModifierProprietes = [](ContexteFenetre&) {};
+    lanceurs.frmModifierProprietes = [](ContexteFenetre&) {};
     for (const Cas& c : cas) {
         ASSERT_TRUE(testsupport::writeFile(choix(), QByteArray("[Configuration]\r\nDisableMassUpdate=") + c.valeur));
         auto f = nouvelleFenetre();
@@ -308,7 +323,7 @@ TEST_F(DemarrageTest, DisableMassUpdate)
         EXPECT_EQ(f->mnuModifierProprietes->isVisible(), c.visible) << c.valeur;
         EXPECT_EQ(f->mnuSepModifierProprietes->isVisible(), c.visible) << c.valeur;
     }
-    lanceursDialogues() = LanceursDialogues{};
+    lanceurs = {};
 }
 
 TEST_F(DemarrageTest, LanguageMenuOffersTenFilesAndEnglishOnce)
@@ -360,7 +375,7 @@ TEST_F(DemarrageTest, LanguageFileChangesTheWindowAndEnglishRestoresIt)
 // blanks in front, and tells which keys switch it.
 TEST_F(DemarrageTest, AutomaticUpdateCaptionAsGivenWithItsKeyTooltip)
 {
-    auto f = nouvelleFenetre();
+    auto f = fenetreAMontrer();
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
     f->show();
     QCoreApplication::processEvents();
@@ -471,7 +486,7 @@ TEST_F(DemarrageTest, AVanishedLastFolderStartsOnTheNearestFolderAbove)
     for (const Cas& cas : {Cas{"p.txt", true}, Cas{nullptr, false}}) {
         SCOPED_TRACE(cas.rapports);
         SetUp();
-        installerLanceursDialogues();
+        lanceurs = lanceursProgramme();
         QFile::remove(dossier.file(QStringLiteral("Vardolin.txt")));
         QTemporaryDir racine;
         const QByteArray octets = QFile::encodeName(racine.path()) + "/Ann\xe9" "e";
@@ -508,13 +523,13 @@ TEST_F(DemarrageTest, AVanishedLastFolderStartsOnTheNearestFolderAbove)
         EXPECT_TRUE(boites.calls.isEmpty());
         f->close();
         EXPECT_EQ(LireINI(QStringLiteral("Configuration"), QStringLiteral("Repertoire"), configuration()), parent);
-        lanceursDialogues() = LanceursDialogues{};
+        lanceurs = {};
     }
 }
 
 TEST_F(DemarrageTest, ResizeNeverSetsZeroOrNegativeSizes)
 {
-    auto f = nouvelleFenetre();
+    auto f = fenetreAMontrer();
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
     f->resize(900, 600);
     f->show();
@@ -534,7 +549,7 @@ TEST_F(DemarrageTest, ResizeNeverSetsZeroOrNegativeSizes)
 
 TEST_F(DemarrageTest, FullGridTogglesTheButtons)
 {
-    auto f = nouvelleFenetre();
+    auto f = fenetreAMontrer();
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
     f->show();
     EXPECT_EQ(f->mnuFullGrid->text(), QStringLiteral("Full &Grid"));
@@ -679,7 +694,7 @@ TEST_F(DemarrageTest, AtItsSmallestTheWindowShowsEveryControlWhole)
                                        "[Main]\r\n45=Dokument\r\n46=Dokumente\r\n"
                                        "47=unvollst\xC3\xA4ndig\r\n50=Afficher aussi les colonnes qui sont vides\r\n"
                                        "51=Mise \xC3\xA0 jour automatique du dossier\r\n"));
-    auto f = nouvelleFenetre();
+    auto f = fenetreAMontrer();
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
     f->show();
     QCoreApplication::processEvents();

@@ -321,21 +321,21 @@ TEST_F(MenusTest, LaunchersRefreshOnTheConfirmedFlagsOnly)
     };
     bool reponse = false;
     int ouvertures = 0;
-    lanceursDialogues().frmConfigListeProprietes = [&](ContexteFenetre&) {
+    lanceurs.frmConfigListeProprietes = [&](ContexteFenetre& c) {
         ++ouvertures;
-        etatDialogues().ListeProprietesValidee = reponse;
+        c.dialogues.ListeProprietesValidee = reponse;
     };
-    lanceursDialogues().frmSelectExtensions = [&](ContexteFenetre&) {
+    lanceurs.frmSelectExtensions = [&](ContexteFenetre& c) {
         ++ouvertures;
-        EXPECT_FALSE(etatDialogues().ExtensionsValidees);
+        EXPECT_FALSE(c.dialogues.ExtensionsValidees);
         optionsConfiguration().InclureTout = false;
         optionsConfiguration().InclurePDF = true;
-        etatDialogues().ExtensionsValidees = reponse;
+        c.dialogues.ExtensionsValidees = reponse;
     };
-    lanceursDialogues().frmModifierProprietes = [&](ContexteFenetre&) {
+    lanceurs.frmModifierProprietes = [&](ContexteFenetre& c) {
         ++ouvertures;
-        EXPECT_FALSE(etatDialogues().ProprietesModifiees);
-        etatDialogues().ProprietesModifiees = reponse;
+        EXPECT_FALSE(c.dialogues.ProprietesModifiees);
+        c.dialogues.ProprietesModifiees = reponse;
     };
     demarrer();
     for (QAction* item : {f->mnuListeProprietes, f->mnuSelectExtensions, f->mnuModifierProprietes}) {
@@ -363,7 +363,7 @@ TEST_F(MenusTest, F6WithMassUpdateDisabledOpensNothing)
         SCOPED_TRACE(reglage);
         SetUp();
         int ouvertures = 0;
-        lanceursDialogues().frmModifierProprietes = [&](ContexteFenetre&) { ++ouvertures; };
+        lanceurs.frmModifierProprietes = [&](ContexteFenetre&) { ++ouvertures; };
         ASSERT_TRUE(EcrireINI(kConfiguration, QStringLiteral("DisableMassUpdate"), QString::number(reglage),
                               dossier.file(QStringLiteral("ChoixConfiguration.ini"))));
         demarrer();
@@ -380,7 +380,7 @@ TEST_F(MenusTest, F6WithMassUpdateDisabledOpensNothing)
 TEST_F(MenusTest, ConfigurationChooserGoesToTheConfigurationFolder)
 {
     int choix = 0;
-    lanceursDialogues().frmChoixFichierINI = [&](ContexteFenetre&) { ++choix; };
+    lanceurs.frmChoixFichierINI = [&](ContexteFenetre&) { ++choix; };
     demarrer();
     // Two folders whose names differ only in case are two folders.
     const QString autre = dossier.file(QStringLiteral("Liste"));

@@ -193,7 +193,6 @@ protected:
     void TearDown() override
     {
         f.reset();
-        lanceursDialogues() = LanceursDialogues{};
         setOpeningFailureReport({});
         // A name that is not UTF-8 is beyond the temporary folder's own clean-up.
         std::remove(cheminCafe.constData());
@@ -206,8 +205,7 @@ protected:
         f.reset();
         reinitialiserEtatFenetre();
         optionsHTML() = OptionsHTML{};
-        installerLanceursDialogues();
-        demarrerFenetre(f, dossier);
+        demarrerFenetre(f, dossier, lanceursProgramme());
         ASSERT_GE(f->gridFiles->Rows(), 4);
     }
 

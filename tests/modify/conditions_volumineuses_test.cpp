@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         FenetreDemarreeTest::SetUp();
-        installerLanceursDialogues();
+        lanceurs = lanceursProgramme();
         demarrer();
         f->show();
         f->activateWindow();

@@ -135,7 +135,7 @@ TEST_F(ChoixConfigurationTest, ClickingAnEntryShowsItsRememberedFolder)
 
 TEST_F(ChoixConfigurationTest, F2SwitchesToAnotherConfigurationWithItsFolderColumnsAndWidths)
 {
-    installerLanceursDialogues();
+    lanceurs = lanceursProgramme();
     const QString photos = dossier.file(QStringLiteral("photos"));
     ASSERT_TRUE(testsupport::writeFile(photos + QStringLiteral("/p.jpg"), "p"));
     configuration(QStringLiteral("Photos"), photos, QStringLiteral("Cree"));
@@ -250,7 +250,7 @@ TEST_F(ChoixConfigurationTest, ANewNameAsksFirstAndStartsFromTheDefaults)
 // its first listing and stores it at the end, whatever the other one stored.
 TEST_F(ChoixConfigurationTest, ANewConfigurationStartsWithTheFirstColumnAscending)
 {
-    installerLanceursDialogues();
+    lanceurs = lanceursProgramme();
     const QString liste = dossier.file(QStringLiteral("liste"));
     for (const char* nom : {"b.txt", "c.txt", "a.txt"})
         ASSERT_TRUE(testsupport::writeFile(liste + u'/' + QLatin1String(nom), "x"));
@@ -260,7 +260,7 @@ TEST_F(ChoixConfigurationTest, ANewConfigurationStartsWithTheFirstColumnAscendin
     // A configuration without a remembered folder shows the current one.
     const QString courant = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(liste));
-    demarrerFenetre(f, liste);
+    demarrerFenetre(f, liste, lanceurs);
     ASSERT_EQ(f->gridFiles->Rows(), 4);
     ASSERT_EQ(f->gridFiles->CellPicture(2), HeaderPicture::Down);
 

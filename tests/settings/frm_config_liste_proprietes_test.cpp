@@ -354,7 +354,7 @@ TEST_F(ListeProprietesTest, OkOnAFreshConfigurationWritesEveryKeyInOrderAndAgain
         QTest::keyClicks(d->txtPerso[1], QStringLiteral("Projet"));
         const bool relit = relu([&] { cliquer(d->cmdOK); });
         EXPECT_FALSE(relit) << "the dialog alone does not list the folder";
-        EXPECT_TRUE(etatDialogues().ListeProprietesValidee);
+        EXPECT_TRUE(f->dialogues.ListeProprietesValidee);
         EXPECT_FALSE(d->isVisible());
     }
     // The written-only keys of the PDF and IPTC members follow their groups.
@@ -389,7 +389,7 @@ TEST_F(ListeProprietesTest, OkOnAFreshConfigurationWritesEveryKeyInOrderAndAgain
 
 TEST_F(ListeProprietesTest, F3OpensTheDialogAndItsOkListsTheFolderAgain)
 {
-    installerLanceursDialogues();
+    lanceurs = lanceursProgramme();
     demarrer();
     ASSERT_TRUE(f->mnuListeProprietes->isEnabled());
     EXPECT_EQ(f->mnuListeProprietes->shortcut(), QKeySequence(Qt::Key_F3));
@@ -484,7 +484,7 @@ TEST_F(ListeProprietesTest, AFailedWriteSaysSoOnceAndChangesNothing)
     ASSERT_EQ(boites.messages().size(), 1);
     EXPECT_TRUE(boites.messages().first().contains(fichier()));
     EXPECT_EQ(entetes(), avant);
-    EXPECT_FALSE(etatDialogues().ListeProprietesValidee);
+    EXPECT_FALSE(f->dialogues.ListeProprietesValidee);
     EXPECT_TRUE(d->isVisible()) << "the choice stays on screen";
     EXPECT_TRUE(QFileInfo(fichier()).isDir());
 }
@@ -624,7 +624,7 @@ TEST_F(ListeProprietesTest, CancelForgetsTheTicksAndTheTabIsRemembered)
         EXPECT_FALSE(d->isVisible());
     }
     EXPECT_EQ(testsupport::readFile(fichier()), initial);
-    EXPECT_FALSE(etatDialogues().ListeProprietesValidee);
+    EXPECT_FALSE(f->dialogues.ListeProprietesValidee);
     auto d = ouvrir();
     EXPECT_TRUE(d->caseNommee(QStringLiteral("chkAuteur"))->isChecked());
     EXPECT_EQ(d->TabStripProps->currentIndex(), 6);
@@ -657,7 +657,7 @@ TEST_F(ListeProprietesTest, ControlTabAndControlPageKeysGoRoundTheTabs)
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, p.touche, p.modifs);
         EXPECT_EQ(d->TabStripProps->currentIndex(), p.onglet - 1) << p.onglet;
-        EXPECT_EQ(etatDialogues().OngletProprietes, p.onglet);
+        EXPECT_EQ(f->dialogues.OngletProprietes, p.onglet);
         for (int i = 1; i <= 7; ++i)
             EXPECT_EQ(d->FrameProperties[std::size_t(i)]->isVisible(), i == p.onglet) << p.onglet << " " << i;
         // From a name box of the user-defined tab too.

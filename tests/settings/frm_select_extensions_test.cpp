@@ -103,7 +103,6 @@ TEST_F(SelectExtensionsTest, OkChecksTheInputBeforeStoringAnything)
         QFile::remove(fichier());
         boites.calls.clear();
         const OptionsConfiguration avant = optionsConfiguration();
-        etatDialogues().ExtensionsValidees = false;
         auto d = ouvrir();
         cliquer(d->optExtensions[0]);
         if (d->chkInclurePDF->isChecked() != c.pdf)
@@ -118,7 +117,7 @@ TEST_F(SelectExtensionsTest, OkChecksTheInputBeforeStoringAnything)
             EXPECT_EQ(boites.calls.first().title, TitreProgramme() + QLatin1Char(' ') + VersionProgramme());
             EXPECT_TRUE(d->isVisible());
             EXPECT_FALSE(QFile::exists(fichier()));
-            EXPECT_FALSE(etatDialogues().ExtensionsValidees);
+            EXPECT_NE(d->result(), QDialog::Accepted);
             EXPECT_EQ(optionsConfiguration().ExtensionsSelected, avant.ExtensionsSelected);
             EXPECT_EQ(optionsConfiguration().InclureTout, avant.InclureTout);
             cliquer(d->cmdAnnuler);
@@ -126,7 +125,7 @@ TEST_F(SelectExtensionsTest, OkChecksTheInputBeforeStoringAnything)
         }
         EXPECT_TRUE(boites.messages().isEmpty());
         EXPECT_FALSE(d->isVisible());
-        EXPECT_TRUE(etatDialogues().ExtensionsValidees);
+        EXPECT_EQ(d->result(), QDialog::Accepted);
         const OptionsConfiguration& o = optionsConfiguration();
         EXPECT_EQ(o.ExtensionsSelected, QString::fromLatin1(c.stocke));
         EXPECT_EQ(o.ExtensionsSelectedMaj, QString::fromLatin1(c.stocke).toUpper());
@@ -212,13 +211,13 @@ TEST_F(SelectExtensionsTest, AFailedWriteSaysSoOnceAndChangesNothing)
     EXPECT_TRUE(boites.messages().first().contains(fichier()));
     EXPECT_EQ(optionsConfiguration().InclureTout, avant.InclureTout);
     EXPECT_EQ(optionsConfiguration().InclureHTML, avant.InclureHTML);
-    EXPECT_FALSE(etatDialogues().ExtensionsValidees);
+    EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_TRUE(d->isVisible());
 }
 
 TEST_F(SelectExtensionsTest, F4ListsTheFolderAgainOnlyAfterOk)
 {
-    installerLanceursDialogues();
+    lanceurs = lanceursProgramme();
     demarrer();
     ASSERT_TRUE(f->mnuSelectExtensions->isEnabled());
     EXPECT_EQ(f->mnuSelectExtensions->shortcut(), QKeySequence(Qt::Key_F4));

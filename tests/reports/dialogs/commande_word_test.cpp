@@ -39,13 +39,8 @@ protected:
     void SetUp() override
     {
         reinitialiserEtatFenetre();
-        installerLanceursDialogues();
     }
-    void TearDown() override
-    {
-        f.reset();
-        lanceursDialogues() = LanceursDialogues{};
-    }
+    void TearDown() override { f.reset(); }
 
     // Starts the window on `dossierListe` holding `n` files, shown and active.
     void demarrer(int n)
@@ -53,7 +48,7 @@ protected:
         for (int i = 0; i < n; ++i)
             ASSERT_TRUE(testsupport::writeFile(dossierListe + QStringLiteral("/doc %1.txt").arg(i), "a"));
         ASSERT_TRUE(QDir().mkpath(dossierListe));
-        demarrerFenetre(f, dossierListe);
+        demarrerFenetre(f, dossierListe, lanceursProgramme());
         ASSERT_EQ(f->gridFiles->Rows(), n + 1);
     }
 

@@ -9,6 +9,8 @@
 #include "corbeille_temporaire.h"
 #include "test_support.h"
 
+#include <QAction>
+#include <QEvent>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -222,6 +224,79 @@ TEST_F(PageEnsembleFenetre, OnePageOverTheActiveFoldersThatExist)
     EXPECT_TRUE(f->chkMAJAutomatique->isEnabled());
     EXPECT_TRUE(f->lblWait->isHidden());
     EXPECT_TRUE(f->cmdHTMLEnsemble->isEnabled());
+}
+
+// Watches the report commands while "Please wait..." shows: each time one of
+// them changes state, and each time the run moves the folder list to its
+// next section, the report buttons and the Tools menu must be disabled.
+class TemoinAttente final : public QObject {
+public:
+    explicit TemoinAttente(frmVardolinDocsOffice& f)
+        : f_(f)
+    {
+        for (QWidget* b : boutons())
+            b->installEventFilter(this);
+        connect(f.mnuActions->menuAction(), &QAction::changed, this, [this] { echantillonner("Tools changed"); });
+        connect(f.Chemins, &FolderList::pathChanged, this, [this] { echantillonner("next section"); });
+    }
+
+    bool eventFilter(QObject* objet, QEvent* e) override
+    {
+        if (e->type() == QEvent::EnabledChange)
+            echantillonner(qPrintable(objet->objectName() + QStringLiteral(" changed")));
+        return false;
+    }
+
+    int echantillons = 0;
+    QStringList fautes;
+
+private:
+    QList<QWidget*> boutons() const { return {f_.cmdHTML, f_.cmdCSV, f_.cmdWord, f_.cmdHTMLEnsemble}; }
+
+    void echantillonner(const char* quand)
+    {
+        if (f_.lblWait->isHidden())
+            return;
+        ++echantillons;
+        QStringList actifs;
+        for (QWidget* b : boutons())
+            if (b->isEnabled())
+                actifs << b->objectName();
+        if (f_.mnuActions->menuAction()->isEnabled())
+            actifs << QStringLiteral("Tools");
+        if (!actifs.isEmpty())
+            fautes << QString::fromUtf8(quand) + QStringLiteral(": ") + actifs.join(QStringLiteral(", "));
+    }
+
+    frmVardolinDocsOffice& f_;
+};
+
+TEST_F(PageEnsembleFenetre, TheReportCommandsStayDisabledWhileTheSetRuns)
+{
+    // Twelve sections with rows, each of which enables the report buttons
+    // when its scan ends.
+    QList<EntreeListeTableaux> entrees;
+    for (int i = 0; i < 12; ++i)
+        entrees.append({creerDossier(QStringLiteral("section %1").arg(i), 3), QString(), true});
+    reglerPages(entrees);
+    demarrer(entrees[0].dossier);
+    const QList<QWidget*> boutons{f->cmdHTML, f->cmdCSV, f->cmdWord, f->cmdHTMLEnsemble};
+    for (QWidget* b : boutons)
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    TemoinAttente temoin(*f);
+    QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
+
+    ASSERT_EQ(bureau.opened.size(), 1);
+    EXPECT_TRUE(boites.messages().isEmpty());
+    EXPECT_GE(temoin.echantillons, 12);
+    EXPECT_TRUE(temoin.fautes.isEmpty()) << "enabled while \"Please wait...\" shows:\n"
+                                         << temoin.fautes.join(u'\n').toStdString();
+    // Afterwards every command is there again.
+    EXPECT_TRUE(f->lblWait->isHidden());
+    for (QWidget* b : boutons)
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(f->mnuActions->menuAction()->isEnabled());
 }
 
 TEST_F(PageEnsembleFenetre, OnlyEarlierCombinedPagesGoToTheTrash)

@@ -41,13 +41,8 @@ protected:
     {
         reinitialiserEtatFenetre();
         optionsHTML() = OptionsHTML{};
-        installerLanceursDialogues();
     }
-    void TearDown() override
-    {
-        f.reset();
-        lanceursDialogues() = LanceursDialogues{};
-    }
+    void TearDown() override { f.reset(); }
 
     // A folder under the program folder, with `fichiers` files in it.
     QString creerDossier(const QString& nom, int fichiers = 1)
@@ -63,7 +58,9 @@ protected:
     // shows `dossier`, scanned.
     void demarrer(const QString& dossier = {})
     {
-        f = std::make_unique<frmVardolinDocsOffice>();
+        frmVardolinDocsOffice::Sources sources;
+        sources.lanceurs = lanceursProgramme();
+        f = std::make_unique<frmVardolinDocsOffice>(nullptr, std::move(sources));
         f->relais.modeBatch = [](const QStringList&) { return 0; };
         ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
         etatPrincipal().PremiereActivation = false;

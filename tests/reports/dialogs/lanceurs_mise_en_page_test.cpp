@@ -43,9 +43,9 @@ protected:
         fichiersConfiguration().FichierSubstitutions = home.file(QStringLiteral("Vardolin.pat"));
         optionsHTML() = OptionsHTML{};
         optionsHTML().EffacerAnciensTableaux = false;
-        lanceursDialogues() = LanceursDialogues{};
-        installerLanceursDialogues();
-        fenetre = std::make_unique<frmVardolinDocsOffice>();
+        frmVardolinDocsOffice::Sources sources;
+        sources.lanceurs = lanceursProgramme();
+        fenetre = std::make_unique<frmVardolinDocsOffice>(nullptr, std::move(sources));
         fenetres::montrer(*fenetre);
         (void)QTest::qWaitForWindowActive(fenetre.get());
 
@@ -67,7 +67,6 @@ protected:
     void TearDown() override
     {
         fenetre.reset();
-        lanceursDialogues() = LanceursDialogues{};
         optionsHTML() = OptionsHTML{};
         fichiersConfiguration() = FichiersConfiguration{};
     }

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -30,15 +31,18 @@ protected:
     {
         reinitialiserEtatFenetre();
     }
-    void TearDown() override
-    {
-        f.reset();
-        lanceursDialogues() = LanceursDialogues{};
-    }
+    void TearDown() override { f.reset(); }
 
+    // The window as the program starts it, over the test's program folder,
+    // whose configuration remembers a folder of its own.
     void demarrer()
     {
-        f = std::make_unique<frmVardolinDocsOffice>();
+        const QString documents = dossier.file(QStringLiteral("documents"));
+        ASSERT_TRUE(QDir().mkpath(documents));
+        retenirDossierDemarrage(documents);
+        frmVardolinDocsOffice::Sources sources;
+        sources.lanceurs = lanceurs;
+        f = std::make_unique<frmVardolinDocsOffice>(nullptr, std::move(sources));
         f->relais.modeBatch = [](const QStringList&) { return 0; };
         ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
         f->show();
@@ -62,6 +66,7 @@ protected:
     }
 
     testsupport::ScopedProgramFolder dossier;
+    LanceursDialogues lanceurs;
     ScriptedInteraction boites;
     ScopedInteraction installee{boites};
     std::unique_ptr<frmVardolinDocsOffice> f;
@@ -76,7 +81,7 @@ TEST_F(LanceurExport, WithoutTheLauncherTheButtonAndItemStayOff)
 
 TEST_F(LanceurExport, ButtonAndF7OpenTheDialogModally)
 {
-    installerLanceursDialogues();
+    lanceurs = lanceursProgramme();
     demarrer();
     ASSERT_TRUE(f->cmdXML->isEnabled());
     ASSERT_TRUE(f->mnuExportXML->isEnabled());

@@ -11,10 +11,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <array>
 
 namespace {
 
@@ -68,27 +65,11 @@ void BM_ExportPeakMemory(benchmark::State& state)
 {
     const QString root = tree();
     for (auto _ : state) {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(fds[0]);
+        const long kib = figuresOfAChild<1>([&] {
             QTemporaryDir out;
             exportTree(root, out, int(state.range(0)));
-            const long kib = peakKiB();
-            [[maybe_unused]] const auto n = ::write(fds[1], &kib, sizeof kib);
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        long kib = -1;
-        if (::read(fds[0], &kib, sizeof kib) != sizeof kib)
-            kib = -1;
-        ::close(fds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+            return std::array<long, 1>{peakKiB()};
+        })[0];
         state.counters["peak_MiB"] = double(kib) / 1024.0;
         state.counters["threads"] = double(state.range(0) == 0 ? threadsDeLecture(0) : state.range(0));
     }

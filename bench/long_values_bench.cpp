@@ -17,10 +17,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <array>
 
 namespace {
 
@@ -91,29 +88,13 @@ void BM_LongValuePeakMemory(benchmark::State& state)
     const int which = int(state.range(0));
     sample(which);
     for (auto _ : state) {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(fds[0]);
+        const std::array<long, 3> figures = figuresOfAChild<3>([&] {
             const auto started = std::chrono::steady_clock::now();
             const long before = peakKiB();
             read(which);
             const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-            const long figures[3] = {before, peakKiB(), long(took.count())};
-            [[maybe_unused]] const auto n = ::write(fds[1], figures, sizeof figures);
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        long figures[3] = {-1, -1, -1};
-        if (::read(fds[0], figures, sizeof figures) != sizeof figures)
-            figures[0] = figures[1] = figures[2] = -1;
-        ::close(fds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+            return std::array<long, 3>{before, peakKiB(), long(took.count())};
+        });
         state.counters["start_MiB"] = double(figures[0]) / 1024.0;
         state.counters["peak_MiB"] = double(figures[1]) / 1024.0;
         state.counters["read_ms"] = double(figures[2]) / 1000.0;

@@ -2,14 +2,12 @@
 #include "readers/reader_file.h"
 
 #include "group_description.h"
+#include "peak_memory.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <array>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -294,50 +292,19 @@ TEST(OpenOfficeReader, ACutValueIsNamedAlikeThroughAnyWindow)
 
 namespace {
 
-// The process's peak resident memory so far, in KiB (-1 when unknown).
-long peakKiB()
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long kib = -1;
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kib = std::atol(line + 6);
-    }
-    std::fclose(f);
-    return kib;
-}
-
 // What reading the file once adds to the peak memory of a child process
 // that does only that, in KiB (-1 when unknown).
 long peakGrowthKiB(const QString& path)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
+    return figuresOfAChild<1>([&] {
         const long before = peakKiB();
         MetadonneesFichier m;
         lireFichier(path, LireMetaOpenOffice, m, ReaderContext());
         const long growth = before < 0 || m.OpenOffice.ValeursOpenOffice.InitialCreator != QLatin1StringView("Ann")
                                 ? -1
                                 : peakKiB() - before;
-        [[maybe_unused]] const auto n = ::write(fds[1], &growth, sizeof growth);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    long growth = -1;
-    if (child < 0 || ::read(fds[0], &growth, sizeof growth) != sizeof growth)
-        growth = -1;
-    ::close(fds[0]);
-    int status = 0;
-    if (child > 0)
-        ::waitpid(child, &status, 0);
-    return growth;
+        return std::array<long, 1>{growth};
+    })[0];
 }
 
 } // namespace

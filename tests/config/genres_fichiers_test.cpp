@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 // The kinds are the table's: it holds them in their order, so every kind up
 // to its last has one descriptor. Every extension reaches its kind in any
@@ -95,5 +96,59 @@ TEST(GenresFichiers, ReaderByUpperCaseExtension)
     for (const auto& [name, kind] : cases) {
         EXPECT_EQ(readerForFileName(QString::fromUtf8(name)), kind) << name;
         EXPECT_EQ(descripteurDuNom(QString::fromUtf8(name)).genre, kind) << name;
+    }
+}
+
+// Each kind's export block is written from its own group of the record, in
+// a record where every group holds something; only the OpenOffice.org
+// document gives the file's summary.
+TEST(GenresFichiers, EachKindWritesTheBlockOfItsOwnGroup)
+{
+    MetadonneesFichier m;
+    m.OpenOffice.XmlOpenOffice = QStringLiteral("<title>Doc</title>\r\n");
+    m.OpenOffice.XmlOpenOfficeDates = QStringLiteral("<creation>2004-01-02T03:04:05</creation>\r\n");
+    m.Pdf.VersionPDF = QStringLiteral("1.4");
+    m.Pdf.ValeursPDF.Title = QStringLiteral("Report");
+    m.Html.XmlHTML = QStringLiteral("<title>Page</title>");
+    m.Iptc.XmlIPTC = QStringLiteral("<city>Paris</city>");
+    m.Xmp.PaquetXMP = QStringLiteral("<a>1</a>");
+
+    struct Case {
+        ReaderKind genre;
+        bool vides;
+        QStringList lignes;
+        QString resume;
+    };
+    const Case cases[] = {
+        {ReaderKind::OpenOffice, false,
+         {"<datetime>", "<creation>2004-01-02T03:04:05</creation>\r\n", "</datetime>"},
+         "<title>Doc</title>\r\n"},
+        {ReaderKind::Pdf, false,
+         {"<pdf><version>1.4</version>", "<encrypted>false</encrypted>", "<title>Report</title>", "</pdf>"},
+         {}},
+        {ReaderKind::Html, false, {"<html><title>Page</title></html>"}, {}},
+        {ReaderKind::Iptc, false, {"<iptc><city>Paris</city></iptc>"}, {}},
+        {ReaderKind::Xmp, false, {"<xmp><a>1</a></xmp>"}, {}},
+    };
+    for (const Case& c : cases) {
+        QString resume;
+        EXPECT_EQ(descripteurGenre(c.genre).blocExport(m, c.vides, resume), c.lignes) << static_cast<int>(c.genre);
+        EXPECT_EQ(resume, c.resume) << static_cast<int>(c.genre);
+    }
+
+    // An empty group writes no line, or its empty form with the option.
+    const MetadonneesFichier vide;
+    const std::pair<ReaderKind, QStringList> vides[] = {
+        {ReaderKind::OpenOffice, {"<datetime/>"}},
+        {ReaderKind::Pdf, {"<pdf><version>?</version></pdf>"}},
+        {ReaderKind::Html, {"<html/>"}},
+        {ReaderKind::Iptc, {}},
+        {ReaderKind::Xmp, {}},
+    };
+    for (const auto& [genre, lignes] : vides) {
+        QString resume;
+        EXPECT_EQ(descripteurGenre(genre).blocExport(vide, false, resume), QStringList()) << static_cast<int>(genre);
+        EXPECT_EQ(descripteurGenre(genre).blocExport(vide, true, resume), lignes) << static_cast<int>(genre);
+        EXPECT_TRUE(resume.isEmpty()) << static_cast<int>(genre);
     }
 }

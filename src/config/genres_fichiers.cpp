@@ -194,6 +194,7 @@ constexpr const char* kExtensionsHTML[] = {"HTM", "HTML"};
 constexpr const char* kExtensionsIPTC[] = {"JPG", "JPEG", "TIF", "TIFF"};
 constexpr const char* kExtensionsXMP[] = {"AI", "EPS", "FM", "INDD", "PM7", "PSD"};
 
+// In the order of ReaderKind.
 const DescripteurGenre kGenres[] = {
     {
         .genre = ReaderKind::None,

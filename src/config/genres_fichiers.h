@@ -84,7 +84,8 @@ struct DescripteurGenre {
     ReaderKind suivi = ReaderKind::None;
 };
 
-// The table, one descriptor per kind, the kind of every other file first.
+// The table, one descriptor per kind in the order of ReaderKind (the kind of
+// every other file first).
 std::span<const DescripteurGenre> descripteursGenres();
 // The descriptor of a kind.
 const DescripteurGenre& descripteurGenre(ReaderKind genre);

@@ -1,5 +1,6 @@
 #include "config/genres_fichiers.h"
 
+#include "readers/blocs_export.h"
 #include "readers/html_reader.h"
 #include "readers/iptc_reader.h"
 #include "readers/openoffice_reader.h"
@@ -19,15 +20,9 @@ QString premierNonVide(std::initializer_list<const QString*> textes)
     return {};
 }
 
-void preterSiNonVide(const QString& valeur, QString& cible)
-{
-    if (!valeur.isEmpty())
-        cible = valeur;
-}
-
 // How each kind's values reach the common columns.
 
-bool communesOpenOffice(MetadonneesFichier& m, ValeursCommunes& v)
+bool communesOpenOffice(const MetadonneesFichier& m, ValeursCommunes& v)
 {
     const ValeursOpenOfficeType& oo = m.OpenOffice.ValeursOpenOffice;
     v.Application = oo.Generator;
@@ -44,7 +39,7 @@ bool communesOpenOffice(MetadonneesFichier& m, ValeursCommunes& v)
     return true;
 }
 
-bool communesPDF(MetadonneesFichier& m, ValeursCommunes& v)
+bool communesPDF(const MetadonneesFichier& m, ValeursCommunes& v)
 {
     const GroupePDF& pdf = m.Pdf;
     const ValeursPDFType& p = pdf.ValeursPDF;
@@ -61,11 +56,10 @@ bool communesPDF(MetadonneesFichier& m, ValeursCommunes& v)
         v.DerniereSauvegarde = p.ModDate;
         v.Application = p.Creator;
     }
-    m.OpenOffice.ValeursOpenOffice.PageCount = p.Pages;
     return marque;
 }
 
-bool communesHTML(MetadonneesFichier& m, ValeursCommunes& v)
+bool communesHTML(const MetadonneesFichier& m, ValeursCommunes& v)
 {
     const ValeursHTMLType& h = m.Html.ValeursHTML;
     v.Titre = m.Html.TitrePage;
@@ -75,12 +69,10 @@ bool communesHTML(MetadonneesFichier& m, ValeursCommunes& v)
     v.MotsCles = h.Keywords;
     v.Sujet = h.Description;
     v.Cree = h.Date;
-    m.OpenOffice.ValeursOpenOffice.Language = h.Language;
-    m.Iptc.ValeursIPTC.Copyright = h.Rights;
     return !m.Html.TitrePage.isEmpty();
 }
 
-bool communesIPTC(MetadonneesFichier& m, ValeursCommunes& v)
+bool communesIPTC(const MetadonneesFichier& m, ValeursCommunes& v)
 {
     const ValeursIPTCType& i = m.Iptc.ValeursIPTC;
     v.Titre = i.ObjectName;
@@ -95,30 +87,87 @@ bool communesIPTC(MetadonneesFichier& m, ValeursCommunes& v)
     return m.Iptc.datasetsFound;
 }
 
-bool communesXMP(MetadonneesFichier& m, ValeursCommunes& v)
+bool communesXMP(const MetadonneesFichier& m, ValeursCommunes& v)
 {
     const ValeursXMPType& x = m.Xmp.ValeursXMP;
-    ValeursIPTCType& iptc = m.Iptc.ValeursIPTC;
     v.Titre = premierNonVide({&x.Title, &x.DcTitle});
-    preterSiNonVide(x.Headline, iptc.Headline);
-    v.Commentaires = iptc.Headline;
+    v.Commentaires = premierNonVide({&x.Headline, &m.Iptc.ValeursIPTC.Headline});
     v.Auteur = premierNonVide({&x.Author, &x.CaptionWriter, &x.DcCreator});
     v.MotsCles = premierNonVide({&x.Keywords, &x.DcSubject});
     v.Sujet = premierNonVide({&x.Description, &x.DcDescription});
     v.Cree = premierNonVide({&x.PDFCreationDate, &x.CreateDate});
     v.DerniereSauvegarde = x.ModifyDate;
     v.Application = premierNonVide({&x.CreatorTool, &x.PDFCreator});
-    preterSiNonVide(x.Rights, iptc.Copyright);
-    preterSiNonVide(x.Producer, m.Pdf.ValeursPDF.Producer);
-    preterSiNonVide(x.Credit, iptc.Credit);
-    preterSiNonVide(x.AuthorsPosition, iptc.BylineTitle);
-    preterSiNonVide(x.TransmissionReference, iptc.OriginalTransmissionReference);
-    preterSiNonVide(x.City, iptc.City);
-    preterSiNonVide(x.State, iptc.ProvinceState);
-    preterSiNonVide(x.Country, iptc.Country);
-    preterSiNonVide(x.Source, iptc.Source);
-    preterSiNonVide(x.Instructions, iptc.SpecialInstructions);
     return m.Xmp.XMPTrouve;
+}
+
+bool xmpTrouve(const MetadonneesFichier& m)
+{
+    return m.Xmp.XMPTrouve;
+}
+
+// The values kinds lend to other families' columns.
+
+constexpr PretColonne kPretsPDF[] = {
+    {Propriete::Pages, [](const MetadonneesFichier& m) { return m.Pdf.ValeursPDF.Pages; }},
+};
+
+constexpr PretColonne kPretsHTML[] = {
+    {Propriete::OOLanguage, [](const MetadonneesFichier& m) { return m.Html.ValeursHTML.Language; }},
+    {Propriete::IPTCCopyright, [](const MetadonneesFichier& m) { return m.Html.ValeursHTML.Rights; }},
+};
+
+// An XMP property stands in for the IPTC or PDF column it matches when the
+// packet holds it.
+constexpr PretColonne kPretsXMP[] = {
+    {Propriete::IPTCCopyright, [](const MetadonneesFichier& m) { return m.Xmp.ValeursXMP.Rights; }, true},
+    {Propriete::PDFProducer, [](const MetadonneesFichier& m) { return m.Xmp.ValeursXMP.Producer; }, true},
+    {Propriete::IPTCCredit, [](const MetadonneesFichier& m) { return m.Xmp.ValeursXMP.Credit; }, true},
+    {Propriete::IPTCBylineTitle, [](const MetadonneesFichier& m) { return m.Xmp.ValeursXMP.AuthorsPosition; },
+     true},
+    {Propriete::IPTCOriginalTransmissionReference,
+     [](const MetadonneesFichier& m) { return m.Xmp.ValeursXMP.TransmissionReference; }, true},
+    {Propriete::IPTCCity, [](const MetadonneesFichier& m) { return m.Xmp.ValeursXMP.City; }, true},
+    {Propriete::IPTCProvinceState, [](const MetadonneesFichier& m) { return m.Xmp.ValeursXMP.State; }, true},
+    {Propriete::IPTCCountry, [](const MetadonneesFichier& m) { return m.Xmp.ValeursXMP.Country; }, true},
+    {Propriete::IPTCSource, [](const MetadonneesFichier& m) { return m.Xmp.ValeursXMP.Source; }, true},
+    {Propriete::IPTCSpecialInstructions, [](const MetadonneesFichier& m) { return m.Xmp.ValeursXMP.Instructions; },
+     true},
+};
+
+// The block each kind's group writes in the export.
+
+QStringList uneLigne(const QString& ligne)
+{
+    return ligne.isEmpty() ? QStringList() : QStringList{ligne};
+}
+
+QStringList blocOpenOffice(const MetadonneesFichier& m, bool vides, QString& resume)
+{
+    // The reader's summary elements are the file's summary.
+    if (!m.OpenOffice.XmlOpenOffice.isEmpty())
+        resume = fragmentSur(m.OpenOffice.XmlOpenOffice);
+    return blocDateHeureOpenOffice(m.OpenOffice.XmlOpenOfficeDates, vides);
+}
+
+QStringList blocGroupePDF(const MetadonneesFichier& m, bool vides, QString&)
+{
+    return blocPDF(m.Pdf, vides);
+}
+
+QStringList blocGroupeHTML(const MetadonneesFichier& m, bool vides, QString&)
+{
+    return uneLigne(blocHTML(m.Html.XmlHTML, vides));
+}
+
+QStringList blocGroupeIPTC(const MetadonneesFichier& m, bool, QString&)
+{
+    return uneLigne(blocIPTC(m.Iptc.XmlIPTC));
+}
+
+QStringList blocGroupeXMP(const MetadonneesFichier& m, bool, QString&)
+{
+    return uneLigne(blocXMP(m.Xmp.PaquetXMP));
 }
 
 // User-defined values: an OpenOffice.org field of that name, or the META of
@@ -145,6 +194,7 @@ constexpr const char* kExtensionsHTML[] = {"HTM", "HTML"};
 constexpr const char* kExtensionsIPTC[] = {"JPG", "JPEG", "TIF", "TIFF"};
 constexpr const char* kExtensionsXMP[] = {"AI", "EPS", "FM", "INDD", "PM7", "PSD"};
 
+// In the order of ReaderKind.
 const DescripteurGenre kGenres[] = {
     {
         .genre = ReaderKind::None,
@@ -163,6 +213,7 @@ const DescripteurGenre kGenres[] = {
         // Its own dates stand in the block the reader's fragment fills.
         .datesSysteme = false,
         .vider = &MetadonneesFichier::clearOpenOffice,
+        .blocExport = blocOpenOffice,
     },
     {
         .genre = ReaderKind::Pdf,
@@ -171,9 +222,12 @@ const DescripteurGenre kGenres[] = {
         .selection = &GenresInclus::InclurePDF,
         .besoin = &DefinitionColonnes::LirePDF,
         .valeursCommunes = communesPDF,
+        .prets = kPretsPDF,
         .familleExport = &FamillesXML::OptXMLPDF,
-        .suiviXMP = true,
         .vider = &MetadonneesFichier::clearPdf,
+        .blocExport = blocGroupePDF,
+        // A packet of the file's own metadata.
+        .suivi = ReaderKind::Xmp,
     },
     {
         .genre = ReaderKind::Html,
@@ -182,9 +236,11 @@ const DescripteurGenre kGenres[] = {
         .selection = &GenresInclus::InclureHTML,
         .valeursCommunes = communesHTML,
         .valeurPerso = persoHTML,
+        .prets = kPretsHTML,
         // Web pages go with the OLE property sets in the export's families.
         .familleExport = &FamillesXML::OptXMLOffice,
         .vider = &MetadonneesFichier::clearHtml,
+        .blocExport = blocGroupeHTML,
     },
     {
         .genre = ReaderKind::Iptc,
@@ -194,8 +250,10 @@ const DescripteurGenre kGenres[] = {
         .besoin = &DefinitionColonnes::LireIPTC,
         .valeursCommunes = communesIPTC,
         .familleExport = &FamillesXML::OptXMLIPTC,
-        .suiviXMP = true,
         .vider = &MetadonneesFichier::clearIptc,
+        .blocExport = blocGroupeIPTC,
+        // An image's XMP packet.
+        .suivi = ReaderKind::Xmp,
     },
     {
         .genre = ReaderKind::Xmp,
@@ -203,10 +261,12 @@ const DescripteurGenre kGenres[] = {
         .lire = LireMetaXMP,
         .selection = &GenresInclus::InclureXMP,
         // Listed only when the reader took a property.
-        .listeSiLu = false,
+        .trouve = xmpTrouve,
         .valeursCommunes = communesXMP,
+        .prets = kPretsXMP,
         .familleExport = &FamillesXML::OptXMLXMP,
         .vider = &MetadonneesFichier::clearXmp,
+        .blocExport = blocGroupeXMP,
     },
 };
 

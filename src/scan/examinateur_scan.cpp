@@ -66,11 +66,10 @@ std::optional<parcours::LigneFichier> ExaminateurScan::examiner(const parcours::
         lecteurLance = true;
     }
 
-    // The readers' row: listed for the selection switches, a reader that ran
-    // (the XMP reader only when it took a property).
+    // The readers' row: listed for the selection switches, or for a reader
+    // that ran (and found something, for a kind that says so).
     const bool liste = reglages.InclureTout || reglages.InclureExtensions
-                       || (lecteurLance && descripteur.listeSiLu)
-                       || m.Xmp.XMPTrouve;
+                       || (lecteurLance && (!descripteur.trouve || descripteur.trouve(m)));
     if (!liste)
         return std::nullopt;
     composant.ReleaseFile();

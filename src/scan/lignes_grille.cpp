@@ -2,6 +2,10 @@
 
 #include "scan/formes_dates.h"
 
+#include <optional>
+#include <span>
+#include <utility>
+
 namespace {
 
 QString valeurIPTC(Propriete p, const ValeursIPTCType& i)
@@ -39,6 +43,21 @@ QString valeurIPTC(Propriete p, const ValeursIPTCType& i)
     }
 }
 
+// The value a kind lends to the column, when it lends one there.
+std::optional<QString> valeurPretee(std::span<const PretColonne> prets, Propriete colonne,
+                                    const MetadonneesFichier& m)
+{
+    for (const PretColonne& pret : prets) {
+        if (pret.colonne != colonne)
+            continue;
+        QString valeur = pret.valeur(m);
+        if (pret.siNonVide && valeur.isEmpty())
+            return std::nullopt;
+        return valeur;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString TexteBooleen(bool valeur)
@@ -47,15 +66,17 @@ QString TexteBooleen(bool valeur)
 }
 
 LigneGrille LigneDepuisLecteurs(const FaitsFichier& fichier, ReaderKind genre, bool lecteurLance,
-                                const MetadonneesFichier& metadonnees,
+                                const MetadonneesFichier& m,
                                 const QList<ColonneGrille>& colonnes, const ChoixProprietes& choix)
 {
     const DescripteurGenre& descripteur = descripteurGenre(genre);
     LigneGrille ligne;
-    MetadonneesFichier m = metadonnees;
     ValeursCommunes v;
     if (lecteurLance && descripteur.valeursCommunes)
         ligne.aMetadonnees = descripteur.valeursCommunes(m, v);
+    // What the kind lends to other families' columns, from a reader that ran.
+    const std::span<const PretColonne> prets =
+        lecteurLance ? descripteur.prets : std::span<const PretColonne>();
 
     const ValeursOpenOfficeType& oo = m.OpenOffice.ValeursOpenOffice;
     const ValeursHTMLType& html = m.Html.ValeursHTML;
@@ -64,6 +85,12 @@ LigneGrille LigneDepuisLecteurs(const FaitsFichier& fichier, ReaderKind genre, b
     ligne.cellules.reserve(colonnes.size());
     for (const ColonneGrille& colonne : colonnes) {
         using enum Propriete;
+        if (!prets.empty()) {
+            if (std::optional<QString> pretee = valeurPretee(prets, colonne.propriete, m)) {
+                ligne.cellules.append(std::move(*pretee));
+                continue;
+            }
+        }
         QString cellule;
         switch (colonne.propriete) {
         case NomFichier: cellule = fichier.nomLong; break;

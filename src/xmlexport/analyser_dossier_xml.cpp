@@ -75,51 +75,15 @@ ReaderContext contexteLecture(const ContexteAnalyseXML& ctx, const QString& path
     return r;
 }
 
-// The block each kind that has a reader writes of its group of the record
-// (an OpenOffice.org document also gives the file's summary).
-struct EcritureGenre {
-    ReaderKind genre;
-    void (*ecrireBloc)(ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString& resume);
-};
-
-const EcritureGenre kEcritures[] = {
-    {ReaderKind::OpenOffice,
-     [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString& resume) {
-         ctx.document->ecrireLignes(blocDateHeureOpenOffice(m.OpenOffice.XmlOpenOfficeDates,
-                                                            ctx.options.OptXMLVides));
-         if (!m.OpenOffice.XmlOpenOffice.isEmpty())
-             resume = fragmentSur(m.OpenOffice.XmlOpenOffice);
-     }},
-    {ReaderKind::Pdf,
-     [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString&) {
-         ctx.document->ecrireLignes(blocPDF(m.Pdf, ctx.options.OptXMLVides));
-     }},
-    {ReaderKind::Html,
-     [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString&) {
-         ecrire(ctx, blocHTML(m.Html.XmlHTML, ctx.options.OptXMLVides));
-     }},
-    {ReaderKind::Iptc,
-     [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString&) {
-         ecrire(ctx, blocIPTC(m.Iptc.XmlIPTC));
-     }},
-    {ReaderKind::Xmp,
-     [](ContexteAnalyseXML& ctx, const MetadonneesFichier& m, QString&) {
-         ecrire(ctx, blocXMP(m.Xmp.PaquetXMP));
-     }},
-};
-
-// Clears the kind's group of the record, runs its reader and writes its block.
+// Clears the kind's group of the record, runs its reader and writes the
+// block of that group (an OpenOffice.org document also gives the summary).
 void etapeGenre(ContexteAnalyseXML& ctx, const DescripteurGenre& genre, const QString& path,
                 const ReaderContext& lecture, QString& resume)
 {
-    for (const EcritureGenre& e : kEcritures) {
-        if (e.genre != genre.genre)
-            continue;
-        (ctx.metadonnees.*genre.vider)();
-        ctx.lecteurs->lire(genre, path, ctx.metadonnees, lecture);
-        e.ecrireBloc(ctx, ctx.metadonnees, resume);
-        return;
-    }
+    (ctx.metadonnees.*genre.vider)();
+    ctx.lecteurs->lire(genre, path, ctx.metadonnees, lecture);
+    for (const QString& ligne : genre.blocExport(ctx.metadonnees, ctx.options.OptXMLVides, resume))
+        ecrire(ctx, ligne);
 }
 
 // The property sets of a file of the "other" kind; the summary text, empty
@@ -250,8 +214,11 @@ void ecrireCorpsFichier(ContexteAnalyseXML& ctx, const folderenum::FolderEntry& 
         if (genre.datesSysteme)
             EcrireDateHeureXML(entry, ctx);
         etapeGenre(ctx, genre, path, lecture, resume);
-        if (genre.suiviXMP && o.OptXMLXMP)
-            etapeGenre(ctx, descripteurGenre(ReaderKind::Xmp), path, lecture, resume);
+        if (genre.suivi != ReaderKind::None) {
+            const DescripteurGenre& suivi = descripteurGenre(genre.suivi);
+            if (o.*suivi.familleExport)
+                etapeGenre(ctx, suivi, path, lecture, resume);
+        }
     }
     if (lecteurs)
         ctx.lecteurs->terminerFichier();

@@ -3,7 +3,6 @@
 #include "platform/local_time.h"
 #include "platform/vb_strings.h"
 #include "platform/xml_escape.h"
-#include "platform/xml_wellformed.h"
 
 #include <cerrno>
 #include <cstring>
@@ -228,13 +227,6 @@ QString echapperNomXML(QStringView text)
     return escaped;
 }
 
-QString elementOptionnel(const QString& tag, const QString& escapedValue, bool OptXMLVides)
-{
-    QString out;
-    ajouterOptionnel(out, tag, escapedValue, OptXMLVides);
-    return out;
-}
-
 QString ligneIdDossier(std::int32_t id, const QString& folderPath)
 {
     QString path = folderPath;
@@ -377,60 +369,6 @@ QString resumeOLE(const ValeursOLE& v, bool vides)
         s += QLatin1StringView("</valueprop></userprop>");
     }
     return s;
-}
-
-QStringList blocDateHeureOpenOffice(const QString& XmlOpenOfficeDates, bool OptXMLVides)
-{
-    if (XmlOpenOfficeDates.isEmpty())
-        return OptXMLVides ? QStringList{QStringLiteral("<datetime/>")} : QStringList{};
-    return {QStringLiteral("<datetime>"), fragmentSur(XmlOpenOfficeDates), QStringLiteral("</datetime>")};
-}
-
-QStringList blocPDF(const GroupePDF& pdf, bool vides)
-{
-    if (pdf.VersionPDF.isEmpty())
-        return vides ? QStringList{QStringLiteral("<pdf><version>?</version></pdf>")} : QStringList{};
-    QStringList lines{QStringLiteral("<pdf><version>") + EchapperXML(pdf.VersionPDF) + QStringLiteral("</version>")};
-    if (pdf.ChiffrePDF) {
-        lines << QStringLiteral("<encrypted>true</encrypted>");
-    } else {
-        lines << QStringLiteral("<encrypted>false</encrypted>");
-        const ValeursPDFType& v = pdf.ValeursPDF;
-        const std::pair<const char*, QString> items[] = {
-            {"author", pdf.AuteurPDF}, {"creationdate", v.CreationDate}, {"moddate", v.ModDate},
-            {"creator", v.Creator},    {"producer", v.Producer},         {"title", v.Title},
-            {"subject", v.Subject},    {"keywords", v.Keywords},         {"pages", v.Pages},
-        };
-        for (const auto& [tag, value] : items) {
-            const QString line = elementOptionnel(QString::fromLatin1(tag), EchapperXML(value), vides);
-            if (!line.isEmpty())
-                lines << line;
-        }
-    }
-    lines << QStringLiteral("</pdf>");
-    return lines;
-}
-
-QString fragmentSur(const QString& fragment)
-{
-    return isWellFormedFragment(fragment) ? fragment : EchapperXML(fragment);
-}
-
-QString blocIPTC(const QString& XmlIPTC)
-{
-    return XmlIPTC.isEmpty() ? QString() : QStringLiteral("<iptc>") + fragmentSur(XmlIPTC) + QStringLiteral("</iptc>");
-}
-
-QString blocHTML(const QString& XmlHTML, bool OptXMLVides)
-{
-    if (XmlHTML.isEmpty())
-        return OptXMLVides ? QStringLiteral("<html/>") : QString();
-    return QStringLiteral("<html>") + fragmentSur(XmlHTML) + QStringLiteral("</html>");
-}
-
-QString blocXMP(const QString& PaquetXMP)
-{
-    return PaquetXMP.isEmpty() ? QString() : QStringLiteral("<xmp>") + fragmentSur(PaquetXMP) + QStringLiteral("</xmp>");
 }
 
 QString ligneCommentaires(const QString& comments, bool OptXMLVides)

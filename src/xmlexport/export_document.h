@@ -3,11 +3,12 @@
 // file, inside the root element `involume`. UTF-8, every line ended by CR LF.
 //
 // The pieces here build the lines; the folder analysis decides which to write.
+// The blocks of the kinds' groups of the record are in readers/blocs_export.h.
 // Every text taken from a name, a file or a property is escaped, so the
 // document is always well-formed.
 #pragma once
 
-#include "readers/valeurs_pdf.h"
+#include "readers/blocs_export.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -72,10 +73,6 @@ QString ligneFinXML();
 // as a line feed).
 QString echapperNomXML(QStringView text);
 
-// An element with its text (already escaped); when the text is empty, the
-// empty form with the empty-elements option, otherwise nothing.
-QString elementOptionnel(const QString& tag, const QString& escapedValue, bool OptXMLVides);
-
 // "<id>n</id><name>...</name><fullname>...</fullname>" of a folder, from its
 // path without the trailing "/" (the root stays "/").
 QString ligneIdDossier(std::int32_t id, const QString& folderPath);
@@ -138,22 +135,6 @@ QString texteDateHeureOLE(const ValeursOLE& v, const QDateTime& fsCreation, cons
                           const QDateTime& fsLastAccess, bool OptXMLVides);
 // The summary items of an OLE file, on one line; empty when there are none.
 QString resumeOLE(const ValeursOLE& v, bool OptXMLVides);
-
-// The OpenOffice `datetime` block around the reader's date fragment.
-QStringList blocDateHeureOpenOffice(const QString& XmlOpenOfficeDates, bool OptXMLVides);
-
-// The PDF block from what the PDF reader left.
-QStringList blocPDF(const GroupePDF& pdf, bool OptXMLVides);
-
-// `<iptc>`, `<html>` and `<xmp>` lines around the readers' fragments (empty
-// text: write nothing). A fragment that is not well-formed is written escaped.
-QString blocIPTC(const QString& XmlIPTC);
-QString blocHTML(const QString& XmlHTML, bool OptXMLVides);
-QString blocXMP(const QString& PaquetXMP);
-
-// The reader fragment as it goes into the document: unchanged when it is
-// well-formed content, otherwise escaped as text.
-QString fragmentSur(const QString& fragment);
 
 // The `maccomments` line of a file or folder (text as read, tabs already "-").
 QString ligneCommentaires(const QString& comments, bool OptXMLVides);

@@ -302,6 +302,35 @@ TEST(LigneDepuisLecteurs, XmpFileFillsCommonAndLendsToIptcColumns)
     EXPECT_FALSE(ligne.aMetadonnees);
 }
 
+// A kind lends its values only when its reader ran; an empty XMP value
+// leaves the column its own, an empty value of a web page does not.
+TEST(LigneDepuisLecteurs, LentValuesComeFromAReaderThatRan)
+{
+    const ResultatProprietes r = colonnesAvec({"Proprietes/Pages", "IPTC/IPTCCopyright", "OpenOffice/OOLanguage"});
+    MetadonneesFichier pdf = vide();
+    pdf.Pdf.ValeursPDF.Pages = "9";
+    EXPECT_EQ(cellule(LigneDepuisLecteurs(fichier("p.pdf"), ReaderKind::Pdf, true, pdf, r.colonnes, r.choix), r,
+                      "Pages"),
+              "9");
+    EXPECT_EQ(cellule(LigneDepuisLecteurs(fichier("p.pdf"), ReaderKind::Pdf, false, pdf, r.colonnes, r.choix), r,
+                      "Pages"),
+              "");
+
+    MetadonneesFichier xmp = vide();
+    xmp.Iptc.ValeursIPTC.Copyright = "own";
+    xmp.Xmp.XMPTrouve = true;
+    EXPECT_EQ(cellule(LigneDepuisLecteurs(fichier("x.psd"), ReaderKind::Xmp, true, xmp, r.colonnes, r.choix), r,
+                      "Copyright"),
+              "own");
+
+    MetadonneesFichier html = vide();
+    html.Iptc.ValeursIPTC.Copyright = "own";
+    html.OpenOffice.ValeursOpenOffice.Language = "fr";
+    const LigneGrille page = LigneDepuisLecteurs(fichier("a.htm"), ReaderKind::Html, true, html, r.colonnes, r.choix);
+    EXPECT_EQ(cellule(page, r, "Copyright"), "");
+    EXPECT_EQ(cellule(page, r, "Language"), "");
+}
+
 TEST(LigneDepuisLecteurs, OtherFilesShowFileFactsOnly)
 {
     const ResultatProprietes r = toutesColonnes();

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <libxml/parser.h>
 #include <sys/stat.h>
@@ -362,6 +364,33 @@ TEST_F(AnalyserTest, KindsGetTheirBlocksAsTheFamiliesSay)
     }
     EXPECT_TRUE(fileLines(onlyXmp.text, "art.psd").contains("<xmp>" + readers_.xmp + "</xmp>"));
     EXPECT_TRUE(fileLines(onlyXmp.text, "page.html").filter("<datetime>").isEmpty());
+}
+
+// Every kind of the table that has a reader gets its file read and its block
+// written, with the reader that follows its own, when every family is on.
+TEST_F(AnalyserTest, EveryKindOfTheTableIsReadAndWritten)
+{
+    std::vector<std::pair<const DescripteurGenre*, QString>> fichiers;
+    for (const DescripteurGenre& d : descripteursGenres()) {
+        if (d.lire == nullptr)
+            continue;
+        const QString nom = QStringLiteral("k%1.%2")
+                                .arg(static_cast<int>(d.genre))
+                                .arg(QString::fromLatin1(d.extensions.front()).toLower());
+        file(nom);
+        fichiers.emplace_back(&d, nom);
+    }
+    ASSERT_FALSE(fichiers.empty());
+    const ExportRun run = exportTree(root_, allFamilies(), &readers_);
+    ASSERT_TRUE(wellFormed(run.text));
+    const QStringList lectures = readers_.calls;
+    // With no family on, the same files get their file-system facts only.
+    const QString sansFamille = exportTree(root_, OptionsExportXML(), &readers_).text;
+    for (const auto& [d, nom] : fichiers) {
+        const QRegularExpression fichier(" " + QRegularExpression::escape(nom) + "$");
+        EXPECT_EQ(lectures.filter(fichier).size(), d->suivi == ReaderKind::None ? 1 : 2) << nom.toStdString();
+        EXPECT_NE(fileLines(run.text, nom), fileLines(sansFamille, nom)) << nom.toStdString();
+    }
 }
 
 TEST_F(AnalyserTest, MalformedXmpPacketIsWrittenEscaped)

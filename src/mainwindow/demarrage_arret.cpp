@@ -71,7 +71,7 @@ bool frmVardolinDocsOffice::Form_Load()
     FichiersConfiguration& fichiers = fichiersConfiguration();
 
     // The properties dialog's first tab and the first sort kind.
-    etatDialogues().OngletProprietes = 1;
+    dialogues.OngletProprietes = 1;
     etatColonnes.TypeTri = flexsort::TextAscending;
 
     // Is the symbol font there?

@@ -92,15 +92,15 @@ int twipsEnPixels(const frmVardolinDocsOffice& f, int twips)
 
 TEST_F(DemarrageTest, WithoutConfigurationFilesTheDefaultsHold)
 {
-    etatDialogues().OngletProprietes = 3; // left by an earlier window
     auto f = nouvelleFenetre();
+    f->dialogues.OngletProprietes = 3;
     EXPECT_EQ(f->Form_Initialize({}), std::nullopt);
 
     const EtatPrincipal& etat = etatPrincipal();
     EXPECT_EQ(fichiersConfiguration().NomConfiguration, QStringLiteral("Vardolin"));
     EXPECT_EQ(fichiersConfiguration().NomFichierConditions, QStringLiteral("Vardolin"));
     EXPECT_EQ(f->etatColonnes.TypeTri, 7);
-    EXPECT_EQ(etatDialogues().OngletProprietes, 1);
+    EXPECT_EQ(f->dialogues.OngletProprietes, 1);
     EXPECT_TRUE(f->parcours->MAJAutomatique);
     EXPECT_TRUE(etat.PremiereActivation);
     EXPECT_TRUE(f->chkMAJAutomatique->isChecked());

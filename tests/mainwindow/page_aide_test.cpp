@@ -87,11 +87,9 @@ class PageAideTest : public FenetreDemarreeTest {
 protected:
     void demarrerMontree()
     {
-        installerLanceursDialogues();
-        f = std::make_unique<frmVardolinDocsOffice>();
         const QString liste = dossier.file(QStringLiteral("liste"));
         ASSERT_TRUE(testsupport::writeFile(liste + QStringLiteral("/a.txt"), "a"));
-        demarrerFenetre(*f, liste);
+        demarrerFenetre(f, liste, lanceursProgramme());
     }
 };
 
@@ -191,8 +189,9 @@ TEST_F(PageAideTest, Screenshots)
                                     {{documents, QStringLiteral("All documents"), true},
                                      {documents + QStringLiteral("/Minutes"), QStringLiteral("Minutes of meetings"), true},
                                      {documents + QStringLiteral("/Pictures"), QStringLiteral("Pictures"), false}}));
-    installerLanceursDialogues();
-    f = std::make_unique<frmVardolinDocsOffice>();
+    frmVardolinDocsOffice::Sources sources;
+    sources.lanceurs = lanceursProgramme();
+    f = std::make_unique<frmVardolinDocsOffice>(nullptr, std::move(sources));
     f->resize(980, 600);
     demarrerFenetre(*f, documents);
     QTest::qWait(200);

@@ -19,6 +19,7 @@
 #include "mainwindow/installation_lanceurs.h"
 #include "mainwindow/menus_principal.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "platform/shell.h"
 
@@ -63,6 +64,10 @@ inline void retenirDossierDemarrage(const QString& dossier)
     FichiersConfiguration fichiers;
     fichiers.NomConfiguration = lireChoixConfiguration(cheminChoixConfiguration(programFolder())).Nom;
     definirCheminsConfiguration(fichiers, programFolder());
+    // A configuration that nothing can be stored in (a folder at its name) is
+    // the test's to deal with: it runs the window from a folder of its own.
+    if (nativepath::isDirectory(fichiers.FichierINI))
+        return;
     if (LireINI(reglages::configuration::Repertoire, fichiers.FichierINI).isEmpty()) {
         ASSERT_TRUE(EcrireINI(reglages::configuration::Repertoire, dossier, fichiers.FichierINI));
     }

@@ -81,9 +81,20 @@ protected:
     QString ini() const { return dossier.file(QStringLiteral("Vardolin.ini")); }
     QString choix() const { return dossier.file(QStringLiteral("ChoixConfiguration.ini")); }
 
+    void TearDown() override
+    {
+        FenetreDemarreeTest::TearDown();
+        if (!dossierDeDepart.isEmpty())
+            QDir::setCurrent(dossierDeDepart);
+    }
+
     // The window shown and its start over, with what it had to say said.
+    // Nothing can be stored, so no folder is remembered: the first
+    // activation opens the folder the program runs in, here the test's own.
     void demarrerEtAttendre()
     {
+        dossierDeDepart = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(listee));
         demarrerFenetre(f, listee);
         attendreEvenements();
     }
@@ -131,6 +142,7 @@ protected:
     }
 
     QString listee;
+    QString dossierDeDepart;
 };
 
 // Resizing the window twice on a settings file that cannot be written: each

@@ -298,7 +298,7 @@ void frmModifierProprietes::Form_Load()
     afficherCompteurs();
     ListeOK = true;
 
-    LireConditions();
+    lireConditionsSansVider();
 }
 
 // ---- File selection ----
@@ -630,7 +630,7 @@ bool frmModifierProprietes::EcrireConditions()
     return false;
 }
 
-bool frmModifierProprietes::LireConditions()
+bool frmModifierProprietes::lireConditionsSansVider()
 {
     const QString chemin = CheminFichierConditions();
     const auto lecture = lireFichierConditions(chemin);
@@ -648,7 +648,7 @@ bool frmModifierProprietes::lireConditions()
 {
     // Emptied first, so a short or damaged file never leaves rows of the set before.
     viderLignes();
-    return LireConditions();
+    return lireConditionsSansVider();
 }
 
 void frmModifierProprietes::appliquerConditions(const LectureConditions& lecture)

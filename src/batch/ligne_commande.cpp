@@ -1,6 +1,6 @@
 #include "batch/ligne_commande.h"
 
-#include "config/shared_helpers.h"
+#include "config/noms_acceptables.h"
 #include "platform/native_path.h"
 #include "platform/program_folder.h"
 

@@ -1,7 +1,7 @@
 #include "config/choix_configurations.h"
 
 #include "config/configuration_files.h"
-#include "config/shared_helpers.h"
+#include "config/noms_acceptables.h"
 #include "platform/folder_enumeration.h"
 #include "platform/native_path.h"
 #include "platform/program_folder.h"

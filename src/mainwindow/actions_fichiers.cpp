@@ -1,7 +1,8 @@
 #include "mainwindow/actions_fichiers.h"
 
 #include "config/programme.h"
-#include "config/shared_helpers.h"
+#include "config/noms_acceptables.h"
+#include "config/ouverture_documents.h"
 #include "config/textes_interface.h"
 #include "platform/file_operations.h"
 #include "platform/interaction.h"

@@ -3,7 +3,7 @@
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "windowcontext/legende_fenetre.h"
-#include "config/shared_helpers.h"
+#include "config/ouverture_documents.h"
 #include "platform/shell.h"
 
 #include <QMouseEvent>

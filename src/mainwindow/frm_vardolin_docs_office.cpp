@@ -9,7 +9,7 @@
 #include "config/messages_reglages.h"
 #include "config/options_configuration.h"
 #include "config/programme.h"
-#include "config/shared_helpers.h"
+#include "config/ouverture_documents.h"
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"

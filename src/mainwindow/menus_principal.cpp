@@ -5,7 +5,7 @@
 #include "config/fichiers_configuration.h"
 #include "config/options_configuration.h"
 #include "config/programme.h"
-#include "config/shared_helpers.h"
+#include "config/ouverture_documents.h"
 #include "config/textes_interface.h"
 #include "windowcontext/etat_dialogues.h"
 #include "mainwindow/controles_fenetre.h"

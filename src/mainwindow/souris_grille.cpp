@@ -3,7 +3,7 @@
 #include "mainwindow/menus_principal.h"
 
 #include "config/options_configuration.h"
-#include "config/shared_helpers.h"
+#include "config/ouverture_documents.h"
 #include "mainwindow/colonnes_grille.h"
 #include "mainwindow/controles_fenetre.h"
 #include "windowcontext/parcours_fenetre.h"

@@ -5,7 +5,7 @@
 #include "config/ini_access.h"
 #include "config/messages_reglages.h"
 #include "config/programme.h"
-#include "config/shared_helpers.h"
+#include "config/noms_acceptables.h"
 #include "config/textes_interface.h"
 #include "windowcontext/legende_fenetre.h"
 #include "modify/lignes_conditions.h"

@@ -5,7 +5,7 @@
 #include "config/messages_reglages.h"
 #include "config/options_configuration.h"
 #include "config/programme.h"
-#include "config/shared_helpers.h"
+#include "config/noms_acceptables.h"
 #include "config/textes_interface.h"
 #include "windowcontext/legende_fenetre.h"
 #include "modify/frm_choix_conditions.h"
@@ -298,7 +298,7 @@ void frmModifierProprietes::Form_Load()
     afficherCompteurs();
     ListeOK = true;
 
-    LireConditions();
+    lireConditionsSansVider();
 }
 
 // ---- File selection ----
@@ -634,7 +634,7 @@ bool frmModifierProprietes::EcrireConditions()
     return false;
 }
 
-bool frmModifierProprietes::LireConditions()
+bool frmModifierProprietes::lireConditionsSansVider()
 {
     const QString chemin = CheminFichierConditions();
     const auto lecture = lireFichierConditions(chemin);
@@ -652,7 +652,7 @@ bool frmModifierProprietes::lireConditions()
 {
     // Emptied first, so a short or damaged file never leaves rows of the set before.
     viderLignes();
-    return LireConditions();
+    return lireConditionsSansVider();
 }
 
 void frmModifierProprietes::appliquerConditions(const LectureConditions& lecture)

@@ -94,9 +94,10 @@ public:
 
     // ---- Conditions file ----
     bool EcrireConditions() override;
-    // Puts the current set's file back into the rows; a missing file changes
-    // nothing. True when the whole file was read.
-    bool LireConditions();
+    // Puts the current set's file into the rows without emptying them first
+    // (lireConditions empties them); a missing file changes nothing. True when
+    // the whole file was read.
+    bool lireConditionsSansVider();
     bool lireConditions() override;
     bool conditionsLues() const override { return !jeuNonLu_; }
     bool lignesModifieesSansFichier() const override { return jeuNonLu_ && jeuConditions() != lignesSansFichier_; }

@@ -136,7 +136,7 @@ private:
     // them is out of range.
     QByteArray readPieces(const std::vector<Piece>& pieces, std::uint64_t total) const;
 
-    // Writing.
+    // Writing (compound_file_writer.cpp).
     std::optional<std::uint32_t> allocateSector(QString* error);
     std::optional<std::uint32_t> allocateMiniSector(QString* error);
     bool ensureMiniStreamCovers(std::uint64_t bytes, QString* error);

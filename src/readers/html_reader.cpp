@@ -797,101 +797,97 @@ QString ExtraireContenuMeta(QStringView tag, QStringView tagUpper)
 
 namespace {
 
-// Fills the HTML group from the bytes of a page's header (and what follows
-// it): the title into TitrePage, the META values, and XmlHTML.
-void readHeader(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx)
+// A byte-order mark or a declared charset decides how the page reads; a page
+// in UTF-16 is read as the same text in UTF-8 (held in `transcoded`, which
+// `bytes` then views). `bytes` loses its byte-order mark. No value when the
+// page says nothing of its charset.
+std::optional<PageCharset> startingCharset(QByteArrayView& bytes, QByteArray& transcoded)
 {
-    GroupeHTML& g = m.Html;
-    QString& title = g.TitrePage;
-    title.clear();
-    g.XmlHTML.clear();
-
-    // A byte-order mark or a declared charset decides how the page reads; a
-    // page in UTF-16 is read as the same text in UTF-8.
-    std::optional<PageCharset> charset;
-    QByteArray transcoded;
     if (bytes.startsWith(QByteArrayView("\xEF\xBB\xBF"))) {
         bytes = bytes.sliced(3);
-        charset = PageCharset{PageCharset::Utf8, {}};
-    } else if (bytes.startsWith(QByteArrayView("\xFF\xFE")) || bytes.startsWith(QByteArrayView("\xFE\xFF"))) {
+        return PageCharset{PageCharset::Utf8, {}};
+    }
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE")) || bytes.startsWith(QByteArrayView("\xFE\xFF"))) {
         QStringDecoder fromUtf16(bytes.startsWith(QByteArrayView("\xFF\xFE")) ? QStringConverter::Utf16LE
                                                                                : QStringConverter::Utf16BE);
         transcoded = QString(fromUtf16.decode(bytes.sliced(2))).toUtf8();
         bytes = transcoded;
-        charset = PageCharset{PageCharset::Utf8, {}};
-    } else {
-        charset = declaredCharset(bytes);
+        return PageCharset{PageCharset::Utf8, {}};
     }
+    return declaredCharset(bytes);
+}
 
-    // Header lines, up to the one holding </HEAD> or <BODY>.
-    const qsizetype titleOpenSize = 7; // "<TITLE>"
+// The title that opens on `line` (its marks), into `rawTitle`: up to its
+// close on that line, or trimmed pieces of the lines that follow joined by
+// blanks up to the line that closes it. True when a following line it read
+// ends the header.
+bool readTitleLines(QByteArrayView line, const LineMarks& marks, LineReader& lines, QByteArray& rawTitle)
+{
+    const qsizetype valueStart = marks.titleOpen + 7; // past "<TITLE>"
+    if (marks.titleClose >= valueStart) {
+        rawTitle = trimBlankBytes(line.sliced(valueStart, marks.titleClose - valueStart)).toByteArray();
+        return false;
+    }
+    rawTitle = trimBlankBytes(line.sliced(valueStart)).toByteArray();
+    while (const std::optional<QByteArrayView> more = lines.next()) {
+        const LineMarks moreMarks = scanLine(*more);
+        rawTitle += ' ';
+        if (moreMarks.titleClose >= 0) {
+            rawTitle += trimBlankBytes(more->first(moreMarks.titleClose));
+            return moreMarks.endsHeader;
+        }
+        rawTitle += trimBlankBytes(*more);
+        if (moreMarks.endsHeader)
+            return true;
+    }
+    return false;
+}
+
+// The header's lines: where they end and the title's bytes as they stand.
+struct HeaderLines {
+    qsizetype end = 0;
     QByteArray rawTitle;
+};
+
+// Reads the lines up to the one holding </HEAD> or <BODY>, the title among them.
+HeaderLines readHeaderLines(QByteArrayView bytes)
+{
+    HeaderLines header;
     LineReader lines(bytes);
     while (const std::optional<QByteArrayView> line = lines.next()) {
         const LineMarks marks = scanLine(*line);
-        if (marks.titleOpen >= 0) {
-            const qsizetype valueStart = marks.titleOpen + titleOpenSize;
-            if (marks.titleClose >= valueStart) {
-                rawTitle = trimBlankBytes(line->sliced(valueStart, marks.titleClose - valueStart)).toByteArray();
-            } else {
-                // A title over several lines: trimmed pieces joined by blanks.
-                rawTitle = trimBlankBytes(line->sliced(valueStart)).toByteArray();
-                while (const std::optional<QByteArrayView> more = lines.next()) {
-                    const LineMarks moreMarks = scanLine(*more);
-                    rawTitle += ' ';
-                    if (moreMarks.titleClose >= 0) {
-                        rawTitle += trimBlankBytes(more->first(moreMarks.titleClose));
-                        if (moreMarks.endsHeader)
-                            goto headerRead;
-                        break;
-                    }
-                    rawTitle += trimBlankBytes(*more);
-                    if (moreMarks.endsHeader)
-                        goto headerRead;
-                }
-            }
-        }
+        if (marks.titleOpen >= 0 && readTitleLines(*line, marks, lines, header.rawTitle))
+            break;
         // (The line that opened a title may also have ended the head.)
         if (marks.endsHeader)
             break;
     }
-headerRead:
-    // Without a declaration, a header in UTF-8 holding non-ASCII bytes (most
-    // pages written on Linux) reads as UTF-8, any other as Windows-1252.
-    const QByteArrayView headerBytes = bytes.first(lines.pos());
-    if (!charset)
-        charset = PageCharset{isNonAsciiUtf8(headerBytes) ? PageCharset::Utf8 : PageCharset::Windows1252, {}};
-    QString header = decodeJoinedLines(headerBytes, *charset);
+    header.end = lines.pos();
+    return header;
+}
 
-    // The title.
-    {
-        QString t = decodePage(rawTitle, *charset);
-        for (QChar& c : t) {
-            if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-                c = QLatin1Char(' ');
-        }
-        title = DecoderEntitesHTML(trimBlanks(halveBlankPairs(t)));
-        if (!title.isEmpty())
-            g.XmlHTML = QStringLiteral("<title>") + EchapperXML(title) + QStringLiteral("</title>");
-        else if (ctx.OptXMLVides)
-            g.XmlHTML = QStringLiteral("<title/>");
+// The title's text: decoded, tabs and line ends as blanks, blank pairs
+// halved, trimmed, entities decoded.
+QString titleText(QByteArrayView rawTitle, const PageCharset& charset)
+{
+    QString t = decodePage(rawTitle, charset);
+    for (QChar& c : t) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
     }
+    return DecoderEntitesHTML(trimBlanks(halveBlankPairs(t)));
+}
 
-    // The META tags. The walk goes forward through the header once; each
-    // needle keeps its next occurrence, so nested or unclosed tags cost no
-    // second pass over the text.
-    prepareHeader(header);
-    // Nothing before the first "<META" matters to the walk: only the rest is
-    // upper-cased.
-    const qsizetype firstMeta = indexOfUpper(header, QLatin1StringView("<META"));
-    const QStringView text = firstMeta >= 0 ? QStringView(header).sliced(firstMeta) : QStringView();
-    const QString upper = upperSameLength(text);
+// The finders of one row's NAME values, and the CONTENT span that last gave
+// its element.
+struct RowFinders {
+    std::vector<ForwardFinder> names;
+    qsizetype lastStart = -1;
+    qsizetype lastEnd = -1;
+};
 
-    struct RowFinders {
-        std::vector<ForwardFinder> names;
-        qsizetype lastStart = -1; // CONTENT span that last gave an element
-        qsizetype lastEnd = -1;
-    };
+std::vector<RowFinders> rowFinders(QStringView upper)
+{
     std::vector<RowFinders> rows;
     rows.reserve(std::size(kRows));
     for (const MetaRow& r : kRows) {
@@ -904,6 +900,12 @@ headerRead:
             f.names.emplace_back(upper, QStringLiteral("NAME=\"") + QLatin1StringView(r.prefix));
         rows.push_back(std::move(f));
     }
+    return rows;
+}
+
+// The finders of the user's own META names shown, with their slots.
+std::vector<std::pair<int, ForwardFinder>> customFinders(QStringView upper, const ReaderContext& ctx)
+{
     std::vector<std::pair<int, ForwardFinder>> slots;
     for (int i = 0; i < 14; ++i) {
         if (ctx.AffichePerso[size_t(i)]) {
@@ -911,6 +913,23 @@ headerRead:
                                                            + QLatin1Char('"')));
         }
     }
+    return slots;
+}
+
+// The META tags of the header's text into the group's values and XmlHTML.
+// The walk goes forward through the header once; each needle keeps its next
+// occurrence, so nested or unclosed tags cost no second pass over the text.
+void readMetaTags(QString header, GroupeHTML& g, const ReaderContext& ctx)
+{
+    prepareHeader(header);
+    // Nothing before the first "<META" matters to the walk: only the rest is
+    // upper-cased.
+    const qsizetype firstMeta = indexOfUpper(header, QLatin1StringView("<META"));
+    const QStringView text = firstMeta >= 0 ? QStringView(header).sliced(firstMeta) : QStringView();
+    const QString upper = upperSameLength(text);
+
+    std::vector<RowFinders> rows = rowFinders(upper);
+    std::vector<std::pair<int, ForwardFinder>> slots = customFinders(upper, ctx);
     ForwardFinder metaFinder(upper, QStringLiteral("<META"));
     ForwardFinder endFinder(upper, QStringLiteral(">"));
     ForwardFinder contentFinder(upper, QStringLiteral("CONTENT=\""));
@@ -979,14 +998,44 @@ headerRead:
         }
         pos = s + 5;
     }
+}
 
-    if (ctx.OptXMLVides) {
-        for (const MetaRow& r : kRows) {
-            const QLatin1StringView element(r.element);
-            if (!g.XmlHTML.contains(QLatin1Char('<') + element + QLatin1Char('>')))
-                g.XmlHTML += QLatin1Char('<') + element + QStringLiteral("/>");
-        }
+// An empty element for each META row the header gave no value.
+void addEmptyMetaElements(GroupeHTML& g)
+{
+    for (const MetaRow& r : kRows) {
+        const QLatin1StringView element(r.element);
+        if (!g.XmlHTML.contains(QLatin1Char('<') + element + QLatin1Char('>')))
+            g.XmlHTML += QLatin1Char('<') + element + QStringLiteral("/>");
     }
+}
+
+// Fills the HTML group from the bytes of a page's header (and what follows
+// it): the title into TitrePage, the META values, and XmlHTML.
+void readHeader(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext& ctx)
+{
+    GroupeHTML& g = m.Html;
+    g.TitrePage.clear();
+    g.XmlHTML.clear();
+
+    QByteArray transcoded;
+    std::optional<PageCharset> charset = startingCharset(bytes, transcoded);
+    const HeaderLines lines = readHeaderLines(bytes);
+    // Without a declaration, a header in UTF-8 holding non-ASCII bytes (most
+    // pages written on Linux) reads as UTF-8, any other as Windows-1252.
+    const QByteArrayView headerBytes = bytes.first(lines.end);
+    if (!charset)
+        charset = PageCharset{isNonAsciiUtf8(headerBytes) ? PageCharset::Utf8 : PageCharset::Windows1252, {}};
+
+    g.TitrePage = titleText(lines.rawTitle, *charset);
+    if (!g.TitrePage.isEmpty())
+        g.XmlHTML = QStringLiteral("<title>") + EchapperXML(g.TitrePage) + QStringLiteral("</title>");
+    else if (ctx.OptXMLVides)
+        g.XmlHTML = QStringLiteral("<title/>");
+
+    readMetaTags(decodeJoinedLines(headerBytes, *charset), g, ctx);
+    if (ctx.OptXMLVides)
+        addEmptyMetaElements(g);
 }
 
 // Whether the bytes read so far hold a whole line with "</HEAD>" or "<BODY>"

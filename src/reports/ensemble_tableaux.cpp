@@ -1,6 +1,6 @@
 #include "reports/ensemble_tableaux.h"
 
-#include "config/shared_helpers.h"
+#include "config/nettoyage_texte.h"
 #include "platform/native_path.h"
 #include "platform/program_folder.h"
 #include "reports/rapport_commun.h"

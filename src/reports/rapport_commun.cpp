@@ -1,6 +1,7 @@
 #include "reports/rapport_commun.h"
 
-#include "config/shared_helpers.h"
+#include "config/date_longue.h"
+#include "config/noms_acceptables.h"
 #include "platform/file_operations.h"
 #include "platform/folder_enumeration.h"
 #include "platform/native_path.h"

@@ -6,7 +6,7 @@
 #include "readers/metadonnees_fichier.h"
 
 #include "reports/rapport_commun.h"
-#include "config/shared_helpers.h"
+#include "config/nettoyage_texte.h"
 
 #include <QRegularExpression>
 

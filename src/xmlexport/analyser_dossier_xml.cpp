@@ -1,7 +1,7 @@
 #include "xmlexport/analyser_dossier_xml.h"
 
 #include "config/genres_fichiers.h"
-#include "config/shared_helpers.h"
+#include "config/nettoyage_texte.h"
 #include "platform/folder_enumeration.h"
 #include "platform/local_time.h"
 #include "platform/mac_comments.h"

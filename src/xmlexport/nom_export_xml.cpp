@@ -1,6 +1,7 @@
 #include "xmlexport/nom_export_xml.h"
 
-#include "config/shared_helpers.h"
+#include "config/date_longue.h"
+#include "config/noms_acceptables.h"
 
 QString partieDateXML(const QDateTime& when, const TextesInterface& textes)
 {

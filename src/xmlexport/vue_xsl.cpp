@@ -1,7 +1,8 @@
 #include "xmlexport/vue_xsl.h"
 
 #include "config/programme.h"
-#include "config/shared_helpers.h"
+#include "config/nettoyage_texte.h"
+#include "config/ouverture_documents.h"
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"

@@ -1,6 +1,6 @@
 #include "reports/rapport_commun.h"
 
-#include "config/shared_helpers.h"
+#include "config/date_longue.h"
 #include "config/textes_interface.h"
 #include "platform/native_path.h"
 #include "reports/anciens_rapports.h"

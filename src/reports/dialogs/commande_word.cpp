@@ -1,7 +1,7 @@
 #include "reports/dialogs/commande_word.h"
 
 #include "config/programme.h"
-#include "config/shared_helpers.h"
+#include "config/ouverture_documents.h"
 #include "config/textes_interface.h"
 #include "windowcontext/contexte_fenetre.h"
 #include "platform/interaction.h"

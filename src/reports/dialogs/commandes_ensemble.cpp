@@ -11,7 +11,7 @@
 #include "platform/native_path.h"
 #include "reports/rapport_commun.h"
 #include "platform/program_folder.h"
-#include "config/shared_helpers.h"
+#include "config/ouverture_documents.h"
 #include "reports/dialogs/commandes_rapport.h"
 #include "reports/dialogs/frm_ensemble_tableaux.h"
 #include "reports/ensemble_tableaux.h"

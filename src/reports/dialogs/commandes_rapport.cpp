@@ -2,7 +2,8 @@
 
 #include "config/options_html.h"
 #include "config/programme.h"
-#include "config/shared_helpers.h"
+#include "config/date_longue.h"
+#include "config/ouverture_documents.h"
 #include "config/textes_interface.h"
 #include "windowcontext/etat_principal.h"
 #include "windowcontext/contexte_fenetre.h"

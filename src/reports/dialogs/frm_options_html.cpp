@@ -2,7 +2,8 @@
 
 #include "config/configuration_files.h"
 #include "config/programme.h"
-#include "config/shared_helpers.h"
+#include "config/date_longue.h"
+#include "config/noms_acceptables.h"
 #include "config/textes_interface.h"
 #include "windowcontext/legende_fenetre.h"
 #include "platform/interaction.h"

@@ -1,5 +1,5 @@
 #include "config/options_html.h"
-#include "config/shared_helpers.h"
+#include "config/date_longue.h"
 #include "fenetre_ensemble.h"
 #include "fenetres_test_support.h"
 #include "fakes/recording_shell.h"

@@ -1,6 +1,5 @@
 #include "config/configuration_files.h"
 #include "config/ini_access.h"
-#include "config/shared_helpers.h"
 #include "config/textes_interface.h"
 #include "fakes/scripted_interaction.h"
 #include "platform/interaction.h"

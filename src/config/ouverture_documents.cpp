@@ -1,0 +1,68 @@
+#include "config/ouverture_documents.h"
+
+#include "config/programme.h"
+#include "platform/interaction.h"
+#include "platform/native_path.h"
+
+namespace {
+
+// The message for a file or address that did not open; `editeur` when a text
+// editor was asked for.
+QString texteNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi, bool editeur)
+{
+    using Opening = DesktopShell::Opening;
+    const bool web = isWebAddress(cheminOuAdresse);
+    QString texte;
+    if (pourquoi == Opening::NotFound)
+        texte = QStringLiteral("This file cannot be found:");
+    else if (editeur || pourquoi == Opening::NoTextEditor)
+        texte = QStringLiteral("No text editor could be started for this file:");
+    else if (pourquoi == Opening::NoOpener)
+        texte = web ? QStringLiteral("The desktop's opener (xdg-open) is not installed, so this address cannot be "
+                                     "opened:")
+                    : QStringLiteral("The desktop's opener (xdg-open) is not installed, so this file cannot be "
+                                     "opened:");
+    else if (pourquoi == Opening::NoApplication)
+        texte = web ? QStringLiteral("No browser could open this address:")
+                    : QStringLiteral("No application could open this file:");
+    else
+        texte = web ? QStringLiteral("The browser could not be started for this address:")
+                    : QStringLiteral("The application that opens this file could not be started:");
+    return texte + QStringLiteral("\r\n") + (web ? cheminOuAdresse : nativepath::shown(cheminOuAdresse));
+}
+
+} // namespace
+
+QString TexteDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi)
+{
+    return texteNonOuvert(cheminOuAdresse, pourquoi, false);
+}
+
+void SignalerDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi)
+{
+    interaction().inform(TitreMessages(), texteNonOuvert(cheminOuAdresse, pourquoi, false),
+                         Interaction::Icon::Warning);
+}
+
+bool OuvrirDocument(const QString& cheminOuAdresse)
+{
+    const DesktopShell::Opening ouverture = desktopShell().openDocument(cheminOuAdresse);
+    if (ouverture == DesktopShell::Opening::Started)
+        return true;
+    SignalerDocumentNonOuvert(cheminOuAdresse, ouverture);
+    return false;
+}
+
+bool OuvrirDansEditeurTexte(const QString& chemin)
+{
+    const DesktopShell::Opening ouverture = desktopShell().openInTextEditor(chemin);
+    if (ouverture == DesktopShell::Opening::Started)
+        return true;
+    interaction().inform(TitreMessages(), texteNonOuvert(chemin, ouverture, true), Interaction::Icon::Warning);
+    return false;
+}
+
+void AfficherProprietesFichier(const QString& chemin)
+{
+    desktopShell().showProperties(chemin);
+}

@@ -1,0 +1,29 @@
+// Handing a document, a folder or an address to the desktop, and the message
+// when it did not open.
+#pragma once
+
+#include "platform/shell.h"
+
+#include <QString>
+
+// Opens a local file or folder with its application, or an http/https address in the
+// browser (through desktopShell()); false when nothing was started. Every
+// document the program opens goes this way. A file that is gone, or that no
+// application could open, gets one message naming it; what the desktop finds
+// out later is told the same way once SignalerDocumentNonOuvert is installed
+// as the opening failure report (platform/shell.h), which the program does at
+// start-up.
+bool OuvrirDocument(const QString& cheminOuAdresse);
+
+// Opens a file in a text editor (through desktopShell()); when none can be
+// started, or the file is gone, one message names it. False then.
+bool OuvrirDansEditeurTexte(const QString& chemin);
+
+// The message that a file or address did not open, and why: it cannot be
+// found, no application takes it, or its application (the browser, the text
+// editor) could not be started.
+void SignalerDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi);
+// That message's text.
+QString TexteDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi);
+// Shows the properties of a file (through desktopShell()); returns at once.
+void AfficherProprietesFichier(const QString& chemin);

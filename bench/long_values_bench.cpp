@@ -69,7 +69,7 @@ QString sample(int which)
 void read(int which)
 {
     MetadonneesFichier m;
-    lireFichier(sample(which), which == 2 ? LecteurMeta(LireMetaPDF) : LecteurMeta(LireMetaOpenOffice), m,
+    runReaderOnFile(sample(which), which == 2 ? LecteurMeta(LireMetaPDF) : LecteurMeta(LireMetaOpenOffice), m,
                 ReaderContext());
     benchmark::DoNotOptimize(m);
 }

@@ -93,7 +93,7 @@ void runReader(benchmark::State& state, Kind kind)
     for (auto _ : state) {
         MetadonneesFichier m;
         m.Pdf.ValeursPDF.Pages = QStringLiteral("1");
-        reader += secondsOf([&] { lireFichier(path, LireMetaPDF, m, ReaderContext{}); });
+        reader += secondsOf([&] { runReaderOnFile(path, LireMetaPDF, m, ReaderContext{}); });
         benchmark::DoNotOptimize(m);
         state.PauseTiming();
         load += secondsOf([&] { benchmark::DoNotOptimize(fileloader::loadWholeFile(path)); });
@@ -127,7 +127,7 @@ void BM_PdfSparseLargeFile(benchmark::State& state)
     f.close();
     for (auto _ : state) {
         MetadonneesFichier m;
-        lireFichier(path, LireMetaPDF, m, ReaderContext{});
+        runReaderOnFile(path, LireMetaPDF, m, ReaderContext{});
         if (m.Pdf.ValeursPDF.Title != QStringLiteral("Sparse"))
             state.SkipWithError("the reader did not find the title");
         benchmark::DoNotOptimize(m);
@@ -144,7 +144,7 @@ void runInMemory(benchmark::State& state, Kind kind)
     const QByteArray bytes = makePdf(kind);
     for (auto _ : state) {
         MetadonneesFichier m;
-        lireOctets(bytes, LireMetaPDF, m, ReaderContext{});
+        runReaderOnBytes(bytes, LireMetaPDF, m, ReaderContext{});
         benchmark::DoNotOptimize(m);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes.size());
@@ -170,7 +170,7 @@ void BM_PdfCrafted(benchmark::State& state, QByteArrayView unit)
     const QByteArray b = repeated("%PDF-1.4\n", unit);
     for (auto _ : state) {
         MetadonneesFichier m;
-        lireOctets(b, LireMetaPDF, m, ReaderContext{});
+        runReaderOnBytes(b, LireMetaPDF, m, ReaderContext{});
         benchmark::DoNotOptimize(m);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * b.size());

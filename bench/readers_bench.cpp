@@ -98,7 +98,7 @@ std::vector<Sample> samples()
     const auto reader = [ctx](LecteurMeta lire) {
         return [ctx, lire](const QString& p) {
             MetadonneesFichier m;
-            lireFichier(p, lire, m, ctx);
+            runReaderOnFile(p, lire, m, ctx);
         };
     };
     const auto oo = reader(LireMetaOpenOffice);

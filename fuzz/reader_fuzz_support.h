@@ -38,12 +38,12 @@ void checkWindowed(QByteArrayView bytes, const ReaderContext& ctx, Read read)
 {
     const ReaderContext whole = inPlace(ctx, bytes);
     ReaderContext windowed = ctx;
-    windowed.fenetre = kFenetreMinimale + (bytes.isEmpty() ? 0 : static_cast<unsigned char>(bytes.back()));
+    windowed.tailleLecture = kFenetreMinimale + (bytes.isEmpty() ? 0 : static_cast<unsigned char>(bytes.back()));
     MemoryByteSource a(bytes);
     MemoryByteSource b(bytes);
     if (read(a, whole) != read(b, windowed)) {
         std::fprintf(stderr, "the reader gives another result through a window of %lld bytes\n",
-                     static_cast<long long>(windowed.fenetre));
+                     static_cast<long long>(windowed.tailleLecture));
         std::abort();
     }
 }

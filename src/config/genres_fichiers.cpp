@@ -294,8 +294,3 @@ const DescripteurGenre& descripteurDuNom(QStringView nom)
                 return d;
     return kGenres[0];
 }
-
-ReaderKind readerForFileName(QStringView name)
-{
-    return descripteurDuNom(name).genre;
-}

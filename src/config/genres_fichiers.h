@@ -92,4 +92,3 @@ const DescripteurGenre& descripteurGenre(ReaderKind genre);
 // The one choice of kind by a file's name, for the scan and the export alike:
 // its upper-case extension looked up in the table.
 const DescripteurGenre& descripteurDuNom(QStringView nom);
-ReaderKind readerForFileName(QStringView name);

@@ -136,7 +136,7 @@ void LireMetaIPTC(ByteSource& source, MetadonneesFichier& m, const ReaderContext
     std::vector<RawDataset> datasets;
     bool utf8 = false;
 
-    ByteWindow window(source, ctx.fenetre);
+    ByteWindow window(source, ctx.tailleLecture);
     const qsizetype found = findResourceBlock(window);
     // The block and what its datasets can reach: the resource header and
     // padded name and size (at most 266 bytes), the walked 64 KiB, and the last

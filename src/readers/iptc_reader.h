@@ -7,7 +7,7 @@
 #include "readers/metadonnees_fichier.h"
 #include "readers/reader_context.h"
 
-// Fills the IPTC group from the source, read through windows of ctx.fenetre
+// Fills the IPTC group from the source, read through windows of ctx.tailleLecture
 // bytes; appends to XmlIPTC and to the repeatable values, so the caller
 // clears them first. m.Iptc.datasetsFound says whether any record-2 dataset
 // was read, which the empty elements written when ctx.OptXMLVides is on

@@ -166,7 +166,7 @@ void LireMetaOpenOffice(ByteSource& source, MetadonneesFichier& m, const ReaderC
     GroupeOpenOffice& g = m.OpenOffice;
     g.XmlOpenOffice.clear();
     g.XmlOpenOfficeDates.clear();
-    ByteWindow data(source, ctx.fenetre);
+    ByteWindow data(source, ctx.tailleLecture);
     // A ZIP archive starts with "PK".
     if (!data.startsWith(QByteArrayView("PK")))
         return;

@@ -10,7 +10,7 @@
 #include "readers/reader_context.h"
 
 // Fills the OpenOffice group from the source, read through windows of
-// ctx.fenetre bytes. Empties XmlOpenOffice and XmlOpenOfficeDates first; the
+// ctx.tailleLecture bytes. Empties XmlOpenOffice and XmlOpenOfficeDates first; the
 // values and user-defined entries it does not find keep what the caller
 // left. In a meta block longer than ctx.plafondTexte, a value longer than
 // that is cut to it (on a character boundary) and the values after it are

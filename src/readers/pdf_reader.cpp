@@ -769,6 +769,6 @@ void PdfScan::run()
 
 void LireMetaPDF(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx)
 {
-    ByteWindow window(source, ctx.fenetre);
+    ByteWindow window(source, ctx.tailleLecture);
     PdfScan(window, m.Pdf, ctx).run();
 }

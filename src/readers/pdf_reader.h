@@ -21,7 +21,7 @@
 #include "readers/reader_context.h"
 
 // Fills the PDF group of the record from the source, read through windows
-// of ctx.fenetre bytes; a source that does not begin with "%PDF" is not
+// of ctx.tailleLecture bytes; a source that does not begin with "%PDF" is not
 // read. The caller presets the group (ValeursPDF.Pages included); a slot
 // the file does not give keeps its preset value.
 void LireMetaPDF(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx);

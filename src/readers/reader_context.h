@@ -26,7 +26,7 @@ struct ReaderContext {
     // Bytes of one read window (at least kFenetreMinimale): a reader holds
     // at most two windows of a file, and looks at bytes in memory in place
     // only when one window covers them all.
-    qsizetype fenetre = kFenetreLecture;
+    qsizetype tailleLecture = kFenetreLecture;
     // The longest text a reader takes out of a file whole: an OpenOffice.org
     // meta block, an XMP packet, a web page's header, a PDF object.
     qsizetype plafondTexte = kPlafondTexte;
@@ -40,6 +40,6 @@ struct ReaderContext {
 inline ReaderContext inPlace(const ReaderContext& ctx, QByteArrayView bytes)
 {
     ReaderContext c = ctx;
-    c.fenetre = std::max(c.fenetre, bytes.size());
+    c.tailleLecture = std::max(c.tailleLecture, bytes.size());
     return c;
 }

@@ -12,7 +12,7 @@ void tellShortRead(const ByteSource& source, const QString& path, const ReaderCo
         ctx.onShortRead(path);
 }
 
-void lireOuvert(FileByteSource* file, const QString& path, LecteurMeta lire, MetadonneesFichier& m,
+void runReaderOnOpened(FileByteSource* file, const QString& path, LecteurMeta lire, MetadonneesFichier& m,
                 const ReaderContext& ctx)
 {
     if (file == nullptr) {
@@ -24,13 +24,13 @@ void lireOuvert(FileByteSource* file, const QString& path, LecteurMeta lire, Met
     tellShortRead(*file, path, ctx);
 }
 
-void lireFichier(const QString& path, LecteurMeta lire, MetadonneesFichier& m, const ReaderContext& ctx)
+void runReaderOnFile(const QString& path, LecteurMeta lire, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     FileByteSource file;
-    lireOuvert(openReaderFile(path, ctx, file) ? &file : nullptr, path, lire, m, ctx);
+    runReaderOnOpened(openReaderFile(path, ctx, file) ? &file : nullptr, path, lire, m, ctx);
 }
 
-void lireOctets(QByteArrayView bytes, LecteurMeta lire, MetadonneesFichier& m, const ReaderContext& ctx)
+void runReaderOnBytes(QByteArrayView bytes, LecteurMeta lire, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     MemoryByteSource source(bytes);
     lire(source, m, inPlace(ctx, bytes));

@@ -27,11 +27,11 @@ void tellShortRead(const ByteSource& source, const QString& path, const ReaderCo
 // yields no metadata, read as no bytes, so a reader still writes what it
 // writes of nothing, such as the empty elements of the export's option),
 // then tells a short read of the file.
-void lireOuvert(FileByteSource* file, const QString& path, LecteurMeta lire, MetadonneesFichier& m,
+void runReaderOnOpened(FileByteSource* file, const QString& path, LecteurMeta lire, MetadonneesFichier& m,
                 const ReaderContext& ctx);
 
 // Runs `lire` over the file at `path` (opened by openReaderFile).
-void lireFichier(const QString& path, LecteurMeta lire, MetadonneesFichier& m, const ReaderContext& ctx);
+void runReaderOnFile(const QString& path, LecteurMeta lire, MetadonneesFichier& m, const ReaderContext& ctx);
 
 // Runs `lire` over bytes in memory, looked at in place.
-void lireOctets(QByteArrayView bytes, LecteurMeta lire, MetadonneesFichier& m, const ReaderContext& ctx);
+void runReaderOnBytes(QByteArrayView bytes, LecteurMeta lire, MetadonneesFichier& m, const ReaderContext& ctx);

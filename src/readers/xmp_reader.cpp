@@ -318,7 +318,7 @@ QString NettoyerControles(QStringView text)
 void LireMetaXMP(ByteSource& source, MetadonneesFichier& m, const ReaderContext& ctx)
 {
     GroupeXMP& g = m.Xmp;
-    ByteWindow data(source, ctx.fenetre);
+    ByteWindow data(source, ctx.tailleLecture);
     // Packet wrapper: <?xpacket begin='...'?> packet <?xpacket end='...'?>.
     // Only the apostrophe form of the begin attribute is recognised. A packet
     // longer than the text cap is cut there (on a character boundary) and

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringView>
 
-// Fills the XMP group from the source, read through windows of ctx.fenetre
+// Fills the XMP group from the source, read through windows of ctx.tailleLecture
 // bytes: PaquetXMP, the properties found, XMPTrouve (set, never cleared) and
 // TamponXMP. The caller clears the group first. A packet longer than
 // ctx.plafondTexte is cut there and read as far as it goes.

@@ -62,7 +62,7 @@ std::optional<parcours::LigneFichier> ExaminateurScan::examiner(const parcours::
     const DescripteurGenre& descripteur = descripteurGenre(fichier.genre);
     bool lecteurLance = false;
     if (descripteur.lire && (!descripteur.besoin || p.definition.*descripteur.besoin)) {
-        lireFichier(fichier.chemin, descripteur.lire, m, contexte);
+        runReaderOnFile(fichier.chemin, descripteur.lire, m, contexte);
         lecteurLance = true;
     }
 

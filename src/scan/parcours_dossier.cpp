@@ -124,7 +124,7 @@ ResultatParcours parcourirDossier(const ContexteParcours& contexte, const Option
         fichier.nomCourt = nomChemin;
         fichier.chemin = folderenum::joinPath(dossier, nomChemin);
         fichier.extension = upperExtension(entree.name);
-        fichier.genre = readerForFileName(entree.name);
+        fichier.genre = descripteurDuNom(entree.name).genre;
         if (!passeFiltreExtensions(fichier.extension, options))
             continue;
         if (!genreAutorise(fichier.genre, options))

@@ -12,7 +12,7 @@ public:
     void lire(const DescripteurGenre& genre, const QString& path, MetadonneesFichier& m,
               const ReaderContext& ctx) override
     {
-        lireOuvert(ouvrir(path, ctx), path, genre.lire, m, ctx);
+        runReaderOnOpened(ouvrir(path, ctx), path, genre.lire, m, ctx);
     }
 
     void commencerFichier(const QString& path) override

@@ -42,9 +42,9 @@ TEST(GenresFichiers, EveryKindHasOneDescriptorAndEveryExtensionItsKind)
             EXPECT_FALSE(vues.contains(extension)) << e;
             vues.insert(extension);
             EXPECT_EQ(upperExtension(QStringLiteral("x.") + extension), extension) << e;
-            EXPECT_EQ(readerForFileName(QStringLiteral("x.") + extension), d.genre) << e;
-            EXPECT_EQ(readerForFileName(QStringLiteral("x.") + extension.toLower()), d.genre) << e;
-            EXPECT_EQ(readerForFileName(QStringLiteral("/a.b/x.y.") + extension), d.genre) << e;
+            EXPECT_EQ(descripteurDuNom(QStringLiteral("x.") + extension).genre, d.genre) << e;
+            EXPECT_EQ(descripteurDuNom(QStringLiteral("x.") + extension.toLower()).genre, d.genre) << e;
+            EXPECT_EQ(descripteurDuNom(QStringLiteral("/a.b/x.y.") + extension).genre, d.genre) << e;
         }
         // The reader that follows has one and is followed by none, so the
         // export never reads a file in a loop.
@@ -94,7 +94,6 @@ TEST(GenresFichiers, ReaderByUpperCaseExtension)
         {".PDF", ReaderKind::Pdf},         {"x.\xC3\x89T\xC3\x89", ReaderKind::None},
     };
     for (const auto& [name, kind] : cases) {
-        EXPECT_EQ(readerForFileName(QString::fromUtf8(name)), kind) << name;
         EXPECT_EQ(descripteurDuNom(QString::fromUtf8(name)).genre, kind) << name;
     }
 }

@@ -37,7 +37,7 @@ void check(const Case& c, const ReaderContext& base = ReaderContext())
     ReaderContext ctx = base;
     ctx.OptXMLVides = c.vides;
     m.Html.TitrePage = QStringLiteral("left by an earlier file");
-    lireOctets(c.bytes, LireMetaHTML, m, ctx);
+    runReaderOnBytes(c.bytes, LireMetaHTML, m, ctx);
     const QString& title = m.Html.TitrePage;
     EXPECT_EQ(title, c.title);
     EXPECT_EQ(groupdesc::describe(m.Html.ValeursHTML), c.values);
@@ -296,7 +296,7 @@ TEST(HtmlReader, DeclaredCharsetsAreFoundAndNamedAsBrowsersDo)
             testsupport::writeFile(pagesFolder + QStringLiteral("/%1.txt").arg(row++), c.title.toUtf8());
         }
         MetadonneesFichier m;
-        lireOctets(c.page, LireMetaHTML, m, ReaderContext());
+        runReaderOnBytes(c.page, LireMetaHTML, m, ReaderContext());
         const QString& title = m.Html.TitrePage;
         EXPECT_EQ(title, c.title);
     }
@@ -310,7 +310,7 @@ TEST(HtmlReader, DeclaredCharsetsWhereBrowsersDiffer)
     // Browsers show nothing of a page in an encoding they refuse (such as
     // ISO-2022-KR); here its label gives way to the next declaration.
     MetadonneesFichier m;
-    lireOctets(titledPage("<meta charset=\"iso-2022-kr\"><meta charset=\"windows-1251\">", privet1251),
+    runReaderOnBytes(titledPage("<meta charset=\"iso-2022-kr\"><meta charset=\"windows-1251\">", privet1251),
                LireMetaHTML, m, ReaderContext());
     const QString& title = m.Html.TitrePage;
     EXPECT_EQ(title, privet);
@@ -388,12 +388,12 @@ TEST(HtmlReader, EveryEncodingOfTheTableReadsAsBrowsersDo)
                                    r.title.toUtf8());
         }
         MetadonneesFichier m;
-        lireOctets(page, LireMetaHTML, m, ReaderContext());
+        runReaderOnBytes(page, LireMetaHTML, m, ReaderContext());
         EXPECT_EQ(m.Html.TitrePage, r.title);
         // Every other label of the encoding reads the same.
         for (const QByteArray& label : QByteArray(e->labels).split(' ')) {
             MetadonneesFichier other;
-            lireOctets(titledPage("<meta charset=\"" + label + "\">", r.bytes), LireMetaHTML, other, ReaderContext());
+            runReaderOnBytes(titledPage("<meta charset=\"" + label + "\">", r.bytes), LireMetaHTML, other, ReaderContext());
             EXPECT_EQ(other.Html.TitrePage, r.title) << label.constData();
         }
     }
@@ -470,7 +470,7 @@ TEST(HtmlReader, ADeclaredLabelNoDecoderReadsIsSaidInTheLog)
         SCOPED_TRACE(c.name);
         WebPageWarnings warnings;
         MetadonneesFichier m;
-        lireOctets(c.page, LireMetaHTML, m, ReaderContext());
+        runReaderOnBytes(c.page, LireMetaHTML, m, ReaderContext());
         EXPECT_EQ(m.Html.TitrePage, c.title);
         ASSERT_EQ(warnings.said.size(), c.said.size()) << warnings.said.join(QLatin1Char('\n')).toStdString();
         for (qsizetype i = 0; i < c.said.size(); ++i)
@@ -510,7 +510,7 @@ TEST(HtmlReader, FromAFileOnlyTheHeaderIsRead)
         const QString path = dir.filePath(QStringLiteral("page.html"));
         ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
         MetadonneesFichier m;
-        lireFichier(path, LireMetaHTML, m, ctx);
+        runReaderOnFile(path, LireMetaHTML, m, ctx);
         const QString& title = m.Html.TitrePage;
         EXPECT_EQ(title, c.title);
         EXPECT_EQ(groupdesc::describe(m.Html.ValeursHTML), c.values);
@@ -554,7 +554,7 @@ TEST(HtmlReader, UserDefinedNames)
     ctx.NomPerso[3] = QString::fromUtf8("Cat\xC3\xA9gorie");
     ctx.AffichePerso[3] = true;
     MetadonneesFichier m;
-    lireOctets(head("<meta name=\"CLIENT\" content=\"Acme\"><meta name=\"author\" content=\"Ann\">"
+    runReaderOnBytes(head("<meta name=\"CLIENT\" content=\"Acme\"><meta name=\"author\" content=\"Ann\">"
                     "<meta name=\"hidden\" content=\"h\"><meta name=\"CAT\xC3\xA9GORIE\" content=\"c\">"
                     "<meta charset=\"utf-8\">"),
                LireMetaHTML, m, ctx);
@@ -590,7 +590,7 @@ TEST(HtmlReader, ManyUnclosedMetaTagsStayLinear)
         page += "<META NAME=\"TITLE\" ";
     page += "CONTENT=\"v\">";
     MetadonneesFichier m;
-    lireOctets(page, LireMetaHTML, m, ReaderContext());
+    runReaderOnBytes(page, LireMetaHTML, m, ReaderContext());
     EXPECT_EQ(m.Html.ValeursHTML.Title, QStringLiteral("v"));
     EXPECT_EQ(m.Html.XmlHTML, QStringLiteral("<dc.title>v</dc.title>"));
 }
@@ -605,7 +605,7 @@ TEST(HtmlReader, LongPagesWithOneKindOfLineEndStayLinear)
             page += QByteArray("<p>line</p>") + end;
         page += "<title>Late</title>";
         MetadonneesFichier m;
-        lireOctets(page, LireMetaHTML, m, ReaderContext());
+        runReaderOnBytes(page, LireMetaHTML, m, ReaderContext());
         EXPECT_EQ(m.Html.TitrePage, QStringLiteral("Late"));
     }
 }

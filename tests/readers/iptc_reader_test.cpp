@@ -62,7 +62,7 @@ void check(const Case& c)
     ReaderContext ctx;
     ctx.OptXMLVides = c.vides;
     ctx.OptAccentsMac = c.mac;
-    lireOctets(c.bytes, LireMetaIPTC, m, ctx);
+    runReaderOnBytes(c.bytes, LireMetaIPTC, m, ctx);
     EXPECT_EQ(groupdesc::describe(m.Iptc.ValeursIPTC), c.values);
     EXPECT_EQ(m.Iptc.XmlIPTC, c.xml);
     EXPECT_EQ(m.Iptc.datasetsFound, c.found);
@@ -158,11 +158,11 @@ TEST(IptcReader, AppendsToWhatTheCallerLeft)
     // keywords shows none.
     MetadonneesFichier m;
     ReaderContext ctx;
-    lireOctets(fixture("keywords.jpg"), LireMetaIPTC, m, ctx);
+    runReaderOnBytes(fixture("keywords.jpg"), LireMetaIPTC, m, ctx);
     EXPECT_EQ(m.Iptc.ValeursIPTC.Keywords, QStringLiteral("a; b & c"));
     m.clearForScan();
     m.clearIptcTaggedText();
-    lireOctets(fixture("name-two-chars.tif"), LireMetaIPTC, m, ctx);
+    runReaderOnBytes(fixture("name-two-chars.tif"), LireMetaIPTC, m, ctx);
     EXPECT_EQ(m.Iptc.ValeursIPTC.Keywords, QStringLiteral("k1"));
 }
 
@@ -175,7 +175,7 @@ TEST(IptcReader, ManyLongSegmentsWithoutBlockStayLinear)
         bytes += QByteArray("\xFF\xED\xFF\xFF" "8BIM", 8);
     bytes += resource(dataset(2, 120, "Late"));
     MetadonneesFichier m;
-    lireOctets(bytes, LireMetaIPTC, m, ReaderContext());
+    runReaderOnBytes(bytes, LireMetaIPTC, m, ReaderContext());
     EXPECT_TRUE(m.Iptc.datasetsFound);
     EXPECT_EQ(m.Iptc.ValeursIPTC.Caption, QStringLiteral("Late"));
 }

@@ -65,7 +65,7 @@ TEST(LargeFiles, AnXmpPacketAtTheEndOfAFileOfAnySizeIsRead)
         if (!sparsefiles::write(path, head, size.bytes, packet))
             GTEST_SKIP() << "this file system keeps no sparse files";
         MetadonneesFichier m;
-        lireFichier(path, LireMetaXMP, m, ReaderContext());
+        runReaderOnFile(path, LireMetaXMP, m, ReaderContext());
         EXPECT_EQ(m.Xmp.ValeursXMP.Producer, QStringLiteral("Sparse maker"));
         EXPECT_TRUE(m.Xmp.PaquetXMP.contains(QStringLiteral("<pdf:Producer>")));
         QFile::remove(path);

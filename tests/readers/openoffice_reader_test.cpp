@@ -54,7 +54,7 @@ void check(const Case& c)
     ReaderContext ctx;
     ctx.OptXMLVides = c.vides;
     m.OpenOffice.XmlOpenOffice = QStringLiteral("left by an earlier file");
-    lireOctets(c.bytes, LireMetaOpenOffice, m, ctx);
+    runReaderOnBytes(c.bytes, LireMetaOpenOffice, m, ctx);
     EXPECT_EQ(groupdesc::describe(m.OpenOffice.ValeursOpenOffice), c.values);
     EXPECT_EQ(m.OpenOffice.XmlOpenOffice, c.xml);
     EXPECT_EQ(m.OpenOffice.XmlOpenOfficeDates, c.dates);
@@ -162,7 +162,7 @@ TEST(OpenOfficeReader, FieldsBeyondThoseFoundKeepTheCallersValues)
 {
     MetadonneesFichier m;
     m.OpenOffice.ValeursUtilisateurOpenOffice[3] = QStringLiteral("kept");
-    lireOctets(zipWith("<office:meta><meta:user-defined meta:name=\"a\">1</meta:user-defined></office:meta>"),
+    runReaderOnBytes(zipWith("<office:meta><meta:user-defined meta:name=\"a\">1</meta:user-defined></office:meta>"),
                LireMetaOpenOffice, m, ReaderContext());
     EXPECT_EQ(m.OpenOffice.ValeursUtilisateurOpenOffice[0], QStringLiteral("1"));
     EXPECT_EQ(m.OpenOffice.ValeursUtilisateurOpenOffice[3], QStringLiteral("kept"));
@@ -218,7 +218,7 @@ TEST(OpenOfficeReader, LongValuesAreCutAndTheBlockReadOn)
             SCOPED_TRACE(window);
             ReaderContext ctx;
             ctx.plafondTexte = cap;
-            ctx.fenetre = window;
+            ctx.tailleLecture = window;
             QStringList cuts;
             ctx.onTextCut = [&cuts](const QString& field) { cuts << field; };
             const QByteArray bytes = "PK<office:meta>" + c.block + "</office:meta>";
@@ -255,7 +255,7 @@ TEST(OpenOfficeReader, ATitleLongerThanTheCapKeepsTheFieldsAfterIt)
     QStringList cuts;
     ctx.onTextCut = [&cuts](const QString& field) { cuts << field; };
     MetadonneesFichier m;
-    lireFichier(path, LireMetaOpenOffice, m, ctx);
+    runReaderOnFile(path, LireMetaOpenOffice, m, ctx);
     const GroupeOpenOffice& g = m.OpenOffice;
     EXPECT_EQ(g.ValeursOpenOffice.Title, QLatin1Char('a') + QString((kPlafondTexte - 2) / 2, QChar(0xE9)));
     EXPECT_EQ(g.ValeursOpenOffice.InitialCreator, QStringLiteral("Ann"));
@@ -273,7 +273,7 @@ TEST(OpenOfficeReader, ACutValueIsNamedAlikeThroughAnyWindow)
     const auto read = [&bytes](qsizetype window) {
         ReaderContext ctx;
         ctx.plafondTexte = 21;
-        ctx.fenetre = window;
+        ctx.tailleLecture = window;
         QStringList cuts;
         ctx.onTextCut = [&cuts](const QString& field) { cuts << field; };
         MemoryByteSource source(bytes);
@@ -299,7 +299,7 @@ long peakGrowthKiB(const QString& path)
     return figuresOfAChild<1>([&] {
         const long before = peakKiB();
         MetadonneesFichier m;
-        lireFichier(path, LireMetaOpenOffice, m, ReaderContext());
+        runReaderOnFile(path, LireMetaOpenOffice, m, ReaderContext());
         const long growth = before < 0 || m.OpenOffice.ValeursOpenOffice.InitialCreator != QLatin1StringView("Ann")
                                 ? -1
                                 : peakKiB() - before;

@@ -22,12 +22,12 @@ void lirePDFDans(GroupePDF& g, Read read)
 // The file at `path`, bytes in memory and a byte source.
 inline void lirePDF(const QString& path, GroupePDF& g, const ReaderContext& ctx)
 {
-    lirePDFDans(g, [&](MetadonneesFichier& m) { lireFichier(path, LireMetaPDF, m, ctx); });
+    lirePDFDans(g, [&](MetadonneesFichier& m) { runReaderOnFile(path, LireMetaPDF, m, ctx); });
 }
 
 inline void lirePDF(QByteArrayView bytes, GroupePDF& g, const ReaderContext& ctx)
 {
-    lirePDFDans(g, [&](MetadonneesFichier& m) { lireOctets(bytes, LireMetaPDF, m, ctx); });
+    lirePDFDans(g, [&](MetadonneesFichier& m) { runReaderOnBytes(bytes, LireMetaPDF, m, ctx); });
 }
 
 inline void lirePDF(ByteSource& source, GroupePDF& g, const ReaderContext& ctx)

@@ -941,7 +941,7 @@ TEST(PdfStructure, StreamsReadThroughSmallWindowsGiveTheSameFields)
         SCOPED_TRACE(c.name);
         for (const qsizetype window : {qsizetype(64), qsizetype(100), qsizetype(4096)}) {
             ReaderContext ctx;
-            ctx.fenetre = window;
+            ctx.tailleLecture = window;
             MemoryByteSource source(c.bytes);
             GroupePDF g;
             g.AuteurPDF = g.ValeursPDF.Title = g.ValeursPDF.Pages = kUnset;

@@ -39,7 +39,7 @@ QString readAll(const QString& path, const ReaderContext& ctx)
 {
     MetadonneesFichier m;
     for (LecteurMeta lire : {LireMetaOpenOffice, LireMetaIPTC, LireMetaHTML, LireMetaXMP})
-        lireFichier(path, lire, m, ctx);
+        runReaderOnFile(path, lire, m, ctx);
     return describeRecord(m);
 }
 
@@ -75,10 +75,10 @@ TEST(ReaderPaths, UnreadableFilesStillGetEmptyElements)
     ReaderContext ctx;
     ctx.OptXMLVides = true;
     MetadonneesFichier m;
-    lireFichier(QStringLiteral("/nonexistent/a.jpg"), LireMetaIPTC, m, ctx);
+    runReaderOnFile(QStringLiteral("/nonexistent/a.jpg"), LireMetaIPTC, m, ctx);
     EXPECT_FALSE(m.Iptc.datasetsFound);
     EXPECT_TRUE(m.Iptc.XmlIPTC.startsWith(QStringLiteral("<objectname/>")));
-    lireFichier(QStringLiteral("/nonexistent/a.htm"), LireMetaHTML, m, ctx);
+    runReaderOnFile(QStringLiteral("/nonexistent/a.htm"), LireMetaHTML, m, ctx);
     EXPECT_TRUE(m.Html.XmlHTML.startsWith(QStringLiteral("<title/><dc.title/>")));
 }
 
@@ -86,12 +86,12 @@ TEST(ReaderPaths, FilesAreReadWhole)
 {
     ReaderContext ctx;
     MetadonneesFichier m;
-    lireFichier(testsupport::fixturePath(QStringLiteral("readers/iptc/keywords.jpg")), LireMetaIPTC, m, ctx);
+    runReaderOnFile(testsupport::fixturePath(QStringLiteral("readers/iptc/keywords.jpg")), LireMetaIPTC, m, ctx);
     EXPECT_TRUE(m.Iptc.datasetsFound);
-    lireFichier(testsupport::fixturePath(QStringLiteral("readers/openoffice/meta-stored.sxw")), LireMetaOpenOffice, m,
+    runReaderOnFile(testsupport::fixturePath(QStringLiteral("readers/openoffice/meta-stored.sxw")), LireMetaOpenOffice, m,
                 ctx);
-    lireFichier(testsupport::fixturePath(QStringLiteral("readers/html/lf-lines.html")), LireMetaHTML, m, ctx);
-    lireFichier(testsupport::fixturePath(QStringLiteral("readers/xmp/near-end.eps")), LireMetaXMP, m, ctx);
+    runReaderOnFile(testsupport::fixturePath(QStringLiteral("readers/html/lf-lines.html")), LireMetaHTML, m, ctx);
+    runReaderOnFile(testsupport::fixturePath(QStringLiteral("readers/xmp/near-end.eps")), LireMetaXMP, m, ctx);
     EXPECT_EQ(m.Iptc.ValeursIPTC.City, QStringLiteral("Paris"));
     EXPECT_EQ(m.OpenOffice.ValeursOpenOffice.Creator, QStringLiteral("Bob Stone"));
     EXPECT_EQ(m.Html.TitrePage, QStringLiteral("One line"));
@@ -129,10 +129,10 @@ TEST(ReaderPaths, AShortReadIsToldOnceAndTheBytesThatArrivedAreRead)
         ctx.onShortRead = [&told](const QString& p) { told << p; };
         MetadonneesFichier fromFile;
         fromFile.clearForScan();
-        lireOuvert(&file, path, c.lire, fromFile, ctx);
+        runReaderOnOpened(&file, path, c.lire, fromFile, ctx);
         MetadonneesFichier fromBytes;
         fromBytes.clearForScan();
-        lireOctets(bytes, c.lire, fromBytes, ReaderContext());
+        runReaderOnBytes(bytes, c.lire, fromBytes, ReaderContext());
         EXPECT_EQ(told, QStringList{path});
         EXPECT_EQ(describeRecord(fromFile), describeRecord(fromBytes));
         EXPECT_TRUE(describeRecord(fromFile).contains(QString::fromUtf8(c.found)));

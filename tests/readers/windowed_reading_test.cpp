@@ -72,7 +72,7 @@ QString describeRecord(const MetadonneesFichier& m)
 ReaderContext contextFor(qsizetype window, bool emptyElements)
 {
     ReaderContext ctx;
-    ctx.fenetre = window;
+    ctx.tailleLecture = window;
     ctx.OptXMLVides = emptyElements;
     ctx.OptAccentsMac = emptyElements;
     return ctx;
@@ -109,7 +109,7 @@ QString readPath(Reader r, const QString& path, const ReaderContext& ctx)
 {
     MetadonneesFichier m;
     m.clearForScan();
-    lireFichier(path, entryOf(r), m, ctx);
+    runReaderOnFile(path, entryOf(r), m, ctx);
     return describeRecord(m);
 }
 
@@ -244,12 +244,12 @@ TEST(WindowedReading, TextsLongerThanTheCapAreCutAndSaidSo)
     };
     const auto openOffice = [](const QByteArray& b, const ReaderContext& c) {
         MetadonneesFichier m;
-        lireOctets(b, LireMetaOpenOffice, m, c);
+        runReaderOnBytes(b, LireMetaOpenOffice, m, c);
         return m.OpenOffice.ValeursOpenOffice.Title;
     };
     const auto xmp = [](const QByteArray& b, const ReaderContext& c) {
         MetadonneesFichier m;
-        lireOctets(b, LireMetaXMP, m, c);
+        runReaderOnBytes(b, LireMetaXMP, m, c);
         return m.Xmp.ValeursXMP.Producer;
     };
     const auto pdf = [](const QByteArray& b, const ReaderContext& c) {
@@ -262,7 +262,7 @@ TEST(WindowedReading, TextsLongerThanTheCapAreCutAndSaidSo)
         const QString path = dir.filePath("page.html");
         testsupport::writeFile(path, b);
         MetadonneesFichier m;
-        lireFichier(path, LireMetaHTML, m, c);
+        runReaderOnFile(path, LireMetaHTML, m, c);
         return m.Html.TitrePage + u'|' + m.Html.ValeursHTML.Creator;
     };
     const QByteArray info = "1 0 obj\n<< /Title (T) /Keywords (" + longText + ") /Subject (S)>>\n";
@@ -293,6 +293,6 @@ TEST(WindowedReading, TextsLongerThanTheCapAreCutAndSaidSo)
     // two-byte character that straddles the cap.
     MetadonneesFichier m;
     const QByteArray packet = "<?xpacket begin='x'?>" + QByteArray(149, 'a') + "\xc3\xa9" + longText + "<?xpacket end='w'?>";
-    lireOctets(packet, LireMetaXMP, m, ctx);
+    runReaderOnBytes(packet, LireMetaXMP, m, ctx);
     EXPECT_EQ(m.Xmp.PaquetXMP, QString(149, u'a'));
 }

@@ -34,7 +34,7 @@ void check(const Case& c)
     SCOPED_TRACE(c.name);
     MetadonneesFichier m;
     m.Xmp.PaquetXMP = QStringLiteral("preset by the caller");
-    lireOctets(c.bytes, LireMetaXMP, m, ReaderContext());
+    runReaderOnBytes(c.bytes, LireMetaXMP, m, ReaderContext());
     EXPECT_EQ(groupdesc::describe(m.Xmp.ValeursXMP), c.values);
     EXPECT_EQ(m.Xmp.XMPTrouve, c.found);
     if (!c.paquet.isNull()) {
@@ -66,7 +66,7 @@ TEST(XmpReader, Fixtures)
         check(c);
 
     MetadonneesFichier m;
-    lireOctets(fixture("photoshop.psd"), LireMetaXMP, m, ReaderContext());
+    runReaderOnBytes(fixture("photoshop.psd"), LireMetaXMP, m, ReaderContext());
     // The packet loses its trailing line ends and blanks; the en dash becomes "-" in it only.
     EXPECT_TRUE(m.Xmp.PaquetXMP.startsWith(QStringLiteral("\n<x:xmpmeta xmlns:x='adobe:ns:meta/'>")));
     EXPECT_TRUE(m.Xmp.PaquetXMP.endsWith(QStringLiteral("</rdf:RDF>\n</x:xmpmeta>")));
@@ -143,7 +143,7 @@ TEST(XmpReader, LongListsStayLinear)
     for (int i = 0; i < 200000; ++i)
         items += "<rdf:li>k</rdf:li>";
     MetadonneesFichier m;
-    lireOctets(packet("<dc:subject><rdf:Bag>" + items + "</rdf:Bag></dc:subject>"), LireMetaXMP, m, ReaderContext());
+    runReaderOnBytes(packet("<dc:subject><rdf:Bag>" + items + "</rdf:Bag></dc:subject>"), LireMetaXMP, m, ReaderContext());
     EXPECT_EQ(m.Xmp.ValeursXMP.DcSubject.size(), 200000 * 3 - 2);
     EXPECT_EQ(m.Xmp.TamponXMP, QStringLiteral("</rdf:Bag>"));
     EXPECT_TRUE(m.Xmp.XMPTrouve);

@@ -99,7 +99,7 @@ public:
         }
         FileByteSource file;
         file.adopt(fd, st.st_size + 100);
-        lireOuvert(&file, p, genre.lire, m, ctx);
+        runReaderOnOpened(&file, p, genre.lire, m, ctx);
     }
     std::unique_ptr<LecteursMetadonnees> copiePourTravailleur() const override
     {
@@ -585,7 +585,7 @@ TEST_F(AnalyserTest, ReaderChoiceIsTheScansOne)
     EXPECT_TRUE(readers_.calls.contains("XMP y.InDd"));
     EXPECT_TRUE(readers_.calls.contains("PDF z.PDF"));
     for (const char* nom : {"x.ınDD", "y.InDd", "z.PDF"})
-        EXPECT_EQ(readerForFileName(QString::fromUtf8(nom)) == ReaderKind::None,
+        EXPECT_EQ(descripteurDuNom(QString::fromUtf8(nom)).genre == ReaderKind::None,
                   !readers_.calls.join('|').contains(QString::fromUtf8(nom)))
             << nom;
 }

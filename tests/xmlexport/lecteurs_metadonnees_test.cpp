@@ -68,8 +68,8 @@ QString throughFreeReaders(const QString& path, bool pdf)
 {
     ReaderContext ctx;
     MetadonneesFichier m;
-    lireFichier(path, pdf ? LireMetaPDF : LireMetaIPTC, m, ctx);
-    lireFichier(path, LireMetaXMP, m, ctx);
+    runReaderOnFile(path, pdf ? LireMetaPDF : LireMetaIPTC, m, ctx);
+    runReaderOnFile(path, LireMetaXMP, m, ctx);
     return seen(m);
 }
 

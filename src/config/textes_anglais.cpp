@@ -412,6 +412,7 @@ constexpr TexteAnglais kTexteModify[] = {
     {45, "without document properties"},
     {46, "no document properties"},
     {47, "saved with some changes refused"},
+    {48, "saved"},
 };
 
 constexpr TexteAnglais kTexteList[] = {

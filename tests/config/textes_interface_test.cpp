@@ -42,7 +42,7 @@ TEST(TextesInterface, TablesHaveTheirSizesAndBuiltInCounts)
         {TableTextes::Main, 120, 105},   {TableTextes::Configuration, 12, 11},
         {TableTextes::Metadata, 125, 124}, {TableTextes::Select, 20, 19},
         {TableTextes::HTML, 70, 68},     {TableTextes::Hypertext, 15, 14},
-        {TableTextes::Modify, 50, 45},   {TableTextes::List, 30, 30},
+        {TableTextes::Modify, 50, 46},   {TableTextes::List, 30, 30},
         {TableTextes::XML, 40, 37},
     };
     TextesInterface textes;
@@ -104,7 +104,7 @@ TEST(TextesInterface, BuiltInTextsAreExact)
         {TableTextes::Modify, 31, "The conditions file was not read, so the conditions are not saved in it; it stays as it was:"},
         {TableTextes::Modify, 32, "The conditions are too large to be saved (over %1 KB); the conditions file stays as it was:"},
         {TableTextes::Modify, 47, "saved with some changes refused"},
-        {TableTextes::Modify, 48, ""},
+        {TableTextes::Modify, 49, ""},
     };
     TextesInterface textes;
     for (const Cas& c : cas) {

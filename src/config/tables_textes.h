@@ -31,7 +31,7 @@ inline constexpr std::array<DescriptionTable, 9> kTablesTextes = {{
     {TableTextes::Hypertext, 15, "[Hypertext]"},
     {TableTextes::Modify, 50, "[Modify]"},
     {TableTextes::List, 30, "[List]"},
-    {TableTextes::XML, 40, "[XML]"},
+    {TableTextes::XML, 50, "[XML]"},
 }};
 
 constexpr const DescriptionTable& descriptionTable(TableTextes table)

@@ -486,6 +486,12 @@ constexpr TexteAnglais kTexteXML[] = {
     {35, "Unable to parse XML/XSL files"},
     {36, "Please install MSXML 4.0 or upper downloadable for free on:"},
     {37, "Generate empty XML elements"},
+    // Messages of the export's repository, XSL view and output file.
+    {41, "The files are moved to the trash."},
+    {42, "These files could not be moved to the trash:"},
+    {43, "Please install the libxml2 and libxslt libraries of your system"},
+    {44, "Unable to write the page"},
+    {45, "Unable to write XML output file"},
 };
 
 } // namespace

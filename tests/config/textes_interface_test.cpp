@@ -43,7 +43,7 @@ TEST(TextesInterface, TablesHaveTheirSizesAndBuiltInCounts)
         {TableTextes::Metadata, 125, 124}, {TableTextes::Select, 20, 19},
         {TableTextes::HTML, 70, 68},     {TableTextes::Hypertext, 15, 14},
         {TableTextes::Modify, 50, 46},   {TableTextes::List, 30, 30},
-        {TableTextes::XML, 40, 37},
+        {TableTextes::XML, 50, 42},
     };
     TextesInterface textes;
     for (const Cas& c : cas) {
@@ -105,6 +105,9 @@ TEST(TextesInterface, BuiltInTextsAreExact)
         {TableTextes::Modify, 32, "The conditions are too large to be saved (over %1 KB); the conditions file stays as it was:"},
         {TableTextes::Modify, 47, "saved with some changes refused"},
         {TableTextes::Modify, 49, ""},
+        {TableTextes::XML, 43, "Please install the libxml2 and libxslt libraries of your system"},
+        {TableTextes::XML, 45, "Unable to write XML output file"},
+        {TableTextes::XML, 46, ""},
     };
     TextesInterface textes;
     for (const Cas& c : cas) {

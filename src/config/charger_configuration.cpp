@@ -22,15 +22,13 @@ QString texteLignesIllisibles(const QString& fichier, const QList<LigneIllisible
 {
     constexpr qsizetype kLignesMontrees = 20;
     constexpr qsizetype kLongueurMontree = 200;
-    QString texte = QStringLiteral("Some lines of the reports list could not be read; they stay in the file "
-                                   "as they are:\r\n")
-                    + nativepath::shown(fichier);
+    QString texte = TexteMain(112) + QStringLiteral("\r\n") + nativepath::shown(fichier);
     for (qsizetype i = 0; i < lignes.size() && i < kLignesMontrees; ++i) {
         const LigneIllisible& l = lignes[i];
         QString montre = l.texte.left(kLongueurMontree);
         if (l.texte.size() > kLongueurMontree)
             montre += QStringLiteral("...");
-        texte += QStringLiteral("\r\nline ") + QString::number(l.numero) + QStringLiteral(": ") + montre;
+        texte += QStringLiteral("\r\n") + TexteMain(113) + u' ' + QString::number(l.numero) + QStringLiteral(": ") + montre;
     }
     if (lignes.size() > kLignesMontrees)
         texte += QStringLiteral("\r\n...");

@@ -1,6 +1,7 @@
 #include "config/configuration_files.h"
 
 #include "config/ini_access.h"
+#include "config/textes_interface.h"
 #include "platform/ini_file.h"
 #include "platform/native_path.h"
 #include "platform/program_folder.h"
@@ -172,7 +173,7 @@ bool listeRemplacable(const QString& fichier)
 bool nonRemplacable(QString* erreur)
 {
     if (erreur)
-        *erreur = QStringLiteral("The file cannot be read, so it is not written over");
+        *erreur = TexteMain(114);
     return false;
 }
 

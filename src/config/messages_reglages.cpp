@@ -1,6 +1,7 @@
 #include "config/messages_reglages.h"
 
 #include "config/programme.h"
+#include "config/textes_interface.h"
 #include "platform/interaction.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ void prevoirAppel()
 
 QString TexteEcritureImpossible(const QString& fichier, const QString& raison)
 {
-    QString texte = QStringLiteral("The settings could not be saved; the file is unchanged:\r\n%1").arg(fichier);
+    QString texte = TexteMain(101) + QStringLiteral("\r\n") + fichier;
     if (!raison.isEmpty())
         texte += QStringLiteral("\r\n") + raison;
     return texte;
@@ -55,12 +56,12 @@ QString TexteEcritureImpossible(const QString& fichier, const QString& raison)
 
 QString TexteNomConfigurationRefuse(const QString& nom)
 {
-    return QStringLiteral("This name cannot be given to a configuration:\r\n%1").arg(nom);
+    return TexteMain(102) + QStringLiteral("\r\n") + nom;
 }
 
 QString TexteCorbeilleImpossible(const QString& fichier, const QString& raison)
 {
-    QString texte = QStringLiteral("The file could not be moved to the trash; it is kept:\r\n%1").arg(fichier);
+    QString texte = TexteMain(103) + QStringLiteral("\r\n") + fichier;
     if (!raison.isEmpty())
         texte += QStringLiteral("\r\n") + raison;
     return texte;

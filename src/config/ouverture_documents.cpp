@@ -1,6 +1,7 @@
 #include "config/ouverture_documents.h"
 
 #include "config/programme.h"
+#include "config/textes_interface.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"
 
@@ -14,20 +15,15 @@ QString texteNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pou
     const bool web = isWebAddress(cheminOuAdresse);
     QString texte;
     if (pourquoi == Opening::NotFound)
-        texte = QStringLiteral("This file cannot be found:");
+        texte = TexteMain(104);
     else if (editeur || pourquoi == Opening::NoTextEditor)
-        texte = QStringLiteral("No text editor could be started for this file:");
+        texte = TexteMain(105);
     else if (pourquoi == Opening::NoOpener)
-        texte = web ? QStringLiteral("The desktop's opener (xdg-open) is not installed, so this address cannot be "
-                                     "opened:")
-                    : QStringLiteral("The desktop's opener (xdg-open) is not installed, so this file cannot be "
-                                     "opened:");
+        texte = TexteMain(web ? 106 : 107);
     else if (pourquoi == Opening::NoApplication)
-        texte = web ? QStringLiteral("No browser could open this address:")
-                    : QStringLiteral("No application could open this file:");
+        texte = TexteMain(web ? 108 : 109);
     else
-        texte = web ? QStringLiteral("The browser could not be started for this address:")
-                    : QStringLiteral("The application that opens this file could not be started:");
+        texte = TexteMain(web ? 110 : 111);
     return texte + QStringLiteral("\r\n") + (web ? cheminOuAdresse : nativepath::shown(cheminOuAdresse));
 }
 

@@ -23,15 +23,15 @@ struct DescriptionTable {
 };
 
 inline constexpr std::array<DescriptionTable, 9> kTablesTextes = {{
-    {TableTextes::Main, 100, "[Main]"},
+    {TableTextes::Main, 120, "[Main]"},
     {TableTextes::Configuration, 12, "[Configuration]"},
     {TableTextes::Metadata, 125, "[Metadata]"},
     {TableTextes::Select, 20, "[Select]"},
-    {TableTextes::HTML, 68, "[HTML]"},
+    {TableTextes::HTML, 70, "[HTML]"},
     {TableTextes::Hypertext, 15, "[Hypertext]"},
-    {TableTextes::Modify, 30, "[Modify]"},
+    {TableTextes::Modify, 50, "[Modify]"},
     {TableTextes::List, 30, "[List]"},
-    {TableTextes::XML, 40, "[XML]"},
+    {TableTextes::XML, 50, "[XML]"},
 }};
 
 constexpr const DescriptionTable& descriptionTable(TableTextes table)

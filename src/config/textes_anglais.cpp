@@ -91,6 +91,26 @@ constexpr TexteAnglais kTexteMain[] = {
     {98, "error writing cache - directory is probably read only"},
     {99, " error reading cache - not enough memory"},
     {100, "Convert properties dates to local time"},
+    // Messages of the settings, the file actions and the folder list.
+    {101, "The settings could not be saved; the file is unchanged:"},
+    {102, "This name cannot be given to a configuration:"},
+    {103, "The file could not be moved to the trash; it is kept:"},
+    {104, "This file cannot be found:"},
+    {105, "No text editor could be started for this file:"},
+    {106, "The desktop's opener (xdg-open) is not installed, so this address cannot be opened:"},
+    {107, "The desktop's opener (xdg-open) is not installed, so this file cannot be opened:"},
+    {108, "No browser could open this address:"},
+    {109, "No application could open this file:"},
+    {110, "The browser could not be started for this address:"},
+    {111, "The application that opens this file could not be started:"},
+    {112, "Some lines of the reports list could not be read; they stay in the file as they are:"},
+    {113, "line"},
+    {114, "The file cannot be read, so it is not written over"},
+    {115, "Move \"%1\" to the trash?"},
+    {116, "Move these %1 files to the trash?"},
+    {117, "Cannot move to the trash; left in place:"},
+    {118, "A file of that name already exists:"},
+    {119, "Several folders are shown under this name; open the one you mean from the folder list:"},
 };
 
 constexpr TexteAnglais kTexteConfiguration[] = {
@@ -324,6 +344,8 @@ constexpr TexteAnglais kTexteHTML[] = {
     {65, "Up"},
     {66, "Down"},
     {67, "Return to the display order"},
+    // Message of the HTML layout when its settings cannot be saved.
+    {69, "The settings could not be saved; nothing was changed."},
 };
 
 constexpr TexteAnglais kTexteHypertext[] = {
@@ -372,6 +394,25 @@ constexpr TexteAnglais kTexteModify[] = {
     {26, "include files in subdirectories [Max=32767]"},
     {27, "files"},
     {28, "Select"},
+    // Messages of the conditions file and of the modification run.
+    {31, "The conditions file was not read, so the conditions are not saved in it; it stays as it was:"},
+    {32, "The conditions are too large to be saved (over %1 KB); the conditions file stays as it was:"},
+    {33, "The conditions file cannot be written:"},
+    {34, "The conditions file cannot be read; the rows stay empty:"},
+    {35, "The conditions file is too large to be read (over %1 KB); the rows stay empty:"},
+    {36, "%1: the current value is not a number"},
+    {37, "cannot be read"},
+    {38, "cannot be written"},
+    {39, "user-defined properties need a document summary property set"},
+    {40, "user-defined properties:"},
+    {41, "cannot be opened for writing"},
+    {42, "its property sets cannot be read"},
+    {43, "the save failed"},
+    {44, "not saved"},
+    {45, "without document properties"},
+    {46, "no document properties"},
+    {47, "saved with some changes refused"},
+    {48, "saved"},
 };
 
 constexpr TexteAnglais kTexteList[] = {
@@ -445,6 +486,12 @@ constexpr TexteAnglais kTexteXML[] = {
     {35, "Unable to parse XML/XSL files"},
     {36, "Please install MSXML 4.0 or upper downloadable for free on:"},
     {37, "Generate empty XML elements"},
+    // Messages of the export's repository, XSL view and output file.
+    {41, "The files are moved to the trash."},
+    {42, "These files could not be moved to the trash:"},
+    {43, "Please install the libxml2 and libxslt libraries of your system"},
+    {44, "Unable to write the page"},
+    {45, "Unable to write XML output file"},
 };
 
 } // namespace

@@ -69,8 +69,8 @@ void mnuSupprimer_Click(const ContexteActions& c)
         for (const QString& chemin : chemins)
             montres << nativepath::shown(chemin);
         const QString question = chemins.size() == 1
-            ? QStringLiteral("Move \"%1\" to the trash?").arg(montres.first())
-            : QStringLiteral("Move these %1 files to the trash?\n%2").arg(chemins.size()).arg(montres.join(QLatin1Char('\n')));
+            ? TexteMain(115).arg(montres.first())
+            : TexteMain(116).arg(chemins.size()) + QLatin1Char('\n') + montres.join(QLatin1Char('\n'));
         // A "No" moves nothing; the grid is listed again all the same.
         if (interaction().askYesNo(TitreMessages(), question)) {
             QStringList echecs;
@@ -81,7 +81,7 @@ void mnuSupprimer_Click(const ContexteActions& c)
             }
             if (!echecs.isEmpty())
                 interaction().inform(TitreMessages(),
-                                     QStringLiteral("Cannot move to the trash; left in place:\n")
+                                     TexteMain(117) + QLatin1Char('\n')
                                          + echecs.join(QLatin1Char('\n')),
                                      Interaction::Icon::Warning);
         }
@@ -143,6 +143,6 @@ void mnuRenommer_Click(const ContexteActions& c)
         return;
     // The system's reason, worded for the user where it is the usual one.
     if (nativepath::exists(cible))
-        erreur = QStringLiteral("A file of that name already exists: ") + nativepath::shown(nouveau);
+        erreur = TexteMain(118) + u' ' + nativepath::shown(nouveau);
     interaction().inform(TitreMessages(), TexteMain(89) + QLatin1Char('\n') + affiche + QLatin1Char('\n') + erreur);
 }

@@ -196,7 +196,7 @@ bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, 
             if (d.comparaisonRevision) {
                 lire();
                 if (!lectureRatee && !courant) {
-                    partiels << QStringLiteral("%1: the current value is not a number").arg(nom);
+                    partiels << TexteModify(36).arg(nom);
                     continue;
                 }
                 if (!lectureRatee) {
@@ -208,11 +208,11 @@ bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, 
                 ecrire = courantVide || (courant && *courant == 1.0);
             }
             if (lectureRatee) {
-                echec = refus(nom, QStringLiteral("cannot be read"));
+                echec = refus(nom, TexteModify(37));
                 return false;
             }
             if (ecrire && !c.SetRevisions(d.revision)) {
-                echec = refus(nom, QStringLiteral("cannot be written"));
+                echec = refus(nom, TexteModify(38));
                 return false;
             }
             continue;
@@ -231,11 +231,11 @@ bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, 
         const bool ecrire = conditionRemplie(
             d.condition, [&] { return valeur().isEmpty(); }, [&](const QString& t) { return valeur() == t; });
         if (lectureRatee) {
-            echec = refus(nom, QStringLiteral("cannot be read"));
+            echec = refus(nom, TexteModify(37));
             return false;
         }
         if (ecrire && !(c.*a.ecrire)(d.valeur)) {
-            echec = refus(nom, QStringLiteral("cannot be written"));
+            echec = refus(nom, TexteModify(38));
             return false;
         }
     }
@@ -244,8 +244,8 @@ bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, 
         return true;
     if (!(bits & PropertyComponent::Doc_Info)) {
         partiels << (lecture.isEmpty()
-                         ? QStringLiteral("user-defined properties need a document summary property set")
-                         : QStringLiteral("user-defined properties: ") + lecture);
+                         ? TexteModify(39)
+                         : TexteModify(40) + u' ' + lecture);
         return true;
     }
     for (const DemandeUtilisateur& u : demande.utilisateur) {
@@ -253,7 +253,7 @@ bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, 
             continue;
         const auto nombre = c.UserCount();
         if (!nombre) {
-            partiels << refus(u.nom, QStringLiteral("cannot be read"));
+            partiels << refus(u.nom, TexteModify(37));
             continue;
         }
         std::optional<std::int32_t> trouve;
@@ -272,7 +272,7 @@ bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, 
             }
         }
         if (nomIllisible) {
-            partiels << refus(u.nom, QStringLiteral("cannot be read"));
+            partiels << refus(u.nom, TexteModify(37));
             continue;
         }
         // A missing property counts as empty; a row whose condition the file
@@ -323,7 +323,7 @@ RapportModification executerModification(PropertyComponent& c, const DemandeModi
             bits = c.ReadSummaryInfo();
             lecture = c.lastError();
         } else {
-            refus = raison(c, QStringLiteral("cannot be opened for writing"));
+            refus = raison(c, TexteModify(41));
         }
         if (!(bits & ensembles)) {
             // A file of another kind, or a compound file without property
@@ -332,7 +332,7 @@ RapportModification executerModification(PropertyComponent& c, const DemandeModi
             // holds some is named with its reason.
             bool aucunEnsemble = c.lastFileHoldsNoPropertySets();
             if (ouvert) {
-                refus = raison(c, QStringLiteral("its property sets cannot be read"));
+                refus = raison(c, TexteModify(42));
             } else {
                 c.ReleaseFile();
                 if (c.OpenFile(cible.chemin, PropertyComponent::OpenRead))
@@ -350,7 +350,7 @@ RapportModification executerModification(PropertyComponent& c, const DemandeModi
             if (!appliquerDemande(c, demande, bits, lecture, echec, partiels))
                 rapport.nonEnregistres << EchecFichier{cible.entree, echec};
             else if (!c.SaveSummaryInfo())
-                rapport.nonEnregistres << EchecFichier{cible.entree, raison(c, QStringLiteral("the save failed"))};
+                rapport.nonEnregistres << EchecFichier{cible.entree, raison(c, TexteModify(43))};
             else if (!partiels.isEmpty() && !c.lastSaveChangedFile())
                 // Every change it would have had was refused: it is as it was.
                 rapport.nonEnregistres << EchecFichier{cible.entree, partiels.join(QStringLiteral("; "))};
@@ -372,7 +372,7 @@ namespace {
 // "1 file", "2 files".
 QString fichiers(qsizetype nombre)
 {
-    return nombre == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(nombre);
+    return QString::number(nombre) + u' ' + TexteMain(nombre == 1 ? 43 : 44);
 }
 
 // The first few files with their reasons into the message, every one into the
@@ -400,14 +400,14 @@ MessageFinModification messageFinModification(const RapportModification& rapport
     bool toutNomme = true;
     const qsizetype nonEnregistres = rapport.nonEnregistres.size() + rapport.sansProprietes.size();
     if (nonEnregistres > 0) {
-        lignes << fichiers(nonEnregistres) + QStringLiteral(" not saved");
+        lignes << fichiers(nonEnregistres) + u' ' + TexteModify(44);
         details << lignes.last() + QLatin1Char(':');
         toutNomme = nommer(rapport.nonEnregistres, lignes, details);
         if (!rapport.sansProprietes.isEmpty()) {
-            lignes << fichiers(rapport.sansProprietes.size()) + QStringLiteral(" without document properties");
+            lignes << fichiers(rapport.sansProprietes.size()) + u' ' + TexteModify(45);
             toutNomme = false;
             for (const QString& entree : rapport.sansProprietes)
-                details << entree + QStringLiteral(": no document properties");
+                details << entree + QStringLiteral(": ") + TexteModify(46);
         }
     }
     if (!rapport.partiels.isEmpty()) {
@@ -415,14 +415,14 @@ MessageFinModification messageFinModification(const RapportModification& rapport
             lignes << QString();
             details << QString();
         }
-        lignes << fichiers(rapport.partiels.size()) + QStringLiteral(" saved with some changes refused");
+        lignes << fichiers(rapport.partiels.size()) + u' ' + TexteModify(47);
         details << lignes.last() + QLatin1Char(':');
         toutNomme = nommer(rapport.partiels, lignes, details) && toutNomme;
     }
     // What was saved comes first, so the count of failures is never read as
     // the whole run's.
     if (!lignes.isEmpty())
-        lignes.prepend(fichiers(rapport.enregistres) + QStringLiteral(" saved"));
+        lignes.prepend(fichiers(rapport.enregistres) + u' ' + TexteModify(48));
     MessageFinModification message;
     message.texte = lignes.join(QLatin1Char('\n'));
     if (!toutNomme)

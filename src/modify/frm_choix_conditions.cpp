@@ -193,7 +193,7 @@ void frmChoixConditions::cmdOK_Click()
     QString raison;
     if (!ecrireFichierConditions(chemin, JeuConditions(), &raison)) {
         interaction().messageBox(TitreMessages(),
-                                 QStringLiteral("The conditions file cannot be written:\n") + chemin +
+                                 TexteModify(33) + QLatin1Char('\n') + chemin +
                                      (raison.isEmpty() ? QString() : QLatin1Char('\n') + raison),
                                  Interaction::Icon::Warning, Interaction::Buttons::Ok);
         return;

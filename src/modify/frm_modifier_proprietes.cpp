@@ -616,21 +616,18 @@ bool frmModifierProprietes::EcrireConditions()
 {
     if (jeuNonLu_) {
         // The rows shown do not stand for that file: writing them would lose it.
-        avertirConditions(QStringLiteral("The conditions file was not read, so the conditions are not saved in it; "
-                                         "it stays as it was:"));
+        avertirConditions(TexteModify(31));
         return false;
     }
     const JeuConditions jeu = jeuConditions();
     if (conditionsTropGrandes(jeu)) {
-        avertirConditions(QStringLiteral("The conditions are too large to be saved (over %1 KB); the conditions file "
-                                         "stays as it was:")
-                              .arg(kTailleMaxConditions / 1024));
+        avertirConditions(TexteModify(32).arg(kTailleMaxConditions / 1024));
         return false;
     }
     QString raison;
     if (ecrireFichierConditions(CheminFichierConditions(), jeu, &raison))
         return true;
-    avertirConditions(QStringLiteral("The conditions file cannot be written:"), raison);
+    avertirConditions(TexteModify(33), raison);
     return false;
 }
 
@@ -640,7 +637,7 @@ bool frmModifierProprietes::lireConditionsSansVider()
     const auto lecture = lireFichierConditions(chemin);
     jeuNonLu_ = !lecture && nativepath::exists(chemin);
     if (jeuNonLu_)
-        avertirConditions(QStringLiteral("The conditions file cannot be read; the rows stay empty:"));
+        avertirConditions(TexteModify(34));
     if (lecture)
         appliquerConditions(*lecture);
     if (jeuNonLu_)
@@ -659,9 +656,7 @@ void frmModifierProprietes::appliquerConditions(const LectureConditions& lecture
 {
     jeuNonLu_ = lecture.tropGrand;
     if (lecture.tropGrand) {
-        avertirConditions(QStringLiteral("The conditions file is too large to be read (over %1 KB); the rows stay "
-                                         "empty:")
-                              .arg(kTailleMaxConditions / 1024));
+        avertirConditions(TexteModify(35).arg(kTailleMaxConditions / 1024));
         return;
     }
     for (int i = 0; i < lecture.lignesLues; ++i) {

@@ -65,7 +65,7 @@ QString texteAideHTML()
 
 QString messageEchecEcriture(const QString& fichier)
 {
-    return QStringLiteral("The settings could not be saved; nothing was changed.\r\n") + fichier;
+    return TexteHTML(69) + QStringLiteral("\r\n") + fichier;
 }
 
 int indexCheminDefini(const QList<Substitution>& paires, const QString& chemin, int sauf)

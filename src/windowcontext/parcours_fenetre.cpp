@@ -561,9 +561,7 @@ void ParcoursFenetre::cmdParcourir_Click()
         const QStringList trouves = folderenum::foldersShownAs(dossier);
         if (trouves.size() > 1)
             interaction().inform(TitreMessages(),
-                                 QStringLiteral("Several folders are shown under this name; open the one you "
-                                                "mean from the folder list:\n")
-                                     + dossier);
+                                 TexteMain(119) + QLatin1Char('\n') + dossier);
         if (trouves.size() != 1)
             return;
         dossier = trouves.first();

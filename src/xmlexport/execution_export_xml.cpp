@@ -1,5 +1,6 @@
 #include "xmlexport/execution_export_xml.h"
 
+#include "config/textes_interface.h"
 #include "platform/replacing_file.h"
 #include "xmlexport/variables_export_xml.h"
 
@@ -19,7 +20,7 @@ QString dossierPourAnalyse(const QString& dossier)
 
 QString messageEcritureImpossible(const QString& chemin, const QString& raison)
 {
-    return QStringLiteral("Unable to write XML output file") + QStringLiteral("\r\n") + chemin +
+    return TexteXML(45) + QStringLiteral("\r\n") + chemin +
            (raison.isEmpty() ? QString() : QStringLiteral("\r\n") + raison);
 }
 

@@ -163,8 +163,7 @@ ResultatVueXSL AfficherVueXSL(const DemandeVueXSL& d, SortieVueXSL& sortie,
         break;
     case xsltransform::Stage::Unavailable:
         sortie.etape(QString(), false);
-        return echec(TitreMessages(), textes.TexteXML(35) + kCrLf +
-                                          QStringLiteral("Please install the libxml2 and libxslt libraries of your system"));
+        return echec(TitreMessages(), textes.TexteXML(35) + kCrLf + textes.TexteXML(43));
     case xsltransform::Stage::Stylesheet:
         return echec(QStringLiteral("Error loading the Transform"),
                      QStringLiteral("XSL file: ") + d.nomXSL + kCrLf + xsltransform::failureReport(o, o.stylesheetError));
@@ -190,7 +189,7 @@ ResultatVueXSL AfficherVueXSL(const DemandeVueXSL& d, SortieVueXSL& sortie,
         const QByteArray octets = pageEnveloppeSVG(d.nomXML, d.nomXSL).toUtf8();
         if (!page.open() || !page.write(octets) || !page.commit()) {
             return echec(textes.TexteXML(33),
-                         QStringLiteral("Unable to write the page") + kCrLf + aOuvrir + kCrLf + page.errorString());
+                         textes.TexteXML(44) + kCrLf + aOuvrir + kCrLf + page.errorString());
         }
     }
     sortie.etape(textes.TexteXML(34), true);

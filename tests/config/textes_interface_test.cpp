@@ -1,4 +1,5 @@
 #include "config/fichier_langue.h"
+#include "config/messages_reglages.h"
 #include "config/textes_interface.h"
 
 #include "test_support.h"
@@ -38,11 +39,11 @@ TEST(TextesInterface, TablesHaveTheirSizesAndBuiltInCounts)
 {
     struct Cas { TableTextes table; int taille; int textes; };
     const Cas cas[] = {
-        {TableTextes::Main, 100, 86},    {TableTextes::Configuration, 12, 11},
+        {TableTextes::Main, 120, 105},   {TableTextes::Configuration, 12, 11},
         {TableTextes::Metadata, 125, 124}, {TableTextes::Select, 20, 19},
-        {TableTextes::HTML, 68, 67},     {TableTextes::Hypertext, 15, 14},
-        {TableTextes::Modify, 30, 28},   {TableTextes::List, 30, 30},
-        {TableTextes::XML, 40, 37},
+        {TableTextes::HTML, 70, 68},     {TableTextes::Hypertext, 15, 14},
+        {TableTextes::Modify, 50, 46},   {TableTextes::List, 30, 30},
+        {TableTextes::XML, 50, 42},
     };
     TextesInterface textes;
     for (const Cas& c : cas) {
@@ -93,6 +94,20 @@ TEST(TextesInterface, BuiltInTextsAreExact)
         {TableTextes::XML, 17, "<none>"},
         {TableTextes::XML, 37, "Generate empty XML elements"},
         {TableTextes::XML, 38, ""},
+        // The messages kept after the original texts, words as the program shows them.
+        {TableTextes::Main, 101, "The settings could not be saved; the file is unchanged:"},
+        {TableTextes::Main, 115, "Move \"%1\" to the trash?"},
+        {TableTextes::Main, 119, "Several folders are shown under this name; open the one you mean from the folder list:"},
+        {TableTextes::Main, 120, ""},
+        {TableTextes::HTML, 68, ""},
+        {TableTextes::HTML, 69, "The settings could not be saved; nothing was changed."},
+        {TableTextes::Modify, 31, "The conditions file was not read, so the conditions are not saved in it; it stays as it was:"},
+        {TableTextes::Modify, 32, "The conditions are too large to be saved (over %1 KB); the conditions file stays as it was:"},
+        {TableTextes::Modify, 47, "saved with some changes refused"},
+        {TableTextes::Modify, 49, ""},
+        {TableTextes::XML, 43, "Please install the libxml2 and libxslt libraries of your system"},
+        {TableTextes::XML, 45, "Unable to write XML output file"},
+        {TableTextes::XML, 46, ""},
     };
     TextesInterface textes;
     for (const Cas& c : cas) {
@@ -254,4 +269,23 @@ TEST(FichierLangue, AvailableLanguagesAreListedOnce)
     const QStringList langues =
         languesDisponibles({dossier.file("Language"), autre, dossier.file("missing")});
     EXPECT_EQ(langues, (QStringList{QStringLiteral("deutsch"), QStringLiteral("Francais"), QStringLiteral("Italiano")}));
+}
+
+TEST(FichierLangue, LineForAMessageNumberReplacesItWhereItIsShown)
+{
+    // The program-wide tables, put back to English whatever the outcome.
+    struct Anglais {
+        ~Anglais() { TextesLangue().chargerAnglais(); }
+    } retour;
+    const QString fichier = QStringLiteral("/tmp/r\u00e9glages.ini");
+    EXPECT_EQ(TexteEcritureImpossible(fichier, QStringLiteral("disk full")),
+              QStringLiteral("The settings could not be saved; the file is unchanged:\r\n") + fichier +
+                  QStringLiteral("\r\ndisk full"));
+
+    SuperposerFichierLangue(TextesLangue(),
+                            u"[Main]\r\n101=R\u00e9glages non enregistr\u00e9s :\r\n102=Nom refus\u00e9 :\r\n");
+    EXPECT_EQ(TexteEcritureImpossible(fichier, QStringLiteral("disk full")),
+              QString::fromUtf8("R\u00e9glages non enregistr\u00e9s :\r\n") + fichier + QStringLiteral("\r\ndisk full"));
+    // A name holding a placeholder is shown as it stands.
+    EXPECT_EQ(TexteNomConfigurationRefuse(QStringLiteral("a%1b")), QString::fromUtf8("Nom refus\u00e9 :\r\na%1b"));
 }

@@ -3,6 +3,8 @@
 // refused, and the end-of-run report.
 #include "modify/execution_modification.h"
 
+#include "config/fichier_langue.h"
+#include "config/textes_interface.h"
 #include "fakes/fake_property_component.h"
 
 #include <gtest/gtest.h>
@@ -248,3 +250,19 @@ TEST(ExecutionModification, TheEndReportIsShortAndItsDetailsNameEveryFile)
     }
 }
 
+
+TEST(ExecutionModification, TheEndReportTakesItsWordsFromTheLanguageFile)
+{
+    // The program-wide tables, put back to English whatever the outcome.
+    struct Anglais {
+        ~Anglais() { TextesLangue().chargerAnglais(); }
+    } retour;
+    SuperposerFichierLangue(TextesLangue(), u"[Main]\r\n43=fichier\r\n44=fichiers\r\n"
+                                            u"[Modify]\r\n44=non enregistr\u00e9s\r\n46=pas de propri\u00e9t\u00e9s\r\n"
+                                            u"48=enregistr\u00e9s\r\n");
+    const MessageFinModification m =
+        messageFinModification(RapportModification{1, {"README"}, {EchecFichier{"a.doc", "why"}}, {}});
+    EXPECT_EQ(m.texte, QString::fromUtf8("1 fichier enregistr\u00e9s\n2 fichiers non enregistr\u00e9s\na.doc: why\n"
+                                         "1 fichier without document properties"));
+    EXPECT_EQ(m.details, QString::fromUtf8("2 fichiers non enregistr\u00e9s:\na.doc: why\nREADME: pas de propri\u00e9t\u00e9s"));
+}

@@ -508,13 +508,13 @@ void frmExportXML::lblSupprimerXML_Click()
     const VariablesExportXML& v = variablesExportXML();
     const QString question = TexteXML(18) + kCrLf + v.RepertoireXML + kCrLf + kCrLf +
                              motifsSuppression().join(QStringLiteral("  ")) + kCrLf + kCrLf +
-                             QStringLiteral("The files are moved to the trash.");
+                             TexteXML(41);
     if (!interaction().askYesNo(TitreMessages(), question))
         return;
     const QStringList restes = supprimerAnciensFichiers(v.RepertoireXML, programFolder(), {batch::logFileName()});
     if (!restes.isEmpty()) {
         interaction().inform(TitreMessages(),
-                             QStringLiteral("These files could not be moved to the trash:") + kCrLf +
+                             TexteXML(42) + kCrLf +
                                  restes.join(kCrLf),
                              Interaction::Icon::Warning);
     }

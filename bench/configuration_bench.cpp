@@ -40,14 +40,15 @@ void BM_ChargerConfiguration(benchmark::State& state)
     for (int i = 0; i < 100; ++i)
         list += "\"/srv/reports/folder" + QByteArray::number(i) + "\",\"Folder " + QByteArray::number(i) + "\",#TRUE#\r\n";
     writeText(dir.filePath(QStringLiteral("Bench.txt")), list);
-    fichiersConfiguration().NomConfiguration = QStringLiteral("Bench");
+    EtatConfiguration configuration;
+    configuration.fichiers.NomConfiguration = QStringLiteral("Bench");
     ContexteChargement contexte;
     contexte.dossierProgramme = dir.path();
     contexte.dossierCourant = dir.path();
     contexte.chargerLangue = [](const QString&) {};
     for (auto _ : state) {
         VueConfiguration vue;
-        ChargerConfiguration(vue, contexte);
+        ChargerConfiguration(configuration, vue, contexte);
         benchmark::DoNotOptimize(vue.lblSelect);
     }
 }

@@ -71,18 +71,19 @@ public:
     explicit DialogSetting(const QString& tree)
     {
         TextesLangue().chargerAnglais();
-        fichiersConfiguration() = FichiersConfiguration{};
-        fichiersConfiguration().FichierINI = folder_.filePath(QStringLiteral("Vardolin.ini"));
-        optionsXML() = OptionsXML{};
-        variablesExportXML() = VariablesExportXML{};
+        configuration.fichiers.FichierINI = folder_.filePath(QStringLiteral("Vardolin.ini"));
         repository_ = folder_.filePath(QStringLiteral("xml"));
         QDir().mkpath(repository_);
-        const QString ini = fichiersConfiguration().FichierINI;
+        const QString ini = configuration.fichiers.FichierINI;
         EcrireINI(QStringLiteral("XML"), QStringLiteral("DirectoryFileXML"), repository_, ini);
         EcrireINI(QStringLiteral("XML"), QStringLiteral("DirectoryXML"), tree, ini);
         EcrireINI(QStringLiteral("XML"), QStringLiteral("XMPXML"), QStringLiteral("1"), ini);
     }
     QString exportFile() const { return repository_ + QStringLiteral("/Vardolin.xml"); }
+
+    // What the main window would give the dialog.
+    EtatConfiguration configuration;
+    VariablesExportXML variables;
 
 private:
     QTemporaryDir folder_;
@@ -114,7 +115,7 @@ double build(frmExportXML& dialog, const DialogSetting& setting, int stopAfterMs
 void dialogAgainstBatch(benchmark::State& state, const QString& tree)
 {
     DialogSetting setting(tree);
-    frmExportXML dialog;
+    frmExportXML dialog(setting.configuration, setting.variables);
     dialog.show();
     QApplication::processEvents();
     QTemporaryDir out;

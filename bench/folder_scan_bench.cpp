@@ -196,17 +196,14 @@ struct FenetreBanc {
     {
         qputenv("VARDOLIN_HOME", QFile::encodeName(maison.path()));
         installee = std::make_unique<ScopedInteraction>(boites);
-        etatPrincipal() = EtatPrincipal{};
-        fichiersConfiguration() = FichiersConfiguration{};
-        optionsConfiguration() = OptionsConfiguration{};
         TextesLangue().chargerAnglais();
         f = std::make_unique<frmVardolinDocsOffice>();
         f->relais.modeBatch = [](const QStringList&) { return 0; };
         f->Form_Initialize({});
         f->show();
         QApplication::processEvents();
-        etatPrincipal().PremiereActivation = false;
-        optionsConfiguration().UtiliserCacheNTFS = cache;
+        f->etatPrincipal.PremiereActivation = false;
+        f->configuration.options.UtiliserCacheNTFS = cache;
     }
 };
 
@@ -238,7 +235,7 @@ void BM_WindowListsHundredThousandFiles(benchmark::State& state)
     // The first showing reads every file (and writes the cache when it is on).
     double ecartPremier = 0;
     const double premier = scanMesure(f, &ecartPremier, nullptr, [&] { f.parcours->ouvrirDossier(dossier); });
-    if (cache && !etatPrincipal().EstNTFS) {
+    if (cache && !f.etatPrincipal.EstNTFS) {
         state.SkipWithError("this volume keeps no user extended attributes");
         return;
     }

@@ -35,9 +35,6 @@ void ListeProprietesOkChangesTheColumnCount(benchmark::State& state)
         toutes.append({QStringLiteral("Personnelles"), QStringLiteral("chkPerso%1").arg(i), QStringLiteral("1")});
     }
     ini::writeValues(dossier.filePath(QStringLiteral("Vardolin.ini")), toutes);
-    etatPrincipal() = EtatPrincipal{};
-    fichiersConfiguration() = FichiersConfiguration{};
-    optionsConfiguration() = OptionsConfiguration{};
     TextesLangue().chargerAnglais();
     auto fenetre = std::make_unique<frmVardolinDocsOffice>();
     fenetre->relais.modeBatch = [](const QStringList&) { return 0; };

@@ -42,12 +42,13 @@ public:
     Banc()
     {
         qputenv("VARDOLIN_HOME", programme_.path().toLocal8Bit());
-        FichiersConfiguration& f = fichiersConfiguration();
+        FichiersConfiguration& f = configuration.fichiers;
         f.NomFichierConditions = QStringLiteral("Banc");
         f.FichierINI = programme_.filePath(QStringLiteral("Vardolin.ini"));
         f.FichierChoixConfiguration = programme_.filePath(QStringLiteral("ChoixConfiguration.ini"));
     }
     QString conditions() const { return programme_.filePath(QStringLiteral("Banc.prp")); }
+    EtatConfiguration configuration;
     QString dossier() const { return dossier_.path(); }
 
 private:
@@ -91,7 +92,7 @@ void BM_SelectTreeOf35000Files(benchmark::State& state)
 {
     const QString racine = arbre();
     Banc banc;
-    frmModifierProprietes f(racine, true);
+    frmModifierProprietes f(racine, true, banc.configuration, ProprietesOLE());
     f.show();
     if (!QTest::qWaitForWindowExposed(&f)) {
         state.SkipWithError("the dialog was not shown");
@@ -192,7 +193,7 @@ void ouvrirAvec(benchmark::State& state, const std::function<bool(QFile&)>& cont
         pilote.start();
         montre.start();
         {
-            frmModifierProprietes dialogue(banc.dossier(), true);
+            frmModifierProprietes dialogue(banc.dossier(), true, banc.configuration, ProprietesOLE());
             dialogue.exec();
         }
         const double totalMs = double(montre.nsecsElapsed()) / 1e6;

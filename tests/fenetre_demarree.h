@@ -5,16 +5,13 @@
 #pragma once
 
 #include "config/configuration_files.h"
-#include "config/fichiers_configuration.h"
 #include "config/messages_reglages.h"
 #include "config/ini_access.h"
-#include "config/options_configuration.h"
 #include "config/table_cles.h"
 #include "config/textes_interface.h"
 #include "fakes/recording_shell.h"
 #include "fakes/scripted_interaction.h"
 #include "windowcontext/etat_dialogues.h"
-#include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/installation_lanceurs.h"
 #include "mainwindow/menus_principal.h"
@@ -33,13 +30,11 @@
 #include <functional>
 #include <memory>
 
-// The program's state as at start-up, before the window is built: no
-// configuration read, no dialog answered, English texts.
+// The program's state as at start-up, before the window is built (the window
+// brings its own configuration and state): English texts, no failure report
+// installed, no settings left unwritten.
 inline void reinitialiserEtatFenetre()
 {
-    etatPrincipal() = EtatPrincipal{};
-    fichiersConfiguration() = FichiersConfiguration{};
-    optionsConfiguration() = OptionsConfiguration{};
     TextesLangue().chargerAnglais();
     setOpeningFailureReport({});
     oublierReglagesNonEcrits();

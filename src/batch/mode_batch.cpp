@@ -1,6 +1,5 @@
 #include "batch/mode_batch.h"
 
-#include "config/fichiers_configuration.h"
 #include "config/cles_reglages.h"
 #include "config/programme.h"
 #include "config/date_longue.h"
@@ -120,7 +119,7 @@ QString logFileName()
     return QStringLiteral("Vardolin Log.htm");
 }
 
-BatchEnvironment programEnvironment()
+BatchEnvironment programEnvironment(const QString& configuration)
 {
     BatchEnvironment env;
     env.programFolder = programFolder();
@@ -145,7 +144,6 @@ BatchEnvironment programEnvironment()
     // IPTC texts with Macintosh accents: the export setting of the
     // configuration file that the start-up chose (its name checked, its case
     // matched), read as the export dialog reads it.
-    const QString& configuration = fichiersConfiguration().FichierINI;
     if (!configuration.isEmpty()) {
         OptionsXML lu;
         reglages::lire(reglages::cleXML(reglages::CleXML::IPTCMacXML), lu, configuration);
@@ -275,8 +273,8 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
 
 } // namespace batch
 
-int runBatchMode(const QStringList& arguments)
+int runBatchMode(const QStringList& arguments, const QString& configuration)
 {
     const QString commandLine = vb::trim(batch::rebuildCommandLine(arguments));
-    return batch::runBatch(commandLine, batch::programEnvironment());
+    return batch::runBatch(commandLine, batch::programEnvironment(configuration));
 }

@@ -29,7 +29,8 @@ class XslTransformer;
 
 // Runs the batch mode on the program's arguments (without the program name)
 // and returns the exit status: 0 on success, 1 on any failure.
-int runBatchMode(const QStringList& arguments);
+// `configuration` is the configuration file the start-up chose (empty: none).
+int runBatchMode(const QStringList& arguments, const QString& configuration);
 
 namespace batch {
 
@@ -60,8 +61,9 @@ struct BatchEnvironment {
 
 // The program's own environment: program folder, the system's volumes,
 // folders and streams, the readers, the shared property component, libxslt,
-// standard error.
-BatchEnvironment programEnvironment();
+// standard error; the export settings of the configuration file
+// `configuration` (empty: none).
+BatchEnvironment programEnvironment(const QString& configuration);
 
 // The name of the log file in the program folder.
 QString logFileName();

@@ -2,8 +2,6 @@
 
 #include "config/configuration_files.h"
 #include "config/fichier_langue.h"
-#include "config/fichiers_configuration.h"
-#include "config/options_html.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
@@ -64,12 +62,14 @@ QString texteSelection(const OptionsConfiguration& o, const std::function<QStrin
     return texte(19) + QLatin1Char(' ') + s;
 }
 
-void AfficherSelection(VueConfiguration& vue, const std::function<QString(int)>& texteSelect)
+void AfficherSelection(const OptionsConfiguration& options, VueConfiguration& vue,
+                       const std::function<QString(int)>& texteSelect)
 {
-    vue.lblSelect = texteSelection(optionsConfiguration(), texteSelect);
+    vue.lblSelect = texteSelection(options, texteSelect);
 }
 
-void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& contexte)
+void ChargerConfiguration(EtatConfiguration& configuration, VueConfiguration& vue,
+                          const ContexteChargement& contexte)
 {
     const QString dossierProgramme =
         contexte.dossierProgramme.isEmpty() ? programFolder() : contexte.dossierProgramme;
@@ -77,7 +77,7 @@ void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& conte
         contexte.dossierCourant.isEmpty() ? QDir::currentPath() : contexte.dossierCourant;
 
     // The configuration's file paths.
-    FichiersConfiguration& fichiers = fichiersConfiguration();
+    FichiersConfiguration& fichiers = configuration.fichiers;
     if (!nomDansDossier(fichiers.NomConfiguration))
         fichiers.NomConfiguration = kNomParDefaut;
     definirCheminsConfiguration(fichiers, dossierProgramme);
@@ -101,7 +101,7 @@ void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& conte
     }
 
     // 4 to 7. Section Configuration.
-    OptionsConfiguration& o = optionsConfiguration();
+    OptionsConfiguration& o = configuration.options;
     o = lireOptionsConfiguration(fichiers.FichierINI, contexte.systemeNT, dossierCourant);
 
     vue.mnuLanguageChecked.clear();
@@ -131,7 +131,7 @@ void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& conte
     vue.gridWordWrap = o.LignesTexte != 1;
 
     // Section HTML.
-    optionsHTML() = lireOptionsHTML(fichiers.FichierINI, dossierProgramme);
+    configuration.html = lireOptionsHTML(fichiers.FichierINI, dossierProgramme);
 
     // The lines of the reports list that could not be read are said once, here;
     // every write of the list keeps them as they are.
@@ -140,5 +140,5 @@ void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& conte
                              Interaction::Icon::Warning);
 
     // The selection summary.
-    AfficherSelection(vue, contexte.texteSelect);
+    AfficherSelection(o, vue, contexte.texteSelect);
 }

@@ -1,14 +1,14 @@
 // Making a named configuration the current one, and the one-line summary of the file
 // selection.
 //
-// The loader fills the configuration values (fichiersConfiguration(),
-// optionsConfiguration(), optionsHTML()) and a VueConfiguration: what the main window
+// The loader fills the configuration values (an EtatConfiguration's files and
+// its options of sections Configuration and HTML) and a VueConfiguration: what the main window
 // shows of the configuration (its labels, its four hidden lists, the check marks of
 // its option menus), which the window applies to its controls.
 #pragma once
 
 #include "config/liste_cachee.h"
-#include "config/options_configuration.h"
+#include "config/etat_configuration.h"
 
 #include <QList>
 #include <QString>
@@ -59,15 +59,17 @@ struct ContexteChargement {
     std::function<QString(int)> texteSelect;
 };
 
-// Makes fichiersConfiguration().NomConfiguration the current configuration: derives its
+// Makes configuration.fichiers.NomConfiguration the current configuration: derives its
 // file paths, loads its reports list and path substitutions into the hidden lists, its
-// sections Configuration and HTML into optionsConfiguration() and optionsHTML(), sets
-// the labels and menu check marks, loads the texts and shows the selection summary.
-// Writes no file.
-void ChargerConfiguration(VueConfiguration& vue, const ContexteChargement& contexte);
+// sections Configuration and HTML into configuration.options and configuration.html,
+// sets the labels and menu check marks, loads the texts and shows the selection
+// summary. Writes no file.
+void ChargerConfiguration(EtatConfiguration& configuration, VueConfiguration& vue,
+                          const ContexteChargement& contexte);
 
 // The selection summary label: TexteSelect(19), a blank and the summary.
 QString texteSelection(const OptionsConfiguration& options, const std::function<QString(int)>& texteSelect);
 
-// Sets vue.lblSelect from optionsConfiguration().
-void AfficherSelection(VueConfiguration& vue, const std::function<QString(int)>& texteSelect = {});
+// Sets vue.lblSelect from the options.
+void AfficherSelection(const OptionsConfiguration& options, VueConfiguration& vue,
+                       const std::function<QString(int)>& texteSelect = {});

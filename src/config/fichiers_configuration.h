@@ -15,6 +15,3 @@ struct FichiersConfiguration {
     QString FichierListeTableaux;
     QString FichierSubstitutions;
 };
-
-// The program-wide instance.
-FichiersConfiguration& fichiersConfiguration();

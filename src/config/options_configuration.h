@@ -30,6 +30,3 @@ struct OptionsConfiguration : GenresInclus {
     bool HeureLocale = false;                  // key LocalTime
     qint16 LignesTexte = 1;                    // 1 to 5
 };
-
-// The program-wide instance.
-OptionsConfiguration& optionsConfiguration();

@@ -25,6 +25,3 @@ struct OptionsHTML {
 
     bool operator==(const OptionsHTML&) const = default;
 };
-
-// The program-wide instance.
-OptionsHTML& optionsHTML();

@@ -42,6 +42,3 @@ struct OptionsXML : OptionsExportXML {
 
     bool operator==(const OptionsXML&) const = default;
 };
-
-// The program-wide instance.
-OptionsXML& optionsXML();

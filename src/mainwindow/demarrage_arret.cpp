@@ -33,7 +33,7 @@
 std::optional<int> frmVardolinDocsOffice::Form_Initialize(const QStringList& arguments)
 {
     // The program folder's choice file.
-    FichiersConfiguration& fichiers = fichiersConfiguration();
+    FichiersConfiguration& fichiers = configuration.fichiers;
     fichiers.FichierChoixConfiguration = cheminChoixConfiguration(programFolder());
 
     // The stored placement, key by key; missing or unusable values take the
@@ -67,8 +67,8 @@ std::optional<int> frmVardolinDocsOffice::Form_Initialize(const QStringList& arg
 
 bool frmVardolinDocsOffice::Form_Load()
 {
-    EtatPrincipal& etat = etatPrincipal();
-    FichiersConfiguration& fichiers = fichiersConfiguration();
+    EtatPrincipal& etat = etatPrincipal;
+    FichiersConfiguration& fichiers = configuration.fichiers;
 
     // The properties dialog's first tab and the first sort kind.
     dialogues.OngletProprietes = 1;
@@ -128,10 +128,10 @@ void frmVardolinDocsOffice::chargerConfiguration()
     for (QAction* a : mnuLanguage)
         vue.mnuLanguage.append(a->isVisible() ? a->text() : QString());
     ContexteChargement contexte;
-    contexte.systemeNT = etatPrincipal().SystemeNT;
+    contexte.systemeNT = etatPrincipal.SystemeNT;
     contexte.chargerLangue = [](const QString& langue) { ChargerLangue(langue); };
     contexte.texteSelect = [](int i) { return TexteSelect(i); };
-    ChargerConfiguration(vue, contexte);
+    ChargerConfiguration(configuration, vue, contexte);
     appliquerVue(vue);
 }
 
@@ -165,24 +165,24 @@ void frmVardolinDocsOffice::appliquerVue(const VueConfiguration& vue)
 
 void frmVardolinDocsOffice::afficherSelection()
 {
-    lblSelect->setText(texteSelection(optionsConfiguration(), [](int i) { return TexteSelect(i); }));
+    lblSelect->setText(texteSelection(configuration.options, [](int i) { return TexteSelect(i); }));
 }
 
 AccesConfiguration frmVardolinDocsOffice::accesConfiguration() const
 {
     AccesConfiguration acces;
-    acces.lire = [](const QString& section, const QString& cle) -> std::optional<QString> {
-        const QString v = LireINI(section, cle, fichiersConfiguration().FichierINI);
+    acces.lire = [this](const QString& section, const QString& cle) -> std::optional<QString> {
+        const QString v = LireINI(section, cle, configuration.fichiers.FichierINI);
         return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
     };
-    acces.ecrire = [](const QString& section, const QString& cle, const QString& valeur) {
-        const QString& fichier = fichiersConfiguration().FichierINI;
+    acces.ecrire = [this](const QString& section, const QString& cle, const QString& valeur) {
+        const QString& fichier = configuration.fichiers.FichierINI;
         QString raison;
         const bool ecrit = EcrireINI(section, cle, valeur, fichier, &raison);
         return direSiNonEcrit(ecrit, fichier, raison);
     };
-    acces.ecrireCles = [](const QList<ini::Assignment>& cles) {
-        const QString& fichier = fichiersConfiguration().FichierINI;
+    acces.ecrireCles = [this](const QList<ini::Assignment>& cles) {
+        const QString& fichier = configuration.fichiers.FichierINI;
         QString raison;
         const bool ecrit = writeIniKeys(cles, fichier, &raison);
         return direSiNonEcrit(ecrit, fichier, raison);
@@ -232,10 +232,10 @@ QStringList frmVardolinDocsOffice::legendesColonnes() const
 void frmVardolinDocsOffice::chargerProprietes()
 {
     OptionsProprietes options;
-    options.SystemeNT = etatPrincipal().SystemeNT;
-    options.SurlignerProprietesPersonnelles = optionsConfiguration().SurlignerProprietesPersonnelles;
+    options.SystemeNT = etatPrincipal.SystemeNT;
+    options.SurlignerProprietesPersonnelles = configuration.options.SurlignerProprietesPersonnelles;
     proprietes = ChargerProprietes(accesConfiguration().lire, [](int i) { return TexteMetadata(i); }, options);
-    AppliquerColonnes(*gridFiles, proprietes.colonnes, vbunits::toQColor(optionsConfiguration().CouleurSurlignage));
+    AppliquerColonnes(*gridFiles, proprietes.colonnes, vbunits::toQColor(configuration.options.CouleurSurlignage));
 }
 
 void frmVardolinDocsOffice::mnuLanguage_Click(int index)
@@ -246,18 +246,18 @@ void frmVardolinDocsOffice::mnuLanguage_Click(int index)
     // A checkable item has toggled itself already; it was checked when it is the
     // current language.
     const QString langue = choisi->text();
-    if (langue == optionsConfiguration().Langue) {
+    if (langue == configuration.options.Langue) {
         choisi->setChecked(true);
         return;
     }
-    optionsConfiguration().Langue = langue;
+    configuration.options.Langue = langue;
     ChargerLangue(langue);
     afficherSelection();
     chargerProprietes();
     InitialiserLargeursColonnes(*gridFiles, accesConfiguration(), etatColonnes);
     parcours->cmdDemarrer_Click();
     {
-        const QString& fichier = fichiersConfiguration().FichierINI;
+        const QString& fichier = configuration.fichiers.FichierINI;
         QString raison;
         const bool ecrit = EcrireINI(reglages::configuration::Langue, langue, fichier, &raison);
         direSiNonEcrit(ecrit, fichier, raison);
@@ -268,7 +268,7 @@ void frmVardolinDocsOffice::mnuLanguage_Click(int index)
 
 void frmVardolinDocsOffice::Form_Activate()
 {
-    EtatPrincipal& etat = etatPrincipal();
+    EtatPrincipal& etat = etatPrincipal;
     // The scan lets events run: an activation arriving meanwhile (or the
     // call posted at the first showing) must not run these steps again
     // inside the first run, which would sort the grid twice.
@@ -278,7 +278,7 @@ void frmVardolinDocsOffice::Form_Activate()
     // The last folder or, when it is gone, the nearest folder above it that
     // is there: the drive and folder lists never start on a folder that
     // does not exist, nor the reports and the report set on its name.
-    const QString dernier = optionsConfiguration().DernierRepertoire;
+    const QString dernier = configuration.options.DernierRepertoire;
     const QString dossier = nativepath::existingFolderAbove(nativepath::absoluteClean(dernier));
     // The facts of that folder's volume; a volume that cannot be read gives
     // empty facts. "NTFS" means a volume that keeps named streams.
@@ -304,14 +304,14 @@ void frmVardolinDocsOffice::Form_Unload()
 
     // The window's placement.
     const PlacementAppliquee p = placementActuel();
-    const QString& choix = fichiersConfiguration().FichierChoixConfiguration;
+    const QString& choix = configuration.fichiers.FichierChoixConfiguration;
     QString raison;
     const bool place = ecrirePlacementFenetre(choix, p.WindowState, p.Left, p.Top, p.Width, p.Height, &raison);
     direSiNonEcrit(place, choix, raison);
     // Hidden empty columns get their widths back first.
     chkColonnesVides->setChecked(true);
     // The folder shown.
-    const QString& fichierINI = fichiersConfiguration().FichierINI;
+    const QString& fichierINI = configuration.fichiers.FichierINI;
     const bool dossierEcrit = EcrireINI(reglages::configuration::Repertoire, dossierAffiche(), fichierINI, &raison);
     direSiNonEcrit(dossierEcrit, fichierINI, raison);
     // Column widths and the sort column and direction.
@@ -355,7 +355,7 @@ void frmVardolinDocsOffice::showEvent(QShowEvent* evenement)
     QMainWindow::showEvent(evenement);
     // Without a window manager the window may never be activated: the first
     // activation then runs once the window is on screen.
-    if (etatPrincipal().PremiereActivation)
+    if (etatPrincipal.PremiereActivation)
         QTimer::singleShot(0, this, &frmVardolinDocsOffice::Form_Activate);
 }
 

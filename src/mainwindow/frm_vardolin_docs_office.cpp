@@ -78,7 +78,9 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent, Sources sources)
     appliquerTextes();
     connect(&TextesLangue(), &TextesInterface::textesCharges, this, &frmVardolinDocsOffice::appliquerTextes);
     qApp->installEventFilter(this);
-    relais.modeBatch = runBatchMode;
+    relais.modeBatch = [this](const QStringList& arguments) {
+        return runBatchMode(arguments, configuration.fichiers.FichierINI);
+    };
     // Whatever document the program asks the desktop to open (a file, a report,
     // the help page, an XSL view), a failure the desktop finds out later is told.
     setOpeningFailureReport(SignalerDocumentNonOuvert);
@@ -476,7 +478,7 @@ void frmVardolinDocsOffice::Form_Resize()
 void frmVardolinDocsOffice::Form_KeyDown(int keyCode, Qt::KeyboardModifiers)
 {
     if (keyCode == Qt::Key_Escape)
-        etatPrincipal().Interrompre = true;
+        etatPrincipal.Interrompre = true;
 }
 
 void frmVardolinDocsOffice::mnuFullGrid_Click()

@@ -1,13 +1,10 @@
 #include "mainwindow/installation_lanceurs.h"
 
-#include "config/fichiers_configuration.h"
-#include "config/options_html.h"
-#include "config/options_xml.h"
 #include "windowcontext/etat_dialogues.h"
-#include "windowcontext/etat_principal.h"
 #include "windowcontext/contexte_fenetre.h"
 #include "mainwindow/menus_principal.h"
 #include "modify/frm_modifier_proprietes.h"
+#include "platform/property_component.h"
 #include "platform/widgets/flex_grid.h"
 #include "reports/dialogs/commande_word.h"
 #include "reports/dialogs/commandes_ensemble.h"
@@ -27,7 +24,7 @@ LanceursDialogues lanceursProgramme()
     // Configuration chooser and listed files.
     l.frmChoixFichierINI = ouvrirChoixFichierINI;
     l.frmSelectExtensions = [](ContexteFenetre& f) {
-        f.dialogues.ExtensionsValidees = ouvrirSelectExtensions(&f.fenetre());
+        f.dialogues.ExtensionsValidees = ouvrirSelectExtensions(f.configuration, &f.fenetre());
     };
 
     // Displayed properties.
@@ -35,32 +32,33 @@ LanceursDialogues lanceursProgramme()
 
     // Batch property modification.
     l.frmModifierProprietes = [](ContexteFenetre& f) {
-        frmModifierProprietes dialogue(f.dossierListe(), etatPrincipal().EstNTFS, &f.fenetre());
+        frmModifierProprietes dialogue(f.dossierListe(), f.etatPrincipal.EstNTFS, f.configuration, ProprietesOLE(),
+                                       &f.fenetre());
         dialogue.exec();
         f.dialogues.ProprietesModifiees = dialogue.ProprietesModifiees;
     };
 
     // XML export.
     l.frmExportXML = [](ContexteFenetre& f) {
-        frmExportXML dialogue(&f.fenetre());
+        frmExportXML dialogue(f.configuration, f.variablesExportXML, &f.fenetre());
         dialogue.exec();
         // The dialog's Macintosh-accents setting is also the grid's: the value set last holds.
-        f.proprietes.OptAccentsMac = optionsXML().OptAccentsMac;
+        f.proprietes.OptAccentsMac = f.configuration.xml.OptAccentsMac;
     };
 
     // Report layout: column order, HTML options, path substitutions.
     l.frmColonnesHTML = [](ContexteFenetre& f) {
         frmColonnesHTML d(f.legendesColonnes(), f.proprietes.definition.OrdreColonnes,
-                          fichiersConfiguration().FichierINI, &f.fenetre());
+                          f.configuration.fichiers.FichierINI, &f.fenetre());
         if (d.exec() == QDialog::Accepted)
             f.proprietes.definition.OrdreColonnesValide = true;
     };
     l.frmOptionsHTML = [](ContexteFenetre& f) {
-        frmOptionsHTML d(optionsHTML(), fichiersConfiguration().FichierINI, &f.fenetre());
+        frmOptionsHTML d(f.configuration.html, f.configuration.fichiers.FichierINI, &f.fenetre());
         d.exec();
     };
     l.frmSubstitutionsPaths = [](ContexteFenetre& f) {
-        frmSubstitutionsPaths d(f.lstPaths, f.lstSubstitutions, fichiersConfiguration().FichierSubstitutions,
+        frmSubstitutionsPaths d(f.lstPaths, f.lstSubstitutions, f.configuration.fichiers.FichierSubstitutions,
                                 &f.fenetre());
         d.exec();
     };

@@ -72,18 +72,18 @@ ContexteActions contexteActions(ControlesFenetre& f)
 void mnuNTFSCache_Click(ControlesFenetre& f)
 {
     // Takes effect at the next scan.
-    basculer(f, f.mnuNTFSCache, optionsConfiguration().UtiliserCacheNTFS, cfg::UseNTFSCache);
+    basculer(f, f.mnuNTFSCache, f.configuration.options.UtiliserCacheNTFS, cfg::UseNTFSCache);
 }
 
 void mnuSurligner_Click(ControlesFenetre& f)
 {
-    basculer(f, f.mnuSurligner, optionsConfiguration().Surligner, cfg::Surligner);
+    basculer(f, f.mnuSurligner, f.configuration.options.Surligner, cfg::Surligner);
     f.actualiser();
 }
 
 void mnuSurlignerProprietesPersonnelles_Click(ControlesFenetre& f)
 {
-    basculer(f, f.mnuSurlignerProprietesPersonnelles, optionsConfiguration().SurlignerProprietesPersonnelles,
+    basculer(f, f.mnuSurlignerProprietesPersonnelles, f.configuration.options.SurlignerProprietesPersonnelles,
              cfg::SurlignerProprietesPersonnelles);
     // Without a user-defined column nothing shows the highlight.
     if (!f.proprietes.definition.AfficherPersonnelles)
@@ -94,34 +94,34 @@ void mnuSurlignerProprietesPersonnelles_Click(ControlesFenetre& f)
 
 void mnuToolTips_Click(ControlesFenetre& f)
 {
-    basculer(f, f.mnuToolTips, optionsConfiguration().ToolTips, cfg::ToolTips);
+    basculer(f, f.mnuToolTips, f.configuration.options.ToolTips, cfg::ToolTips);
     f.gridFiles->setToolTipText(QString());
 }
 
 void mnuContextuel_Click(ControlesFenetre& f)
 {
     // Read by the grid's popup menu.
-    basculer(f, f.mnuContextuel, optionsConfiguration().Contextuel, cfg::Contextuel);
+    basculer(f, f.mnuContextuel, f.configuration.options.Contextuel, cfg::Contextuel);
 }
 
 void mnuHorizontale_Click(ControlesFenetre& f)
 {
     const bool active =
-        basculer(f, f.mnuHorizontale, optionsConfiguration().BarreHorizontale, cfg::BarreHorizontale);
+        basculer(f, f.mnuHorizontale, f.configuration.options.BarreHorizontale, cfg::BarreHorizontale);
     f.gridFiles->setHorizontalScrollBarPolicy(active ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 void mnuLocalTime_Click(ControlesFenetre& f)
 {
     // Takes effect at the next scan.
-    basculer(f, f.mnuLocalTime, optionsConfiguration().HeureLocale, cfg::LocalTime);
+    basculer(f, f.mnuLocalTime, f.configuration.options.HeureLocale, cfg::LocalTime);
 }
 
 // ---- Other stored choices ----
 
 void mnuDoubleClicOuvrir_Click(ControlesFenetre& f)
 {
-    optionsConfiguration().DoubleClicProprietes = false;
+    f.configuration.options.DoubleClicProprietes = false;
     f.mnuDoubleClicOuvrir->setChecked(true);
     f.mnuDoubleClicPropriete->setChecked(false);
     ecrireCle(f, cfg::DoubleClicProprietes, QStringLiteral("0"));
@@ -129,7 +129,7 @@ void mnuDoubleClicOuvrir_Click(ControlesFenetre& f)
 
 void mnuDoubleClicPropriete_Click(ControlesFenetre& f)
 {
-    optionsConfiguration().DoubleClicProprietes = true;
+    f.configuration.options.DoubleClicProprietes = true;
     f.mnuDoubleClicOuvrir->setChecked(false);
     f.mnuDoubleClicPropriete->setChecked(true);
     ecrireCle(f, cfg::DoubleClicProprietes, QStringLiteral("1"));
@@ -137,7 +137,7 @@ void mnuDoubleClicPropriete_Click(ControlesFenetre& f)
 
 void mnuCouleurSurlignage_Click(ControlesFenetre& f)
 {
-    OptionsConfiguration& options = optionsConfiguration();
+    OptionsConfiguration& options = f.configuration.options;
     const std::optional<qint32> choisie = interaction().chooseColour(options.CouleurSurlignage);
     if (!choisie || *choisie == options.CouleurSurlignage)
         return;
@@ -152,7 +152,7 @@ void mnuLigne_Click(ControlesFenetre& f, int index)
 {
     if (index < 1 || index > 5)
         return;
-    OptionsConfiguration& options = optionsConfiguration();
+    OptionsConfiguration& options = f.configuration.options;
     options.LignesTexte = qint16(index);
     FlexGrid& grille = *f.gridFiles;
     if (grille.Rows() > 1) {

@@ -71,7 +71,7 @@ void gridFiles_DblClick(ControlesFenetre& f)
     if (ligne < 1 || ligne >= grille.Rows())
         return;
     const ContexteActions contexte = contexteActions(f);
-    if (optionsConfiguration().DoubleClicProprietes)
+    if (f.configuration.options.DoubleClicProprietes)
         mnuProprietes_Click(contexte);
     else
         OuvrirDocument(CheminLigne(contexte, ligne, false, true));
@@ -88,7 +88,7 @@ namespace {
 // Fills mnuContexte for row `ligne` and returns its visible items in order.
 QList<QAction*> preparerMenuContexte(ControlesFenetre& f, int ligne)
 {
-    const OptionsConfiguration& options = optionsConfiguration();
+    const OptionsConfiguration& options = f.configuration.options;
     f.mnuDocument->setText(f.gridFiles->TextMatrix(ligne, 0));
     for (QAction* a : f.mnuDynamique)
         a->setVisible(false);
@@ -180,7 +180,7 @@ void gridFiles_MouseDown(ControlesFenetre& f, Qt::MouseButton bouton, Qt::Keyboa
 
 void gridFiles_MouseMove(ControlesFenetre& f, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
 {
-    if (!optionsConfiguration().ToolTips)
+    if (!f.configuration.options.ToolTips)
         return;
     FlexGrid& grille = *f.gridFiles;
     const double twipsParPixel = grille.twipsPerPixel();

@@ -88,7 +88,7 @@ frmChoixConditions::frmChoixConditions(LignesConditions& frm, QWidget* parent)
 
 void frmChoixConditions::Form_Load()
 {
-    txtNomFichierConditions->setText(fichiersConfiguration().NomFichierConditions);
+    txtNomFichierConditions->setText(frm_.fichiersConfiguration().NomFichierConditions);
     QStringList noms;
     const folderenum::FolderListing lu = folderenum::listFolder(programFolder());
     for (const folderenum::FolderEntry& e : lu.entries) {
@@ -140,7 +140,7 @@ void frmChoixConditions::lstNomFichierConditions_DblClick()
 
 void frmChoixConditions::rendreCourant(const QString& nom)
 {
-    FichiersConfiguration& fichiers = fichiersConfiguration();
+    FichiersConfiguration& fichiers = frm_.fichiersConfiguration();
     fichiers.NomFichierConditions = nom;
     frm_.afficherNomConditions(nom);
     QString raison;
@@ -166,7 +166,7 @@ void frmChoixConditions::cmdOK_Click()
     const QString chemin = cheminFichierConditions(nom);
     const bool existe = nativepath::isRegularFile(chemin);
     const QString surDisque = existe ? chemin.mid(chemin.lastIndexOf(QLatin1Char('/')) + 1).chopped(4) : nom;
-    const QString courant = fichiersConfiguration().NomFichierConditions;
+    const QString courant = frm_.fichiersConfiguration().NomFichierConditions;
     if (surDisque == courant || (existe && chemin == cheminFichierConditions(courant))) {
         // The current set: its rows are saved as they stand, unless its file
         // was not read, which they do not stand for; edits made since are

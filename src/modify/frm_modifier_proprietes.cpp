@@ -1,9 +1,7 @@
 #include "modify/frm_modifier_proprietes.h"
 
-#include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
 #include "config/messages_reglages.h"
-#include "config/options_configuration.h"
 #include "config/programme.h"
 #include "config/noms_acceptables.h"
 #include "config/textes_interface.h"
@@ -50,16 +48,11 @@ QPixmap image(int quelle)
     return p;
 }
 
-QString CheminFichierConditions()
-{
-    return cheminFichierConditions(fichiersConfiguration().NomFichierConditions);
-}
-
-// A warning about the current set's conditions file, its path on the next line.
-void avertirConditions(const QString& texte, const QString& raison = {})
+// A warning about a condition set's file, its path on the next line.
+void avertirConditions(const QString& chemin, const QString& texte, const QString& raison = {})
 {
     interaction().messageBox(TitreMessages(),
-                             texte + QLatin1Char('\n') + CheminFichierConditions() +
+                             texte + QLatin1Char('\n') + chemin +
                                  (raison.isEmpty() ? QString() : QLatin1Char('\n') + raison),
                              Interaction::Icon::Warning, Interaction::Buttons::Ok);
 }
@@ -71,10 +64,14 @@ QString titreSelection()
 
 } // namespace
 
-frmModifierProprietes::frmModifierProprietes(const QString& dossier, bool estNTFS, QWidget* parent)
+frmModifierProprietes::frmModifierProprietes(const QString& dossier, bool estNTFS,
+                                             EtatConfiguration& configuration, PropertyComponent& composant,
+                                             QWidget* parent)
     : QDialog(parent)
     , estNTFS_(estNTFS)
     , dossierMain_(dossier)
+    , configuration_(configuration)
+    , composant_(composant)
 {
     construire();
     Form_Load();
@@ -250,8 +247,8 @@ void frmModifierProprietes::construire()
 
 void frmModifierProprietes::Form_Load()
 {
-    OptionsConfiguration& options = optionsConfiguration();
-    lblChoixConditions->setText(fichiersConfiguration().NomFichierConditions);
+    OptionsConfiguration& options = configuration_.options;
+    lblChoixConditions->setText(configuration_.fichiers.NomFichierConditions);
     setWindowTitle(TexteMain(29));
     frameFichiers->setTitle(TexteModify(2));
     cmdSelect->setText(TexteModify(28));
@@ -372,11 +369,11 @@ void frmModifierProprietes::cmdSelect_Click()
                                  Interaction::Buttons::Ok);
         return;
     }
-    OptionsConfiguration& options = optionsConfiguration();
+    OptionsConfiguration& options = configuration_.options;
     options.ExtensionsSelectedForModification = QString(t).remove(QLatin1Char(' '));
     options.ExtensionsSelectedForModificationMaj = vb::ucase(options.ExtensionsSelectedForModification);
     {
-        const QString& fichier = fichiersConfiguration().FichierINI;
+        const QString& fichier = configuration_.fichiers.FichierINI;
         QString raison;
         const bool ecrit = EcrireINI(reglages::configuration::ExtensionsSelectedForModification,
                                      options.ExtensionsSelectedForModification, fichier, &raison);
@@ -612,32 +609,37 @@ JeuConditions frmModifierProprietes::jeuConditions() const
     return jeu;
 }
 
+QString frmModifierProprietes::cheminConditions() const
+{
+    return cheminFichierConditions(configuration_.fichiers.NomFichierConditions);
+}
+
 bool frmModifierProprietes::EcrireConditions()
 {
     if (jeuNonLu_) {
         // The rows shown do not stand for that file: writing them would lose it.
-        avertirConditions(TexteModify(31));
+        avertirConditions(cheminConditions(), TexteModify(31));
         return false;
     }
     const JeuConditions jeu = jeuConditions();
     if (conditionsTropGrandes(jeu)) {
-        avertirConditions(TexteModify(32).arg(kTailleMaxConditions / 1024));
+        avertirConditions(cheminConditions(), TexteModify(32).arg(kTailleMaxConditions / 1024));
         return false;
     }
     QString raison;
-    if (ecrireFichierConditions(CheminFichierConditions(), jeu, &raison))
+    if (ecrireFichierConditions(cheminConditions(), jeu, &raison))
         return true;
-    avertirConditions(TexteModify(33), raison);
+    avertirConditions(cheminConditions(), TexteModify(33), raison);
     return false;
 }
 
 bool frmModifierProprietes::lireConditionsSansVider()
 {
-    const QString chemin = CheminFichierConditions();
+    const QString chemin = cheminConditions();
     const auto lecture = lireFichierConditions(chemin);
     jeuNonLu_ = !lecture && nativepath::exists(chemin);
     if (jeuNonLu_)
-        avertirConditions(TexteModify(34));
+        avertirConditions(cheminConditions(), TexteModify(34));
     if (lecture)
         appliquerConditions(*lecture);
     if (jeuNonLu_)
@@ -656,7 +658,7 @@ void frmModifierProprietes::appliquerConditions(const LectureConditions& lecture
 {
     jeuNonLu_ = lecture.tropGrand;
     if (lecture.tropGrand) {
-        avertirConditions(TexteModify(35).arg(kTailleMaxConditions / 1024));
+        avertirConditions(cheminConditions(), TexteModify(35).arg(kTailleMaxConditions / 1024));
         return;
     }
     for (int i = 0; i < lecture.lignesLues; ++i) {
@@ -767,7 +769,7 @@ void frmModifierProprietes::cmdOK_Click()
     // its label tells how far the save of that file is.
     const QString texteModification = lblModification->text();
     int pourcentAffiche = -1;
-    ProprietesOLE().setSaveProgress([&](std::int64_t fait, std::int64_t total) {
+    composant_.setSaveProgress([&](std::int64_t fait, std::int64_t total) {
         const int pourcent = total > 0 ? int(fait * 100 / total) : 100;
         if (pourcent == pourcentAffiche)
             return;
@@ -779,11 +781,11 @@ void frmModifierProprietes::cmdOK_Click()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     const RapportModification rapport =
-        executerModification(ProprietesOLE(), preparation.demande, cibles, estNTFS_, [this](int position) {
+        executerModification(composant_, preparation.demande, cibles, estNTFS_, [this](int position) {
             ProgressBar1->setValue(position);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
-    ProprietesOLE().setSaveProgress({});
+    composant_.setSaveProgress({});
     lblModification->setText(texteModification);
     ProgressBar1->setValue(ProgressBar1->maximum());
     if (rapport.enregistres > 0)

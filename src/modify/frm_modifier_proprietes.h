@@ -4,6 +4,7 @@
 // the run with its progress display.
 #pragma once
 
+#include "config/etat_configuration.h"
 #include "config/fichier_conditions.h"
 #include "modify/cascade_proprietes.h"
 #include "modify/execution_modification.h"
@@ -31,8 +32,11 @@ class frmModifierProprietes : public QDialog, public LignesConditions {
     Q_OBJECT
 public:
     // `dossier` is the main window's shown folder, the root of the file list;
-    // `estNTFS` chooses the open flags of the run.
-    frmModifierProprietes(const QString& dossier, bool estNTFS, QWidget* parent = nullptr);
+    // `estNTFS` chooses the open flags of the run. The dialog reads and
+    // stores the modification's settings and the current condition set in
+    // `configuration`, and saves the files through `composant`.
+    frmModifierProprietes(const QString& dossier, bool estNTFS, EtatConfiguration& configuration,
+                          PropertyComponent& composant, QWidget* parent = nullptr);
 
     // ---- File selection ----
     QGroupBox* frameFichiers = nullptr;
@@ -115,6 +119,7 @@ public:
     int ligneConditionEditee() const override { return IndexCondition; }
     const StockCondition& conditionLigne(int i) const override { return txtCondition[std::size_t(i)]; }
     void afficherNomConditions(const QString& nom) override { lblChoixConditions->setText(nom); }
+    FichiersConfiguration& fichiersConfiguration() override { return configuration_.fichiers; }
 
     const CascadeProprietes& cascade() const { return cascade_; }
     bool executionEnCours() const { return enCours_; }
@@ -126,6 +131,8 @@ protected:
 
 private:
     void construire();
+    // The current condition set's file.
+    QString cheminConditions() const;
     void synchroniserListes();
     // Adds the files as entries; `ceder`, when given, is called before each one.
     void remplirListe(const QList<FichierAModifier>& fichiers, bool selectionner,
@@ -147,4 +154,6 @@ private:
     JeuConditions lignesSansFichier_;
     bool enCours_ = false;
     QString dossierMain_;
+    EtatConfiguration& configuration_;
+    PropertyComponent& composant_;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config/fichier_conditions.h"
+#include "config/fichiers_configuration.h"
 
 #include <QString>
 
@@ -52,4 +53,7 @@ public:
     virtual void appliquerConditions(const LectureConditions& lecture) = 0;
     // Shows the name of the current condition set.
     virtual void afficherNomConditions(const QString& nom) = 0;
+    // The configuration's files: the current condition set's name and the
+    // choice file that stores it.
+    virtual FichiersConfiguration& fichiersConfiguration() = 0;
 };

@@ -37,26 +37,8 @@ QString UserValue::toText(const QLocale& locale) const
     return {};
 }
 
-namespace {
-
-PropertyComponent* installed = nullptr;
-
-PropertyComponent& realInstance()
+PropertyComponent& ProprietesOLE()
 {
     static const std::unique_ptr<PropertyComponent> instance = createCompoundPropertyComponent();
     return *instance;
-}
-
-} // namespace
-
-PropertyComponent& ProprietesOLE()
-{
-    return installed ? *installed : realInstance();
-}
-
-PropertyComponent* setProprietesOLE(PropertyComponent* replacement)
-{
-    PropertyComponent* previous = installed;
-    installed = replacement;
-    return previous;
 }

@@ -4,8 +4,8 @@
 // files (MS-CFB container, MS-OLEPS property sets).
 //
 // The scan, the XML export and the batch modification code against this
-// interface; tests put tests/fakes/fake_property_component.h in its place
-// through setProprietesOLE().
+// interface and are given the instance they use; tests give them
+// tests/fakes/fake_property_component.h.
 //
 // Every call may fail: a getter gives std::nullopt, a setter or an operation
 // false. A getter of a property the file lacks is not a failure: it gives the
@@ -208,10 +208,6 @@ public:
 // A new instance of the component over compound files (the real one).
 std::unique_ptr<PropertyComponent> createCompoundPropertyComponent();
 
-// The program's one property component, created on first use and kept until
-// the program ends: the real one, or the one a test installed.
+// The program's own property component over compound files, created on
+// first use and kept until the program ends.
 PropertyComponent& ProprietesOLE();
-
-// Makes `replacement` the instance ProprietesOLE() returns (nullptr goes back
-// to the real one); gives the one it replaces. The caller keeps ownership.
-PropertyComponent* setProprietesOLE(PropertyComponent* replacement);

@@ -97,7 +97,7 @@ frmChoixFichierINI::frmChoixFichierINI(ContexteFenetre& principale, QWidget* par
 
 void frmChoixFichierINI::Form_Load()
 {
-    lstNomFichierINI->setText(fichiersConfiguration().NomConfiguration);
+    lstNomFichierINI->setText(principale_.configuration.fichiers.NomConfiguration);
     lstNomFichierINIListe->clear();
     lstNomFichierINIListe->addItems(ListerConfigurations(dossier_));
     setWindowTitle(TexteConfiguration(1));
@@ -157,7 +157,7 @@ void frmChoixFichierINI::lstNomFichierINI_DblClick()
 
 void frmChoixFichierINI::basculer(const QString& nom, bool nouvelle)
 {
-    FichiersConfiguration& fichiers = fichiersConfiguration();
+    FichiersConfiguration& fichiers = principale_.configuration.fichiers;
     fichiers.NomConfiguration = nom;
     QString choix = fichiers.FichierChoixConfiguration;
     if (choix.isEmpty())
@@ -177,7 +177,7 @@ void frmChoixFichierINI::cmdOK_Click()
 {
     const QString nom = vb::trim(lstNomFichierINI->text());
     lstNomFichierINI->setText(nom);
-    const QString courante = fichiersConfiguration().NomConfiguration;
+    const QString courante = principale_.configuration.fichiers.NomConfiguration;
     if (nom.isEmpty() || nom == courante) {
         accept();
         return;

@@ -175,7 +175,7 @@ void frmConfigListeProprietes::Form_Load()
     // Ticks. A flag member that becomes ticked ticks its whole group through
     // its handler.
     const ResultatProprietes& proprietes = principale_.proprietes;
-    const bool systemeNT = etatPrincipal().SystemeNT;
+    const bool systemeNT = principale_.etatPrincipal.SystemeNT;
     const auto cocher = [&](const CaseListe& c) {
         caseNommee(QString::fromLatin1(c.nom))
             ->setChecked(CocheInitiale(c, proprietes.choix, proprietes.OptAccentsMac, systemeNT));
@@ -185,7 +185,7 @@ void frmConfigListeProprietes::Form_Load()
             cocher(c);
 
     QCheckBox* chkMac = caseNommee(QStringLiteral("chkCommentairesMacintosh"));
-    const QColor surlignage = vbunits::toQColor(optionsConfiguration().CouleurSurlignage);
+    const QColor surlignage = vbunits::toQColor(principale_.configuration.options.CouleurSurlignage);
     colorerTexte(chkMac, surlignage);
     colorerTexte(lblCommentairesMacintosh, surlignage);
     chkMac->setEnabled(systemeNT);
@@ -329,7 +329,7 @@ void frmConfigListeProprietes::cmdOK_Click()
 
     // One write: a file that cannot be written stays whole, the grid keeps
     // its columns and the dialog stays open with the user's choice.
-    const QString fichier = fichiersConfiguration().FichierINI;
+    const QString fichier = principale_.configuration.fichiers.FichierINI;
     if (!writeIniKeys(ClesListeProprietes(etat), fichier)) {
         interaction().messageBox(TitreMessages(), TexteEcritureImpossible(fichier), Interaction::Icon::Warning,
                                  Interaction::Buttons::Ok);

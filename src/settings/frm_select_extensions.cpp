@@ -1,9 +1,7 @@
 #include "settings/frm_select_extensions.h"
 
 #include "config/configuration_files.h"
-#include "config/fichiers_configuration.h"
 #include "config/messages_reglages.h"
-#include "config/options_configuration.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "windowcontext/etat_dialogues.h"
@@ -41,7 +39,8 @@ void message(const QString& texte)
 
 } // namespace
 
-frmSelectExtensions::frmSelectExtensions(QWidget* parent) : QDialog(parent)
+frmSelectExtensions::frmSelectExtensions(EtatConfiguration& configuration, QWidget* parent)
+    : QDialog(parent), configuration_(configuration)
 {
     setObjectName(QStringLiteral("frmSelectExtensions"));
     setModal(true);
@@ -130,7 +129,7 @@ void frmSelectExtensions::Form_Load()
     cmdOK->setText(TexteConfiguration(3));
     cmdAnnuler->setText(TexteConfiguration(5));
 
-    const Saisie s = SaisieDepuis(optionsConfiguration());
+    const Saisie s = SaisieDepuis(configuration_.options);
     for (std::size_t i = 0; i < cases.size(); ++i)
         cases[i]->setChecked(s.genres.*kGenresInclus[i]);
     txtExtensions->setText(s.inclure);
@@ -176,13 +175,13 @@ void frmSelectExtensions::cmdOK_Click()
         return;
     }
     // One write of the eleven keys; the selection changes only once it is stored.
-    const OptionsConfiguration nouvelles = OptionsDepuis(s, optionsConfiguration());
-    const QString fichier = fichiersConfiguration().FichierINI;
+    const OptionsConfiguration nouvelles = OptionsDepuis(s, configuration_.options);
+    const QString fichier = configuration_.fichiers.FichierINI;
     if (!ecrireSelectionFichiers(nouvelles, fichier)) {
         message(TexteEcritureImpossible(fichier));
         return;
     }
-    optionsConfiguration() = nouvelles;
+    configuration_.options = nouvelles;
     accept();
 }
 
@@ -191,8 +190,8 @@ void frmSelectExtensions::cmdAnnuler_Click()
     reject();
 }
 
-bool ouvrirSelectExtensions(QWidget* parent)
+bool ouvrirSelectExtensions(EtatConfiguration& configuration, QWidget* parent)
 {
-    frmSelectExtensions dialogue(parent);
+    frmSelectExtensions dialogue(configuration, parent);
     return dialogue.exec() == QDialog::Accepted;
 }

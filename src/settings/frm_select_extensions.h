@@ -4,6 +4,7 @@
 // tells the main window to list its folder again.
 #pragma once
 
+#include "config/etat_configuration.h"
 #include "config/selection_fichiers.h"
 
 #include <QCheckBox>
@@ -18,7 +19,9 @@
 class frmSelectExtensions : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSelectExtensions(QWidget* parent = nullptr);
+    // Shows and stores the selection of `configuration`, which OK changes
+    // once the file holds it.
+    explicit frmSelectExtensions(EtatConfiguration& configuration, QWidget* parent = nullptr);
 
     std::array<QRadioButton*, 3> optExtensions{};
     QCheckBox* chkInclureOffice = nullptr;
@@ -43,8 +46,10 @@ public:
 private:
     std::array<QCheckBox*, 6> genres() const;
     selectionfichiers::Saisie saisie() const;
+
+    EtatConfiguration& configuration_;
 };
 
 // Shows the dialog modally over a window (the launcher of its menu item);
 // true when OK stored a new selection.
-bool ouvrirSelectExtensions(QWidget* parent);
+bool ouvrirSelectExtensions(EtatConfiguration& configuration, QWidget* parent);

@@ -59,12 +59,12 @@ public:
     // The window as a widget: parent of the dialogs, owner of the connections,
     // what a repaint repaints.
     virtual QWidget& fenetre() = 0;
-    // Makes fichiersConfiguration().NomConfiguration current and shows it: labels,
+    // Makes configuration.fichiers.NomConfiguration current and shows it: labels,
     // hidden lists, check marks, texts.
     virtual void chargerConfiguration() = 0;
     // Rebuilds the grid's columns from the configuration's display sections.
     virtual void chargerProprietes() = 0;
-    // Shows the selection summary of optionsConfiguration() (AfficherSelection).
+    // Shows the selection summary of configuration.options (AfficherSelection).
     virtual void afficherSelection() = 0;
     // Reads or writes the current configuration file's keys.
     virtual AccesConfiguration accesConfiguration() const = 0;

@@ -15,10 +15,3 @@ struct EtatPrincipal {
     bool SystemeNT = true;
     bool Interrompre = false;            // set by Escape, read by the scan after each file
 };
-
-// The program-wide state.
-inline EtatPrincipal& etatPrincipal()
-{
-    static EtatPrincipal etat;
-    return etat;
-}

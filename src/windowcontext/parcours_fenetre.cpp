@@ -158,12 +158,12 @@ QString ParcoursFenetre::texte(int index) const
 
 parcours::OptionsParcours ParcoursFenetre::prendreReglages()
 {
-    const OptionsConfiguration& o = optionsConfiguration();
+    const OptionsConfiguration& o = etat_.configuration.options;
     ReglagesExamen& r = etat_.examinateur.reglages;
     r.proprietes = &etat_.proprietes;
     r.InclureTout = o.InclureTout;
     r.InclureExtensions = o.InclureExtensions;
-    r.EstNTFS = etatPrincipal().EstNTFS;
+    r.EstNTFS = etat_.etatPrincipal.EstNTFS;
     r.HeureLocale = o.HeureLocale;
     return optionsParcours(o, etat_.proprietes.definition.NomFluxCache);
 }
@@ -176,7 +176,7 @@ void ParcoursFenetre::prendreInfosVolume(const QString& dossier, bool toujours)
     infos_ = lireInfosVolume(*b_.volumes, dossier);
     if (c_.lblFSName)
         c_.lblFSName->setText(infos_.SystemeFichiers);
-    EtatPrincipal& etat = etatPrincipal();
+    EtatPrincipal& etat = etat_.etatPrincipal;
     etat.NomVolume = infos_.NomVolume;
     etat.SystemeFichiers = infos_.SystemeFichiers;
     etat.EstNTFS = infos_.EstNTFS;
@@ -185,7 +185,7 @@ void ParcoursFenetre::prendreInfosVolume(const QString& dossier, bool toujours)
 void ParcoursFenetre::Lecteurs_Change()
 {
     // The first activation sets the drive and the folder itself.
-    if (etatPrincipal().PremiereActivation || !c_.Lecteurs || !c_.Chemins)
+    if (etat_.etatPrincipal.PremiereActivation || !c_.Lecteurs || !c_.Chemins)
         return;
     const QString lecteur = c_.Lecteurs->drive();
     QString dossier = allerA_;
@@ -277,7 +277,7 @@ void ParcoursFenetre::Chemins_Change()
     // the scan is over.
     enCours_ = true;
     const RetenueReglages retenue;
-    etatPrincipal().Interrompre = false;
+    etat_.etatPrincipal.Interrompre = false;
     etatAttente(true);
     const parcours::OptionsParcours options = prendreReglages();
 
@@ -295,7 +295,7 @@ void ParcoursFenetre::Chemins_Change()
         grille->setRedraw(false);
 
     // The folder is remembered.
-    const QString& fichierINI = fichiersConfiguration().FichierINI;
+    const QString& fichierINI = etat_.configuration.fichiers.FichierINI;
     QString raison;
     const bool memorise = EcrireINI(reglages::configuration::Repertoire, dossier, fichierINI, &raison);
     direSiNonEcrit(memorise, fichierINI, raison);
@@ -364,7 +364,7 @@ void ParcoursFenetre::Chemins_Change()
             montrerNom = true;
             montrerProgression = true;
         }
-        return etatPrincipal().Interrompre;
+        return etat_.etatPrincipal.Interrompre;
     };
     suivi.fichierEnCours = [&](const QString& nom) {
         if (!montrerNom)
@@ -424,7 +424,7 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
 {
     FlexGrid* grille = c_.gridFiles;
     // Row heights.
-    const int lignesTexte = optionsConfiguration().LignesTexte;
+    const int lignesTexte = etat_.configuration.options.LignesTexte;
     if (grille && grille->Rows() > 1 && lignesTexte > 1) {
         const int hauteur = lignesTexte * grille->RowHeight(0);
         for (int r = 1; r < grille->Rows(); ++r)
@@ -579,7 +579,7 @@ bool ParcoursFenetre::differerFermeture(std::function<void()> fermer)
     if (!enCours_)
         return false;
     fermetureDifferee_ = std::move(fermer);
-    etatPrincipal().Interrompre = true;
+    etat_.etatPrincipal.Interrompre = true;
     return true;
 }
 

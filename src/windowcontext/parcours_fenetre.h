@@ -86,8 +86,8 @@ public:
     };
 
     // Besides its controls, the scan reads the state the window shares
-    // (`etat`: the report folders, the columns, the sort, the examination),
-    // the configuration's options and the state of etatPrincipal() (the stop
+    // (`etat`: the report folders, the columns, the sort, the examination,
+    // the configuration's options and the window's own facts: the stop
     // request, the first activation, the drive facts); it writes the folder
     // to the configuration file and asks the user through interaction().
     ParcoursFenetre(const Controles& controles, EtatPartage& etat, Branchements branchements,

@@ -2,13 +2,6 @@
 
 #include "config/textes_interface.h"
 #include "platform/replacing_file.h"
-#include "xmlexport/variables_export_xml.h"
-
-VariablesExportXML& variablesExportXML()
-{
-    static VariablesExportXML instance;
-    return instance;
-}
 
 QString dossierPourAnalyse(const QString& dossier)
 {

@@ -1,5 +1,5 @@
 // What the export dialog keeps while the program runs besides its settings
-// (optionsXML(), which hold the export options): the repository, the folder to
+// (OptionsXML, which hold the export options): the repository, the folder to
 // analyse, the export file name and the volume facts of the folder to
 // analyse. They outlive the dialog (the next opening starts from them when a
 // key is missing). The volume facts are the dialog's own: the main window
@@ -18,6 +18,3 @@ struct VariablesExportXML {
     QString NomVolume;         // label of the analysed volume
     QString SystemeFichiers;   // its file-system name
 };
-
-// The program-wide instance.
-VariablesExportXML& variablesExportXML();

@@ -61,7 +61,7 @@ protected:
             "<xsl:for-each select=\"//file\"><xsl:value-of select=\"name\"/>;</xsl:for-each>"
             "</xsl:template></xsl:stylesheet>"));
         ASSERT_TRUE(testsupport::writeBytePath(racine_ + "/docs/a.txt", "a"));
-        env_ = batch::programEnvironment();
+        env_ = batch::programEnvironment(QString());
         env_.programFolder = texte(racine_ + "/prog");
         env_.properties = &ole_;
         env_.report = [this](const QString& titre, const QString& message) { rapports_ << titre + '|' + message; };

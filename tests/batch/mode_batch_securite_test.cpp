@@ -30,7 +30,7 @@ TEST(BatchSecurity, HostileStylesheetsLeakNothingAndWriteNothing)
 
     FakePropertyComponent ole;
     QStringList reports;
-    batch::BatchEnvironment env = batch::programEnvironment();
+    batch::BatchEnvironment env = batch::programEnvironment(QString());
     env.programFolder = root + "/prog";
     env.properties = &ole;
     env.report = [&reports](const QString& title, const QString& message) { reports << title + '|' + message; };

@@ -60,7 +60,7 @@ protected:
                               "<xsl:for-each select=\"//file\"><xsl:value-of select=\"name\"/>;</xsl:for-each>"
                               "</xsl:template></xsl:stylesheet>"));
         ASSERT_TRUE(writeFile(root_ + "/xsl/broken.xsl", "<xsl:stylesheet version=\"1.0\"\n<oops"));
-        env_ = batch::programEnvironment();
+        env_ = batch::programEnvironment(QString());
         env_.programFolder = root_ + "/prog";
         env_.properties = &ole_;
         env_.report = [this](const QString& title, const QString& message) { reports_ << title + '|' + message; };

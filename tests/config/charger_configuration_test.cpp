@@ -26,19 +26,20 @@ ContexteChargement contexte(const testsupport::ScopedProgramFolder& home, QStrin
 
 TEST(ChargerConfiguration, NoFilesGiveDefaults)
 {
+    EtatConfiguration configuration;
     testsupport::ScopedProgramFolder home;
-    fichiersConfiguration().NomConfiguration = QStringLiteral("Vide");
-    optionsHTML().PrefixeTableau = QStringLiteral("left over");
+    configuration.fichiers.NomConfiguration = QStringLiteral("Vide");
+    configuration.html.PrefixeTableau = QStringLiteral("left over");
     VueConfiguration vue;
     vue.lstTableaux.AddItem(QStringLiteral("stale"));
     vue.mnuLanguage = {QStringLiteral("English"), QStringLiteral("Francais")};
     QStringList langues;
 
-    ChargerConfiguration(vue, contexte(home, &langues));
+    ChargerConfiguration(configuration, vue, contexte(home, &langues));
 
-    EXPECT_EQ(fichiersConfiguration().FichierINI, home.file(QStringLiteral("Vide.ini")));
-    EXPECT_EQ(fichiersConfiguration().FichierListeTableaux, home.file(QStringLiteral("Vide.txt")));
-    EXPECT_EQ(fichiersConfiguration().FichierSubstitutions, home.file(QStringLiteral("Vide.pat")));
+    EXPECT_EQ(configuration.fichiers.FichierINI, home.file(QStringLiteral("Vide.ini")));
+    EXPECT_EQ(configuration.fichiers.FichierListeTableaux, home.file(QStringLiteral("Vide.txt")));
+    EXPECT_EQ(configuration.fichiers.FichierSubstitutions, home.file(QStringLiteral("Vide.pat")));
     EXPECT_EQ(vue.lblConfiguration, QStringLiteral("Vide"));
     EXPECT_EQ(vue.lstTableaux.ListCount(), 0);
     EXPECT_EQ(vue.lstPaths.ListCount(), 0);
@@ -52,9 +53,9 @@ TEST(ChargerConfiguration, NoFilesGiveDefaults)
     EXPECT_EQ(vue.mnuLigneChecked, (std::array<bool, 6>{false, true, false, false, false, false}));
     EXPECT_FALSE(vue.gridWordWrap);
     EXPECT_EQ(vue.gridScrollBars, 2);
-    EXPECT_EQ(optionsHTML().PrefixeTableau, QStringLiteral("Vardolin"));
-    EXPECT_EQ(optionsHTML().CouleurTitre, 65535);
-    EXPECT_EQ(optionsHTML().PathListeTableaux, home.path());
+    EXPECT_EQ(configuration.html.PrefixeTableau, QStringLiteral("Vardolin"));
+    EXPECT_EQ(configuration.html.CouleurTitre, 65535);
+    EXPECT_EQ(configuration.html.PathListeTableaux, home.path());
     EXPECT_EQ(vue.lblSelect, QStringLiteral("Selection: all [*.*]"));
     // Loading writes no file.
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("Vide.ini"))));
@@ -62,6 +63,7 @@ TEST(ChargerConfiguration, NoFilesGiveDefaults)
 
 TEST(ChargerConfiguration, LoadsListsOptionsAndMarks)
 {
+    EtatConfiguration configuration;
     testsupport::ScopedProgramFolder home;
     ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("Un.ini")),
                                        "[Configuration]\r\nLangue=Francais\r\nRepertoire=/srv/docs\r\n"
@@ -75,8 +77,8 @@ TEST(ChargerConfiguration, LoadsListsOptionsAndMarks)
     VueConfiguration vue;
     vue.mnuLanguage = {QStringLiteral("English"), QStringLiteral("Deutsch"), QStringLiteral("Francais")};
     QStringList langues;
-    fichiersConfiguration().NomConfiguration = QStringLiteral("Un");
-    ChargerConfiguration(vue, contexte(home, &langues));
+    configuration.fichiers.NomConfiguration = QStringLiteral("Un");
+    ChargerConfiguration(configuration, vue, contexte(home, &langues));
 
     EXPECT_EQ(vue.lstTableaux.items(), (QStringList{"/a", "/b"}));
     EXPECT_TRUE(vue.lstTableaux.Selected(0));
@@ -96,24 +98,24 @@ TEST(ChargerConfiguration, LoadsListsOptionsAndMarks)
     EXPECT_TRUE(vue.mnuNTFSCacheEnabled);
 
     // A second configuration: one lines entry marked, lists replaced.
-    fichiersConfiguration().NomConfiguration = QStringLiteral("Deux");
-    ChargerConfiguration(vue, contexte(home));
+    configuration.fichiers.NomConfiguration = QStringLiteral("Deux");
+    ChargerConfiguration(configuration, vue, contexte(home));
     EXPECT_EQ(vue.mnuLigneChecked, (std::array<bool, 6>{false, false, false, false, false, true}));
     EXPECT_EQ(vue.lstTableaux.ListCount(), 0);
     EXPECT_EQ(vue.mnuLanguageChecked, (QList<bool>{true, false, false}));
 
     // Not an NT platform: the cache item is disabled and the cache off.
-    fichiersConfiguration().NomConfiguration = QStringLiteral("Un");
+    configuration.fichiers.NomConfiguration = QStringLiteral("Un");
     ContexteChargement nonNT = contexte(home);
     nonNT.systemeNT = false;
-    ChargerConfiguration(vue, nonNT);
+    ChargerConfiguration(configuration, vue, nonNT);
     EXPECT_FALSE(vue.mnuNTFSCacheEnabled);
     EXPECT_FALSE(vue.mnuNTFSCacheChecked);
-    EXPECT_FALSE(optionsConfiguration().UtiliserCacheNTFS);
+    EXPECT_FALSE(configuration.options.UtiliserCacheNTFS);
 
     // A language that names no entry leaves every entry unmarked.
     vue.mnuLanguage = {QStringLiteral("English")};
-    ChargerConfiguration(vue, contexte(home));
+    ChargerConfiguration(configuration, vue, contexte(home));
     EXPECT_EQ(vue.mnuLanguageChecked, QList<bool>{false});
 }
 
@@ -160,20 +162,21 @@ TEST(ChargerConfiguration, SelectionLabel)
 
 TEST(ChargerConfiguration, LoadsTheLanguageOfTheConfiguration)
 {
+    EtatConfiguration configuration;
     testsupport::ScopedProgramFolder home;
     ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("Language/Essai.lng")),
                                        "[Select]\r\n16=tout [*.*]\r\n19=S\xE9lection :\r\n"));
     ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("Essai.ini")), "[Configuration]\r\nLangue=Essai\r\n"));
-    fichiersConfiguration().NomConfiguration = QStringLiteral("Essai");
+    configuration.fichiers.NomConfiguration = QStringLiteral("Essai");
     VueConfiguration vue;
     ContexteChargement c;
     c.dossierProgramme = home.path();
-    ChargerConfiguration(vue, c);
+    ChargerConfiguration(configuration, vue, c);
     EXPECT_EQ(vue.lblSelect, QStringLiteral("Sélection : tout [*.*]"));
 
     // Back to English.
     ASSERT_TRUE(EcrireINI(QStringLiteral("Configuration"), QStringLiteral("Langue"), QStringLiteral("English"),
-                          fichiersConfiguration().FichierINI));
-    ChargerConfiguration(vue, c);
+                          configuration.fichiers.FichierINI));
+    ChargerConfiguration(configuration, vue, c);
     EXPECT_EQ(vue.lblSelect, QStringLiteral("Selection: all [*.*]"));
 }

@@ -235,15 +235,3 @@ private:
     bool wrote_ = false;
 };
 
-// Installs a fake as ProprietesOLE() for the lifetime of the object.
-class ScopedFakeProprietesOLE {
-public:
-    explicit ScopedFakeProprietesOLE(FakePropertyComponent& fake)
-        : previous_(setProprietesOLE(&fake)) {}
-    ~ScopedFakeProprietesOLE() { setProprietesOLE(previous_); }
-    ScopedFakeProprietesOLE(const ScopedFakeProprietesOLE&) = delete;
-    ScopedFakeProprietesOLE& operator=(const ScopedFakeProprietesOLE&) = delete;
-
-private:
-    PropertyComponent* previous_;
-};

@@ -55,10 +55,6 @@ struct BancCache {
     UnVolume volume;
     ExaminateurNoteur examinateur;
     namedstreams::AttributeStreams flux{magasin.path()};
-    const OptionsConfiguration optionsAvant = std::exchange(optionsConfiguration(), OptionsConfiguration{});
-    const FichiersConfiguration fichiersAvant = std::exchange(fichiersConfiguration(), FichiersConfiguration{});
-    const EtatPrincipal etatAvant = std::exchange(etatPrincipal(), EtatPrincipal{});
-
     frmVardolinDocsOffice fenetre{nullptr, frmVardolinDocsOffice::Sources{&volume,
                                                                           [this](ParcoursFenetre::Branchements& b) {
                                                                               b.examinateur = &examinateur;
@@ -80,19 +76,12 @@ struct BancCache {
         retenirDossierDemarrage(dossierA);
         fenetre.relais.modeBatch = [](const QStringList&) { return 0; };
         EXPECT_EQ(fenetre.Form_Initialize({}), std::nullopt);
-        optionsConfiguration().UtiliserCacheNTFS = true;
+        fenetre.configuration.options.UtiliserCacheNTFS = true;
         fenetre.proprietes.definition.NomFluxCache = ":meta.TI";
         gridFiles->setCols(2);
         namedstreams::AttributeStreams::Limits limites;
         limites.largestAttribute = 1000;
         flux.setLimits(limites);
-    }
-
-    ~BancCache()
-    {
-        optionsConfiguration() = optionsAvant;
-        fichiersConfiguration() = fichiersAvant;
-        etatPrincipal() = etatAvant;
     }
 
     bool gardeLesAttributs() const

@@ -19,8 +19,6 @@ namespace {
 
 class ContexteFenetreTest : public ::testing::Test {
 protected:
-    void SetUp() override { optionsConfiguration() = OptionsConfiguration{}; }
-    void TearDown() override { optionsConfiguration() = OptionsConfiguration{}; }
 };
 
 TEST_F(ContexteFenetreTest, LinesPerCellActOnTheContextsGridAndStoreTheirKeyThroughIt)
@@ -43,7 +41,7 @@ TEST_F(ContexteFenetreTest, LinesPerCellActOnTheContextsGridAndStoreTheirKeyThro
         mnuLigne_Click(c, x.index);
         if (x.change)
             attendu = x.index;
-        EXPECT_EQ(optionsConfiguration().LignesTexte, attendu);
+        EXPECT_EQ(c.configuration.options.LignesTexte, attendu);
         EXPECT_EQ(c.gridFiles->RowHeight(1), simple * attendu);
         EXPECT_EQ(c.gridFiles->RowHeight(2), simple * attendu);
         EXPECT_EQ(c.gridFiles->wordWrap(), attendu != 1);
@@ -65,12 +63,12 @@ TEST_F(ContexteFenetreTest, ASwitchFlipsItsItemAndStoresTheNewState)
     c.gridFiles->setToolTipText(QStringLiteral("old"));
     mnuToolTips_Click(c);
     EXPECT_TRUE(c.mnuToolTips->isChecked());
-    EXPECT_TRUE(optionsConfiguration().ToolTips);
+    EXPECT_TRUE(c.configuration.options.ToolTips);
     EXPECT_EQ(c.ecrites.value(QStringLiteral("Configuration/ToolTips")), QStringLiteral("1"));
     EXPECT_TRUE(c.gridFiles->ToolTipText().isEmpty());
     mnuToolTips_Click(c);
     EXPECT_FALSE(c.mnuToolTips->isChecked());
-    EXPECT_FALSE(optionsConfiguration().ToolTips);
+    EXPECT_FALSE(c.configuration.options.ToolTips);
     EXPECT_EQ(c.ecrites.value(QStringLiteral("Configuration/ToolTips")), QStringLiteral("0"));
 }
 

@@ -41,9 +41,6 @@ class DemarrageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        etatPrincipal() = EtatPrincipal{};
-        fichiersConfiguration() = FichiersConfiguration{};
-        optionsConfiguration() = OptionsConfiguration{};
         TextesLangue().chargerAnglais();
     }
 
@@ -96,9 +93,9 @@ TEST_F(DemarrageTest, WithoutConfigurationFilesTheDefaultsHold)
     f->dialogues.OngletProprietes = 3;
     EXPECT_EQ(f->Form_Initialize({}), std::nullopt);
 
-    const EtatPrincipal& etat = etatPrincipal();
-    EXPECT_EQ(fichiersConfiguration().NomConfiguration, QStringLiteral("Vardolin"));
-    EXPECT_EQ(fichiersConfiguration().NomFichierConditions, QStringLiteral("Vardolin"));
+    const EtatPrincipal& etat = f->etatPrincipal;
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, QStringLiteral("Vardolin"));
+    EXPECT_EQ(f->configuration.fichiers.NomFichierConditions, QStringLiteral("Vardolin"));
     EXPECT_EQ(f->etatColonnes.TypeTri, 7);
     EXPECT_EQ(f->dialogues.OngletProprietes, 1);
     EXPECT_TRUE(f->parcours->MAJAutomatique);
@@ -116,8 +113,8 @@ TEST_F(DemarrageTest, WithoutConfigurationFilesTheDefaultsHold)
     EXPECT_TRUE(f->mnuDoubleClicOuvrir->isChecked());
     EXPECT_FALSE(f->mnuDoubleClicPropriete->isChecked());
     EXPECT_EQ(f->gridFiles->TextMatrix(0, 0).trimmed(), QStringLiteral("Document"));
-    optionsConfiguration().InclureTout = false;
-    optionsConfiguration().InclurePDF = true;
+    f->configuration.options.InclureTout = false;
+    f->configuration.options.InclurePDF = true;
     f->afficherSelection();
     EXPECT_EQ(f->lblSelect->text(), QStringLiteral("Selection: PDF"));
     for (int i = 1; i <= 10; ++i)
@@ -176,7 +173,6 @@ TEST_F(DemarrageTest, CommandLineRunsTheBatchModeAndEnds)
     EXPECT_FALSE(f->parcours->MAJAutomatique);
 
     // Blanks alone are no command line.
-    etatPrincipal() = EtatPrincipal{};
     argumentsBatch.reset();
     auto g = std::make_unique<frmVardolinDocsOffice>();
     f.reset();
@@ -304,9 +300,9 @@ TEST_F(DemarrageTest, StoredNamesOutsideTheProgramFolderFallBack)
     ASSERT_TRUE(testsupport::writeFile(choix(), "[Configuration]\r\nNom=../elsewhere\r\nNomConditions=/etc/passwd\r\n"));
     auto f = nouvelleFenetre();
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
-    EXPECT_EQ(fichiersConfiguration().NomConfiguration, QStringLiteral("Vardolin"));
-    EXPECT_EQ(fichiersConfiguration().NomFichierConditions, QStringLiteral("Vardolin"));
-    EXPECT_EQ(QFileInfo(fichiersConfiguration().FichierINI).absolutePath(), QFileInfo(configuration()).absolutePath());
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, QStringLiteral("Vardolin"));
+    EXPECT_EQ(f->configuration.fichiers.NomFichierConditions, QStringLiteral("Vardolin"));
+    EXPECT_EQ(QFileInfo(f->configuration.fichiers.FichierINI).absolutePath(), QFileInfo(configuration()).absolutePath());
 }
 
 TEST_F(DemarrageTest, DisableMassUpdate)
@@ -396,10 +392,10 @@ TEST_F(DemarrageTest, EscapeAnywhereInTheWindowStopsTheScan)
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
     QKeyEvent autre(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(f->Chemins, &autre);
-    EXPECT_FALSE(etatPrincipal().Interrompre);
+    EXPECT_FALSE(f->etatPrincipal.Interrompre);
     QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(f->gridFiles, &echap);
-    EXPECT_TRUE(etatPrincipal().Interrompre);
+    EXPECT_TRUE(f->etatPrincipal.Interrompre);
 }
 
 TEST_F(DemarrageTest, FirstActivationOpensTheLastFolderOnce)
@@ -426,13 +422,13 @@ TEST_F(DemarrageTest, FirstActivationOpensTheLastFolderOnce)
     }
     ASSERT_GE(colonneTitre, 0);
     EXPECT_EQ(f->gridFiles->TextMatrix(2, colonneTitre), QStringLiteral("Second page"));
-    EXPECT_FALSE(etatPrincipal().PremiereActivation);
+    EXPECT_FALSE(f->etatPrincipal.PremiereActivation);
     EXPECT_FALSE(f->lblFSName->text().isEmpty());
-    EXPECT_EQ(f->lblFSName->text(), etatPrincipal().SystemeFichiers);
+    EXPECT_EQ(f->lblFSName->text(), f->etatPrincipal.SystemeFichiers);
 
     // Later activations do nothing.
     QTemporaryDir autre;
-    optionsConfiguration().DernierRepertoire = autre.path();
+    f->configuration.options.DernierRepertoire = autre.path();
     f->Form_Activate();
     EXPECT_EQ(f->Chemins->path(), dernier.path());
     f->close();
@@ -457,12 +453,12 @@ TEST_F(DemarrageTest, FirstListingStaysAscendingWhenActivatedDuringTheScan)
     f->show();
     // An activation delivered while the scan runs.
     QCoreApplication::postEvent(f.get(), new QEvent(QEvent::WindowActivate));
-    for (int i = 0; i < 200 && etatPrincipal().PremiereActivation; ++i)
+    for (int i = 0; i < 200 && f->etatPrincipal.PremiereActivation; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QEvent plusTard(QEvent::WindowActivate);
     QCoreApplication::sendEvent(f.get(), &plusTard);
     QCoreApplication::processEvents();
-    ASSERT_FALSE(etatPrincipal().PremiereActivation);
+    ASSERT_FALSE(f->etatPrincipal.PremiereActivation);
 
     ASSERT_EQ(f->gridFiles->Rows(), 31);
     EXPECT_EQ(f->gridFiles->CellPicture(0), HeaderPicture::Up);
@@ -504,9 +500,9 @@ TEST_F(DemarrageTest, AVanishedLastFolderStartsOnTheNearestFolderAbove)
         ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
-        for (int i = 0; i < 500 && etatPrincipal().PremiereActivation; ++i)
+        for (int i = 0; i < 500 && f->etatPrincipal.PremiereActivation; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(etatPrincipal().PremiereActivation);
+        ASSERT_FALSE(f->etatPrincipal.PremiereActivation);
 
         EXPECT_EQ(f->Chemins->path(), parent);
         EXPECT_FALSE(f->Chemins->entries().isEmpty());
@@ -604,8 +600,8 @@ TEST_F(DemarrageTest, StoredConfigurationReachesLabelsMenusAndLists)
     ASSERT_TRUE(testsupport::writeFile(dossier.file("Travail.txt"), "\"/srv/docs\",\"Docs\",#TRUE#\r\n"));
     auto f = nouvelleFenetre();
     ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
-    EXPECT_EQ(fichiersConfiguration().NomConfiguration, QStringLiteral("Travail"));
-    EXPECT_EQ(fichiersConfiguration().NomFichierConditions, QStringLiteral("Lot"));
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, QStringLiteral("Travail"));
+    EXPECT_EQ(f->configuration.fichiers.NomFichierConditions, QStringLiteral("Lot"));
     EXPECT_EQ(f->lblConfiguration->text(), QStringLiteral("Travail"));
     EXPECT_EQ(f->lblDossier->text(), QStringLiteral("/srv/docs"));
     EXPECT_EQ(f->lblSelect->text(), QStringLiteral("Selection: incl. doc,pdf"));

@@ -35,9 +35,9 @@ protected:
         f->show();
         f->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
-        for (int i = 0; i < 500 && etatPrincipal().PremiereActivation; ++i)
+        for (int i = 0; i < 500 && f->etatPrincipal.PremiereActivation; ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(etatPrincipal().PremiereActivation);
+        ASSERT_FALSE(f->etatPrincipal.PremiereActivation);
     }
 
     testsupport::ByteTree arbre;

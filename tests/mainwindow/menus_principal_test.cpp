@@ -21,7 +21,7 @@ class MenusTest : public FenetreDemarreeTest {
 protected:
     QString cle(const QString& nom) const
     {
-        return LireINI(kConfiguration, nom, fichiersConfiguration().FichierINI);
+        return LireINI(kConfiguration, nom, f->configuration.fichiers.FichierINI);
     }
 
     void ajouterLignes(int n)
@@ -63,19 +63,19 @@ TEST_F(MenusTest, EverySwitchFlipsItsMarkVariableAndKeyAtOnce)
         QAction* item = (*f).*(i.item);
         ASSERT_TRUE(item->isEnabled());
         const bool avant = item->isChecked();
-        EXPECT_EQ(optionsConfiguration().*(i.variable), avant);
+        EXPECT_EQ(f->configuration.options.*(i.variable), avant);
         for (int clic = 1; clic <= 2; ++clic) {
             EXPECT_EQ(relu([item] { item->trigger(); }), i.relit);
             const bool attendu = clic == 1 ? !avant : avant;
             EXPECT_EQ(item->isChecked(), attendu);
-            EXPECT_EQ(optionsConfiguration().*(i.variable), attendu);
+            EXPECT_EQ(f->configuration.options.*(i.variable), attendu);
             EXPECT_EQ(cle(QString::fromLatin1(i.cle)), attendu ? u"1" : u"0");
         }
     }
     // Each key went to the file at once: a fresh read sees the last state.
-    const OptionsConfiguration relues = lireOptionsConfiguration(fichiersConfiguration().FichierINI, true, QString());
+    const OptionsConfiguration relues = lireOptionsConfiguration(f->configuration.fichiers.FichierINI, true, QString());
     for (const Interrupteur& i : interrupteurs)
-        EXPECT_EQ(relues.*(i.variable), optionsConfiguration().*(i.variable)) << i.nom;
+        EXPECT_EQ(relues.*(i.variable), f->configuration.options.*(i.variable)) << i.nom;
 }
 
 // A switch whose key cannot be stored still acts for this session, and the
@@ -86,12 +86,12 @@ TEST_F(MenusTest, ASwitchWhoseKeyCannotBeStoredActsAndSaysSo)
     // A folder where the configuration file should be: no write can succeed.
     const QString pasUnFichier = dossier.file(QStringLiteral("Folder.ini"));
     ASSERT_TRUE(QDir().mkpath(pasUnFichier));
-    fichiersConfiguration().FichierINI = pasUnFichier;
+    f->configuration.fichiers.FichierINI = pasUnFichier;
     boites.calls.clear();
     const bool avant = f->mnuLocalTime->isChecked();
     f->mnuLocalTime->trigger();
     EXPECT_NE(f->mnuLocalTime->isChecked(), avant);
-    EXPECT_NE(optionsConfiguration().HeureLocale, avant);
+    EXPECT_NE(f->configuration.options.HeureLocale, avant);
     QCoreApplication::processEvents();
     ASSERT_EQ(boites.messages().size(), 1);
     EXPECT_EQ(boites.messages().first(), QStringLiteral("The settings could not be saved; the file is unchanged:\r\n")
@@ -152,7 +152,7 @@ TEST_F(MenusTest, DoubleClickChoiceKeepsOneMark)
     f->mnuDoubleClicPropriete->trigger();
     EXPECT_TRUE(f->mnuDoubleClicPropriete->isChecked());
     EXPECT_FALSE(f->mnuDoubleClicOuvrir->isChecked());
-    EXPECT_TRUE(optionsConfiguration().DoubleClicProprietes);
+    EXPECT_TRUE(f->configuration.options.DoubleClicProprietes);
     EXPECT_EQ(cle(QStringLiteral("DoubleClicProprietes")), u"1");
     // Clicking the checked item again leaves it checked.
     f->mnuDoubleClicPropriete->trigger();
@@ -161,7 +161,7 @@ TEST_F(MenusTest, DoubleClickChoiceKeepsOneMark)
     f->mnuDoubleClicOuvrir->trigger();
     EXPECT_TRUE(f->mnuDoubleClicOuvrir->isChecked());
     EXPECT_FALSE(f->mnuDoubleClicPropriete->isChecked());
-    EXPECT_FALSE(optionsConfiguration().DoubleClicProprietes);
+    EXPECT_FALSE(f->configuration.options.DoubleClicProprietes);
     EXPECT_EQ(cle(QStringLiteral("DoubleClicProprietes")), u"0");
 }
 
@@ -179,7 +179,7 @@ TEST_F(MenusTest, LinesPerCellFourThenTwoLeavesOnlyTwo)
     for (int r = 1; r < f->gridFiles->Rows(); ++r)
         EXPECT_EQ(f->gridFiles->RowHeight(r), 2 * entete) << r;
     EXPECT_TRUE(f->gridFiles->wordWrap());
-    EXPECT_EQ(optionsConfiguration().LignesTexte, 2);
+    EXPECT_EQ(f->configuration.options.LignesTexte, 2);
     EXPECT_EQ(cle(QStringLiteral("LignesTexte")), u"2");
     EXPECT_FALSE(relu([this] { f->mnuLigne[3]->trigger(); }));
 
@@ -223,7 +223,7 @@ TEST_F(MenusTest, HighlightColourTable)
         const auto appels = boites.callsOf(ScriptedInteraction::Kind::Colour);
         ASSERT_EQ(appels.size(), 1);
         EXPECT_EQ(appels[0].colour, depart);
-        EXPECT_EQ(optionsConfiguration().CouleurSurlignage, c.change ? 0x0000FF : depart);
+        EXPECT_EQ(f->configuration.options.CouleurSurlignage, c.change ? 0x0000FF : depart);
         EXPECT_EQ(cle(QStringLiteral("CouleurSurlignage")), c.change ? QStringLiteral("255") : QString());
         EXPECT_EQ(relecture, c.change);
         f.reset();
@@ -328,8 +328,8 @@ TEST_F(MenusTest, LaunchersRefreshOnTheConfirmedFlagsOnly)
     lanceurs.frmSelectExtensions = [&](ContexteFenetre& c) {
         ++ouvertures;
         EXPECT_FALSE(c.dialogues.ExtensionsValidees);
-        optionsConfiguration().InclureTout = false;
-        optionsConfiguration().InclurePDF = true;
+        f->configuration.options.InclureTout = false;
+        f->configuration.options.InclurePDF = true;
         c.dialogues.ExtensionsValidees = reponse;
     };
     lanceurs.frmModifierProprietes = [&](ContexteFenetre& c) {
@@ -350,8 +350,8 @@ TEST_F(MenusTest, LaunchersRefreshOnTheConfirmedFlagsOnly)
             if (item == f->mnuSelectExtensions) {
                 EXPECT_EQ(f->lblSelect->text() != selection, confirme);
             }
-            optionsConfiguration().InclureTout = true;
-            optionsConfiguration().InclurePDF = false;
+            f->configuration.options.InclureTout = true;
+            f->configuration.options.InclurePDF = false;
             f->afficherSelection();
         }
     }

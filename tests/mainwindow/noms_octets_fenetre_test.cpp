@@ -32,7 +32,7 @@ protected:
         f = std::make_unique<frmVardolinDocsOffice>();
         f->relais.modeBatch = [](const QStringList&) { return 0; };
         ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
-        etatPrincipal().PremiereActivation = false;
+        f->etatPrincipal.PremiereActivation = false;
         f->resize(900, 700);
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
@@ -333,7 +333,6 @@ TEST_F(NomsFenetre, TheLastFolderIsRememberedByItsBytes)
     ASSERT_TRUE(QDir().mkpath(nativepath::fromBytes(arbre.root() + "/Ann\xef\xbf\xbd" "e")));
     f->mnuQuitter->trigger();
     f.reset();
-    etatPrincipal() = EtatPrincipal{};
     auto g = std::make_unique<frmVardolinDocsOffice>();
     g->relais.modeBatch = [](const QStringList&) { return 0; };
     ASSERT_EQ(g->Form_Initialize({}), std::nullopt);

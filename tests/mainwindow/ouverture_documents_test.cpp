@@ -204,7 +204,6 @@ protected:
     {
         f.reset();
         reinitialiserEtatFenetre();
-        optionsHTML() = OptionsHTML{};
         demarrerFenetre(f, dossier, lanceursProgramme());
         ASSERT_GE(f->gridFiles->Rows(), 4);
     }

@@ -77,9 +77,6 @@ struct Banc {
     VolumesTemoins volumesTemoins;
     FakeNamedStreams flux;
     ExaminateurTemoin examinateur;
-    const OptionsConfiguration optionsAvant = std::exchange(optionsConfiguration(), OptionsConfiguration{});
-    OptionsConfiguration& options = optionsConfiguration();
-    const QString fichierINIAvant = fichiersConfiguration().FichierINI;
     ScriptedInteraction boites;
     ScopedInteraction installee{boites};
 
@@ -109,6 +106,7 @@ struct Banc {
     QAction* mnuActionsHTML = fenetre.mnuActionsHTML;
     QAction* mnuListeProprietes = fenetre.mnuListeProprietes;
     ParcoursFenetre* parcours = fenetre.parcours;
+    OptionsConfiguration& options = fenetre.configuration.options;
 
     Banc()
     {
@@ -128,14 +126,8 @@ struct Banc {
         testsupport::writeFile(dossierB + "/img.jpg", "x");
         options.UtiliserCacheNTFS = true;
         fenetre.proprietes.definition.NomFluxCache = ":meta.TI";
-        fichiersConfiguration().FichierINI = racine.filePath("vardolin.ini");
+        fenetre.configuration.fichiers.FichierINI = racine.filePath("vardolin.ini");
         gridFiles->setCols(2);
-    }
-
-    ~Banc()
-    {
-        optionsConfiguration() = optionsAvant;
-        fichiersConfiguration().FichierINI = fichierINIAvant;
     }
 
     // The scan's sources, as stand-ins.
@@ -148,7 +140,7 @@ struct Banc {
     // The folder the scan last remembered in the configuration file.
     QString repertoire() const
     {
-        return LireINI(reglages::configuration::Repertoire, fichiersConfiguration().FichierINI);
+        return LireINI(reglages::configuration::Repertoire, fenetre.configuration.fichiers.FichierINI);
     }
 
     int bips() const { return int(boites.callsOf(ScriptedInteraction::Kind::Beep).size()); }
@@ -273,7 +265,7 @@ TEST(ParcoursFenetre, AFolderThatCannotBeRememberedIsSaidOnceAndStillListed)
         SCOPED_TRACE(c.fichier);
         banc.boites.calls.clear();
         const QString fichier = banc.racine.filePath(c.fichier);
-        fichiersConfiguration().FichierINI = fichier;
+        banc.fenetre.configuration.fichiers.FichierINI = fichier;
         banc.ouvrir(banc.dossierA);
         EXPECT_EQ(banc.colonne0(), (QStringList{"alpha.doc", "meta.html", "zeta.pdf"}));
         EXPECT_TRUE(banc.boites.messages().isEmpty()) << "said from inside the scan";
@@ -615,7 +607,7 @@ TEST(ParcoursFenetre, EventsAreHandledThroughoutALongScanAndEscapeStopsItPromptl
             if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
                 vus_ = banc_.examinateur.vus.size();
                 enCours_ = banc_.parcours->enCours();
-                etatPrincipal().Interrompre = true;
+                banc_.fenetre.etatPrincipal.Interrompre = true;
             }
             return false;
         }

@@ -191,7 +191,7 @@ TEST_F(ReglagesNonEcrits, EachFileIsToldOnceARunWhateverWritesIt)
     const bool heure = f->mnuLocalTime->isChecked();
     cliquerMenu(f->mnuConfiguration, f->mnuLocalTime);
     EXPECT_NE(f->mnuLocalTime->isChecked(), heure);
-    EXPECT_NE(optionsConfiguration().HeureLocale, heure);
+    EXPECT_NE(f->configuration.options.HeureLocale, heure);
     EXPECT_EQ(boites.messages(), QStringList{surIni});
 
     // The end writes the placement to the choice file (told now, once) and the

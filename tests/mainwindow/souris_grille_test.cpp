@@ -39,7 +39,6 @@ using Kind = ScriptedInteraction::Kind;
 struct SourisGrille : ::testing::Test, EtatFenetreInitial, BureauEnregistre {
     testsupport::ScopedProgramFolder home;
     testsupport::CorbeilleTemporaire corbeille;
-    OptionsConfiguration optionsAvant = optionsConfiguration();
     frmVardolinDocsOffice fenetre;
     FlexGrid& grille = *fenetre.gridFiles;
 
@@ -49,13 +48,13 @@ struct SourisGrille : ::testing::Test, EtatFenetreInitial, BureauEnregistre {
         ASSERT_TRUE(EcrireINI(reglages::configuration::Repertoire, dossier.path(), home.file("Vardolin.ini")));
         demarrerFenetre(fenetre, dossier.path());
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_FALSE(etatPrincipal().PremiereActivation);
-        ASSERT_EQ(optionsConfiguration().DernierRepertoire, dossier.path());
+        ASSERT_FALSE(fenetre.etatPrincipal.PremiereActivation);
+        ASSERT_EQ(fenetre.configuration.options.DernierRepertoire, dossier.path());
         ASSERT_EQ(fenetre.parcours->CheminDossier, dossier.path());
         QTest::mouseClick(fenetre.chkMAJAutomatique, Qt::LeftButton);
         ASSERT_FALSE(fenetre.parcours->MAJAutomatique);
         grille.resize(std::max(grille.width(), 600), std::max(grille.height(), 300));
-        optionsConfiguration() = OptionsConfiguration();
+        fenetre.configuration.options = OptionsConfiguration();
         grille.setRows(1);
         grille.setCols(4);
         // The rows stay in the order given, so no column shows the first
@@ -71,10 +70,6 @@ struct SourisGrille : ::testing::Test, EtatFenetreInitial, BureauEnregistre {
         ajouter({"a.txt", "Alpha", QString(250, u'x'), "100"});
         ajouter({"c.txt", "Gamma", "", "4"});
         ajouter({"d.txt", "", "none", "2000"});
-    }
-    ~SourisGrille() override
-    {
-        optionsConfiguration() = optionsAvant;
     }
     // Every modal box still recorded at a test's end is one the test waited for.
     void TearDown() override
@@ -182,7 +177,7 @@ TEST_F(SourisGrille, PopupShowsFileDataAsPlainTextWithTheDefaultItemInBold)
     };
     for (const Cas& cas : {Cas{false, 0}, Cas{true, 2}}) {
         boites.calls.clear();
-        optionsConfiguration().DoubleClicProprietes = cas.doubleClicProprietes;
+        fenetre.configuration.options.DoubleClicProprietes = cas.doubleClicProprietes;
         selectionner(1, 1);
         grille.setRowSel(1);
         gridFiles_MouseDown(fenetre, Qt::RightButton, {}, QPoint(1, 1));
@@ -203,7 +198,7 @@ TEST_F(SourisGrille, PopupShowsFileDataAsPlainTextWithTheDefaultItemInBold)
 
 TEST_F(SourisGrille, WithoutContextualValuesOnlyActionsAndNameAreShown)
 {
-    optionsConfiguration().Contextuel = false;
+    fenetre.configuration.options.Contextuel = false;
     selectionner(2, 2);
     gridFiles_MouseDown(fenetre, Qt::RightButton, {}, QPoint(1, 1));
     const auto appels = boites.callsOf(Kind::PopupMenu);
@@ -297,7 +292,7 @@ TEST_F(SourisGrille, LongCommentShowsATooltipOnlyWhereTheCellIsTooNarrow)
     EXPECT_EQ(grille.ToolTipText(), "");
     // With tooltips off, nothing changes.
     survoler(grille.viewport(), dansCellule(2, 2));
-    optionsConfiguration().ToolTips = false;
+    fenetre.configuration.options.ToolTips = false;
     survoler(entete->viewport(), QPoint(entete->sectionViewportPosition(2) + 5, entete->height() / 2));
     EXPECT_EQ(grille.ToolTipText(), long250);
 }
@@ -316,7 +311,7 @@ TEST_F(SourisGrille, DoubleClickOpensOrShowsPropertiesPerTheOption)
     const QString b = dossier.filePath("b & c.txt");
     for (bool proprietes : {false, true}) {
         effacerBureau();
-        optionsConfiguration().DoubleClicProprietes = proprietes;
+        fenetre.configuration.options.DoubleClicProprietes = proprietes;
         QTest::mouseClick(grille.viewport(), Qt::LeftButton, {}, centreCellule(1, 2));
         QTest::mouseDClick(grille.viewport(), Qt::LeftButton, {}, centreCellule(1, 2));
         QTest::mouseRelease(grille.viewport(), Qt::LeftButton, {}, centreCellule(1, 2));

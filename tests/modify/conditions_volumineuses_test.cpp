@@ -76,7 +76,7 @@ protected:
 
     QString conditions(const QString& nom = {}) const
     {
-        return cheminFichierConditions(nom.isEmpty() ? fichiersConfiguration().NomFichierConditions : nom);
+        return cheminFichierConditions(nom.isEmpty() ? f->configuration.fichiers.NomFichierConditions : nom);
     }
 
     // F6 on the main window, as the user presses it; returns when the
@@ -240,7 +240,7 @@ TEST_F(ConditionsVolumineuses, TheChooserShowsWhyASetTooLargeIsNotRead)
     EXPECT_TRUE(apresVides);
     EXPECT_EQ(nomAffiche, "Grand");
     EXPECT_EQ(empreinte(conditions("Grand")), grand);
-    EXPECT_EQ(fichiersConfiguration().NomFichierConditions, "Grand");
+    EXPECT_EQ(f->configuration.fichiers.NomFichierConditions, "Grand");
     EXPECT_EQ(testsupport::readFile(premier), courant);
 }
 
@@ -268,7 +268,7 @@ TEST_F(ConditionsVolumineuses, ASetNotReadIsNeverWrittenOverByTheRowsThatStandFo
         } else if (auto* c = qobject_cast<frmChoixConditions*>(&w)) {
             auto* dialogue = qobject_cast<frmModifierProprietes*>(c->parentWidget());
             ASSERT_NE(dialogue, nullptr);
-            EXPECT_EQ(c->txtNomFichierConditions->text(), fichiersConfiguration().NomFichierConditions);
+            EXPECT_EQ(c->txtNomFichierConditions->text(), f->configuration.fichiers.NomFichierConditions);
             QTest::keyClick(c->txtNomFichierConditions, Qt::Key_Return);
             EXPECT_FALSE(c->isVisible());
             nomAffiche = dialogue->lblChoixConditions->text();
@@ -277,7 +277,7 @@ TEST_F(ConditionsVolumineuses, ASetNotReadIsNeverWrittenOverByTheRowsThatStandFo
     };
     f6();
     EXPECT_EQ(modales.textes(), QStringList{tropGrand});
-    EXPECT_EQ(nomAffiche, fichiersConfiguration().NomFichierConditions);
+    EXPECT_EQ(nomAffiche, f->configuration.fichiers.NomFichierConditions);
     EXPECT_EQ(empreinte(conditions()), avant);
 
     // The run, with Title chosen on the first row.

@@ -5,6 +5,7 @@
 
 #include "config/fichier_conditions.h"
 #include "config/fichiers_configuration.h"
+#include "fakes/fake_property_component.h"
 #include "config/ini_access.h"
 #include "modify/frm_modifier_proprietes.h"
 #include "modify/zone_valeur.h"
@@ -29,8 +30,7 @@ class ChoixConditionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ancien_ = fichiersConfiguration();
-        FichiersConfiguration& f = fichiersConfiguration();
+        FichiersConfiguration& f = configuration_.fichiers;
         f.NomFichierConditions = QStringLiteral("Essai");
         f.FichierINI = programme_.file(QStringLiteral("Vardolin.ini"));
         f.FichierChoixConfiguration = programme_.file(QStringLiteral("ChoixConfiguration.ini"));
@@ -38,7 +38,7 @@ protected:
         ecrireJeu(QStringLiteral("Autre"), QStringLiteral("Client"), QStringLiteral("Ana"));
         ecrireJeu(QStringLiteral("Zeta"), QStringLiteral("Lieu"), QStringLiteral("Oslo"));
         ASSERT_TRUE(testsupport::writeFile(dossier_.filePath(QStringLiteral("a.doc")), "x"));
-        modification_ = std::make_unique<frmModifierProprietes>(dossier_.path(), true);
+        modification_ = std::make_unique<frmModifierProprietes>(dossier_.path(), true, configuration_, composant_);
         modification_->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(modification_.get()));
         ASSERT_EQ(nomLigne(), u"Projet");
@@ -46,7 +46,6 @@ protected:
     void TearDown() override
     {
         modification_.reset();
-        fichiersConfiguration() = ancien_;
     }
 
     // A set whose first user-defined row holds a name and a value.
@@ -67,7 +66,7 @@ protected:
     QString nomEnregistre() const
     {
         return LireINI(QStringLiteral("Configuration"), QStringLiteral("NomConditions"),
-                       fichiersConfiguration().FichierChoixConfiguration);
+                       configuration_.fichiers.FichierChoixConfiguration);
     }
 
     // An edit of the rows the user has not saved.
@@ -131,7 +130,9 @@ protected:
 
     testsupport::ScopedProgramFolder programme_;
     QTemporaryDir dossier_;
-    FichiersConfiguration ancien_;
+    // The configuration and the property component the dialog is given.
+    EtatConfiguration configuration_;
+    FakePropertyComponent composant_;
     BoitesModales boites_;
     std::unique_ptr<frmModifierProprietes> modification_;
 };
@@ -154,7 +155,7 @@ TEST_F(ChoixConditionsTest, TabbingThroughTheListNeverChangesTheName)
     EXPECT_EQ(c->txtNomFichierConditions->text(), u"Essai");
     touche(Qt::Key_Space);
     EXPECT_FALSE(ouvert());
-    EXPECT_EQ(fichiersConfiguration().NomFichierConditions, u"Essai");
+    EXPECT_EQ(configuration_.fichiers.NomFichierConditions, u"Essai");
     EXPECT_EQ(nomLigne(), u"Brouillon") << "the rows the user entered stay";
     EXPECT_EQ(nomStocke(QStringLiteral("Essai")), u"Brouillon");
     EXPECT_EQ(nomStocke(QStringLiteral("Autre")), u"Client");
@@ -193,7 +194,7 @@ TEST_F(ChoixConditionsTest, ADoubleClickOnTheChosenEntryConfirmsThatEntry)
     doubleCliquerEntree(*c, QStringLiteral("Autre"));
     EXPECT_FALSE(ouvert());
     EXPECT_TRUE(boites_.boites.isEmpty()) << boites_.textes().join(u'|').toStdString();
-    EXPECT_EQ(fichiersConfiguration().NomFichierConditions, u"Autre");
+    EXPECT_EQ(configuration_.fichiers.NomFichierConditions, u"Autre");
     EXPECT_EQ(modification_->lblChoixConditions->text(), u"Autre");
     EXPECT_EQ(nomLigne(), u"Client");
     EXPECT_FALSE(QFileInfo::exists(programme_.file(QStringLiteral("xyz.prp"))));
@@ -221,7 +222,7 @@ TEST_F(ChoixConditionsTest, NamesAreRecordedAsTheyAreOnDisk)
         taper(c->txtNomFichierConditions, k.tape);
         QTest::keyClick(c->txtNomFichierConditions, Qt::Key_Return);
         EXPECT_FALSE(ouvert());
-        EXPECT_EQ(fichiersConfiguration().NomFichierConditions, k.courant);
+        EXPECT_EQ(configuration_.fichiers.NomFichierConditions, k.courant);
         EXPECT_EQ(modification_->lblChoixConditions->text(), k.courant);
         EXPECT_EQ(nomEnregistre(), k.courant);
         EXPECT_EQ(nomLigne(), k.ligne);
@@ -301,7 +302,7 @@ TEST_F(ChoixConditionsTest, OkOnASetNotReadSaysTheEditsAreNotSaved)
         QTest::mouseClick(c->cmdOK, Qt::LeftButton);
         ASSERT_FALSE(ouvert());
         ASSERT_EQ(boites_.boites.size(), 1) << boites_.textes().join(u'|').toStdString();
-        ASSERT_EQ(fichiersConfiguration().NomFichierConditions, u"Grand");
+        ASSERT_EQ(configuration_.fichiers.NomFichierConditions, u"Grand");
         boites_.boites.clear();
 
         if (edite)

@@ -42,27 +42,18 @@ class ModificationDialogue : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FichiersConfiguration& f = fichiersConfiguration();
-        ancien_ = f;
+        FichiersConfiguration& f = configuration_.fichiers;
         f.NomFichierConditions = "Essai";
         f.FichierINI = programme_.file("Vardolin.ini");
         f.FichierChoixConfiguration = programme_.file("ChoixConfiguration.ini");
-        ancienneOptions_ = optionsConfiguration();
-        optionsConfiguration().ExtensionsSelectedForModification = "doc";
+        configuration_.options.ExtensionsSelectedForModification = "doc";
         for (const char* nom : {"b.doc", "a.xls", "README", "x.oc", "Sub/c.doc"})
             ASSERT_TRUE(testsupport::writeFile(dossier_.filePath(nom), "x"));
-        ancienComposant_ = setProprietesOLE(&composant_);
-    }
-    void TearDown() override
-    {
-        setProprietesOLE(ancienComposant_);
-        fichiersConfiguration() = ancien_;
-        optionsConfiguration() = ancienneOptions_;
     }
 
     std::unique_ptr<frmModifierProprietes> ouvrir()
     {
-        auto f = std::make_unique<frmModifierProprietes>(dossier_.path(), true);
+        auto f = std::make_unique<frmModifierProprietes>(dossier_.path(), true, configuration_, composant_);
         f->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
         return f;
@@ -108,10 +99,9 @@ protected:
 
     testsupport::ScopedProgramFolder programme_;
     QTemporaryDir dossier_;
-    FichiersConfiguration ancien_;
-    OptionsConfiguration ancienneOptions_;
+    // The configuration and the property component the dialog is given.
+    EtatConfiguration configuration_;
     FakePropertyComponent composant_;
-    PropertyComponent* ancienComposant_ = nullptr;
     ScriptedInteraction boites_;
     ScopedInteraction portee_{boites_};
 };
@@ -160,8 +150,8 @@ TEST_F(ModificationDialogue, SelectFiltersByWholeExtensionsAndStoresTheList)
     EXPECT_EQ(entrees(*f), (QStringList{"a.xls", "b.doc"}));
     EXPECT_EQ(f->lblNbFichiers->text(), "4 files");
     EXPECT_EQ(f->lblNbSelectionnes->text(), "2 selected files");
-    EXPECT_EQ(optionsConfiguration().ExtensionsSelectedForModification, "doc,xls");
-    EXPECT_EQ(LireINI("Configuration", "ExtensionsSelectedForModification", fichiersConfiguration().FichierINI),
+    EXPECT_EQ(configuration_.options.ExtensionsSelectedForModification, "doc,xls");
+    EXPECT_EQ(LireINI("Configuration", "ExtensionsSelectedForModification", configuration_.fichiers.FichierINI),
               "doc,xls");
 
     QTest::mouseClick(f->cmdSelectionnerRien, Qt::LeftButton);
@@ -182,7 +172,7 @@ TEST_F(ModificationDialogue, SelectFiltersByWholeExtensionsAndStoresTheList)
     EXPECT_EQ(boites_.messages(), QStringList{"Forbidden characters in filenames extensions: \\ / : * ? \" < > |"});
     EXPECT_EQ(boites_.calls.last().title, "Vardolin 1.0.0");
     EXPECT_EQ(entrees(*f).size(), 3);
-    EXPECT_EQ(optionsConfiguration().ExtensionsSelectedForModification, "doc,xls");
+    EXPECT_EQ(configuration_.options.ExtensionsSelectedForModification, "doc,xls");
 }
 
 TEST_F(ModificationDialogue, ThePlaceholderListTakesTheListsPlaceWhileTheListIsRebuilt)
@@ -443,9 +433,9 @@ TEST_F(ModificationDialogue, TheChooserCreatesASetAndRemovingMakesTheFirstCurren
     QTest::keyClick(c->txtNomFichierConditions, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(boites_.messages().last(), "Create configuration file\nNouveau");
-    EXPECT_EQ(fichiersConfiguration().NomFichierConditions, "Nouveau");
+    EXPECT_EQ(configuration_.fichiers.NomFichierConditions, "Nouveau");
     EXPECT_EQ(f->lblChoixConditions->text(), "Nouveau");
-    EXPECT_EQ(LireINI("Configuration", "NomConditions", fichiersConfiguration().FichierChoixConfiguration), "Nouveau");
+    EXPECT_EQ(LireINI("Configuration", "NomConditions", configuration_.fichiers.FichierChoixConfiguration), "Nouveau");
     EXPECT_EQ(f->lstProprietes[0]->currentIndex(), -1);
     const auto lu = lireFichierConditions(programme_.file("Nouveau.prp"));
     ASSERT_TRUE(lu && lu->complete());
@@ -469,7 +459,7 @@ TEST_F(ModificationDialogue, TheChooserCreatesASetAndRemovingMakesTheFirstCurren
     EXPECT_EQ(boites_.messages().last(), "Remove the configuration file\nNouveau");
     EXPECT_FALSE(QFileInfo::exists(programme_.file("Nouveau.prp")));
     EXPECT_EQ(c->lstNomFichierConditions->count(), 1);
-    EXPECT_EQ(fichiersConfiguration().NomFichierConditions, "Autre");
+    EXPECT_EQ(configuration_.fichiers.NomFichierConditions, "Autre");
     EXPECT_EQ(f->lstProprietes[0]->currentText(), "Author");
     EXPECT_EQ(f->txtPropriete[0]->toPlainText(), "Ana");
     EXPECT_TRUE(c->isVisible());

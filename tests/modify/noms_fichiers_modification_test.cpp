@@ -42,19 +42,10 @@ class NomsFichiersModification : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FichiersConfiguration& f = fichiersConfiguration();
-        ancien_ = f;
+        FichiersConfiguration& f = configuration_.fichiers;
         f.NomFichierConditions = QStringLiteral("Essai");
         f.FichierINI = programme_.file(QStringLiteral("Vardolin.ini"));
         f.FichierChoixConfiguration = programme_.file(QStringLiteral("ChoixConfiguration.ini"));
-        ancienneOptions_ = optionsConfiguration();
-        ancienComposant_ = setProprietesOLE(&composant_);
-    }
-    void TearDown() override
-    {
-        setProprietesOLE(ancienComposant_);
-        fichiersConfiguration() = ancien_;
-        optionsConfiguration() = ancienneOptions_;
     }
 
     // The entry whose file is named by these bytes.
@@ -86,10 +77,9 @@ protected:
     }
 
     testsupport::ScopedProgramFolder programme_;
-    FichiersConfiguration ancien_;
-    OptionsConfiguration ancienneOptions_;
+    // The configuration and the property component the dialog is given.
+    EtatConfiguration configuration_;
     CompoundPropertyComponent composant_;
-    PropertyComponent* ancienComposant_ = nullptr;
     BoitesModales modales_;
 };
 
@@ -120,7 +110,7 @@ TEST_F(NomsFichiersModification, TheRunWritesEachTickedFileByItsOwnNameAndLeaves
         const QByteArray laisseChemin = arbre.racine() + '/' + c.laisse;
         const QSet<QByteArray> fichiers = c.sousDossiers ? arbre.fichiers() : arbre.fichiersRacine();
 
-        auto d = std::make_unique<frmModifierProprietes>(arbre.chemin(), true);
+        auto d = std::make_unique<frmModifierProprietes>(arbre.chemin(), true, configuration_, composant_);
         d->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
         if (c.sousDossiers) {

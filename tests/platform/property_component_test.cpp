@@ -324,16 +324,10 @@ TEST(FakePropertyComponent, NamedCallsFailOnDemand)
     EXPECT_FALSE(fake.GetAuthor().has_value()); // nothing open any more
 }
 
-TEST(FakePropertyComponent, ScopeRestoresTheSharedInstance)
+TEST(PropertyComponent, TheProgramsOwnIsTheRealOneAndAlwaysTheSame)
 {
     PropertyComponent* before = &ProprietesOLE();
-    EXPECT_NE(dynamic_cast<CompoundPropertyComponent*>(before), nullptr); // the real one by default
-    EXPECT_EQ(&ProprietesOLE(), before);                                  // and always the same one
-    {
-        FakePropertyComponent fake;
-        ScopedFakeProprietesOLE scope(fake);
-        EXPECT_EQ(&ProprietesOLE(), &fake);
-    }
+    EXPECT_NE(dynamic_cast<CompoundPropertyComponent*>(before), nullptr);
     EXPECT_EQ(&ProprietesOLE(), before);
 }
 

@@ -155,7 +155,7 @@ TEST_F(ChoixConfigurationTest, F2SwitchesToAnotherConfigurationWithItsFolderColu
                                             taper(d.lstNomFichierINI, QStringLiteral("  Photos "));
                                             QTest::keyClick(d.lstNomFichierINI, Qt::Key_Return);
                                         });
-    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Photos");
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Photos");
     EXPECT_EQ(nomEcrit(), u"Photos");
     EXPECT_EQ(f->lblConfiguration->text().contains(u"Photos"), true);
     EXPECT_EQ(f->Chemins->path(), photos);
@@ -171,7 +171,7 @@ TEST_F(ChoixConfigurationTest, F2SwitchesToAnotherConfigurationWithItsFolderColu
         pendantDialogue<frmChoixFichierINI>([&] { cliquer(f->cmdConfiguration); },
                                             [](frmChoixFichierINI& d) { QTest::keyClick(&d, Qt::Key_Escape); });
     }));
-    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Photos");
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Photos");
 }
 
 TEST_F(ChoixConfigurationTest, TheCurrentNameInAnyCaseReloadsNothing)
@@ -179,7 +179,7 @@ TEST_F(ChoixConfigurationTest, TheCurrentNameInAnyCaseReloadsNothing)
     configuration(QStringLiteral("Reports"), QStringLiteral("/srv/a"), QString());
     ecrire(kConfiguration, QStringLiteral("Nom"), QStringLiteral("Reports"), QStringLiteral("ChoixConfiguration.ini"));
     demarrer();
-    ASSERT_EQ(fichiersConfiguration().NomConfiguration, u"Reports");
+    ASSERT_EQ(f->configuration.fichiers.NomConfiguration, u"Reports");
     // Changed on disk after loading: a reload would show it.
     configuration(QStringLiteral("Reports"), QStringLiteral("/srv/b"), QString());
     const QString montre = f->lblDossier->text();
@@ -190,7 +190,7 @@ TEST_F(ChoixConfigurationTest, TheCurrentNameInAnyCaseReloadsNothing)
         cliquer(d->cmdOK);
         EXPECT_FALSE(d->isVisible()) << nom;
         EXPECT_EQ(f->lblDossier->text(), montre) << nom;
-        EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Reports");
+        EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Reports");
     }
     EXPECT_TRUE(boites.calls.isEmpty());
 }
@@ -203,8 +203,8 @@ TEST_F(ChoixConfigurationTest, ANameInOtherCaseTakesTheFileAsItIsOnDisk)
     taper(d->lstNomFichierINI, QStringLiteral("REPORTS"));
     cliquer(d->cmdOK);
     EXPECT_TRUE(boites.calls.isEmpty()) << "no creation question";
-    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Reports");
-    EXPECT_EQ(fichiersConfiguration().FichierINI, fichier(QStringLiteral("Reports.ini")));
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Reports");
+    EXPECT_EQ(f->configuration.fichiers.FichierINI, fichier(QStringLiteral("Reports.ini")));
     EXPECT_EQ(nomEcrit(), u"Reports");
     EXPECT_EQ(f->lblDossier->text(), u"/srv/reports");
     EXPECT_FALSE(QFile::exists(fichier(QStringLiteral("REPORTS.ini"))));
@@ -226,13 +226,13 @@ TEST_F(ChoixConfigurationTest, ANewNameAsksFirstAndStartsFromTheDefaults)
         EXPECT_EQ(q.first().icon, Interaction::Icon::Question);
         EXPECT_TRUE(d->isVisible());
         EXPECT_FALSE(QFile::exists(fichier(QStringLiteral("Neuve.ini"))));
-        EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Vardolin");
+        EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Vardolin");
 
         boites.answers.push_back(Interaction::Answer::Yes);
         cliquer(d->cmdOK);
         EXPECT_FALSE(d->isVisible());
     }
-    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Neuve");
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Neuve");
     EXPECT_EQ(nomEcrit(), u"Neuve");
     EXPECT_TRUE(QFile::exists(fichier(QStringLiteral("Neuve.ini"))));
     EXPECT_EQ(entetes(), (QStringList{"Document", "Application", "Title", "Author", "Subject", "Keywords"}));
@@ -275,7 +275,7 @@ TEST_F(ChoixConfigurationTest, ANewConfigurationStartsWithTheFirstColumnAscendin
                                         });
     EXPECT_TRUE(QDir::setCurrent(courant));
     EXPECT_EQ(reelles.textes(), QStringList{QStringLiteral("Create configuration file\r\nNeuve")});
-    ASSERT_EQ(fichiersConfiguration().NomConfiguration, u"Neuve");
+    ASSERT_EQ(f->configuration.fichiers.NomConfiguration, u"Neuve");
     ASSERT_EQ(f->gridFiles->Rows(), 4);
     for (int c = 0; c < f->gridFiles->Cols(); ++c)
         EXPECT_EQ(f->gridFiles->CellPicture(c), c == 0 ? HeaderPicture::Up : HeaderPicture::None) << c;
@@ -313,7 +313,7 @@ TEST_F(ChoixConfigurationTest, RefusedAndUncreatableNamesNeverBecomeCurrent)
         const QStringList messages = boites.messages();
         ASSERT_EQ(messages.size(), c.question ? 2 : 1);
         EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Vardolin");
+        EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Vardolin");
         EXPECT_NE(nomEcrit(), c.nom);
         cliquer(d->cmdAnnuler);
     }
@@ -350,7 +350,7 @@ TEST_F(ChoixConfigurationTest, RemoveMovesTheChosenEntryToTheTrashAndTheFirstBec
     EXPECT_EQ(entrees(*d), (QStringList{"Alpha", "Vardolin"}));
     EXPECT_EQ(d->lstNomFichierINI->text(), u"Alpha");
     EXPECT_EQ(d->lblErrNomFichierINI->text(), u"/srv/alpha");
-    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Alpha");
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Alpha");
     EXPECT_EQ(nomEcrit(), u"Alpha");
     EXPECT_EQ(f->lblDossier->text(), u"/srv/alpha");
     EXPECT_TRUE(d->isVisible());
@@ -358,7 +358,7 @@ TEST_F(ChoixConfigurationTest, RemoveMovesTheChosenEntryToTheTrashAndTheFirstBec
     // Cancel keeps the removal and the switch.
     QTest::keyClick(d.get(), Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Alpha");
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Alpha");
 }
 
 TEST_F(ChoixConfigurationTest, RemovingTheOnlyEntryLeavesTheCurrentName)
@@ -373,7 +373,7 @@ TEST_F(ChoixConfigurationTest, RemovingTheOnlyEntryLeavesTheCurrentName)
     cliquer(d->cmdSupprimer);
     EXPECT_TRUE(entrees(*d).isEmpty());
     EXPECT_FALSE(QFile::exists(fichier(QStringLiteral("Seule.ini"))));
-    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Seule");
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Seule");
     EXPECT_EQ(nomEcrit(), u"Seule");
 }
 
@@ -384,7 +384,7 @@ TEST_F(ChoixConfigurationTest, DoubleClickConfirmsTheEntry)
     auto d = ouvrir();
     cliquerEntree(*d, QStringLiteral("Alpha"), true);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Alpha");
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Alpha");
 }
 
 // After typing xyz, a click on the entry already chosen puts its name and
@@ -406,7 +406,7 @@ TEST_F(ChoixConfigurationTest, TheChosenEntryClickedAgainPutsItsNameBack)
     cliquerEntree(*d, QStringLiteral("Alpha"), true);
     EXPECT_FALSE(d->isVisible());
     EXPECT_TRUE(reelles.boites.isEmpty()) << reelles.textes().join(u'|').toStdString();
-    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Alpha");
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Alpha");
     EXPECT_EQ(nomEcrit(), u"Alpha");
     EXPECT_FALSE(QFile::exists(fichier(QStringLiteral("xyz.ini"))));
 }
@@ -433,7 +433,7 @@ TEST_F(ChoixConfigurationTest, TabbingIntoTheListKeepsTheTypedName)
     EXPECT_EQ(reelles.boites.first().texte, u"Create configuration file\r\nNeuve");
     EXPECT_EQ(reelles.boites.first().parDefaut, QMessageBox::Yes);
     EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(fichiersConfiguration().NomConfiguration, u"Vardolin");
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Vardolin");
 
     // The window manager gives the dialog back its activation.
     d->activateWindow();

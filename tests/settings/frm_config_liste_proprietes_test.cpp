@@ -699,7 +699,7 @@ TEST_F(ListeProprietesTest, MacintoshCommentsFollowTheSystem)
         EXPECT_TRUE(d->caseNommee(QStringLiteral("chkCommentairesMacintosh"))->isEnabled());
         EXPECT_TRUE(d->caseNommee(QStringLiteral("chkCommentairesMacintosh"))->isChecked());
     }
-    etatPrincipal().SystemeNT = false;
+    f->etatPrincipal.SystemeNT = false;
     auto d = ouvrir();
     EXPECT_FALSE(d->caseNommee(QStringLiteral("chkCommentairesMacintosh"))->isEnabled());
     EXPECT_FALSE(d->lblCommentairesMacintosh->isEnabled());

@@ -19,7 +19,7 @@ class SelectExtensionsTest : public FenetreTest {
 protected:
     std::unique_ptr<frmSelectExtensions> ouvrir()
     {
-        auto d = std::make_unique<frmSelectExtensions>(f.get());
+        auto d = std::make_unique<frmSelectExtensions>(f->configuration, f.get());
         d->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(d.get()));
         return d;
@@ -102,7 +102,7 @@ TEST_F(SelectExtensionsTest, OkChecksTheInputBeforeStoringAnything)
         SCOPED_TRACE(c.nom);
         QFile::remove(fichier());
         boites.calls.clear();
-        const OptionsConfiguration avant = optionsConfiguration();
+        const OptionsConfiguration avant = f->configuration.options;
         auto d = ouvrir();
         cliquer(d->optExtensions[0]);
         if (d->chkInclurePDF->isChecked() != c.pdf)
@@ -118,15 +118,15 @@ TEST_F(SelectExtensionsTest, OkChecksTheInputBeforeStoringAnything)
             EXPECT_TRUE(d->isVisible());
             EXPECT_FALSE(QFile::exists(fichier()));
             EXPECT_NE(d->result(), QDialog::Accepted);
-            EXPECT_EQ(optionsConfiguration().ExtensionsSelected, avant.ExtensionsSelected);
-            EXPECT_EQ(optionsConfiguration().InclureTout, avant.InclureTout);
+            EXPECT_EQ(f->configuration.options.ExtensionsSelected, avant.ExtensionsSelected);
+            EXPECT_EQ(f->configuration.options.InclureTout, avant.InclureTout);
             cliquer(d->cmdAnnuler);
             continue;
         }
         EXPECT_TRUE(boites.messages().isEmpty());
         EXPECT_FALSE(d->isVisible());
         EXPECT_EQ(d->result(), QDialog::Accepted);
-        const OptionsConfiguration& o = optionsConfiguration();
+        const OptionsConfiguration& o = f->configuration.options;
         EXPECT_EQ(o.ExtensionsSelected, QString::fromLatin1(c.stocke));
         EXPECT_EQ(o.ExtensionsSelectedMaj, QString::fromLatin1(c.stocke).toUpper());
         EXPECT_EQ(o.InclureExtensions, c.option == 1);
@@ -161,7 +161,7 @@ TEST_F(SelectExtensionsTest, TheElevenKeysGoInOrderAndEveryWhiteSpaceLeavesTheLi
               "[Configuration]\r\nInclureOffice=0\r\nInclureOO=0\r\nInclureHTML=0\r\nInclurePDF=0\r\n"
               "InclureJPEG=1\r\nInclureXMP=0\r\nInclureExtensions=0\r\nExtensionsSelected=jpg,tif\r\n"
               "ExtensionsExcluded=Raw\r\nInclureTout=1\r\nInclureCaches=0\r\n");
-    EXPECT_EQ(optionsConfiguration().ExtensionsExcludedMaj, u"RAW");
+    EXPECT_EQ(f->configuration.options.ExtensionsExcludedMaj, u"RAW");
 
     // The switches and the lists come back on the next opening.
     auto e = ouvrir();
@@ -191,7 +191,7 @@ TEST_F(SelectExtensionsTest, ALongListReadsBackWholeAtTheNextStart)
     f.reset();
     reinitialiserEtatFenetre();
     demarrer();
-    EXPECT_EQ(optionsConfiguration().ExtensionsSelected, liste);
+    EXPECT_EQ(f->configuration.options.ExtensionsSelected, liste);
     EXPECT_EQ(f->gridFiles->Rows(), 2) << "a.txt is listed";
     auto d = ouvrir();
     EXPECT_EQ(d->txtExtensions->text(), liste);
@@ -202,15 +202,15 @@ TEST_F(SelectExtensionsTest, AFailedWriteSaysSoOnceAndChangesNothing)
     demarrer();
     QFile::remove(fichier());
     ASSERT_TRUE(QDir().mkpath(fichier()));
-    const OptionsConfiguration avant = optionsConfiguration();
+    const OptionsConfiguration avant = f->configuration.options;
     auto d = ouvrir();
     cliquer(d->optExtensions[0]);
     cliquer(d->chkInclureHTML);
     cliquer(d->cmdOK);
     ASSERT_EQ(boites.messages().size(), 1);
     EXPECT_TRUE(boites.messages().first().contains(fichier()));
-    EXPECT_EQ(optionsConfiguration().InclureTout, avant.InclureTout);
-    EXPECT_EQ(optionsConfiguration().InclureHTML, avant.InclureHTML);
+    EXPECT_EQ(f->configuration.options.InclureTout, avant.InclureTout);
+    EXPECT_EQ(f->configuration.options.InclureHTML, avant.InclureHTML);
     EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_TRUE(d->isVisible());
 }
@@ -244,7 +244,7 @@ TEST_F(SelectExtensionsTest, F4ListsTheFolderAgainOnlyAfterOk)
                                              });
     }));
     EXPECT_NE(f->lblSelect->text(), selection);
-    EXPECT_EQ(optionsConfiguration().ExtensionsSelectedMaj, u"TXT");
+    EXPECT_EQ(f->configuration.options.ExtensionsSelectedMaj, u"TXT");
 }
 
 // Pictures of the dialog under each option for a look by eye

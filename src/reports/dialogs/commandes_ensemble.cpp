@@ -30,8 +30,9 @@ namespace {
 // in the window is set aside. Other windows (a message box) are left alone.
 class GardeExecution : public QObject {
 public:
-    explicit GardeExecution(QWidget& fenetre)
-        : fenetre_(fenetre)
+    // `interrompre`: the window's stop request, which the scan reads.
+    GardeExecution(QWidget& fenetre, bool& interrompre)
+        : fenetre_(fenetre), interrompre_(interrompre)
     {
         qApp->installEventFilter(this);
     }
@@ -81,17 +82,18 @@ private:
     void arreter()
     {
         arret = true;
-        etatPrincipal().Interrompre = true;
+        interrompre_ = true;
     }
 
     QWidget& fenetre_;
+    bool& interrompre_;
 };
 
 // Writes the set, then (only when the file took it) puts it into the lists, so
 // that the lists and the file always agree. False, after a message, on failure.
 bool enregistrer(ContexteFenetre& f, const QList<EntreeListeTableaux>& entrees)
 {
-    const QString fichier = fichiersConfiguration().FichierListeTableaux;
+    const QString fichier = f.configuration.fichiers.FichierListeTableaux;
     QString raison;
     if (!ecrireListeTableaux(fichier, entrees, &raison)) {
         interaction().inform(TitreMessages(), TexteEcritureImpossible(fichier, raison), Interaction::Icon::Warning);
@@ -161,15 +163,15 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
     // box ever being toggled (its handler would scan or empty the grid), which
     // keeps its state and cannot be used meanwhile.
     const bool caseActive = f.permettreMiseAJourAutomatique(false);
-    etatPrincipal().Interrompre = false;
+    f.etatPrincipal.Interrompre = false;
 
     ResultatPageEnsemble r;
     bool fermer = false;
     {
         EtatOccupe occupe(f);
-        GardeExecution garde(f.fenetre());
+        GardeExecution garde(f.fenetre(), f.etatPrincipal.Interrompre);
         CadenceEvenements cadence;
-        const OptionsHTML& o = optionsHTML();
+        const OptionsHTML& o = f.configuration.html;
         ExecutionPageEnsemble x;
         x.base = DonneesRapportFenetre(f, maintenant);
         x.ensemble.PathListeTableaux = o.PathListeTableaux.isEmpty() ? programFolder() : o.PathListeTableaux;
@@ -179,7 +181,7 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
         x.entrees = EntreesEnsemble(f.lstTableaux, f.lstLibelles);
         x.texteTotal = TexteMain(84);
         x.texteAucunFichier = TexteHTML(63);
-        x.interrompu = [&garde] { return garde.arret || etatPrincipal().Interrompre; };
+        x.interrompu = [&f, &garde] { return garde.arret || f.etatPrincipal.Interrompre; };
         x.entreSections = [&cadence] {
             if (cadence.maintenant())
                 QCoreApplication::processEvents();
@@ -189,7 +191,7 @@ void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
             // explicitly: also when the folder list already showed it.
             if (!f.parcourirDossier(dossier))
                 return std::nullopt;
-            if (garde.arret || etatPrincipal().Interrompre || !sameFolder(f.dossierAffiche(), dossier))
+            if (garde.arret || f.etatPrincipal.Interrompre || !sameFolder(f.dossierAffiche(), dossier))
                 return std::nullopt;
             SectionScannee s;
             s.grille = f.instantaneGrille();

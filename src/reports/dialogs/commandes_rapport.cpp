@@ -23,7 +23,7 @@ DonneesRapport DonneesRapportFenetre(ContexteFenetre& f, const QDateTime& mainte
     d.OrdreColonnes = f.proprietes.definition.OrdreColonnes;
     d.ColonneTri = f.etatColonnes.ColonneTri;
     d.TriCroissant = f.etatColonnes.TriCroissant;
-    const EtatPrincipal& etat = etatPrincipal();
+    const EtatPrincipal& etat = f.etatPrincipal;
     d.PoliceWebdings = etat.PoliceWebdings;
     d.NomUtilisateur = etat.NomUtilisateur;
     d.NomOrdinateur = etat.NomOrdinateur;
@@ -33,7 +33,7 @@ DonneesRapport DonneesRapportFenetre(ContexteFenetre& f, const QDateTime& mainte
     d.lstLibelles = f.lstLibelles.items();
     d.lstPaths = f.lstPaths.items();
     d.lstSubstitutions = f.lstSubstitutions.items();
-    d.options = optionsHTML();
+    d.options = f.configuration.html;
     d.titrePage = TexteMain(83);
     d.maintenant = maintenant;
     d.dateLongue = DateLongue(maintenant.date());
@@ -80,7 +80,7 @@ void cmdCSV_Click(ContexteFenetre& f, const QDateTime& maintenant)
         return;
     }
     const DonneesRapport d = DonneesRapportFenetre(f, maintenant);
-    const OptionsHTML& o = optionsHTML();
+    const OptionsHTML& o = f.configuration.html;
     const QString nom = NomBaseRapport(o.PrefixeTableau, o.AjouterDate, d.dateLongue, HeureRapport(maintenant.time()));
     const QString question = TexteMain(67) + QStringLiteral(" '") + nom + QStringLiteral(".csv'\r\n")
                              + TexteMain(68) + QStringLiteral(" '") + nativepath::shown(d.dossierAffiche) + QStringLiteral("'");

@@ -425,7 +425,7 @@ void frmEnsembleTableaux::cmdOK_Click()
     if (occupe_)
         return;
     const QList<EntreeListeTableaux> entrees = rapports();
-    const QString fichier = fichiersConfiguration().FichierListeTableaux;
+    const QString fichier = principale_.configuration.fichiers.FichierListeTableaux;
     // The file first: when it cannot be written the lists stay as they are and
     // the editor stays open with the user's edits.
     QString raison;

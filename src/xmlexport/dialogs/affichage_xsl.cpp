@@ -1,11 +1,9 @@
 // The Display button of the export dialog: the XSL view's stage captions on
 // the dialog's label, its buttons and the stored stylesheet.
 #include "config/cles_reglages.h"
-#include "config/fichiers_configuration.h"
 #include "config/messages_reglages.h"
 #include "config/textes_interface.h"
 #include "xmlexport/dialogs/frm_export_xml.h"
-#include "xmlexport/variables_export_xml.h"
 #include "xmlexport/vue_xsl.h"
 
 #include <QComboBox>
@@ -42,10 +40,10 @@ public:
 
     void memoriserXSL(const QString& nomXSL) override
     {
-        optionsXML().FileXSL = nomXSL;
-        const QString& fichier = fichiersConfiguration().FichierINI;
+        f_.configuration().xml.FileXSL = nomXSL;
+        const QString& fichier = f_.configuration().fichiers.FichierINI;
         QString raison;
-        const bool ecrit = reglages::ecrire(reglages::cleXML(reglages::CleXML::FileXSL), optionsXML(), fichier, &raison);
+        const bool ecrit = reglages::ecrire(reglages::cleXML(reglages::CleXML::FileXSL), f_.configuration().xml, fichier, &raison);
         direSiNonEcrit(ecrit, fichier, raison);
     }
 
@@ -58,7 +56,7 @@ private:
 
 void frmExportXML::cmdVoirXML_Click()
 {
-    const VariablesExportXML& v = variablesExportXML();
+    const VariablesExportXML& v = variables_;
     DemandeVueXSL d;
     d.RepertoireXML = v.RepertoireXML;
     d.nomXML = lstXML->currentText();

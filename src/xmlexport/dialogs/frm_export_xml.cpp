@@ -1,7 +1,6 @@
 #include "xmlexport/dialogs/frm_export_xml.h"
 
 #include "config/cles_reglages.h"
-#include "config/fichiers_configuration.h"
 #include "config/messages_reglages.h"
 #include "config/programme.h"
 #include "config/date_longue.h"
@@ -26,7 +25,6 @@
 #include "xmlexport/execution_export_xml.h"
 #include "xmlexport/nom_export_xml.h"
 #include "xmlexport/suppression_exports.h"
-#include "xmlexport/variables_export_xml.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,8 +113,11 @@ void insererTrie(QComboBox* liste, const QString& texte)
 
 } // namespace
 
-frmExportXML::frmExportXML(QWidget* parent, EnvironnementExportXML env)
+frmExportXML::frmExportXML(EtatConfiguration& configuration, VariablesExportXML& variables, QWidget* parent,
+                           EnvironnementExportXML env)
     : QDialog(parent)
+    , configuration_(configuration)
+    , variables_(variables)
     , env_(std::move(env))
 {
     setObjectName(QStringLiteral("frmExportXML"));
@@ -312,13 +313,13 @@ QDateTime frmExportXML::maintenant() const
 
 QString frmExportXML::fichierINI() const
 {
-    return fichiersConfiguration().FichierINI;
+    return configuration_.fichiers.FichierINI;
 }
 
 void frmExportXML::Form_Load()
 {
-    OptionsXML& o = optionsXML();
-    VariablesExportXML& v = variablesExportXML();
+    OptionsXML& o = configuration_.xml;
+    VariablesExportXML& v = variables_;
     // Every key of the section, with the settings' own forms and defaults;
     // the repository falls back (unstored) to the program folder's "xml".
     const OptionsXML lu = lireOptionsXML(fichierINI(), programFolder());
@@ -385,7 +386,7 @@ void frmExportXML::Form_Load()
 
 void frmExportXML::volumeChange()
 {
-    VariablesExportXML& v = variablesExportXML();
+    VariablesExportXML& v = variables_;
     v.SystemeFichiers = navigateur->fileSystemName();
     v.EstNTFSXML = navigateur->keepsExtendedAttributes();
     v.NomVolume = navigateur->path().isEmpty() ? QString() : env_.volumes->volumeOf(navigateur->path()).label;
@@ -394,7 +395,7 @@ void frmExportXML::volumeChange()
 void frmExportXML::remplirXML()
 {
     lstXML->clear();
-    for (const QString& nom : fichiersDe(variablesExportXML().RepertoireXML, QStringLiteral("*.xml")))
+    for (const QString& nom : fichiersDe(variables_.RepertoireXML, QStringLiteral("*.xml")))
         lstXML->addItem(nom);
 }
 
@@ -404,7 +405,7 @@ void frmExportXML::remplirXSL()
     lstXSL->clear();
     lstXSL->addItem(TexteXML(17));
     lstXSL->setCurrentIndex(0);
-    for (const QString& nom : fichiersDe(variablesExportXML().RepertoireXML, QStringLiteral("*.xsl")))
+    for (const QString& nom : fichiersDe(variables_.RepertoireXML, QStringLiteral("*.xsl")))
         insererTrie(lstXSL, nom);
     lstXSL->setCurrentIndex(lstXSL->findText(TexteXML(17), Qt::MatchExactly));
 }
@@ -451,17 +452,17 @@ void frmExportXML::chkIPTC_Click()
 
 void frmExportXML::cmdParcourir_Click()
 {
-    VariablesExportXML& v = variablesExportXML();
+    VariablesExportXML& v = variables_;
     const std::optional<QString> choisi = interaction().chooseFolder(TexteXML(28), v.RepertoireXML);
     if (!choisi || choisi->isEmpty())
         return;
     v.RepertoireXML = *choisi;
     lblDirectoryFile->setText(v.RepertoireXML);
     lblDirectoryFile->setToolTip(v.RepertoireXML);
-    optionsXML().DirectoryFileXML = v.RepertoireXML;
+    configuration_.xml.DirectoryFileXML = v.RepertoireXML;
     QString raison;
     const bool ecrit =
-        reglages::ecrire(reglages::cleXML(reglages::CleXML::DirectoryFileXML), optionsXML(), fichierINI(), &raison);
+        reglages::ecrire(reglages::cleXML(reglages::CleXML::DirectoryFileXML), configuration_.xml, fichierINI(), &raison);
     direSiNonEcrit(ecrit, fichierINI(), raison);
     remplirXML();
     if (lstXML->count() > 0)
@@ -475,13 +476,13 @@ void frmExportXML::Chemins_Change()
 {
     if (listeSansMemoire_)
         return;
-    VariablesExportXML& v = variablesExportXML();
+    VariablesExportXML& v = variables_;
     const QString chemin = navigateur->path();
     v.DossierAnalyseXML = chemin;
-    optionsXML().DirectoryXML = chemin;
+    configuration_.xml.DirectoryXML = chemin;
     QString raison;
     const bool ecrit =
-        reglages::ecrire(reglages::cleXML(reglages::CleXML::DirectoryXML), optionsXML(), fichierINI(), &raison);
+        reglages::ecrire(reglages::cleXML(reglages::CleXML::DirectoryXML), configuration_.xml, fichierINI(), &raison);
     direSiNonEcrit(ecrit, fichierINI(), raison);
     if (v.DossierAnalyseXML.size() > 1 && v.DossierAnalyseXML.endsWith(u'/'))
         v.DossierAnalyseXML.chop(1);
@@ -498,14 +499,14 @@ void frmExportXML::lblEditerXSL_Click()
 {
     if (lstXSL->currentText() == TexteXML(17) || lstXSL->currentIndex() < 0)
         return;
-    OuvrirDansEditeurTexte(joinPath(variablesExportXML().RepertoireXML, lstXSL->currentText()));
+    OuvrirDansEditeurTexte(joinPath(variables_.RepertoireXML, lstXSL->currentText()));
 }
 
 void frmExportXML::lblSupprimerXML_Click()
 {
     if (enCours_)
         return;
-    const VariablesExportXML& v = variablesExportXML();
+    const VariablesExportXML& v = variables_;
     const QString question = TexteXML(18) + kCrLf + v.RepertoireXML + kCrLf + kCrLf +
                              motifsSuppression().join(QStringLiteral("  ")) + kCrLf + kCrLf +
                              TexteXML(41);
@@ -581,8 +582,8 @@ void frmExportXML::cmdOK_Click()
 
     // The options, stored in one write, in their order (the settings
     // table's forms: a box as "1" or "0").
-    OptionsXML& o = optionsXML();
-    VariablesExportXML& v = variablesExportXML();
+    OptionsXML& o = configuration_.xml;
+    VariablesExportXML& v = variables_;
     o.PrefixeXML = vb::trim(txtPrefixeXML->text());
     o.AjouterDateXML = chkAjouterDate->isChecked();
     o.OptXMLOffice = chkOffice->isChecked();
@@ -696,7 +697,7 @@ void frmExportXML::etatRepos(bool afficherFin)
 {
     enCours_ = false;
     remplirXML();
-    selectionnerXML(variablesExportXML().NomFichierXML);
+    selectionnerXML(variables_.NomFichierXML);
     if (afficherFin) {
         lblMessage->setText(TexteXML(27));
         colorer(lblMessage, couleurSurlignage(this));

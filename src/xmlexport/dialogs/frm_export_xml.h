@@ -8,8 +8,10 @@
 // closed (Escape and the window's close button wait for STOP).
 #pragma once
 
+#include "config/etat_configuration.h"
 #include "xmlexport/analyser_dossier_xml.h"
 #include "xmlexport/etat_export_xml.h"
+#include "xmlexport/variables_export_xml.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -49,7 +51,10 @@ struct EnvironnementExportXML {
 class frmExportXML : public QDialog, private ProgressionAnalyseXML {
     Q_OBJECT
 public:
-    explicit frmExportXML(QWidget* parent = nullptr, EnvironnementExportXML env = {});
+    // The dialog reads and stores the [XML] section of `configuration`; what
+    // it keeps from one opening to the next is in `variables`.
+    frmExportXML(EtatConfiguration& configuration, VariablesExportXML& variables, QWidget* parent = nullptr,
+                 EnvironnementExportXML env = {});
     ~frmExportXML() override;
 
     // ---- Export file ----
@@ -116,6 +121,7 @@ public:
     // The run state, shared with the analysis.
     const EtatExportXML& etat() const { return etat_; }
     xsltransform::XslTransformer* transformateur() const { return env_.transformateur; }
+    EtatConfiguration& configuration() const { return configuration_; }
 
     // The room the screen gives the dialog (tests give a small screen).
     std::function<QSize()> placeEcran;
@@ -145,6 +151,8 @@ private:
     void arreter();
     void volumeChange();
 
+    EtatConfiguration& configuration_;
+    VariablesExportXML& variables_;
     EnvironnementExportXML env_;
     EtatExportXML etat_;
     bool enCours_ = false;

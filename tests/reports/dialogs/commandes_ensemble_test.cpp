@@ -131,7 +131,7 @@ TEST_F(FenetreEnsemble, AFailedWriteLeavesTheListsAsTheFileHasThem)
 {
     demarrer();
     testsupport::writeFile(home.file(QStringLiteral("plain")), "x");
-    fichiersConfiguration().FichierListeTableaux = home.file(QStringLiteral("plain/Vardolin.txt"));
+    f->configuration.fichiers.FichierListeTableaux = home.file(QStringLiteral("plain/Vardolin.txt"));
     QTest::mouseClick(f->cmdAjouterEnsemble, Qt::LeftButton);
     ASSERT_EQ(boites.calls.size(), 1);
     EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Warning);
@@ -415,7 +415,7 @@ TEST_F(PageEnsembleFenetre, AnUnwritablePageFolderGivesAMessageAndOpensNothing)
 {
     preparer();
     testsupport::writeFile(home.file(QStringLiteral("plain")), "x");
-    optionsHTML().PathListeTableaux = home.file(QStringLiteral("plain"));
+    f->configuration.html.PathListeTableaux = home.file(QStringLiteral("plain"));
     QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
     EXPECT_TRUE(bureau.opened.isEmpty());
     ASSERT_EQ(boites.messages().size(), 1);
@@ -532,7 +532,7 @@ TEST_F(PageEnsembleFenetre, AnUnwritablePageIsNamedWithTheSystemsReason)
     preparer();
     const QString plain = home.file(QStringLiteral("plain"));
     testsupport::writeFile(plain, "x");
-    optionsHTML().PathListeTableaux = plain;
+    f->configuration.html.PathListeTableaux = plain;
     BoitesModales modales;
     QTest::mouseClick(f->cmdHTMLEnsemble, Qt::LeftButton);
     EXPECT_TRUE(bureau.opened.isEmpty());

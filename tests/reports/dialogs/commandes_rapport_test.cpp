@@ -33,13 +33,10 @@ struct FenetreRapport : ::testing::Test, BureauEnregistre {
     testsupport::ScopedProgramFolder home;
     frmVardolinDocsOffice fenetre;
 
-    // The report options as a fresh start has them, whatever a test before this
-    // one in the same program read.
     void SetUp() override
     {
-        optionsHTML() = OptionsHTML{};
         // The settings the window stores as it goes (the folder listed) have a file.
-        fichiersConfiguration().FichierINI = home.file(QStringLiteral("Vardolin.ini"));
+        fenetre.configuration.fichiers.FichierINI = home.file(QStringLiteral("Vardolin.ini"));
     }
 
     void remplir(int fichiers)
@@ -242,7 +239,7 @@ TEST_F(AnciensRapportsFenetre, StoredPrefixKeepsThePageAndItsImagesInTheFolder)
     preparer({{"Vardolin.html", Entree::Fichier, false}});
     ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("pictures/logo.jpg")), "JPEGDATA"));
     ASSERT_TRUE(testsupport::writeFile(home.file(QStringLiteral("escape-header.jpg")), "the user's picture"));
-    OptionsHTML& o = optionsHTML();
+    OptionsHTML& o = f->configuration.html;
     o.PrefixeTableau = QStringLiteral("../escape");
     o.AjouterDate = false;
     o.ImagesSuivent = true;

@@ -40,7 +40,6 @@ protected:
     void SetUp() override
     {
         reinitialiserEtatFenetre();
-        optionsHTML() = OptionsHTML{};
     }
     void TearDown() override { f.reset(); }
 
@@ -63,7 +62,7 @@ protected:
         f = std::make_unique<frmVardolinDocsOffice>(nullptr, std::move(sources));
         f->relais.modeBatch = [](const QStringList&) { return 0; };
         ASSERT_EQ(f->Form_Initialize({}), std::nullopt);
-        etatPrincipal().PremiereActivation = false;
+        f->etatPrincipal.PremiereActivation = false;
         f->show();
         QApplication::processEvents();
         const QString d = dossier.isEmpty() ? creerDossier(QStringLiteral("shown")) : dossier;
@@ -73,7 +72,7 @@ protected:
         ASSERT_EQ(f->lblDossier->text(), nativepath::shown(d));
     }
 
-    QString fichierListe() const { return fichiersConfiguration().FichierListeTableaux; }
+    QString fichierListe() const { return f->configuration.fichiers.FichierListeTableaux; }
 
     testsupport::ScopedProgramFolder home;
     ScriptedInteraction boites;

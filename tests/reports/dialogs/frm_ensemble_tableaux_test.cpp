@@ -257,7 +257,7 @@ TEST_F(Editeur, AFailedWriteKeepsTheEditorOpenWithTheEdits)
     cliquer(1);
     QTest::mouseClick(ed->cmdDescendre, Qt::LeftButton);
     testsupport::writeFile(home.file(QStringLiteral("plain")), "x");
-    fichiersConfiguration().FichierListeTableaux = home.file(QStringLiteral("plain/Vardolin.txt"));
+    f->configuration.fichiers.FichierListeTableaux = home.file(QStringLiteral("plain/Vardolin.txt"));
     QTest::mouseClick(ed->cmdOK, Qt::LeftButton);
     ASSERT_EQ(boites.calls.size(), 1);
     EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Warning);

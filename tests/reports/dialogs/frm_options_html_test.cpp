@@ -317,9 +317,8 @@ TEST_F(FenetreEnsemble, FooterTypedInTheDialogReadsBackAsTypedAfterARestart)
 
     // A restart reads the settings file again.
     f.reset();
-    optionsHTML() = OptionsHTML{};
     demarrer(montre);
-    EXPECT_EQ(optionsHTML().TextePied, premiere + QStringLiteral("\r\n") + seconde);
+    EXPECT_EQ(f->configuration.html.TextePied, premiere + QStringLiteral("\r\n") + seconde);
     EXPECT_TRUE(fenetres::presserPourDialogue<frmOptionsHTML>(f.get(), Qt::Key_F11, [&](frmOptionsHTML& d) {
         EXPECT_EQ(d.txtTextePied->toPlainText(), premiere + QLatin1Char('\n') + seconde);
         fenetres::cliquer(d.cmdAnnuler);
@@ -329,7 +328,7 @@ TEST_F(FenetreEnsemble, FooterTypedInTheDialogReadsBackAsTypedAfterARestart)
     ASSERT_EQ(bureau.opened.size(), 1);
     const QString page = QString::fromUtf8(testsupport::readFile(bureau.opened[0]));
     QString attendu = premiere + QStringLiteral("\r\n") + seconde;
-    attendu.replace(QStringLiteral("%User"), etatPrincipal().NomUtilisateur);
+    attendu.replace(QStringLiteral("%User"), f->etatPrincipal.NomUtilisateur);
     EXPECT_TRUE(page.contains(attendu)) << page.toStdString();
 }
 

@@ -38,14 +38,12 @@ protected:
     void SetUp() override
     {
         TextesLangue().chargerAnglais();
-        fichiersConfiguration() = FichiersConfiguration{};
-        fichiersConfiguration().FichierINI = home.file(QStringLiteral("Vardolin.ini"));
-        fichiersConfiguration().FichierSubstitutions = home.file(QStringLiteral("Vardolin.pat"));
-        optionsHTML() = OptionsHTML{};
-        optionsHTML().EffacerAnciensTableaux = false;
         frmVardolinDocsOffice::Sources sources;
         sources.lanceurs = lanceursProgramme();
         fenetre = std::make_unique<frmVardolinDocsOffice>(nullptr, std::move(sources));
+        fenetre->configuration.fichiers.FichierINI = home.file(QStringLiteral("Vardolin.ini"));
+        fenetre->configuration.fichiers.FichierSubstitutions = home.file(QStringLiteral("Vardolin.pat"));
+        fenetre->configuration.html.EffacerAnciensTableaux = false;
         fenetres::montrer(*fenetre);
         (void)QTest::qWaitForWindowActive(fenetre.get());
 
@@ -67,8 +65,6 @@ protected:
     void TearDown() override
     {
         fenetre.reset();
-        optionsHTML() = OptionsHTML{};
-        fichiersConfiguration() = FichiersConfiguration{};
     }
 
     // Presses a key on the main window; `conduite` drives the dialog it opens
@@ -131,14 +127,14 @@ TEST_F(LanceursMiseEnPage, ColumnOrderChangesTheNextHtmlAndCsvReports)
 
     // Cancel stores nothing: the INI file stays byte for byte.
     ASSERT_TRUE(EcrireINI(QStringLiteral("Configuration"), QStringLiteral("Repertoire"), dossier.path(),
-                          fichiersConfiguration().FichierINI));
-    const QByteArray ini = testsupport::readFile(fichiersConfiguration().FichierINI);
+                          fenetre->configuration.fichiers.FichierINI));
+    const QByteArray ini = testsupport::readFile(fenetre->configuration.fichiers.FichierINI);
     presser<frmColonnesHTML>(Qt::Key_F9, [&](frmColonnesHTML& d) {
         fenetres::cliquerEntree(d.lstColonnes, 0);
         fenetres::cliquer(d.cmdDescendre);
         fenetres::cliquer(d.cmdAnnuler);
     });
-    EXPECT_EQ(testsupport::readFile(fichiersConfiguration().FichierINI), ini);
+    EXPECT_EQ(testsupport::readFile(fenetre->configuration.fichiers.FichierINI), ini);
 
     presser<frmColonnesHTML>(Qt::Key_F9, [&](frmColonnesHTML& d) {
         fenetres::cliquerEntree(d.lstColonnes, 0);
@@ -146,7 +142,7 @@ TEST_F(LanceursMiseEnPage, ColumnOrderChangesTheNextHtmlAndCsvReports)
         fenetres::cliquer(d.cmdOK);
     });
     EXPECT_EQ(fenetre->proprietes.definition.OrdreColonnes.mid(0, 2), QList<int>({1, 0}));
-    EXPECT_EQ(LireINI(QStringLiteral("Columns"), QStringLiteral("1"), fichiersConfiguration().FichierINI),
+    EXPECT_EQ(LireINI(QStringLiteral("Columns"), QStringLiteral("1"), fenetre->configuration.fichiers.FichierINI),
               QStringLiteral("2"));
     // The grid keeps its own order.
     EXPECT_EQ(fenetre->gridFiles->TextMatrix(0, 0), c0);
@@ -182,14 +178,14 @@ TEST_F(LanceursMiseEnPage, ColourAndImageReachTheNextReportOnlyThroughOk)
             fenetres::cliquer(d.chkImagesSuivent);
     };
 
-    const QByteArray ini = testsupport::readFile(fichiersConfiguration().FichierINI);
+    const QByteArray ini = testsupport::readFile(fenetre->configuration.fichiers.FichierINI);
     presser<frmOptionsHTML>(Qt::Key_F11, [&](frmOptionsHTML& d) {
         choisir(d);
         fenetres::cliquer(d.cmdAnnuler);
     });
-    EXPECT_EQ(optionsHTML().CouleurTitre, 65535);
-    EXPECT_TRUE(optionsHTML().ImageEnTete.isEmpty());
-    EXPECT_EQ(testsupport::readFile(fichiersConfiguration().FichierINI), ini);
+    EXPECT_EQ(fenetre->configuration.html.CouleurTitre, 65535);
+    EXPECT_TRUE(fenetre->configuration.html.ImageEnTete.isEmpty());
+    EXPECT_EQ(testsupport::readFile(fenetre->configuration.fichiers.FichierINI), ini);
     QByteArray page = rapportHTML();
     EXPECT_TRUE(page.contains("bgcolor=\"#FFFF00\""));
     EXPECT_FALSE(page.contains("bgcolor=\"#FF0000\""));
@@ -198,7 +194,7 @@ TEST_F(LanceursMiseEnPage, ColourAndImageReachTheNextReportOnlyThroughOk)
         choisir(d);
         fenetres::cliquer(d.cmdOK);
     });
-    EXPECT_EQ(optionsHTML().CouleurTitre, 0x0000FF);
+    EXPECT_EQ(fenetre->configuration.html.CouleurTitre, 0x0000FF);
     page = rapportHTML();
     EXPECT_TRUE(page.contains("bgcolor=\"#FF0000\""));
     const QStringList copies = QDir(dossier.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files);

@@ -72,10 +72,7 @@ protected:
     void SetUp() override
     {
         TextesLangue().chargerAnglais();
-        fichiersConfiguration() = FichiersConfiguration{};
-        fichiersConfiguration().FichierINI = programme.file(QStringLiteral("Vardolin.ini"));
-        optionsXML() = OptionsXML{};
-        variablesExportXML() = VariablesExportXML{};
+        configuration.fichiers.FichierINI = programme.file(QStringLiteral("Vardolin.ini"));
         repo = programme.file(QStringLiteral("xml"));
         arbreAnalyse = programme.file(QStringLiteral("docs"));
         ASSERT_TRUE(QDir().mkpath(repo));
@@ -90,7 +87,7 @@ protected:
 
     void ecrire(const QString& cle, const QString& valeur) { ASSERT_TRUE(EcrireINI(kXML, cle, valeur, ini())); }
     QString cle(const QString& nom) const { return LireINI(kXML, nom, ini()); }
-    QString ini() const { return fichiersConfiguration().FichierINI; }
+    QString ini() const { return configuration.fichiers.FichierINI; }
 
     // Opens the dialog, on a screen of the given size when one is given.
     void ouvrir(QSize ecran = {})
@@ -101,7 +98,7 @@ protected:
             if (aLaCession)
                 aLaCession();
         };
-        f = std::make_unique<frmExportXML>(nullptr, env);
+        f = std::make_unique<frmExportXML>(configuration, variables, nullptr, env);
         if (ecran.isValid())
             f->placeEcran = [ecran] { return ecran; };
         f->show();
@@ -152,6 +149,10 @@ protected:
 
     testsupport::ScopedProgramFolder programme;
     testsupport::CorbeilleTemporaire corbeille;
+    // The configuration the dialog reads and stores, and what it keeps
+    // between openings, as the main window would give them.
+    EtatConfiguration configuration;
+    VariablesExportXML variables;
     ScriptedInteraction interactions;
     ScopedInteraction interactionInstallee{interactions};
     RecordingShell shell;
@@ -173,7 +174,6 @@ TEST_F(ExportDialog, OpeningShowsTheStoredSettingsAndCaptions)
     ecrire(QStringLiteral("IPTCMacXML"), QStringLiteral("1"));
     ecrire(QStringLiteral("OfficeXML"), QStringLiteral("yes"));
     ecrire(QStringLiteral("FileXSL"), QStringLiteral("LIST.xsl"));
-    const EtatPrincipal avant = etatPrincipal();
     ouvrir();
 
     EXPECT_EQ(f->windowTitle(), QStringLiteral("XML Export"));
@@ -192,16 +192,14 @@ TEST_F(ExportDialog, OpeningShowsTheStoredSettingsAndCaptions)
     EXPECT_TRUE(f->chkIPTCMac->isChecked());
     EXPECT_FALSE(f->chkIPTCMac->isEnabled());
     EXPECT_EQ(f->Chemins->path(), arbreAnalyse);
-    EXPECT_EQ(variablesExportXML().DossierAnalyseXML, arbreAnalyse);
+    EXPECT_EQ(variables.DossierAnalyseXML, arbreAnalyse);
     EXPECT_EQ(cle(QStringLiteral("DirectoryXML")), arbreAnalyse);
     EXPECT_EQ(f->chkOffice->text(), QStringLiteral("Office && W2K"));
     EXPECT_EQ(f->cmdOK->text(), QStringLiteral("Build XML"));
     EXPECT_EQ(f->cmdAnnuler->text(), QStringLiteral("&Exit"));
     EXPECT_EQ(f->lblSupprimerXML->text(), QStringLiteral("remove old XML and HTML files"));
-    // The dialog reads its own volume facts; the main window's stay.
-    EXPECT_EQ(etatPrincipal().SystemeFichiers, avant.SystemeFichiers);
-    EXPECT_EQ(etatPrincipal().EstNTFS, avant.EstNTFS);
-    EXPECT_EQ(f->lblFSName->text(), variablesExportXML().SystemeFichiers);
+    // The dialog reads its own volume facts.
+    EXPECT_EQ(f->lblFSName->text(), variables.SystemeFichiers);
     EXPECT_FALSE(f->lblFSName->text().isEmpty());
     capture(QStringLiteral("export-idle"));
 
@@ -287,7 +285,7 @@ TEST_F(ExportDialog, BuildStoresTheOptionsInOrderWritesTheDocumentAndSelectsIt)
     EXPECT_TRUE(f->cmdAnnuler->isEnabled());
     EXPECT_TRUE(f->Frame1->isEnabled());
     EXPECT_FALSE(f->chkIPTCMac->isEnabled());
-    EXPECT_EQ(variablesExportXML().NomFichierXML, nom);
+    EXPECT_EQ(variables.NomFichierXML, nom);
 
     const QString texte = QString::fromUtf8(readFile(ini()));
     const QStringList ordre = {"PrefixeXML=Tree", "AjouterDateXML=0", "OfficeXML=1", "OOXML=1", "PDFXML=1",
@@ -307,7 +305,7 @@ TEST_F(ExportDialog, BuildThatCannotStoreItsOptionsSaysWhyAndStillExports)
 {
     ouvrir();
     ASSERT_TRUE(writeFile(programme.file(QStringLiteral("plain")), "x"));
-    fichiersConfiguration().FichierINI = programme.file(QStringLiteral("plain/Vardolin.ini"));
+    configuration.fichiers.FichierINI = programme.file(QStringLiteral("plain/Vardolin.ini"));
     f->cmdOK->setFocus();
     QTest::keyClick(f.get(), Qt::Key_Return);
     QApplication::processEvents();
@@ -329,7 +327,7 @@ TEST_F(ExportDialog, BuildStoresEachBoxUnderItsKeyAndTheBatchModeReadsThem)
     const auto verifier = [this](const Cles& attendues, bool mac) {
         for (const auto& [nom, valeur] : attendues)
             EXPECT_EQ(cle(QString::fromLatin1(nom)), QString::fromLatin1(valeur)) << nom;
-        EXPECT_EQ(batch::programEnvironment().OptAccentsMac, mac);
+        EXPECT_EQ(batch::programEnvironment(ini()).OptAccentsMac, mac);
     };
 
     OptionsXML attendu; // a configuration without the section
@@ -350,7 +348,7 @@ TEST_F(ExportDialog, BuildStoresEachBoxUnderItsKeyAndTheBatchModeReadsThem)
               {"PDFXML", "1"}, {"IPTCXML", "1"}, {"IPTCMacXML", "1"}, {"XMPXML", "1"},
               {"GenerateEmptyElements", "1"}},
              true);
-    EXPECT_EQ(static_cast<const OptionsExportXML&>(optionsXML()), static_cast<const OptionsExportXML&>(attendu));
+    EXPECT_EQ(static_cast<const OptionsExportXML&>(configuration.xml), static_cast<const OptionsExportXML&>(attendu));
     f.reset();
 
     // Opened again, the boxes show what was stored; clearing the Macintosh
@@ -403,7 +401,7 @@ TEST_F(ExportDialog, BuildAndTheBatchModeWriteTheSameDocument)
         ASSERT_TRUE(interactions.calls.isEmpty()) << interactions.messages().join(" | ").toStdString();
         f.reset();
 
-        batch::BatchEnvironment env = batch::programEnvironment();
+        batch::BatchEnvironment env = batch::programEnvironment(ini());
         env.programFolder = programme.path();
         env.now = [moment] { return moment; };
         const QString lot = programme.file(QStringLiteral("batch.xml"));
@@ -803,7 +801,7 @@ TEST_F(ExportDialog, FolderListChangeStoresTheFolderToAnalyse)
     const QString sous = arbreAnalyse + QStringLiteral("/d1");
     ASSERT_TRUE(f->Chemins->setPath(sous));
     QApplication::processEvents();
-    EXPECT_EQ(variablesExportXML().DossierAnalyseXML, sous);
+    EXPECT_EQ(variables.DossierAnalyseXML, sous);
     EXPECT_EQ(cle(QStringLiteral("DirectoryXML")), sous);
     cliquer(f->cmdOK);
     EXPECT_EQ(readFile(repo + "/Vardolin.xml").count("<file>"), 4);
@@ -819,7 +817,7 @@ TEST_F(ExportDialog, BuildExportsAFolderWhoseNameIsNotUtf8)
     ouvrir();
     ASSERT_TRUE(f->Chemins->setPath(nativepath::fromBytes(dossier)));
     QApplication::processEvents();
-    ASSERT_EQ(variablesExportXML().DossierAnalyseXML, nativepath::fromBytes(dossier));
+    ASSERT_EQ(variables.DossierAnalyseXML, nativepath::fromBytes(dossier));
     const QStringList vues = avecVraiesBoites([&] { cliquer(f->cmdOK); });
     EXPECT_TRUE(vues.isEmpty()) << vues.join(u'|').toStdString();
     EXPECT_EQ(readFile(repo + "/Vardolin.xml").count("<file>"),
@@ -836,7 +834,7 @@ TEST_F(ExportDialog, MissingRememberedFolderStaysStoredAndBuildSaysItIsUnknown)
     ecrire(QStringLiteral("DirectoryXML"), absent);
     ouvrir();
     EXPECT_EQ(cle(QStringLiteral("DirectoryXML")), absent);
-    EXPECT_EQ(variablesExportXML().DossierAnalyseXML, absent);
+    EXPECT_EQ(variables.DossierAnalyseXML, absent);
     EXPECT_EQ(f->Chemins->path(), QDir::homePath());
     const QStringList vues = avecVraiesBoites([&] { cliquer(f->cmdOK); });
     ASSERT_EQ(vues.size(), 1);

@@ -1,5 +1,6 @@
 #include "platform/widgets/desktop_shell.h"
 
+#include "platform/descriptor_io.h"
 #include "platform/native_path.h"
 #include "platform/widgets/widget_interaction.h"
 
@@ -175,13 +176,13 @@ bool startDetachedBytes(const QStringList& command)
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    // The channel closes unread when the program started; else it holds the
+    // reason it did not.
     int code = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(channel[0], &code, sizeof code);
-    } while (got < 0 && errno == EINTR);
+    bool failed = false;
+    const qint64 got = descriptorio::readUpTo(channel[0], reinterpret_cast<char*>(&code), sizeof code, &failed);
     ::close(channel[0]);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0 && !failed;
 }
 
 QStringList applicationsFor(const QString& mimeType)

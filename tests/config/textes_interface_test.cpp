@@ -39,11 +39,11 @@ TEST(TextesInterface, TablesHaveTheirSizesAndBuiltInCounts)
 {
     struct Cas { TableTextes table; int taille; int textes; };
     const Cas cas[] = {
-        {TableTextes::Main, 120, 105},   {TableTextes::Configuration, 12, 11},
+        {TableTextes::Main, 120, 106},   {TableTextes::Configuration, 12, 11},
         {TableTextes::Metadata, 125, 124}, {TableTextes::Select, 20, 19},
         {TableTextes::HTML, 70, 68},     {TableTextes::Hypertext, 15, 14},
         {TableTextes::Modify, 50, 46},   {TableTextes::List, 30, 30},
-        {TableTextes::XML, 50, 42},
+        {TableTextes::XML, 50, 46},
     };
     TextesInterface textes;
     for (const Cas& c : cas) {
@@ -98,7 +98,7 @@ TEST(TextesInterface, BuiltInTextsAreExact)
         {TableTextes::Main, 101, "The settings could not be saved; the file is unchanged:"},
         {TableTextes::Main, 115, "Move \"%1\" to the trash?"},
         {TableTextes::Main, 119, "Several folders are shown under this name; open the one you mean from the folder list:"},
-        {TableTextes::Main, 120, ""},
+        {TableTextes::Main, 120, "folder too large to cache - it is read each time"},
         {TableTextes::HTML, 68, ""},
         {TableTextes::HTML, 69, "The settings could not be saved; nothing was changed."},
         {TableTextes::Modify, 31, "The conditions file was not read, so the conditions are not saved in it; it stays as it was:"},
@@ -107,7 +107,11 @@ TEST(TextesInterface, BuiltInTextsAreExact)
         {TableTextes::Modify, 49, ""},
         {TableTextes::XML, 43, "Please install the libxml2 and libxslt libraries of your system"},
         {TableTextes::XML, 45, "Unable to write XML output file"},
-        {TableTextes::XML, 46, ""},
+        {TableTextes::XML, 46, "Unable to write the log file"},
+        {TableTextes::XML, 47, "Text too long, cut at %1 MiB: %2"},
+        {TableTextes::XML, 48, "The stylesheet asks for the result extension \"%1\", which is not one of: %2"},
+        {TableTextes::XML, 49, "Nothing was written."},
+        {TableTextes::XML, 50, ""},
     };
     TextesInterface textes;
     for (const Cas& c : cas) {

@@ -414,6 +414,8 @@ constexpr TexteAnglais kTexteModify[] = {
     {46, "no document properties"},
     {47, "saved with some changes refused"},
     {48, "saved"},
+    {49, "refused"},
+    // 51 to 106: the property component's refusals, in its own words (textes_refus.h).
 };
 
 constexpr TexteAnglais kTexteList[] = {

@@ -4,6 +4,7 @@
 #include "config/programme.h"
 #include "config/date_longue.h"
 #include "config/nettoyage_texte.h"
+#include "config/textes_interface.h"
 #include "batch/ligne_commande.h"
 #include "platform/folder_enumeration.h"
 #include "platform/named_streams.h"
@@ -160,7 +161,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     // The log and its opening lines.
     BatchLog log(logPath);
     if (!log.open()) {
-        env.report(boxTitle, QStringLiteral("Unable to write the log file") + kCrLf + logPath + kCrLf +
+        env.report(boxTitle, TexteXML(46) + kCrLf + logPath + kCrLf +
                                  log.errorString());
         return 1;
     }
@@ -242,8 +243,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
             break;
         case xsltransform::Stage::Unavailable:
             return fail(env, log, boxTitle,
-                        QStringLiteral("Unable to parse XML/XSL files") + kCrLf +
-                            QStringLiteral("Please install the libxml2 and libxslt libraries of your system"));
+                        QStringLiteral("Unable to parse XML/XSL files") + kCrLf + TexteXML(43));
         case xsltransform::Stage::Stylesheet:
             return fail(env, log, QStringLiteral("Error loading the Transform"),
                         QStringLiteral("XSL file: ") + o.xslPath + kCrLf +
@@ -264,7 +264,7 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     log.line(QStringLiteral("</body>"));
     log.line(QStringLiteral("</html>"));
     if (!log.close()) {
-        env.report(boxTitle, QStringLiteral("Unable to write the log file") + kCrLf + logPath + kCrLf +
+        env.report(boxTitle, TexteXML(46) + kCrLf + logPath + kCrLf +
                                  log.errorString());
         return 1;
     }

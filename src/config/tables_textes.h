@@ -29,7 +29,7 @@ inline constexpr std::array<DescriptionTable, 9> kTablesTextes = {{
     {TableTextes::Select, 20, "[Select]"},
     {TableTextes::HTML, 70, "[HTML]"},
     {TableTextes::Hypertext, 15, "[Hypertext]"},
-    {TableTextes::Modify, 50, "[Modify]"},
+    {TableTextes::Modify, 110, "[Modify]"},
     {TableTextes::List, 30, "[List]"},
     {TableTextes::XML, 50, "[XML]"},
 }};

@@ -111,6 +111,7 @@ constexpr TexteAnglais kTexteMain[] = {
     {117, "Cannot move to the trash; left in place:"},
     {118, "A file of that name already exists:"},
     {119, "Several folders are shown under this name; open the one you mean from the folder list:"},
+    {120, "folder too large to cache - it is read each time"},
 };
 
 constexpr TexteAnglais kTexteConfiguration[] = {
@@ -413,6 +414,8 @@ constexpr TexteAnglais kTexteModify[] = {
     {46, "no document properties"},
     {47, "saved with some changes refused"},
     {48, "saved"},
+    {49, "refused"},
+    // 51 to 106: the property component's refusals, in its own words (textes_refus.h).
 };
 
 constexpr TexteAnglais kTexteList[] = {
@@ -492,6 +495,11 @@ constexpr TexteAnglais kTexteXML[] = {
     {43, "Please install the libxml2 and libxslt libraries of your system"},
     {44, "Unable to write the page"},
     {45, "Unable to write XML output file"},
+    // Messages of the batch log, the export's cut texts and the XSL view's refused result.
+    {46, "Unable to write the log file"},
+    {47, "Text too long, cut at %1 MiB: %2"},
+    {48, "The stylesheet asks for the result extension \"%1\", which is not one of: %2"},
+    {49, "Nothing was written."},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "config/textes_interface.h"
 
 #include "config/textes_anglais.h"
+#include "config/textes_refus.h"
 
 TextesInterface::TextesInterface(QObject* parent)
     : QObject(parent)
@@ -34,6 +35,13 @@ void TextesInterface::chargerAnglais()
         for (const TexteAnglais& t : textesAnglais(description.table))
             entrees[t.index - 1] = QString::fromUtf8(t.texte);
         tables_[static_cast<std::size_t>(description.table)] = std::move(entrees);
+    }
+    // The property component's refusals, in its own English words.
+    QStringList& modify = tables_[static_cast<std::size_t>(TableTextes::Modify)];
+    for (int n = static_cast<int>(refusal::Code::NoSuchFile); n <= static_cast<int>(refusal::Code::Last); ++n) {
+        const auto code = static_cast<refusal::Code>(n);
+        if (const int i = numeroTexteRefus(code); i > 0)
+            modify[i - 1] = refusal::englishWords(code);
     }
 }
 

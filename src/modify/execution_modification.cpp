@@ -1,6 +1,7 @@
 #include "modify/execution_modification.h"
 
 #include "config/textes_interface.h"
+#include "config/textes_refus.h"
 #include "platform/vb_strings.h"
 
 #include <QStringList>
@@ -158,7 +159,7 @@ AccesTexte acces(ProprieteResume p)
 
 QString raison(const PropertyComponent& composant, const QString& parDefaut)
 {
-    const QString r = composant.lastError();
+    const QString r = texteRefus(composant.lastReason());
     return r.isEmpty() ? parDefaut : r;
 }
 
@@ -298,7 +299,7 @@ bool appliquerDemande(PropertyComponent& c, const DemandeModification& demande, 
         else if (!u.valeur.isEmpty())
             fait = c.UserAdd(u.nom, UserValue::fromText(u.valeur));
         if (!fait)
-            partiels << refus(u.nom, QStringLiteral("refused"));
+            partiels << refus(u.nom, TexteModify(49));
     }
     return true;
 }
@@ -321,7 +322,7 @@ RapportModification executerModification(PropertyComponent& c, const DemandeModi
         const bool ouvert = c.OpenFile(cible.chemin, drapeaux);
         if (ouvert) {
             bits = c.ReadSummaryInfo();
-            lecture = c.lastError();
+            lecture = texteRefus(c.lastReason());
         } else {
             refus = raison(c, TexteModify(41));
         }

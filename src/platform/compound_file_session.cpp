@@ -20,9 +20,13 @@
 
 namespace {
 
-QString errnoText(const char* what)
+using refusal::Code;
+using refusal::Reason;
+
+// `code` with the system's words for errno.
+Reason errnoReason(Code code)
 {
-    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
+    return Reason(code, {refusal::text(QString::fromLocal8Bit(std::strerror(errno)))});
 }
 
 // Whether a file is still as it was seen: the same file (device and inode),
@@ -36,8 +40,8 @@ bool unchanged(const struct stat& now, const struct stat& was)
            && now.st_ctim.tv_sec == was.st_ctim.tv_sec && now.st_ctim.tv_nsec == was.st_ctim.tv_nsec;
 }
 
-const QString kChangedMeanwhile = QStringLiteral("the file was changed by another program since it was opened");
-const QString kOpenForWriting = QStringLiteral("the file is open for writing in another program");
+const Reason kChangedMeanwhile(Code::ChangedMeanwhile);
+const Reason kOpenForWriting(Code::OpenForWriting);
 
 // A file another program is working on: a lock held on it (flock or POSIX
 // record lock), or an office suite's lock file ".~lock.<name>#" beside it.
@@ -490,9 +494,9 @@ void CompoundFileSession::setSaveCalls(SaveCalls* calls)
     calls_ = calls ? calls : &systemSaveCalls;
 }
 
-bool CompoundFileSession::fail(const QString& message)
+bool CompoundFileSession::fail(Reason reason)
 {
-    error_ = message;
+    reason_ = std::move(reason);
     return false;
 }
 
@@ -506,22 +510,22 @@ void CompoundFileSession::close()
     noted_.reset();
 }
 
-QString CompoundFileSession::refusal(const struct stat& st) const
+Reason CompoundFileSession::refusal(const struct stat& st) const
 {
     if (!S_ISREG(st.st_mode))
-        return QStringLiteral("not a regular file");
+        return Reason(Code::NotRegularFile);
     // Read-only as the file manager shows it: the owner has no write
     // permission. Checked on the mode, so it holds for root too.
     if ((st.st_mode & S_IWUSR) == 0)
-        return QStringLiteral("the file is read-only");
+        return Reason(Code::ReadOnly);
     if (st.st_nlink > 1)
-        return QStringLiteral("the file has other hard links; replacing it would separate them");
+        return Reason(Code::HardLinks);
     const QByteArray native = nativepath::toBytes(path_);
     if (::geteuid() != 0 && ::access(native.constData(), W_OK) != 0)
-        return QStringLiteral("no permission to write the file");
+        return Reason(Code::NoWritePermission);
     const QByteArray folder = folderBytes(native);
     if (::access(folder.constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("no permission to write in the file's folder");
+        return Reason(Code::NoFolderPermission);
     return {};
 }
 
@@ -533,19 +537,19 @@ bool CompoundFileSession::parse(std::shared_ptr<ByteSource> source)
         source->readAt(0, start, wanted) == wanted && cfb::hasSignature(QByteArrayView(start, qsizetype(wanted)));
     if (!signature) {
         notCompound_ = true;
-        return fail(QStringLiteral("not a compound file"));
+        return fail(Reason(Code::NotCompound));
     }
     QString why;
     file_ = cfb::CompoundFile::parse(std::move(source), &why);
     if (!file_)
-        return fail(QStringLiteral("damaged compound file: ") + why);
+        return fail(Reason(Code::DamagedCompound, {refusal::text(why)}));
     return true;
 }
 
 bool CompoundFileSession::openForReading(const QString& path)
 {
     close();
-    error_.clear();
+    reason_ = {};
     notCompound_ = false;
     // The path as given (a link is followed by the open itself): resolving
     // it first would cost a call for each folder of it.
@@ -553,7 +557,7 @@ bool CompoundFileSession::openForReading(const QString& path)
     const int fd = openRegular(nativepath::toBytes(path), &st);
     if (fd < 0) {
         const bool missing = errno == ENOENT || errno == ENOTDIR || path.isEmpty();
-        return fail(missing ? QStringLiteral("no such file") : errnoText("cannot open the file"));
+        return fail(missing ? Reason(Code::NoSuchFile) : errnoReason(Code::CannotOpen));
     }
     auto source = std::make_shared<FileByteSource>();
     source->adopt(fd, std::int64_t(st.st_size));
@@ -569,22 +573,22 @@ bool CompoundFileSession::openForReading(const QString& path)
 bool CompoundFileSession::openForWriting(const QString& path)
 {
     close();
-    error_.clear();
+    reason_ = {};
     notCompound_ = false;
     // A symbolic link stands for its target: that is the file rewritten.
     const QString canonical = nativepath::canonical(path);
     if (canonical.isEmpty())
-        return fail(QStringLiteral("no such file"));
+        return fail(Reason(Code::NoSuchFile));
     path_ = canonical;
     fd_ = openRegular(nativepath::toBytes(canonical), &opened_);
     if (fd_ < 0) {
-        error_ = errnoText("cannot open the file");
+        reason_ = errnoReason(Code::CannotOpen);
         close();
         return false;
     }
-    QString why = refusal(opened_);
+    Reason why = refusal(opened_);
     if (why.isEmpty() && lockedByAnotherProgram(fd_, canonical, true))
-        why = QStringLiteral("the file is locked by another program");
+        why = Reason(Code::LockedByAnotherProgram);
     if (!why.isEmpty()) {
         close();
         return fail(why);
@@ -609,7 +613,7 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
 {
     replaced_ = false;
     if (!isWritable())
-        return fail(QStringLiteral("no file is open for writing"));
+        return fail(Reason(Code::NotOpenForWriting));
     if (streams.isEmpty())
         return true;
 
@@ -628,13 +632,13 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
     const QByteArray native = nativepath::toBytes(path_);
     struct stat now {};
     if (::stat(native.constData(), &now) != 0)
-        return fail(errnoText("the file is gone"));
+        return fail(errnoReason(Code::FileGone));
     if (!unchanged(now, opened_))
         return fail(kChangedMeanwhile);
-    if (const QString why = refusal(now); !why.isEmpty())
+    if (Reason why = refusal(now); !why.isEmpty())
         return fail(why);
     if (lockedByAnotherProgram(fd_, path_, false))
-        return fail(QStringLiteral("the file is locked by another program"));
+        return fail(Reason(Code::LockedByAnotherProgram));
 
     // The routine that replaces every file keeps the original's owner, mode
     // and extended attributes (read from the descriptor held since the open)
@@ -655,7 +659,7 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
     };
     report(0, work);
 
-    QString refused;
+    Reason refused;
     std::optional<std::uint64_t> copied; // without a lease: the digest of the copy
     bool newAtTemporaryName = false; // the new file, written to meanwhile, kept under that name
     bool openedAtRemoval = false;
@@ -701,9 +705,7 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0) {
             // The new file stays in place; the other program's file is kept
             // under the temporary name rather than lost.
-            refused = QStringLiteral("the file was changed by another program while it was saved; its version "
-                                     "is kept as %1")
-                          .arg(nativepath::fromBytes(from));
+            refused = Reason(Code::ChangedWhileSaved, {refusal::text(nativepath::fromBytes(from))});
             return true;
         }
         // The original is back at its name: a program waiting to write it
@@ -714,8 +716,8 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         // the name is kept beside the original, never removed with it.
         if (fresh.writtenTo()) {
             const std::optional<QByteArray> kept = keepBeside(from, to);
-            refused += QStringLiteral("; what another program wrote meanwhile into the new version is kept as %1")
-                           .arg(nativepath::fromBytes(kept.value_or(from)));
+            refused = refusal::joined(
+                refused, Reason(Code::NewVersionKept, {refusal::text(nativepath::fromBytes(kept.value_or(from)))}));
             if (!kept) {
                 newAtTemporaryName = true;
                 return true; // the temporary name stays
@@ -725,14 +727,14 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         return false;
     });
     if (!out.open())
-        return fail(QStringLiteral("cannot create a temporary file: ") + out.errorString());
+        return fail(Reason(Code::CannotCreateTemporary, {refusal::text(out.errorString())}));
     const int temp = out.handle();
 
     // The copy (the original read once), checked against every piece the
     // open read of it; without a lease, with its digest for the looks at the
     // original before and after the exchange.
     if (!copyFile(fd_, temp, size, step, leased ? nullptr : &copied))
-        return fail(wanted ? kOpenForWriting : errnoText("cannot write the temporary file"));
+        return fail(wanted ? kOpenForWriting : errnoReason(Code::CannotWriteTemporary));
     for (const NotingSource::Read& r : noted_->source->reads()) {
         QByteArray piece(qsizetype(r.length), '\0');
         if (!descriptorio::readAt(temp, piece.data(), r.length, r.offset)
@@ -758,25 +760,25 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
             return p.offset <= model->size() && p.length <= model->size() - p.offset;
         });
         if (!inFile)
-            return fail(QStringLiteral("damaged compound file: stream %1 cannot be read (%2)")
-                            .arg(model->entries()[i].name, pieces ? QStringLiteral("it runs past the end of the file") : why));
+            return fail(Reason(Code::DamagedStream, {refusal::text(model->entries()[i].name),
+                                                     pieces ? Reason(Code::StreamRunsPastEnd) : refusal::text(why)}));
         layouts[i] = digestOf(reinterpret_cast<const char*>(pieces->data()),
                               pieces->size() * sizeof(cfb::CompoundFile::Piece));
     }
     for (auto it = streams.cbegin(); it != streams.cend(); ++it) {
         if (!model->writeStream(it.key(), it.value(), &why))
-            return fail(QStringLiteral("cannot rewrite a property set: ") + why);
+            return fail(Reason(Code::CannotRewriteSet, {refusal::text(why)}));
     }
     const std::vector<cfb::CompoundFile::Change> changes = model->changes();
     for (const cfb::CompoundFile::Change& c : changes) {
         if (!calls_->writeAt(temp, std::int64_t(c.offset), c.bytes))
-            return fail(errnoText("cannot write the temporary file"));
+            return fail(errnoReason(Code::CannotWriteTemporary));
     }
     if (model->size() != std::uint64_t(size) && ::ftruncate(temp, off_t(model->size())) != 0)
-        return fail(errnoText("cannot write the temporary file"));
+        return fail(errnoReason(Code::CannotWriteTemporary));
     for (const cfb::CompoundFile::Change& c : changes) {
         if (calls_->readBack(temp, std::int64_t(c.offset), c.bytes.size()) != c.bytes)
-            return fail(QStringLiteral("the temporary file does not read back as written"));
+            return fail(Reason(Code::TemporaryReadsBackWrong));
     }
     if (!verify(temp, streams, changes, layouts, check))
         return false;
@@ -790,7 +792,7 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         if (leased && (wanted || !lease.intact()))
             refused = kOpenForWriting;
         else if (::stat(native.constData(), &last) != 0)
-            refused = errnoText("the file is gone");
+            refused = errnoReason(Code::FileGone);
         else if (!unchanged(last, opened_))
             refused = kChangedMeanwhile;
         // Without a lease its bytes too: a write in the same tick of the
@@ -799,15 +801,15 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         // only to be taken back.
         else if (!leased && digestFile(fd_, size, step) != copied)
             refused = kChangedMeanwhile;
-        return refused;
+        return refusal::englishText(refused);
     };
     if (!out.commit(lastCheck))
-        return fail(refused.isEmpty() ? QStringLiteral("cannot replace the file: ") + out.errorString() : refused);
+        return fail(refused.isEmpty() ? Reason(Code::CannotReplace, {refusal::text(out.errorString())}) : refused);
     // Released before the descriptor it is taken on is closed.
     lease.release();
     if (newAtTemporaryName) {
         // The original went back, the new file kept under its temporary name.
-        const QString keep = refused;
+        const Reason keep = refused;
         close();
         return fail(keep);
     }
@@ -815,22 +817,21 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
     report(work, work);
     if (!refused.isEmpty()) {
         // Replaced, but another program's version could not be put back.
-        const QString keep = refused;
+        const Reason keep = refused;
         close();
         return fail(keep);
     }
     if (openedAtRemoval) {
         close();
-        return fail(QStringLiteral("the file was saved, but another program opened its earlier version for writing "
-                                   "at that moment; what it writes there is not in the file"));
+        return fail(Reason(Code::SavedButOpenedMeanwhile));
     }
 
     // Go on with the new file, as if it had just been opened.
     const QString keepPath = path_;
     if (!openForWriting(keepPath)) {
-        const QString reason = error_;
+        Reason reason = reason_;
         close();
-        error_ = QStringLiteral("the file was saved, but cannot be opened again: ") + reason;
+        reason_ = Reason(Code::SavedButNotReopened, {std::move(reason)});
     }
     return true;
 }
@@ -841,22 +842,22 @@ bool CompoundFileSession::verify(int temp, const QMap<int, QByteArray>& streams,
 {
     struct stat st {};
     if (::fstat(temp, &st) != 0)
-        return fail(errnoText("cannot read the temporary file"));
+        return fail(errnoReason(Code::CannotReadTemporary));
     QString why;
     const auto after = cfb::CompoundFile::parse(sourceOver(temp, std::int64_t(st.st_size), true), &why);
     if (!after)
-        return fail(QStringLiteral("the new file does not read back: ") + why);
+        return fail(Reason(Code::NewFileUnreadable, {refusal::text(why)}));
     // The header may differ only in the allocation-table counts and lists.
     if (!changes.empty() && changes.front().offset == 0) {
         const QByteArray& before = changes.front().before;
         const QByteArray& now = changes.front().bytes;
         if (before.left(44) != now.left(44) || before.mid(48, 12) != now.mid(48, 12))
-            return fail(QStringLiteral("the new file's header differs"));
+            return fail(Reason(Code::NewHeaderDiffers));
     }
     const auto& was = file_->entries();
     const auto& now = after->entries();
     if (was.size() != now.size())
-        return fail(QStringLiteral("the new file's directory differs"));
+        return fail(Reason(Code::NewDirectoryDiffers));
     // The blocks written, by their place in the file.
     std::unordered_map<std::uint64_t, const cfb::CompoundFile::Change*> written;
     for (const cfb::CompoundFile::Change& c : changes)
@@ -867,14 +868,14 @@ bool CompoundFileSession::verify(int temp, const QMap<int, QByteArray>& streams,
         const bool moves = i == 0 || streams.contains(i);
         const qsizetype compare = moves ? 116 : 128;
         if (was[i].raw.left(compare) != now[i].raw.left(compare))
-            return fail(QStringLiteral("the new file's directory entry %1 differs").arg(i));
+            return fail(Reason(Code::NewDirectoryEntryDiffers, {refusal::text(QString::number(i))}));
         if (was[i].type != cfb::EntryType::Stream)
             continue;
         if (streams.contains(i)) {
             const auto content = after->readStream(i);
             if (!content || *content != streams[i])
-                return fail(QStringLiteral("a rewritten property set does not read back"));
-            if (const QString problem = check(i, *content); !problem.isEmpty())
+                return fail(Reason(Code::RewrittenSetUnreadable));
+            if (Reason problem = check(i, *content); !problem.isEmpty())
                 return fail(problem);
             continue;
         }
@@ -888,14 +889,14 @@ bool CompoundFileSession::verify(int temp, const QMap<int, QByteArray>& streams,
                         pieces->size() * sizeof(cfb::CompoundFile::Piece))
                    == layout->second;
         if (!sameLayout)
-            return fail(QStringLiteral("stream %1 would change").arg(was[i].name));
+            return fail(Reason(Code::StreamWouldChange, {refusal::text(was[i].name)}));
         for (const cfb::CompoundFile::Piece& p : *pieces) {
             const auto block = written.find(p.offset / after->sectorSize());
             if (block == written.end())
                 continue;
             const qsizetype at = qsizetype(p.offset - block->second->offset);
             if (block->second->before.mid(at, qsizetype(p.length)) != block->second->bytes.mid(at, qsizetype(p.length)))
-                return fail(QStringLiteral("stream %1 would change").arg(was[i].name));
+                return fail(Reason(Code::StreamWouldChange, {refusal::text(was[i].name)}));
         }
     }
     return true;

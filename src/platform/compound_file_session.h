@@ -17,6 +17,7 @@
 #include "platform/byte_source.h"
 #include "platform/compound_file.h"
 #include "platform/read_lease.h"
+#include "platform/refusal_reason.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -74,14 +75,16 @@ public:
     bool isOpen() const { return file_.has_value(); }
     bool isWritable() const { return isOpen() && fd_ >= 0; }
     const cfb::CompoundFile& file() const { return *file_; }
-    QString error() const { return error_; }
+    QString error() const { return refusal::englishText(reason_); }
+    // The same reason as a code with its details, for words in the user's language.
+    const refusal::Reason& reason() const { return reason_; }
     // After a failed open: the file is of another kind (no signature).
     bool notCompound() const { return notCompound_; }
 
-    // What a rewritten stream must read back as, beyond its bytes: "" when
-    // `content` (the stream `index` as the new file gives it) is right, else
-    // why not.
-    using ContentCheck = std::function<QString(int index, const QByteArray& content)>;
+    // What a rewritten stream must read back as, beyond its bytes: no reason
+    // when `content` (the stream `index` as the new file gives it) is right,
+    // else why not.
+    using ContentCheck = std::function<refusal::Reason(int index, const QByteArray& content)>;
 
     // Replaces the content of the streams `streams` (directory index → new
     // bytes) in the file, safely; true when it was replaced. The file then
@@ -99,8 +102,8 @@ public:
 
 private:
     struct Noted;
-    bool fail(const QString& message);
-    QString refusal(const struct stat& st) const;
+    bool fail(refusal::Reason reason);
+    refusal::Reason refusal(const struct stat& st) const;
     bool parse(std::shared_ptr<ByteSource> source);
     void report(std::int64_t done, std::int64_t total);
     bool verify(int temp, const QMap<int, QByteArray>& streams, const std::vector<cfb::CompoundFile::Change>& changes,
@@ -108,7 +111,7 @@ private:
 
     SaveCalls* calls_;
     Progress progress_;
-    QString error_;
+    refusal::Reason reason_;
     bool notCompound_ = false;
     bool replaced_ = false;
     QString path_; // canonical when open for writing

@@ -11,6 +11,9 @@
 
 namespace {
 
+using refusal::Code;
+using refusal::Reason;
+
 // Summary information (MS-OLEPS 2.25.1) property identifiers.
 constexpr std::uint32_t PIDSI_TITLE = 2;
 constexpr std::uint32_t PIDSI_SUBJECT = 3;
@@ -57,20 +60,20 @@ std::int32_t clamp32(std::int64_t v)
 
 struct CompoundPropertyComponent::State {
     CompoundFileSession session;
-    QString error;
+    Reason error;
     bool saveWrote = false; // the last save replaced the file
-    // Why nothing is open after a save that replaced the file ("" when it
+    // Why nothing is open after a save that replaced the file (none when it
     // is, or when nothing was saved).
-    QString lostAfterSave;
+    Reason lostAfterSave;
 
     int summaryIndex = -1;
     int docIndex = -1;
     std::optional<oleps::PropertySet> summary;
     std::optional<oleps::PropertySet> doc;
-    // Why a property stream the file holds could not be read ("" when it was
-    // read or is absent).
-    QString summaryProblem;
-    QString docProblem;
+    // Why a property stream the file holds could not be read (none when it
+    // was read or is absent).
+    Reason summaryProblem;
+    Reason docProblem;
     // The last file opened, or failed to open, simply holds no property set:
     // it is not a compound file, or has neither property stream.
     bool noPropertySets = false;
@@ -78,9 +81,9 @@ struct CompoundPropertyComponent::State {
     bool isOpen() const { return session.isOpen(); }
     bool isWritable() const { return session.isWritable(); }
 
-    bool failWith(const QString& message)
+    bool failWith(Reason reason)
     {
-        error = message;
+        error = std::move(reason);
         return false;
     }
 
@@ -89,7 +92,7 @@ struct CompoundPropertyComponent::State {
     {
         if (isOpen())
             return true;
-        return failWith(lostAfterSave.isEmpty() ? QStringLiteral("no file is open") : lostAfterSave);
+        return failWith(lostAfterSave.isEmpty() ? Reason(Code::NoFileOpen) : lostAfterSave);
     }
 
     void forgetSets()
@@ -99,15 +102,15 @@ struct CompoundPropertyComponent::State {
         readOnlyUsers.reset();
         userSectionMadeHere = false;
         summaryIndex = docIndex = -1;
-        summaryProblem.clear();
-        docProblem.clear();
+        summaryProblem = {};
+        docProblem = {};
     }
 
     void close()
     {
         session.close();
         forgetSets();
-        lostAfterSave.clear();
+        lostAfterSave = {};
     }
 
     // The property sets of the file the session holds.
@@ -121,7 +124,7 @@ struct CompoundPropertyComponent::State {
         doc = readSet(docIndex, oleps::fmtidDocSummaryInformation(), &docProblem);
     }
 
-    std::optional<oleps::PropertySet> readSet(int index, const QByteArray& fmtid, QString* problem)
+    std::optional<oleps::PropertySet> readSet(int index, const QByteArray& fmtid, Reason* problem)
     {
         // Property sets are small; a stream claiming more is not read whole.
         constexpr std::uint64_t kMaxPropertyStream = std::uint64_t(64) << 20;
@@ -129,22 +132,22 @@ struct CompoundPropertyComponent::State {
         if (index < 0 || file.entries()[index].type != cfb::EntryType::Stream)
             return std::nullopt;
         if (file.entries()[index].size > kMaxPropertyStream) {
-            *problem = QStringLiteral("the property stream is too large");
+            *problem = Reason(Code::StreamTooLarge);
             return std::nullopt;
         }
         QString why;
         const auto bytes = file.readStream(index, &why);
         if (!bytes) {
-            *problem = QStringLiteral("the property stream cannot be read: ") + why;
+            *problem = Reason(Code::StreamUnreadable, {refusal::text(why)});
             return std::nullopt;
         }
         auto set = oleps::parse(*bytes, &why);
         if (!set) {
-            *problem = why;
+            *problem = refusal::text(why);
             return std::nullopt;
         }
         if (!oleps::isFormat(set->sections.first().fmtid, fmtid)) {
-            *problem = QStringLiteral("the stream holds a property set of another kind");
+            *problem = Reason(Code::SetOfAnotherKind);
             return std::nullopt;
         }
         return set;
@@ -193,18 +196,18 @@ struct CompoundPropertyComponent::State {
         return oleps::fileTimeToDate(oleps::fileTimeValue(*p).value_or(0));
     }
 
-    // Why set `docSet` cannot be read, or "" when it can (or is absent).
-    QString problemOf(bool docSet) const
+    // Why set `docSet` cannot be read, or none when it can (or is absent).
+    Reason problemOf(bool docSet) const
     {
         const std::optional<oleps::PropertySet>& set = docSet ? doc : summary;
         if (set)
-            return set->problem();
+            return refusal::text(set->problem());
         return docSet ? docProblem : summaryProblem;
     }
 
-    static QString setName(bool docSet)
+    static Reason setName(bool docSet)
     {
-        return docSet ? QStringLiteral("document summary") : QStringLiteral("summary");
+        return Reason(docSet ? Code::DocumentSummarySet : Code::SummarySet);
     }
 
     oleps::Section* writableSection(bool docSet)
@@ -212,18 +215,18 @@ struct CompoundPropertyComponent::State {
         if (!requireOpen())
             return nullptr;
         if (!isWritable()) {
-            failWith(QStringLiteral("no file is open for writing"));
+            failWith(Reason(Code::NotOpenForWriting));
             return nullptr;
         }
         // A set read in spite of a defect is only read: writing it back
         // would have to guess what its writer meant.
-        if (const QString problem = problemOf(docSet); !problem.isEmpty()) {
-            failWith(QStringLiteral("the %1 property set is malformed (%2)").arg(setName(docSet), problem));
+        if (Reason problem = problemOf(docSet); !problem.isEmpty()) {
+            failWith(Reason(Code::SetMalformed, {setName(docSet), std::move(problem)}));
             return nullptr;
         }
         std::optional<oleps::PropertySet>& set = docSet ? doc : summary;
         if (!set) {
-            failWith(QStringLiteral("the file has no %1 property set").arg(setName(docSet)));
+            failWith(Reason(Code::NoSuchSet, {setName(docSet)}));
             return nullptr;
         }
         return &set->sections.first();
@@ -232,13 +235,12 @@ struct CompoundPropertyComponent::State {
     // Why a name in a section's code page fails (names have no wide form
     // outside code page 1200): the code page is one nothing here can
     // convert, or the name holds characters it lacks.
-    static QString codePageRefusal(const oleps::Section& s, const QString& what)
+    static Reason codePageRefusal(const oleps::Section& s, Reason what)
     {
+        const Reason codePage = refusal::text(QString::number(s.codePage()));
         if (!oleps::codePageKnown(s.codePage()))
-            return QStringLiteral("code page %1 of the document is unknown").arg(s.codePage());
-        return QStringLiteral("%1 holds characters that code page %2 of the document cannot store")
-            .arg(what)
-            .arg(s.codePage());
+            return Reason(Code::UnknownCodePage, {codePage});
+        return Reason(Code::CodePageCannotStore, {std::move(what), codePage});
     }
 
     static bool isAscii(const QString& text)
@@ -253,7 +255,7 @@ struct CompoundPropertyComponent::State {
             return false;
         const QByteArray raw = oleps::textProperty(*s, id, value);
         if (raw.size() > kMaxValueBytes)
-            return failWith(QStringLiteral("the text is too long for a property"));
+            return failWith(Reason(Code::TextTooLong));
         oleps::setProperty(*s, id, raw);
         return true;
     }
@@ -318,7 +320,7 @@ struct CompoundPropertyComponent::State {
             return out;
         const auto dict = oleps::dictionary(*s);
         if (!dict) {
-            failWith(QStringLiteral("malformed dictionary of user-defined properties"));
+            failWith(Reason(Code::MalformedDictionary));
             return std::nullopt;
         }
         for (const oleps::Property& p : s->properties) {
@@ -342,7 +344,7 @@ struct CompoundPropertyComponent::State {
         if (!entries)
             return std::nullopt;
         if (id < 0 || id >= entries->size()) {
-            failWith(QStringLiteral("no user-defined property %1").arg(id));
+            failWith(Reason(Code::NoUserProperty, {refusal::text(QString::number(id))}));
             return std::nullopt;
         }
         return entries->at(id);
@@ -354,19 +356,18 @@ struct CompoundPropertyComponent::State {
     {
         auto dict = oleps::dictionary(s);
         if (!dict)
-            return failWith(QStringLiteral("malformed dictionary of user-defined properties"));
+            return failWith(Reason(Code::MalformedDictionary));
         change(*dict);
         // Names are single bytes in the section's code page (there is no wide
         // form of a name outside code page 1200): a section that names no
         // code page takes plain ASCII names only.
         for (const oleps::DictionaryEntry& e : *dict) {
             if (e.raw.isEmpty() && !s.declaresCodePage() && !isAscii(e.name))
-                return failWith(QStringLiteral("the name holds characters other than plain ASCII, and the "
-                                               "document names no code page for its property names"));
+                return failWith(Reason(Code::NameNotAscii));
         }
         const auto bytes = oleps::dictionaryBytes(*dict, s.codePage());
         if (!bytes)
-            return failWith(codePageRefusal(s, QStringLiteral("the name")));
+            return failWith(codePageRefusal(s, Reason(Code::TheName)));
         oleps::setProperty(s, oleps::PID_DICTIONARY, *bytes);
         return true;
     }
@@ -379,16 +380,16 @@ struct CompoundPropertyComponent::State {
         else
             raw = oleps::userValueProperty(value, s.codePage());
         if (!raw) {
-            failWith(QStringLiteral("a value without a type cannot be written"));
+            failWith(Reason(Code::ValueWithoutType));
         } else if (raw->size() > kMaxValueBytes) {
-            failWith(QStringLiteral("the value is too long for a property"));
+            failWith(Reason(Code::ValueTooLong));
             raw.reset();
         }
         return raw;
     }
 
     bool save();
-    QString rewrittenSetProblem(int index, const QByteArray& content) const;
+    Reason rewrittenSetProblem(int index, const QByteArray& content) const;
 };
 
 CompoundPropertyComponent::CompoundPropertyComponent() : d(std::make_unique<State>()) {}
@@ -406,13 +407,13 @@ void CompoundPropertyComponent::ReleaseFile()
 bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flags)
 {
     d->close();
-    d->error.clear();
+    d->error = {};
     d->noPropertySets = false;
     const bool writing = (flags & (STGM_WRITE | STGM_READWRITE)) != 0;
     const bool opened = writing ? d->session.openForWriting(path) : d->session.openForReading(path);
     if (!opened) {
         d->noPropertySets = d->session.notCompound();
-        return d->failWith(d->session.error());
+        return d->failWith(d->session.reason());
     }
     d->loadSets();
     return true;
@@ -427,21 +428,19 @@ std::uint32_t CompoundPropertyComponent::ReadSummaryInfo()
         bits |= Sum_Info;
     if (d->doc)
         bits |= Doc_Info;
-    d->error.clear();
+    d->error = {};
     const auto users = d->userEntries();
     if (users && !users->isEmpty())
         bits |= User_Info;
     // A property stream the file holds but that cannot be read is told
     // here (one read in spite of a defect is told when it is written to).
-    QStringList problems;
+    Reason problems;
     for (const bool docSet : {false, true}) {
-        const QString& problem = docSet ? d->docProblem : d->summaryProblem;
+        const Reason& problem = docSet ? d->docProblem : d->summaryProblem;
         if (!problem.isEmpty())
-            problems << QStringLiteral("the %1 property set is malformed (%2)")
-                            .arg(State::setName(docSet), problem);
+            problems = refusal::joined(problems, Reason(Code::SetMalformed, {State::setName(docSet), problem}));
     }
-    if (!problems.isEmpty())
-        d->error = problems.join(QStringLiteral("; "));
+    d->error = problems;
     d->noPropertySets = bits == 0 && problems.isEmpty();
     return bits;
 }
@@ -542,7 +541,7 @@ bool CompoundPropertyComponent::UserSet(std::int32_t id, const QString& name, co
     if (!e)
         return false;
     if (name.isEmpty())
-        return d->failWith(QStringLiteral("a user-defined property needs a name"));
+        return d->failWith(Reason(Code::UserPropertyNeedsName));
     oleps::Section work = *d->userSection();
     if (name != e->name)
         d->widenMadeSectionFor(work, name);
@@ -572,7 +571,7 @@ bool CompoundPropertyComponent::UserAdd(const QString& name, const UserValue& va
     if (!d->writableSection(true))
         return false;
     if (name.isEmpty())
-        return d->failWith(QStringLiteral("a user-defined property needs a name"));
+        return d->failWith(Reason(Code::UserPropertyNeedsName));
     if (!d->userEntries())
         return false;
     oleps::Section work;
@@ -610,7 +609,7 @@ bool CompoundPropertyComponent::UserAdd(const QString& name, const UserValue& va
             inUse(e.id);
     }
     if (highest >= oleps::PID_LINK_BIT - 1)
-        return d->failWith(QStringLiteral("no free property identifier"));
+        return d->failWith(Reason(Code::NoFreeIdentifier));
     const std::uint32_t pid = highest + 1;
     const auto raw = d->userBytes(work, pid, value);
     if (!raw)
@@ -657,6 +656,11 @@ bool CompoundPropertyComponent::UserDelete(std::int32_t id)
 
 QString CompoundPropertyComponent::lastError() const
 {
+    return refusal::englishText(d->error);
+}
+
+refusal::Reason CompoundPropertyComponent::lastReason() const
+{
     return d->error;
 }
 
@@ -676,7 +680,7 @@ bool CompoundPropertyComponent::SaveSummaryInfo()
     if (!d->requireOpen())
         return false;
     if (!d->isWritable())
-        return d->failWith(QStringLiteral("no file is open for writing"));
+        return d->failWith(Reason(Code::NotOpenForWriting));
     return d->save();
 }
 
@@ -687,23 +691,23 @@ bool CompoundPropertyComponent::lastSaveChangedFile() const
 
 // ---- The save -------------------------------------------------------------
 
-QString CompoundPropertyComponent::State::rewrittenSetProblem(int index, const QByteArray& content) const
+Reason CompoundPropertyComponent::State::rewrittenSetProblem(int index, const QByteArray& content) const
 {
     const auto set = oleps::parse(content);
     const std::optional<oleps::PropertySet>& intended = index == summaryIndex ? summary : doc;
     if (!set || !set->problem().isEmpty() || set->sections.size() != intended->sections.size())
-        return QStringLiteral("a rewritten property set does not parse back");
+        return Reason(Code::SetDoesNotParseBack);
     for (qsizetype k = 0; k < set->sections.size(); ++k) {
         const oleps::Section& read = set->sections[k];
         const oleps::Section& wanted = intended->sections[k];
         if (read.fmtid != wanted.fmtid)
-            return QStringLiteral("a rewritten property set changed its sections");
+            return Reason(Code::SetChangedSections);
         // A section copied as it was comes back byte for byte, however its
         // writer laid out its properties (but for its padding to 4 bytes,
         // which its size counts).
         if (!wanted.changed) {
             if (read.raw != oleps::sectionBytes(wanted))
-                return QStringLiteral("a copied property section does not read back");
+                return Reason(Code::SectionDoesNotReadBack);
             continue;
         }
         // A rewritten one holds the intended properties, each padded to 4
@@ -711,13 +715,13 @@ QString CompoundPropertyComponent::State::rewrittenSetProblem(int index, const Q
         const auto& got = read.properties;
         const auto& want = wanted.properties;
         if (got.size() != want.size())
-            return QStringLiteral("a rewritten property set lost properties");
+            return Reason(Code::SetLostProperties);
         for (qsizetype j = 0; j < got.size(); ++j) {
             QByteArray padded = want[j].raw;
             while (padded.size() % 4 != 0)
                 padded.append('\0');
             if (got[j].id != want[j].id || got[j].raw != padded)
-                return QStringLiteral("a rewritten property does not read back");
+                return Reason(Code::PropertyDoesNotReadBack);
         }
     }
     return {};
@@ -746,13 +750,13 @@ bool CompoundPropertyComponent::State::save()
     if (!saved) {
         if (!session.isOpen())
             forgetSets();
-        return failWith(session.error());
+        return failWith(session.reason());
     }
     if (!session.isOpen()) {
         // The new file is in place, but could not be held open again: every
         // later call says so.
         forgetSets();
-        lostAfterSave = session.error();
+        lostAfterSave = session.reason();
         error = lostAfterSave;
         return true;
     }

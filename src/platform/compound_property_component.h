@@ -72,6 +72,7 @@ public:
     bool UserDelete(std::int32_t id) override;
 
     QString lastError() const override;
+    refusal::Reason lastReason() const override;
     bool lastFileHoldsNoPropertySets() const override;
     bool lastSaveChangedFile() const override;
 

@@ -12,6 +12,8 @@
 // empty text, 0 or the zero date (an invalid QDateTime).
 #pragma once
 
+#include "platform/refusal_reason.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -188,6 +190,9 @@ public:
     // run's report ("" when unknown). After ReadSummaryInfo: why a property
     // set the file holds could not be read ("" when none).
     virtual QString lastError() const { return {}; }
+    // The same reason as a code with its details, for words in the user's
+    // language; by default lastError() as it stands.
+    virtual refusal::Reason lastReason() const { return refusal::text(lastError()); }
     // After OpenFile failed, or ReadSummaryInfo found no property set: true
     // when the file simply holds none (a file of another kind, a compound
     // file without property streams), false when it may hold some that cannot

@@ -109,14 +109,14 @@ ResultatEcritureCache ecrireCache(namedstreams::StreamStore& flux, const QString
 void viderCache(namedstreams::StreamStore& flux, const QString& cheminDossier,
                 const QString& nomFluxCache);
 
-// The text of `lblCache` for a message, from the UI texts 95 to 99.
+// The text of `lblCache` for a message, from the UI texts 95 to 99 and 120.
 struct TextesCache {
     QString lecture = QStringLiteral("reading cache");                // TexteMain(95)
     QString ecriture = QStringLiteral("writing cache");               // TexteMain(96)
     QString octets = QStringLiteral("bytes");                         // TexteMain(97)
     QString erreurEcriture = QStringLiteral("error writing cache - directory is probably read only"); // 98
     QString erreurMemoire = QStringLiteral(" error reading cache - not enough memory");              // 99
-    QString tropGrand = QStringLiteral("folder too large to cache - it is read each time");
+    QString tropGrand = QStringLiteral("folder too large to cache - it is read each time");       // 120
 };
 QString texteMessageCache(MessageCache message, qint64 taille, const TextesCache& textes);
 

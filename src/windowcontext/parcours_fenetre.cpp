@@ -338,7 +338,7 @@ void ParcoursFenetre::Chemins_Change()
     };
     suivi.etapeCacheFaite = [this](const parcours::ResultatParcours& r) {
         if (r.messageCache != cachelignes::MessageCache::Aucun && c_.lblCache) {
-            cachelignes::TextesCache t{texte(95), texte(96), texte(97), texte(98), texte(99)};
+            cachelignes::TextesCache t{texte(95), texte(96), texte(97), texte(98), texte(99), texte(120)};
             montrerMessageCache(c_.lblCache, cachelignes::texteMessageCache(r.messageCache, r.tailleCache, t),
                                 c_.gridFiles);
         }
@@ -478,7 +478,7 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
     }
     const auto ecriture = parcours::ecrireCacheFin(contexte, options, resultat, lignesGrille);
     if (ecriture.message != cachelignes::MessageCache::Aucun && c_.lblCache) {
-        cachelignes::TextesCache t{texte(95), texte(96), texte(97), texte(98), texte(99)};
+        cachelignes::TextesCache t{texte(95), texte(96), texte(97), texte(98), texte(99), texte(120)};
         montrerMessageCache(c_.lblCache, cachelignes::texteMessageCache(ecriture.message, ecriture.taille, t),
                             c_.gridFiles);
     }

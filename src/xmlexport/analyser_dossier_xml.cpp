@@ -2,6 +2,7 @@
 
 #include "config/genres_fichiers.h"
 #include "config/nettoyage_texte.h"
+#include "config/textes_interface.h"
 #include "platform/folder_enumeration.h"
 #include "platform/local_time.h"
 #include "platform/mac_comments.h"
@@ -348,7 +349,7 @@ void ecrireFichierPrepare(ContexteAnalyseXML& ctx, const QString& folder, const 
 
 QString messageTexteCoupe(const QString& field, qsizetype plafond)
 {
-    return QStringLiteral("Text too long, cut at %1 MiB: %2").arg(plafond / (1024 * 1024)).arg(field);
+    return TexteXML(47).arg(QString::number(plafond / (1024 * 1024)), field);
 }
 
 ProgressionAnalyseXML& progressionNulle()

@@ -169,10 +169,9 @@ ResultatVueXSL AfficherVueXSL(const DemandeVueXSL& d, SortieVueXSL& sortie,
                      QStringLiteral("XSL file: ") + d.nomXSL + kCrLf + xsltransform::failureReport(o, o.stylesheetError));
     case xsltransform::Stage::Refused:
         echec(TitreMessages(), QStringLiteral("XSL file: ") + d.nomXSL + kCrLf +
-                                   QStringLiteral("The stylesheet asks for the result extension \"") + suivi.demandee +
-                                   QStringLiteral("\", which is not one of: ") +
-                                   extensionsResultatAutorisees().join(QStringLiteral(", ")) + kCrLf +
-                                   QStringLiteral("Nothing was written."));
+                                   textes.TexteXML(48).arg(suivi.demandee,
+                                                           extensionsResultatAutorisees().join(QStringLiteral(", ")))
+                                   + kCrLf + textes.TexteXML(49));
         r.fin = ResultatVueXSL::Fin::Refuse;
         return r;
     case xsltransform::Stage::Document:

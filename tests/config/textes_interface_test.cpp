@@ -1,6 +1,7 @@
 #include "config/fichier_langue.h"
 #include "config/messages_reglages.h"
 #include "config/textes_interface.h"
+#include "config/textes_refus.h"
 
 #include "test_support.h"
 
@@ -39,11 +40,11 @@ TEST(TextesInterface, TablesHaveTheirSizesAndBuiltInCounts)
 {
     struct Cas { TableTextes table; int taille; int textes; };
     const Cas cas[] = {
-        {TableTextes::Main, 120, 105},   {TableTextes::Configuration, 12, 11},
+        {TableTextes::Main, 120, 106},   {TableTextes::Configuration, 12, 11},
         {TableTextes::Metadata, 125, 124}, {TableTextes::Select, 20, 19},
         {TableTextes::HTML, 70, 68},     {TableTextes::Hypertext, 15, 14},
-        {TableTextes::Modify, 50, 46},   {TableTextes::List, 30, 30},
-        {TableTextes::XML, 50, 42},
+        {TableTextes::Modify, 110, 103},   {TableTextes::List, 30, 30},
+        {TableTextes::XML, 50, 46},
     };
     TextesInterface textes;
     for (const Cas& c : cas) {
@@ -98,16 +99,26 @@ TEST(TextesInterface, BuiltInTextsAreExact)
         {TableTextes::Main, 101, "The settings could not be saved; the file is unchanged:"},
         {TableTextes::Main, 115, "Move \"%1\" to the trash?"},
         {TableTextes::Main, 119, "Several folders are shown under this name; open the one you mean from the folder list:"},
-        {TableTextes::Main, 120, ""},
+        {TableTextes::Main, 120, "folder too large to cache - it is read each time"},
         {TableTextes::HTML, 68, ""},
         {TableTextes::HTML, 69, "The settings could not be saved; nothing was changed."},
         {TableTextes::Modify, 31, "The conditions file was not read, so the conditions are not saved in it; it stays as it was:"},
         {TableTextes::Modify, 32, "The conditions are too large to be saved (over %1 KB); the conditions file stays as it was:"},
         {TableTextes::Modify, 47, "saved with some changes refused"},
-        {TableTextes::Modify, 49, ""},
+        {TableTextes::Modify, 49, "refused"},
+        {TableTextes::Modify, 50, ""},
+        {TableTextes::Modify, 51, "no such file"},
+        {TableTextes::Modify, 56, "the file is read-only"},
+        {TableTextes::Modify, 89, "the %1 property set is malformed (%2)"},
+        {TableTextes::Modify, 106, "a rewritten property does not read back"},
+        {TableTextes::Modify, 107, ""},
         {TableTextes::XML, 43, "Please install the libxml2 and libxslt libraries of your system"},
         {TableTextes::XML, 45, "Unable to write XML output file"},
-        {TableTextes::XML, 46, ""},
+        {TableTextes::XML, 46, "Unable to write the log file"},
+        {TableTextes::XML, 47, "Text too long, cut at %1 MiB: %2"},
+        {TableTextes::XML, 48, "The stylesheet asks for the result extension \"%1\", which is not one of: %2"},
+        {TableTextes::XML, 49, "Nothing was written."},
+        {TableTextes::XML, 50, ""},
     };
     TextesInterface textes;
     for (const Cas& c : cas) {
@@ -288,4 +299,46 @@ TEST(FichierLangue, LineForAMessageNumberReplacesItWhereItIsShown)
               QString::fromUtf8("R\u00e9glages non enregistr\u00e9s :\r\n") + fichier + QStringLiteral("\r\ndisk full"));
     // A name holding a placeholder is shown as it stands.
     EXPECT_EQ(TexteNomConfigurationRefuse(QStringLiteral("a%1b")), QString::fromUtf8("Nom refus\u00e9 :\r\na%1b"));
+}
+
+// Every refusal of the property component has an entry of its own, which
+// holds the component's own English words.
+TEST(TextesRefus, EveryRefusalHasItsEntryWithTheComponentsWords)
+{
+    TextesInterface textes;
+    QList<int> numeros;
+    for (int n = int(refusal::Code::NoSuchFile); n <= int(refusal::Code::Last); ++n) {
+        const auto code = refusal::Code(n);
+        const int numero = numeroTexteRefus(code);
+        EXPECT_GE(numero, 51) << n;
+        EXPECT_LE(numero, 106) << n;
+        EXPECT_FALSE(numeros.contains(numero)) << n;
+        numeros << numero;
+        EXPECT_EQ(textes.TexteModify(numero), refusal::englishWords(code)) << n;
+    }
+    EXPECT_EQ(numeros.size(), 56);
+    EXPECT_EQ(numeroTexteRefus(refusal::Code::None), 0);
+    EXPECT_EQ(numeroTexteRefus(refusal::Code::Text), 0);
+    EXPECT_EQ(numeroTexteRefus(refusal::Code::Joined), 0);
+}
+
+// A language file words a refusal, its parts and the reasons within it; the
+// details (a stream's name, the system's words) stay as they are.
+TEST(TextesRefus, ALanguageFileWordsTheRefusalAndItsParts)
+{
+    using refusal::Code;
+    using refusal::Reason;
+    const Reason raison = refusal::joined(
+        Reason(Code::SetMalformed, {Reason(Code::DocumentSummarySet), refusal::text(QStringLiteral("a%1b"))}),
+        Reason(Code::SavedButNotReopened, {Reason(Code::ReadOnly)}));
+    TextesInterface textes;
+    EXPECT_EQ(texteRefus(raison, textes),
+              QStringLiteral("the document summary property set is malformed (a%1b); the file was saved, but cannot "
+                             "be opened again: the file is read-only"));
+
+    SuperposerFichierLangue(textes, u"[Modify]\r\n56=fichier en lecture seule\r\n75=enregistr\u00e9 : %1\r\n"
+                                    u"88=r\u00e9sum\u00e9 du document\r\n89=(%2) dans le jeu %1\r\n");
+    EXPECT_EQ(texteRefus(raison, textes),
+              QString::fromUtf8("(a%1b) dans le jeu r\u00e9sum\u00e9 du document; enregistr\u00e9 : fichier en "
+                                "lecture seule"));
 }

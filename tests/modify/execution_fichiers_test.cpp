@@ -2,6 +2,8 @@
 // property component, checked with an independent reader
 // (tests/tools/olefile_check.py).
 #include "modify/execution_modification.h"
+#include "config/fichier_langue.h"
+#include "config/textes_interface.h"
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
 #include "ole_builder.h"
@@ -793,4 +795,36 @@ TEST(ExecutionFichiers, AnotherProgramsSaveJustBeforeTheReplacementIsKept)
         EXPECT_EQ(testsupport::readFile(chemin), autre);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.doc"});
     }
+}
+
+// A language file's words for a refusal replace the component's English in
+// the run's report, each part worded on its own; without one the report keeps
+// the English words it has always given.
+TEST(ExecutionFichiers, ARefusalIsReportedInTheLanguageFilesWords)
+{
+    struct Anglais {
+        ~Anglais() { TextesLangue().chargerAnglais(); }
+    } retour;
+    QTemporaryDir dir;
+    const QString lecture = copie(dir, "readonly.doc");
+    QFile::setPermissions(lecture, QFile::ReadOwner);
+    const QString malForme = dir.filePath("malforme.doc");
+    ASSERT_TRUE(testsupport::writeFile(malForme, document(QByteArray("\xfe\xff junk"), {})));
+    const PreparationDemande p = preparerDemande({SaisieResume{ProprieteResume::Titre, "T", "", ""}}, {});
+    const auto raisons = [&] {
+        CompoundPropertyComponent composant;
+        const RapportModification r = executerModification(
+            composant, p.demande, {{0, "readonly.doc", lecture}, {1, "malforme.doc", malForme}}, true);
+        QStringList texte;
+        for (const EchecFichier& e : r.nonEnregistres)
+            texte << e.raison;
+        return texte;
+    };
+    EXPECT_EQ(raisons(), (QStringList{"the file is read-only",
+                                      "the summary property set is malformed (property set stream too short)"}));
+
+    SuperposerFichierLangue(TextesLangue(), u"[Modify]\r\n56=fichier en lecture seule\r\n87=r\u00e9sum\u00e9\r\n"
+                                            u"89=jeu %1 mal form\u00e9 (%2)\r\n");
+    EXPECT_EQ(raisons(), (QStringList{QStringLiteral("fichier en lecture seule"),
+                                      QStringLiteral("jeu r\u00e9sum\u00e9 mal form\u00e9 (property set stream too short)")}));
 }

@@ -518,6 +518,7 @@ TEST_F(ExportDialog, DisplayNamesTheResultFromTheStylesheetsComment)
         {"inside the root", feuille({}, "<!--extension=csv-->\n"), "x {s3}.htm", "x {s3}.htm"},
         {"a path", feuille("<!--extension=../x-->\n"), {}, {}},
         {"upper case", feuille("<!--extension=SVG-->\n"), "x {s5}.svg", "x {s5}.htm"},
+        {"a placeholder", feuille("<!--extension=%2-->\n"), {}, {}},
     };
     for (size_t i = 0; i < std::size(cas); ++i)
         ASSERT_TRUE(writeFile(repo + QStringLiteral("/s%1.xsl").arg(i), cas[i].xsl));
@@ -537,7 +538,13 @@ TEST_F(ExportDialog, DisplayNamesTheResultFromTheStylesheetsComment)
         EXPECT_TRUE(f->cmdVoirXML->isEnabled());
         if (c.resultat.isEmpty()) {
             ASSERT_EQ(boites().size(), 1);
-            EXPECT_TRUE(boites()[0].text.contains(QStringLiteral("../x")));
+            // The stylesheet's words stand as they are, never read as a place.
+            const QString demandee = i == 4 ? QStringLiteral("../x") : QStringLiteral("%2");
+            EXPECT_EQ(boites()[0].text, QStringLiteral("XSL file: s%1.xsl\r\n").arg(i) +
+                                            QStringLiteral("The stylesheet asks for the result extension \"") +
+                                            demandee + QStringLiteral("\", which is not one of: ") +
+                                            extensionsResultatAutorisees().join(QStringLiteral(", ")) +
+                                            QStringLiteral("\r\nNothing was written."));
             EXPECT_TRUE(shell.opened.isEmpty());
             QStringList apres = filesUnder(programme.path());
             EXPECT_EQ(apres, avant) << "nothing written";

@@ -1,4 +1,4 @@
-// Messages about the settings files that no language file carries.
+// Messages about the settings files, worded by the text tables.
 #pragma once
 
 #include <QString>

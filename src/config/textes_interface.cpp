@@ -1,7 +1,7 @@
 #include "config/textes_interface.h"
 
 #include "config/textes_anglais.h"
-#include "config/textes_refus.h"
+#include "config/numeros_refus.h"
 
 TextesInterface::TextesInterface(QObject* parent)
     : QObject(parent)

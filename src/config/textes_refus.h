@@ -3,15 +3,12 @@
 // as it words the rest.
 #pragma once
 
+#include "config/numeros_refus.h"
 #include "platform/refusal_reason.h"
 
 #include <QString>
 
 class TextesInterface;
-
-// The Modify entry that words `code`; 0 for None, Text and Joined, which have
-// no words of their own.
-int numeroTexteRefus(refusal::Code code);
 
 // `reason` in the words of `textes`.
 QString texteRefus(const refusal::Reason& reason, const TextesInterface& textes);

@@ -10,6 +10,9 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 #include <algorithm>
 #include <dirent.h>
 #include <optional>
@@ -242,26 +245,45 @@ TEST(ConcurrentSave, AnAppendToTheNewFileDuringARefusedSaveIsKept)
         struct Meanwhile final : CompoundPropertyComponent::SaveCalls {
             qint64 at = 0;
             bool exchanged = false;
+            int newFile = -1;
+            int original = -1;
             otherprogram::Writer appender;
             otherprogram::Writer editor;
+            ~Meanwhile() override
+            {
+                appender.join();
+                editor.join();
+                for (const int fd : {newFile, original})
+                    if (fd >= 0)
+                        ::close(fd);
+            }
+            static QByteArray byDescriptor(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
             bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
             {
                 const bool ok = SaveCalls::replace(from, to, done);
                 exchanged = *done;
                 if (!exchanged)
                     return ok;
+                // Each program writes to the file it found at its name now,
+                // wherever the save moves that file meanwhile: the names
+                // are looked up here, and the opens (which may wait for a
+                // lease) go through the files themselves.
+                newFile = ::open(to.constData(), O_PATH | O_CLOEXEC);
+                original = ::open(from.constData(), O_PATH | O_CLOEXEC);
+                EXPECT_GE(newFile, 0) << std::strerror(errno);
+                EXPECT_GE(original, 0) << std::strerror(errno);
                 appender.start(
-                    [to] {
-                        const int fd = ::open(to.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-                        EXPECT_GE(fd, 0);
+                    [file = byDescriptor(newFile)] {
+                        const int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                        EXPECT_GE(fd, 0) << std::strerror(errno);
                         EXPECT_EQ(::write(fd, "APND", 4), 4);
                         ::close(fd);
                     },
                     {to});
                 editor.start(
-                    [from, this] {
-                        const int fd = ::open(from.constData(), O_WRONLY | O_CLOEXEC);
-                        EXPECT_GE(fd, 0);
+                    [file = byDescriptor(original), this] {
+                        const int fd = ::open(file.constData(), O_WRONLY | O_CLOEXEC);
+                        EXPECT_GE(fd, 0) << std::strerror(errno);
                         EXPECT_EQ(::pwrite(fd, "ORIG", 4, off_t(at)), 4);
                         ::close(fd);
                     },

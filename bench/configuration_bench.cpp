@@ -1,7 +1,6 @@
 // Loading a configuration (about fifty key reads, each over the whole settings file,
 // plus the reports list) and writing one key of a full settings file.
 #include "config/charger_configuration.h"
-#include "config/fichiers_configuration.h"
 #include "platform/ini_file.h"
 
 #include <QCoreApplication>

@@ -6,9 +6,7 @@
 // be answered (the longest of the rounds, "stop_ms_max").
 #include "export_run.h"
 
-#include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
-#include "config/options_xml.h"
 #include "config/textes_interface.h"
 #include "fakes/scripted_interaction.h"
 #include "platform/interaction.h"

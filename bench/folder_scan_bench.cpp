@@ -10,11 +10,8 @@
 #include "fenetre_mesures.h"
 
 #include "config/fichier_langue.h"
-#include "config/fichiers_configuration.h"
-#include "config/options_configuration.h"
 #include "config/textes_interface.h"
 #include "fakes/scripted_interaction.h"
-#include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/interaction.h"
 #include "scan/cache_lignes.h"

@@ -3,12 +3,9 @@
 // stored. Every property shown (87 columns); each OK hides or shows the short
 // name again, so each is a column-count change. The dialog's opening is not
 // timed.
-#include "config/fichiers_configuration.h"
-#include "config/options_configuration.h"
 #include "config/table_proprietes.h"
 #include "config/textes_interface.h"
 #include "windowcontext/etat_dialogues.h"
-#include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "platform/ini_file.h"
 #include "settings/frm_config_liste_proprietes.h"

@@ -8,7 +8,6 @@
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
 #include "config/messages_reglages.h"
-#include "config/options_configuration.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "windowcontext/etat_dialogues.h"

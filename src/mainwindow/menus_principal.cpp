@@ -2,7 +2,6 @@
 #include "mainwindow/colonnes_grille.h"
 
 #include "config/configuration_files.h"
-#include "config/fichiers_configuration.h"
 #include "config/options_configuration.h"
 #include "config/programme.h"
 #include "config/ouverture_documents.h"

@@ -1,6 +1,5 @@
 #include "windowcontext/parcours_fenetre.h"
 
-#include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
 #include "config/messages_reglages.h"
 #include "config/options_configuration.h"

@@ -1,9 +1,7 @@
 #include "config/charger_configuration.h"
 
 #include "config/configuration_files.h"
-#include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
-#include "config/options_html.h"
 #include "test_support.h"
 
 #include <QFileInfo>

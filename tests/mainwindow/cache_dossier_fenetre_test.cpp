@@ -2,8 +2,6 @@
 // extended attributes) belongs to the folder, through the main window: a
 // folder made again at a renamed folder's path lists its own files, the
 // renamed folder still reads its rows, a deleted folder's cache file goes.
-#include "config/fichiers_configuration.h"
-#include "config/options_configuration.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "windowcontext/parcours_fenetre.h"
 #include "platform/named_streams.h"

@@ -5,7 +5,6 @@
 
 #include "fakes/contexte_minimal.h"
 
-#include "config/options_configuration.h"
 #include "mainwindow/menus_principal.h"
 
 #include <QMap>

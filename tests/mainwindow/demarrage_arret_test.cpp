@@ -1,7 +1,5 @@
 #include "config/configuration_files.h"
 #include "config/fichier_langue.h"
-#include "config/fichiers_configuration.h"
-#include "config/options_configuration.h"
 #include "config/ini_access.h"
 #include "config/textes_interface.h"
 #include "fakes/scripted_interaction.h"

@@ -3,8 +3,6 @@
 // that is gone, no application, an application or browser that fails to start,
 // no text editor that can show the file.
 #include "config/configuration_files.h"
-#include "config/fichiers_configuration.h"
-#include "config/options_html.h"
 #include "mainwindow/frm_about.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/installation_lanceurs.h"

@@ -1,7 +1,6 @@
 // Settings files that cannot be written: the window goes on with the values it
 // holds, says so once per file and run with the system's reason, and never
 // opens that box inside the resize, scan or close step that wrote.
-#include "config/fichiers_configuration.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "windowcontext/parcours_fenetre.h"
 #include "platform/widgets/flex_grid.h"

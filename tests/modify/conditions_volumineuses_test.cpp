@@ -3,7 +3,6 @@
 // opens with empty rows and the file stays as it was. The largest set read
 // opens whole, and rows too large to read back are never written.
 #include "config/fichier_conditions.h"
-#include "config/fichiers_configuration.h"
 #include "mainwindow/installation_lanceurs.h"
 #include "modify/frm_choix_conditions.h"
 #include "modify/frm_condition.h"

@@ -7,7 +7,6 @@
 #include "config/fichier_conditions.h"
 #include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
-#include "config/options_configuration.h"
 #include "fakes/fake_property_component.h"
 #include "fakes/scripted_interaction.h"
 #include "modify/frm_choix_conditions.h"

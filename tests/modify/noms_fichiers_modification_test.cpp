@@ -5,7 +5,6 @@
 // message boxes. The file left out stays as it was, each entry names its own
 // file, and every ticked file is written.
 #include "config/fichiers_configuration.h"
-#include "config/options_configuration.h"
 #include "modify/frm_modifier_proprietes.h"
 #include "modify/zone_valeur.h"
 #include "platform/compound_property_component.h"

@@ -1,11 +1,9 @@
 #include "reports/dialogs/commandes_ensemble.h"
 
-#include "config/fichiers_configuration.h"
 #include "config/messages_reglages.h"
 #include "config/options_html.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
-#include "windowcontext/etat_principal.h"
 #include "windowcontext/contexte_fenetre.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"

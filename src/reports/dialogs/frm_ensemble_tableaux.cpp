@@ -1,6 +1,5 @@
 #include "reports/dialogs/frm_ensemble_tableaux.h"
 
-#include "config/fichiers_configuration.h"
 #include "config/messages_reglages.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"

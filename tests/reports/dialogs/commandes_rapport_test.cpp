@@ -14,7 +14,6 @@
 
 #include "platform/widgets/desktop_shell.h"
 #include "bureau_enregistre.h"
-#include "config/fichiers_configuration.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

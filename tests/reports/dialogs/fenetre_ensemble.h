@@ -4,15 +4,11 @@
 // screenshots when VARDOLIN_SCREENSHOT_DIR names a folder).
 #pragma once
 
-#include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
-#include "config/options_configuration.h"
-#include "config/options_html.h"
 #include "config/textes_interface.h"
 #include "fakes/recording_shell.h"
 #include "fakes/scripted_interaction.h"
 #include "windowcontext/etat_dialogues.h"
-#include "windowcontext/etat_principal.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/installation_lanceurs.h"
 #include "mainwindow/menus_principal.h"

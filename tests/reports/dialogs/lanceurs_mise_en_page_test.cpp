@@ -1,6 +1,5 @@
 // The report layout dialogs opened from the main window's Configuration menu
 // (F9, F11, F12), and what the next report makes of their settings.
-#include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
 #include "config/options_html.h"
 #include "config/textes_interface.h"

@@ -4,13 +4,11 @@
 
 #include "batch/mode_batch.h"
 #include "config/cles_reglages.h"
-#include "config/fichiers_configuration.h"
 #include "config/ini_access.h"
 #include "config/options_xml.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "fakes/stylesheets_hostiles.h"
-#include "windowcontext/etat_principal.h"
 #include "platform/interaction.h"
 #include "platform/native_path.h"
 #include "platform/shell.h"

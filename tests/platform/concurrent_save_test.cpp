@@ -44,6 +44,24 @@ TEST(ConcurrentSave, NoWriteOfAnotherProgramIsLost)
 
 namespace {
 
+// What a save said: whether it went through, and its message.
+struct SaveOutcome {
+    bool saved = false;
+    QString why;
+};
+
+// Opens the file at `path` for writing, sets its title and saves it, the
+// file released afterwards.
+void saveTitle(CompoundPropertyComponent& c, const QString& path, SaveOutcome& out)
+{
+    ASSERT_TRUE(c.OpenFile(path, PropertyComponent::OpenReadWrite)) << c.lastError().toStdString();
+    ASSERT_NE(c.ReadSummaryInfo() & PropertyComponent::Sum_Info, 0u);
+    ASSERT_TRUE(c.SetTitle(QStringLiteral("Mine")));
+    out.saved = c.SaveSummaryInfo();
+    out.why = c.lastError();
+    c.ReleaseFile();
+}
+
 using PC = PropertyComponent;
 
 const QString kOpenForWriting = QStringLiteral("the file is open for writing in another program");
@@ -142,12 +160,10 @@ TEST(ConcurrentSave, AWriterHoldingTheFileFromBeforeTheSaveKeepsItsWrite)
         const int held = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
         ASSERT_GE(held, 0);
         CompoundPropertyComponent c;
-        ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
-        ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
-        ASSERT_TRUE(c.SetTitle(QStringLiteral("Mine")));
-        const bool saved = c.SaveSummaryInfo();
-        const QString why = c.lastError();
-        c.ReleaseFile();
+        SaveOutcome o;
+        ASSERT_NO_FATAL_FAILURE(saveTitle(c, path, o));
+        const bool saved = o.saved;
+        const QString why = o.why;
         EXPECT_EQ(::pwrite(held, "HELD", 4, off_t(*at)), 4);
         ::close(held);
 
@@ -192,12 +208,10 @@ TEST(ConcurrentSave, AWriterOpeningTheFileDuringALargeSaveKeepsItsWrite)
             },
             {name});
     });
-    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
-    ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
-    ASSERT_TRUE(c.SetTitle(QStringLiteral("Mine")));
-    EXPECT_FALSE(c.SaveSummaryInfo());
-    EXPECT_EQ(c.lastError(), leased ? kOpenForWriting : kChanged);
-    c.ReleaseFile();
+    SaveOutcome o;
+    ASSERT_NO_FATAL_FAILURE(saveTitle(c, path, o));
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.why, leased ? kOpenForWriting : kChanged);
     other.join();
     ASSERT_TRUE(started) << "the save told no progress";
 
@@ -295,12 +309,10 @@ TEST(ConcurrentSave, AnAppendToTheNewFileDuringARefusedSaveIsKept)
         CompoundPropertyComponent c;
         c.setSaveCalls(&calls);
         const QString path = tree.path(k.file);
-        ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
-        ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
-        ASSERT_TRUE(c.SetTitle(QStringLiteral("Mine")));
-        EXPECT_FALSE(c.SaveSummaryInfo());
-        const QString why = c.lastError();
-        c.ReleaseFile();
+        SaveOutcome o;
+        ASSERT_NO_FATAL_FAILURE(saveTitle(c, path, o));
+        EXPECT_FALSE(o.saved);
+        const QString why = o.why;
         calls.appender.join();
         calls.editor.join();
         if (!calls.exchanged)
@@ -368,12 +380,10 @@ TEST(ConcurrentSave, WithoutALeaseTheDisplacedOriginalIsLookedAtAgainAfterItsHas
             EXPECT_EQ(::pwrite(held, "LATE", 4, off_t(*at)), 4);
         }
     });
-    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
-    ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
-    ASSERT_TRUE(c.SetTitle(QStringLiteral("Mine")));
-    const bool saved = c.SaveSummaryInfo();
-    const QString why = c.lastError();
-    c.ReleaseFile();
+    SaveOutcome o;
+    ASSERT_NO_FATAL_FAILURE(saveTitle(c, path, o));
+    const bool saved = o.saved;
+    const QString why = o.why;
     ::close(held);
     if (!calls.exchanged)
         GTEST_SKIP() << "this file system cannot exchange two names";

@@ -1,8 +1,10 @@
 // Vardolin: the main window, or the batch mode when options are given.
+#include "batch/mode_batch.h"
 #include "config/messages_reglages.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/installation_lanceurs.h"
 #include "platform/console_interaction.h"
+#include "platform/display_start.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "platform/widgets/desktop_shell.h"
@@ -10,20 +12,34 @@
 
 #include <QApplication>
 
+#include <optional>
+
 int main(int argc, char** argv)
 {
-    // The batch mode shows no window: without a display it runs on the offscreen platform.
-    if (argc > 1 && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The arguments decide, before the toolkit starts, whether a window is
+    // shown at all (decoded as the toolkit decodes them).
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const bool sansFenetre = batchModeRequested(arguments);
 
-    QApplication app(argc, argv);
+    // The batch mode shows no window: it runs on the offscreen platform,
+    // whatever display the environment names (one that is gone would end the
+    // program before anything is written) and whichever platform or platform
+    // theme it asks for. Its arguments are its own, none is the toolkit's.
+    char optionPlateforme[] = "-platform";
+    char optionTheme[] = "-platformtheme";
+    char horsEcran[] = "offscreen";
+    char* argvBatch[] = {argv[0], optionPlateforme, horsEcran, optionTheme, horsEcran, nullptr};
+    int argcBatch = 5;
+    // The window on a display that is gone says so and ends with status 1.
+    std::optional<NoDisplayExit> sansAffichage;
+    if (!sansFenetre)
+        sansAffichage.emplace();
+    QApplication app(sansFenetre ? argcBatch : argc, sansFenetre ? argvBatch : argv);
+    sansAffichage.reset();
     QApplication::setApplicationName(QStringLiteral("vardolin"));
-    QStringList arguments = QApplication::arguments();
-    if (!arguments.isEmpty())
-        arguments.removeFirst();
     // With options no window is shown, so no message may wait in a box either.
-    const bool sansFenetre = !arguments.join(u' ').trimmed().isEmpty();
     WidgetInteraction boites;
     ConsoleInteraction console;
     ScopedInteraction boitesInstallees(sansFenetre ? static_cast<Interaction&>(console) : boites);
@@ -33,7 +49,7 @@ int main(int argc, char** argv)
     frmVardolinDocsOffice::Sources sources;
     sources.lanceurs = lanceursProgramme();
     frmVardolinDocsOffice fenetre(nullptr, std::move(sources));
-    if (const std::optional<int> fin = fenetre.Form_Initialize(arguments))
+    if (const std::optional<int> fin = fenetre.Form_Initialize(sansFenetre ? arguments : QStringList()))
         return *fin;
     fenetre.show();
     const int fin = QApplication::exec();

@@ -273,6 +273,11 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
 
 } // namespace batch
 
+bool batchModeRequested(const QStringList& arguments)
+{
+    return !vb::trim(arguments.join(u' ')).isEmpty();
+}
+
 int runBatchMode(const QStringList& arguments, const QString& configuration)
 {
     const QString commandLine = vb::trim(batch::rebuildCommandLine(arguments));

@@ -27,6 +27,11 @@ namespace xsltransform {
 class XslTransformer;
 }
 
+// Whether the program's arguments (without the program name) ask for the
+// batch mode instead of the window: joined with blanks, they hold more than
+// blanks.
+bool batchModeRequested(const QStringList& arguments);
+
 // Runs the batch mode on the program's arguments (without the program name)
 // and returns the exit status: 0 on success, 1 on any failure.
 // `configuration` is the configuration file the start-up chose (empty: none).

@@ -10,6 +10,7 @@
 #include "config/messages_reglages.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
+#include "batch/mode_batch.h"
 #include "windowcontext/etat_dialogues.h"
 #include "windowcontext/etat_principal.h"
 #include "windowcontext/legende_fenetre.h"
@@ -18,7 +19,6 @@
 #include "platform/interaction.h"
 #include "platform/native_path.h"
 #include "platform/program_folder.h"
-#include "platform/vb_strings.h"
 #include "platform/widgets/vb_units.h"
 
 #include <QCloseEvent>
@@ -50,8 +50,7 @@ std::optional<int> frmVardolinDocsOffice::Form_Initialize(const QStringList& arg
     appliquerPlacement(placement);
 
     // A command line runs the batch mode instead of the window.
-    const QString ligneCommande = vb::trim(arguments.join(u' '));
-    if (!ligneCommande.isEmpty())
+    if (batchModeRequested(arguments))
         return relais.modeBatch ? relais.modeBatch(arguments) : 1;
 
     // Automatic update on.

@@ -207,8 +207,15 @@ void mnuAide_Click(ControlesFenetre&)
         OuvrirDocument(chemin);
         return;
     }
-    const QString montre = chemin.isEmpty() ? joinPath(languageFolders().value(0), TexteMain(72)) : chemin;
-    messageInformation(TexteMain(71) + QLatin1Char('\n') + montre);
+    // Where the page was looked for, one place a line.
+    QStringList montres;
+    if (chemin.isEmpty()) {
+        montres << nativepath::shown(joinPath(languageFolders().value(0), TexteMain(72)));
+    } else {
+        for (const QString& dossier : languageFolders())
+            montres << nativepath::shown(joinPath(dossier, TexteMain(72)));
+    }
+    messageInformation(TexteMain(71) + QLatin1Char('\n') + montres.join(QLatin1Char('\n')));
 }
 
 // ---- Dialog launchers ----

@@ -42,11 +42,13 @@ void mnuLigne_Click(ControlesFenetre& f, int index);
 void reconstruireColonnes(ControlesFenetre& f);
 
 // ---- Help ----
-// The help page of the current language, from the program folder's Language
-// folder; a message with its path when it is missing.
+// The help page of the current language, from the first of the language
+// folders that holds it; when none does, a message naming the page in each
+// folder it was looked for in.
 void mnuAide_Click(ControlesFenetre& f);
-// Where the help page of the current language is; empty when the language file
-// names something that is not a plain file name.
+// Where the help page of the current language is (in the first folder when no
+// folder holds it); empty when the language file names something that is not
+// a plain file name.
 QString cheminAide();
 
 // ---- Dialog launchers and their after-steps ----

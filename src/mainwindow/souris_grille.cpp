@@ -139,9 +139,13 @@ void gridFiles_MouseDown(ControlesFenetre& f, Qt::MouseButton bouton, Qt::Keyboa
         if (grille.HighLight() != HighLightMode::Always)
             grille.setHighLight(HighLightMode::Always);
         // A plain left press selects the row under the mouse; with Shift or Ctrl the
-        // grid extends or changes its selection itself.
-        if (bouton == Qt::LeftButton && !(shift & (Qt::ShiftModifier | Qt::ControlModifier))
-            && ligneSouris != grille.Row()) {
+        // grid extends or changes its selection itself. A right press outside the
+        // selection selects the row under the mouse too, so that its menu acts on
+        // that row; inside the selection, the selection stays.
+        const bool gauche = bouton == Qt::LeftButton && !(shift & (Qt::ShiftModifier | Qt::ControlModifier))
+                            && ligneSouris != grille.Row();
+        const bool droit = bouton == Qt::RightButton && !LignesSelectionnees(grille).contains(ligneSouris);
+        if (gauche || droit) {
             grille.setRow(ligneSouris);
             grille.setCol(0);
             grille.setColSel(grille.Cols() - 1);
@@ -150,9 +154,10 @@ void gridFiles_MouseDown(ControlesFenetre& f, Qt::MouseButton bouton, Qt::Keyboa
 
     if (bouton != Qt::RightButton)
         return;
-    // The right button does not move the selection: the menu is that of the
-    // selected row, whichever row is under the mouse.
-    const int ligne = grille.RowSel();
+    // The menu of the row under the mouse; away from the rows (on the header
+    // row, below the last row), that of the selected row.
+    const bool surUneLigne = ligneSouris > 0 && ligneSouris < grille.Rows();
+    const int ligne = surUneLigne ? ligneSouris : grille.RowSel();
     if (ligne < 1 || ligne >= grille.Rows())
         return;
     grille.setToolTipText(QString());

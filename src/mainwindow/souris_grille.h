@@ -1,8 +1,8 @@
 // Mouse and keyboard on the main window's file grid: a header click sorts, a
 // double click opens the file (or shows its properties), Delete moves the
-// selected files to the trash, the right button shows the selected row's popup
-// menu with its metadata, and a cell too narrow for its text shows the text as
-// a tooltip. The decisions are plain functions over the grid so tests call them
+// selected files to the trash, the right button shows the popup menu of the
+// row under it with its metadata (selecting that row first when it is not
+// selected), and a cell too narrow for its text shows the text as a tooltip. The decisions are plain functions over the grid so tests call them
 // without a display.
 #pragma once
 

@@ -45,7 +45,8 @@ void makeFolders(const QString& folder)
     }
 }
 
-// The folder of the running executable, by its bytes.
+// The folder of the running executable, by its bytes; empty when it cannot
+// be known.
 QString executableFolder()
 {
     QByteArray target(4096, '\0');
@@ -56,6 +57,8 @@ QString executableFolder()
         if (slash >= 0)
             return cleanFolder(nativepath::fromBytes(slash == 0 ? QByteArray("/") : target.left(slash)));
     }
+    if (!QCoreApplication::instance())
+        return QString();
     return cleanFolder(QCoreApplication::applicationDirPath());
 }
 
@@ -95,7 +98,7 @@ QString programFolder()
     }
     if (QCoreApplication::instance()) {
         const QString exeFolder = executableFolder();
-        if (nativepath::exists(joinPath(exeFolder, QStringLiteral("ChoixConfiguration.ini")))
+        if (!exeFolder.isEmpty() && nativepath::exists(joinPath(exeFolder, QStringLiteral("ChoixConfiguration.ini")))
             || (nativepath::isDirectory(exeFolder) && ::access(nativepath::toBytes(exeFolder).constData(), W_OK) == 0))
             return exeFolder;
     }
@@ -106,11 +109,16 @@ QString programFolder()
 
 QStringList languageFolders()
 {
-    QStringList folders{joinPath(programFolder(), QStringLiteral("Language"))};
-    const QString installed =
-        joinPath(cleanFolder(QStringLiteral(VARDOLIN_DATA_DIR)), QStringLiteral("Language"));
-    if (!folders.contains(installed))
-        folders << installed;
+    const QString language = QStringLiteral("Language");
+    QStringList folders{joinPath(programFolder(), language)};
+    // What ships with the program stands beside it (a portable copy, the build
+    // tree) or where it is installed, whichever folder keeps the settings.
+    const QString exeFolder = executableFolder();
+    const QString beside = exeFolder.isEmpty() ? QString() : joinPath(exeFolder, language);
+    const QString installed = joinPath(cleanFolder(QStringLiteral(VARDOLIN_DATA_DIR)), language);
+    for (const QString& folder : {beside, installed})
+        if (!folder.isEmpty() && !folders.contains(folder))
+            folders << folder;
     return folders;
 }
 

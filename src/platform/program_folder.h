@@ -10,8 +10,9 @@
 // created on first use. Always absolute, without a trailing "/" (except the root).
 QString programFolder();
 
-// Folders searched for language files, first match wins: the program folder's
-// Language/ first, then the installed data folder's Language/.
+// Folders searched for language files and the user's guide, first match wins:
+// the program folder's Language/, then the Language/ beside the executable,
+// then the installed data folder's Language/ (each once).
 QStringList languageFolders();
 
 // A folder and a name joined with exactly one "/" (the root stays "/").

@@ -482,3 +482,23 @@ TEST_F(BatchBinaryTest, AProgramFolderNotUtf8IsThatFolderNotItsShownTwin)
 
 } // namespace
 
+
+// Any argument that holds more than blanks asks for the batch mode (a tab is
+// no blank); the program and the window's start-up decide alike.
+TEST(BatchModeRequested, ArgumentsHoldingMoreThanBlanks)
+{
+    struct Cas {
+        QStringList arguments;
+        bool batch;
+    };
+    const Cas cas[] = {
+        {{}, false},
+        {{QString()}, false},
+        {{QStringLiteral(" "), QStringLiteral("  ")}, false},
+        {{QStringLiteral("\t")}, true},
+        {{QStringLiteral("-d")}, true},
+        {{QString(), QStringLiteral(" x ")}, true},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(batchModeRequested(c.arguments), c.batch) << c.arguments.join(u'|').toStdString();
+}

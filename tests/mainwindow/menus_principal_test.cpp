@@ -267,9 +267,16 @@ TEST_F(MenusTest, HelpOpensThePageOfTheLanguageOrSaysWhereItIsMissing)
     demarrer();
     const QString page = joinPath(dossier.path(), QStringLiteral("Language/VardolinHelpEN.htm"));
 
+    // Missing everywhere: the message names the page in each folder it was looked
+    // for in, the program folder's first.
     f->mnuAide->trigger();
     ASSERT_EQ(boites.messages().size(), 1);
-    EXPECT_EQ(boites.messages()[0], TexteMain(71) + u'\n' + page);
+    QStringList vus;
+    for (const QString& langue : languageFolders())
+        vus << joinPath(langue, QStringLiteral("VardolinHelpEN.htm"));
+    ASSERT_GE(vus.size(), 2);
+    EXPECT_EQ(vus.first(), page);
+    EXPECT_EQ(boites.messages()[0], TexteMain(71) + u'\n' + vus.join(u'\n'));
     EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Information);
     EXPECT_TRUE(shell.opened.isEmpty());
 

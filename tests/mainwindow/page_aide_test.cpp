@@ -16,12 +16,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -145,6 +149,55 @@ TEST_F(PageAideTest, F1OpensTheShippedPageWhoseLinksAndPicturesAllResolve)
     }
     // The page and its pictures stay small enough to ship with the program.
     EXPECT_LT(octets, 1024 * 1024);
+}
+
+// The guide that ships beside the program is found there, whatever folder
+// keeps the settings. A second name of this test program stands in a folder
+// of its own with the build's Language/ beside it, as the program stands in
+// build/, and runs the test after this one, whose settings are elsewhere
+// (VARDOLIN_HOME, which every test program sets to a folder of its own).
+TEST(GuideBesideTheProgram, F1FindsItWithTheSettingsElsewhere)
+{
+    QTemporaryDir place;
+    ASSERT_TRUE(place.isValid());
+    const QString programme = place.filePath(QStringLiteral("test_mainwindow"));
+    // A copy where the two folders lie on different file systems.
+    if (::link(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(),
+               QFile::encodeName(programme).constData())
+        != 0)
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), programme));
+    ASSERT_TRUE(copierDossier(dossierLangueConstruit(), place.filePath(QStringLiteral("Language"))))
+        << "no Language folder beside the program: " << dossierLangueConstruit().toStdString();
+
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(place.path());
+    p.start(programme, {QStringLiteral("--gtest_filter=PageAideTest.F1OpensTheGuideBesideTheProgram")});
+    ASSERT_TRUE(p.waitForFinished(300000)) << "the test program does not end";
+    const QByteArray sortie = p.readAll();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << sortie.constData();
+    EXPECT_EQ(p.exitCode(), 0) << sortie.constData();
+    EXPECT_TRUE(sortie.contains("[  PASSED  ] 1 test.")) << sortie.constData();
+}
+
+// Run by the test above, from the copy beside the guide; elsewhere it has no
+// guide beside it and is skipped.
+TEST_F(PageAideTest, F1OpensTheGuideBesideTheProgram)
+{
+    const QString aCote = QCoreApplication::applicationDirPath() + QStringLiteral("/Language");
+    if (!QFileInfo(aCote + u'/' + kPage).isFile())
+        GTEST_SKIP() << "run by GuideBesideTheProgram from a copy of this program beside a Language folder";
+    // The settings are elsewhere, and hold no guide.
+    ASSERT_FALSE(sameFolder(programFolder(), QCoreApplication::applicationDirPath()));
+    ASSERT_FALSE(QFileInfo::exists(joinPath(programFolder(), QStringLiteral("Language/") + kPage)));
+    demarrerMontree();
+
+    f->activateWindow();
+    QApplication::processEvents();
+    QTest::keyClick(f.get(), Qt::Key_F1);
+    QApplication::processEvents();
+    EXPECT_TRUE(boites.messages().isEmpty()) << boites.messages().join(u'|').toStdString();
+    EXPECT_EQ(shell.opened, QStringList{aCote + u'/' + kPage});
 }
 
 // Pictures of the windows for the guide (VARDOLIN_SCREENSHOT_DIR/help), taken

@@ -10,6 +10,7 @@
 #include "platform/widgets/widget_interaction.h"
 #include "corbeille_temporaire.h"
 #include "test_support.h"
+#include "boites_modales.h"
 #include "bureau_enregistre.h"
 #include "fenetre_demarree.h"
 
@@ -17,10 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,21 +156,22 @@ struct SourisGrille : ::testing::Test, EtatFenetreInitial, BureauEnregistre {
 
 } // namespace
 
-TEST_F(SourisGrille, RightClickShowsTheSelectedRowsValuesNotTheRowUnderTheMouse)
+// A right click on a row outside the selection selects that row first: the
+// menu is that row's, with its values.
+TEST_F(SourisGrille, RightClickOnAnUnselectedRowSelectsItAndShowsItsValues)
 {
-    selectionner(2, 2);
+    QTest::mouseClick(grille.viewport(), Qt::LeftButton, {}, dansCellule(2, 0));
+    ASSERT_EQ(grille.Row(), 2);
     boites.menuChoices.push_back(-1);
     QTest::mouseClick(grille.viewport(), Qt::RightButton, {}, centreCellule(4, 1));
 
     const auto appels = boites.callsOf(Kind::PopupMenu);
     ASSERT_EQ(appels.size(), 1);
     const QStringList t = textes(appels.first().items);
-    ASSERT_EQ(t.size(), 5 + 1 + 1 + 1 + 3);
-    EXPECT_EQ(t.mid(5), QStringList({"-", "a.txt", "-", "  Title: Alpha", "  Comments: " + QString(100, u'x'),
-                                     "  Size: 100"}));
-    // The selection stays where it was.
-    EXPECT_EQ(grille.Row(), 2);
-    EXPECT_EQ(grille.RowSel(), 2);
+    EXPECT_EQ(t.mid(5), QStringList({"-", "d.txt", "-", "  Comments: none", "  Size: 2000"}));
+    EXPECT_EQ(grille.Row(), 4);
+    EXPECT_EQ(grille.RowSel(), 4);
+    EXPECT_EQ(grille.selectedRows(), QList<int>{4});
 }
 
 TEST_F(SourisGrille, PopupShowsFileDataAsPlainTextWithTheDefaultItemInBold)
@@ -550,6 +555,13 @@ TEST_F(SourisGrille, AClickOnARowNeverScrollsTheDocumentColumnOutOfView)
     QCoreApplication::processEvents();
     EXPECT_EQ(grille.columnViewportPosition(0), 0);
 
+    // A right click that selects another row leaves the view as it is too.
+    boites.menuChoices.push_back(-1);
+    QTest::mouseClick(grille.viewport(), Qt::RightButton, {}, dansCellule(2, 0));
+    QTest::qWait(QApplication::doubleClickInterval() + 400);
+    EXPECT_EQ(grille.Row(), 2);
+    EXPECT_EQ(grille.columnViewportPosition(0), 0);
+
     for (int ligne : {3, 1, 4}) {
         const int colonne = ligne == 4 ? entete->logicalIndexAt(grille.viewport()->width() - 5) : 0;
         SCOPED_TRACE(ligne);
@@ -568,4 +580,133 @@ TEST_F(SourisGrille, AClickOnARowNeverScrollsTheDocumentColumnOutOfView)
     grille.setFocus();
     QTest::keyClick(&grille, Qt::Key_Home);
     EXPECT_EQ(grille.columnViewportPosition(0), 0);
+}
+
+namespace {
+
+// The main window over a folder of three files that its own scan lists, with
+// the program's real popup menu and message boxes, answered as a user would,
+// and a trash of the test's own.
+struct MenuDeLigne : ::testing::Test, EtatFenetreInitial {
+    testsupport::ScopedProgramFolder programme;
+    testsupport::CorbeilleTemporaire corbeille;
+    QTemporaryDir racine;
+    QString dossier = racine.filePath(QStringLiteral("listed"));
+    RecordingShell bureau;
+    ScopedDesktopShell bureauInstalle{bureau};
+    BoitesModales boites;
+    std::unique_ptr<frmVardolinDocsOffice> f;
+    // The captions of the last popup menu shown, separators as "-".
+    QStringList menuVu;
+
+    void SetUp() override
+    {
+        for (const char* nom : {"budget.xls", "notes.txt", "rapport.doc"})
+            ASSERT_TRUE(testsupport::writeFile(dossier + u'/' + QLatin1String(nom), nom));
+        demarrerFenetre(f, dossier);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(f->gridFiles->Rows(), 4);
+    }
+    void TearDown() override { f.reset(); }
+
+    int ligne(const QString& nom) const
+    {
+        for (int r = 1; r < f->gridFiles->Rows(); ++r)
+            if (f->gridFiles->TextMatrix(r, 0) == nom)
+                return r;
+        return -1;
+    }
+    QPoint centre(int r) const
+    {
+        FlexGrid& grille = *f->gridFiles;
+        const QRect cellule = grille.visualRect(grille.gridModel()->index(r - 1, 0));
+        return QPoint(cellule.left() + 4, cellule.center().y());
+    }
+    void cliquer(int r, Qt::KeyboardModifiers touches = {})
+    {
+        QTest::mouseClick(f->gridFiles->viewport(), Qt::LeftButton, touches, centre(r));
+    }
+    // Right-clicks row r; once the popup menu shows, the item of this caption
+    // is clicked (none: Escape closes the menu).
+    void cliquerDroit(int r, const QString& item = QString())
+    {
+        menuVu.clear();
+        QTimer guet;
+        guet.setInterval(10);
+        QObject::connect(&guet, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            guet.stop();
+            QAction* choisie = nullptr;
+            for (QAction* a : menu->actions()) {
+                menuVu << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                if (!item.isEmpty() && a->text() == item)
+                    choisie = a;
+            }
+            QTimer::singleShot(0, menu, [menu, choisie] {
+                if (choisie)
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(choisie).center());
+                else
+                    QTest::keyClick(menu, Qt::Key_Escape);
+            });
+        });
+        guet.start();
+        QTest::mouseClick(f->gridFiles->viewport(), Qt::RightButton, {}, centre(r));
+        guet.stop();
+    }
+};
+
+} // namespace
+
+// The user selects budget.xls, right-clicks rapport.doc and picks Delete: the
+// question names rapport.doc, and rapport.doc is what goes to the trash.
+TEST_F(MenuDeLigne, RightClickOnAnotherRowActsOnThatRow)
+{
+    cliquer(ligne(QStringLiteral("budget.xls")));
+    ASSERT_EQ(f->gridFiles->selectedRows(), QList<int>{ligne(QStringLiteral("budget.xls"))});
+
+    const int rapport = ligne(QStringLiteral("rapport.doc"));
+    boites.repondre(QMessageBox::Yes);
+    cliquerDroit(rapport, TexteMain(27));
+
+    // The menu was that row's.
+    ASSERT_FALSE(menuVu.isEmpty()) << "no popup menu";
+    EXPECT_EQ(menuVu.mid(0, 7), QStringList({TexteMain(24), TexteMain(25), TexteMain(26), TexteMain(27),
+                                             TexteMain(28), "-", "rapport.doc"}));
+    ASSERT_EQ(boites.boites.size(), 1) << boites.textes().join(u'|').toStdString();
+    EXPECT_EQ(boites.boites.first().texte,
+              TexteMain(115).arg(nativepath::shown(joinPath(dossier, QStringLiteral("rapport.doc")))));
+    EXPECT_EQ(corbeille.noms(), QStringList{QStringLiteral("rapport.doc")});
+    EXPECT_TRUE(QFile::exists(joinPath(dossier, QStringLiteral("budget.xls"))));
+    EXPECT_FALSE(QFile::exists(joinPath(dossier, QStringLiteral("rapport.doc"))));
+    // The grid was listed again without it.
+    EXPECT_EQ(f->gridFiles->Rows(), 3);
+    EXPECT_EQ(ligne(QStringLiteral("rapport.doc")), -1);
+}
+
+// Inside a selection of several rows, a right click keeps the selection: the
+// menu shows the row under the mouse, and its actions act on every selected
+// row.
+TEST_F(MenuDeLigne, RightClickInsideASelectionOfSeveralRowsKeepsIt)
+{
+    cliquer(1);
+    cliquer(3, Qt::ShiftModifier);
+    ASSERT_EQ(f->gridFiles->selectedRows(), (QList<int>{1, 2, 3}));
+    const QString milieu = f->gridFiles->TextMatrix(2, 0);
+
+    cliquerDroit(2);
+    ASSERT_GE(menuVu.size(), 7) << "no popup menu";
+    EXPECT_EQ(menuVu[6], milieu);
+    EXPECT_EQ(f->gridFiles->selectedRows(), (QList<int>{1, 2, 3}));
+
+    // Delete asks for the three files; a No moves none of them.
+    boites.repondre(QMessageBox::No);
+    cliquerDroit(2, TexteMain(27));
+    ASSERT_EQ(boites.boites.size(), 1) << boites.textes().join(u'|').toStdString();
+    EXPECT_TRUE(boites.boites.first().texte.startsWith(TexteMain(116).arg(3) + u'\n'))
+        << boites.boites.first().texte.toStdString();
+    for (const char* nom : {"budget.xls", "notes.txt", "rapport.doc"})
+        EXPECT_TRUE(boites.boites.first().texte.contains(QLatin1String(nom))) << nom;
+    EXPECT_TRUE(corbeille.noms().isEmpty());
 }

@@ -4,7 +4,9 @@
 #include "platform/single_instance.h"
 #include "test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 TEST(ProgramFolder, EnvironmentNamesIt)
@@ -14,6 +16,26 @@ TEST(ProgramFolder, EnvironmentNamesIt)
     const QStringList languages = languageFolders();
     ASSERT_GE(languages.size(), 1);
     EXPECT_EQ(languages.first(), QDir::cleanPath(home.path()) + QStringLiteral("/Language"));
+}
+
+// Language files and the guide are looked for in the program folder, then
+// beside the program (what ships with it in a portable copy or the build
+// tree), then where it is installed; a folder that is two of these is looked
+// in once.
+TEST(ProgramFolder, LanguageFoldersAreTheProgramFolderBesideTheProgramAndTheInstalledOne)
+{
+    testsupport::ScopedProgramFolder home;
+    const QString aCote = QDir::cleanPath(QCoreApplication::applicationDirPath()) + QStringLiteral("/Language");
+    const QString installe = QDir::cleanPath(QStringLiteral(VARDOLIN_DATA_DIR "/Language"));
+    ASSERT_NE(aCote, installe);
+    EXPECT_EQ(languageFolders(),
+              QStringList({QDir::cleanPath(home.path()) + QStringLiteral("/Language"), aCote, installe}));
+
+    const QByteArray avant = qgetenv("VARDOLIN_HOME");
+    qputenv("VARDOLIN_HOME", QFile::encodeName(QCoreApplication::applicationDirPath()));
+    const QStringList memeDossier = languageFolders();
+    qputenv("VARDOLIN_HOME", avant);
+    EXPECT_EQ(memeDossier, QStringList({aCote, installe}));
 }
 
 TEST(ProgramFolder, EnvironmentFolderIsCreated)

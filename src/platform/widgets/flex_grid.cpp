@@ -806,19 +806,23 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(event);
             trackMouse(watched, me->position().toPoint());
+            // A press on the rows that may move the current row (the right
+            // button's handler may select the row under it) leaves the view
+            // where it is sideways.
+            if (!onHeader && (me->button() == Qt::LeftButton || me->button() == Qt::RightButton))
+                holdScrollX_ = true;
             if (me->button() == Qt::LeftButton) {
                 // A new click begins: a double click whose release went to a
                 // modal box opened by its handler has ended long ago.
                 releaseEndsDoubleClick_ = false;
-                if (!onHeader)
-                    holdScrollX_ = true;
                 headerCaptionPressed_ = onHeader && mouseCol_ >= 0
                                         && headerBorderAt(me->position().toPoint().x()) < 0;
                 headerPressedCol_ = headerCaptionPressed_ ? mouseCol_ : -1;
             }
             Q_EMIT gridMouseDown(me->button(), me->modifiers(), me->position().toPoint());
-            // The right button leaves the current row and the selection as
-            // they are: its menu is that of the selected rows.
+            // The view does not move the current row or the selection on a
+            // right press: the handler of gridMouseDown decides what its menu
+            // acts on.
             if (me->button() == Qt::RightButton)
                 return true;
             break;

@@ -1,0 +1,26 @@
+// The start of the toolkit on the display the environment names. When that
+// display is gone (an ssh session whose forwarding closed, a desktop session
+// that ended), the toolkit gives a fatal message and aborts, leaving a core;
+// the window says so instead, on standard error, and ends with status 1.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The displays the environment names, for a message: each of DISPLAY and
+// WAYLAND_DISPLAY with its value between double quotes, or "not set".
+QString namedDisplays();
+
+// While one lives, a fatal message of the toolkit (the one it gives when no
+// display can be opened) ends the program at once with status 1, after one
+// line on standard error that says the window cannot be shown and names the
+// displays; nothing the program keeps has been written by then. The toolkit's
+// other messages go where they went. One is built just before the application
+// object and goes once that object is built.
+class NoDisplayExit {
+public:
+    NoDisplayExit();
+    ~NoDisplayExit();
+    NoDisplayExit(const NoDisplayExit&) = delete;
+    NoDisplayExit& operator=(const NoDisplayExit&) = delete;
+};

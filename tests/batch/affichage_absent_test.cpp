@@ -1,0 +1,164 @@
+// The program started with displays that are gone: an ssh session whose
+// forwarding closed, a job started from a desktop session that has ended.
+// The batch mode shows no window and runs all the same, whatever the display
+// variables say; the window says that it cannot be shown and ends with
+// status 1, not with an abort.
+#include "test_support.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether an X server listens at display number n, at its socket in the
+// socket folder or at its name in the abstract namespace.
+bool serveurX(int n)
+{
+    const QByteArray chemin = "/tmp/.X11-unix/X" + QByteArray::number(n);
+    if (QFileInfo::exists(QString::fromLatin1(chemin)))
+        return true;
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (s < 0)
+        return true;
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    std::memcpy(adresse.sun_path + 1, chemin.constData(), std::size_t(chemin.size()));
+    const auto longueur = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(chemin.size()));
+    const bool repond = ::connect(s, reinterpret_cast<const sockaddr*>(&adresse), longueur) == 0;
+    ::close(s);
+    return repond;
+}
+
+// A display that no X server answers at (":99" may be a virtual server of
+// another run).
+QString affichageDisparu()
+{
+    for (int n = 4301; n < 4400; ++n)
+        if (!serveurX(n))
+            return QStringLiteral(":%1").arg(n);
+    return QString();
+}
+
+// Which display variables name a display that is gone.
+struct Affichages {
+    const char* nom;
+    bool x;       // DISPLAY
+    bool wayland; // WAYLAND_DISPLAY, a socket missing from the runtime folder
+    const char* plateforme = nullptr; // QT_QPA_PLATFORM, when set
+};
+
+class AffichageDisparu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(racine_.isValid());
+        x_ = affichageDisparu();
+        ASSERT_FALSE(x_.isEmpty()) << "every display from :4301 to :4399 answers";
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"));
+        ASSERT_FALSE(QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/wayland-gone")));
+        ASSERT_TRUE(testsupport::writeFile(racine_.filePath(QStringLiteral("docs/a.txt")), "a"));
+        ASSERT_TRUE(QDir().mkpath(racine_.filePath(QStringLiteral("out"))));
+    }
+
+    struct Fin {
+        bool normale = false; // ended by itself, not by a signal
+        int statut = -1;
+        QByteArray erreurs;   // standard error
+    };
+
+    Fin lancer(const Affichages& a, const QStringList& arguments, const QString& programme)
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+            e.remove(QString::fromLatin1(variable));
+        if (a.x)
+            e.insert(QStringLiteral("DISPLAY"), x_);
+        if (a.wayland)
+            e.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-gone"));
+        if (a.plateforme)
+            e.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(a.plateforme));
+        e.insert(QStringLiteral("VARDOLIN_HOME"), programme);
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.start(QStringLiteral(VARDOLIN_BINARY), arguments);
+        Fin fin;
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return fin;
+        }
+        fin.normale = p.exitStatus() == QProcess::NormalExit;
+        fin.statut = p.exitCode();
+        fin.erreurs = p.readAllStandardError();
+        return fin;
+    }
+
+    QTemporaryDir racine_;
+    QString x_;
+};
+
+} // namespace
+
+TEST_F(AffichageDisparu, TheBatchModeExportsWhateverTheDisplayVariablesSay)
+{
+    const Affichages cas[] = {
+        {"DISPLAY gone", true, false},
+        {"WAYLAND_DISPLAY gone", false, true},
+        {"both gone", true, true},
+        {"DISPLAY gone, the X platform asked for", true, false, "xcb"},
+    };
+    int n = 0;
+    for (const Affichages& a : cas) {
+        SCOPED_TRACE(a.nom);
+        const QString programme = racine_.filePath(QStringLiteral("prog%1").arg(++n));
+        const QString sortie = racine_.filePath(QStringLiteral("out/export%1.xml").arg(n));
+        const Fin fin = lancer(a, {QStringLiteral("-d"), racine_.filePath(QStringLiteral("docs")), QStringLiteral("-x"), sortie},
+                               programme);
+        EXPECT_TRUE(fin.normale) << fin.erreurs.constData();
+        EXPECT_EQ(fin.statut, 0) << fin.erreurs.constData();
+        const QByteArray xml = testsupport::readFile(sortie);
+        EXPECT_TRUE(xml.startsWith("<?xml")) << xml.left(200).constData();
+        EXPECT_TRUE(xml.contains("a.txt")) << xml.constData();
+        EXPECT_TRUE(testsupport::readFile(programme + QStringLiteral("/Vardolin Log.htm")).trimmed().endsWith("</html>"));
+    }
+}
+
+TEST_F(AffichageDisparu, TheWindowSaysItCannotBeShownAndEndsWithStatusOne)
+{
+    struct Cas {
+        Affichages affichages;
+        QString nommes; // how the message names the displays
+    };
+    const Cas cas[] = {
+        {{"DISPLAY gone", true, false}, QStringLiteral("DISPLAY \"%1\", WAYLAND_DISPLAY not set")},
+        {{"WAYLAND_DISPLAY gone", false, true}, QStringLiteral("DISPLAY not set, WAYLAND_DISPLAY \"wayland-gone\"")},
+        {{"both gone", true, true}, QStringLiteral("DISPLAY \"%1\", WAYLAND_DISPLAY \"wayland-gone\"")},
+        {{"none named", false, false}, QStringLiteral("DISPLAY not set, WAYLAND_DISPLAY not set")},
+    };
+    int n = 0;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.affichages.nom);
+        const QString programme = racine_.filePath(QStringLiteral("fenetre%1").arg(++n));
+        const Fin fin = lancer(c.affichages, {}, programme);
+        EXPECT_TRUE(fin.normale) << "ended by a signal: " << fin.erreurs.constData();
+        EXPECT_EQ(fin.statut, 1) << fin.erreurs.constData();
+        const QString attendu = QStringLiteral("vardolin: the window cannot be shown: no display could be opened (")
+                                + c.nommes.arg(x_) + QStringLiteral(")\n");
+        EXPECT_TRUE(QString::fromUtf8(fin.erreurs).endsWith(attendu)) << fin.erreurs.constData();
+        // It ended before it wrote anything.
+        EXPECT_TRUE(testsupport::filesUnder(programme).isEmpty())
+            << testsupport::filesUnder(programme).join(u' ').toStdString();
+    }
+}

@@ -806,15 +806,12 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(event);
             trackMouse(watched, me->position().toPoint());
-            // A press on the rows that may move the current row (the right
-            // button's handler may select the row under it) leaves the view
-            // where it is sideways.
-            if (!onHeader && (me->button() == Qt::LeftButton || me->button() == Qt::RightButton))
-                holdScrollX_ = true;
             if (me->button() == Qt::LeftButton) {
                 // A new click begins: a double click whose release went to a
                 // modal box opened by its handler has ended long ago.
                 releaseEndsDoubleClick_ = false;
+                if (!onHeader)
+                    holdScrollX_ = true;
                 headerCaptionPressed_ = onHeader && mouseCol_ >= 0
                                         && headerBorderAt(me->position().toPoint().x()) < 0;
                 headerPressedCol_ = headerCaptionPressed_ ? mouseCol_ : -1;

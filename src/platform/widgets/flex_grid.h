@@ -121,10 +121,11 @@ private:
 
 // The grid widget. Event signals carry the grid's own terms; gridMouseDown
 // is emitted before the view moves the current row (the view never moves it
-// on a right-button press: the signal's handler may), gridClick on the release of the left button. On the header
-// row a click is a press and a release on one caption: the press and release
-// that drag a column border, or double-click it, are no click. Tab and
-// Shift+Tab move between the window's controls, not between cells.
+// on a right-button press: the signal's handler may), gridClick on the
+// release of the left button. On the header row a click is a press and a
+// release on one caption: the press and release that drag a column border,
+// or double-click it, are no click. Tab and Shift+Tab move between the
+// window's controls, not between cells.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:

@@ -2,8 +2,9 @@
 // double click opens the file (or shows its properties), Delete moves the
 // selected files to the trash, the right button shows the popup menu of the
 // row under it with its metadata (selecting that row first when it is not
-// selected), and a cell too narrow for its text shows the text as a tooltip. The decisions are plain functions over the grid so tests call them
-// without a display.
+// selected), and a cell too narrow for its text shows the text as a tooltip.
+// The decisions are plain functions over the grid so tests call them without
+// a display.
 #pragma once
 
 #include "mainwindow/actions_fichiers.h"

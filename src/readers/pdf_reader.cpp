@@ -5,6 +5,7 @@
 #include "readers/pdf_streams.h"
 #include "readers/pdf_tokens.h"
 
+#include <array>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -155,6 +156,7 @@ private:
     bool lookUp(std::vector<Lookup>& objects);
     qint64 objectEnd(qint64 from) const { return from + qMin<qint64>(dataEnd() - from, objectLimit_); }
     std::optional<qint64> numberBefore(qint64 offset) const;
+    std::array<qint64, 2> headerStarts(qint64 offset, std::optional<qint64> before) const;
     qint64 sectionAt(qint64 offset);
     void sayIfCut(const Tokenizer& t);
     template <typename Read>
@@ -224,10 +226,9 @@ StartXref PdfScan::startXref()
 // "endobj" of the object before it or a "%%EOF" with no line end): the
 // tokens are read from the offset on, and the bytes before it never join
 // them. An offset one byte past the start of the header's number is still
-// read, as objects have always been: when the header at the offset is not
-// the object's, it is read again from the byte before, if a number begins
-// there (a digit after white space or at the file's start). Nothing when
-// none does.
+// read, as objects have always been: a number that begins at the byte
+// before (a digit after white space or at the file's start) is read from
+// there. Nothing when none begins there.
 std::optional<qint64> PdfScan::numberBefore(qint64 offset) const
 {
     if (offset <= 0 || !isDigit(byte(offset - 1)))
@@ -235,6 +236,19 @@ std::optional<qint64> PdfScan::numberBefore(qint64 offset) const
     if (offset > 1 && !pdfsyntax::isWhiteSpace(byte(offset - 2)))
         return std::nullopt;
     return offset - 1;
+}
+
+// Where the header of the object at `offset` is looked for, in turn (-1
+// for no second place): inside a number (a digit at the offset, and the
+// number beginning at the byte before), from the number's start only;
+// otherwise at the offset, then from a number that begins at the byte
+// before. A header is never read from inside a number's digits, so that an
+// offset into "12 0 obj" is not taken for object 2.
+std::array<qint64, 2> PdfScan::headerStarts(qint64 offset, std::optional<qint64> before) const
+{
+    if (before && isDigit(byte(offset)))
+        return {*before, -1};
+    return {offset, before.value_or(-1)};
 }
 
 // Where the section that an offset ("startxref", "/Prev", "/XRefStm") names
@@ -587,11 +601,11 @@ const QByteArray* PdfScan::objectStream(qint64 number, pdfstreams::StreamDiction
     const std::optional<qint64> before = numberBefore(l.offset);
     const qint64 from = before.value_or(l.offset);
     Tokenizer t(w_, from, objectEnd(from), 256);
-    t.seek(l.offset);
-    auto dictionary = pdfstreams::readStreamObject(t, l.ref);
-    if (!dictionary && before) {
-        t.seek(*before);
-        dictionary = pdfstreams::readStreamObject(t, l.ref);
+    std::optional<pdfstreams::StreamDictionary> dictionary;
+    for (const qint64 at : headerStarts(l.offset, before)) {
+        t.seek(at);
+        if (at >= 0 && (dictionary = pdfstreams::readStreamObject(t, l.ref)))
+            break;
     }
     if (!dictionary || dictionary->type != "ObjStm")
         return nullptr;
@@ -642,7 +656,8 @@ bool PdfScan::withObject(const Lookup& l, Read read)
         const auto generation = pdfsyntax::integerOf(t.bytes(g));
         return number && *number == l.ref.number && generation && *generation == l.ref.generation;
     };
-    if (!header(l.offset) && !(before && header(*before)))
+    const auto starts = headerStarts(l.offset, before);
+    if (!header(starts[0]) && !(starts[1] >= 0 && header(starts[1])))
         return false;
     read(t);
     sayIfCut(t);

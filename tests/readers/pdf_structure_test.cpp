@@ -354,7 +354,7 @@ enum class Pdfinfo {
     Same,           // the same values
     OtherPageCount, // the same text values; it counts the pages its own way
     Refuses,        // it reports an error and shows nothing
-    Stricter,       // it misses an object its entry points inside of
+    Stricter,       // it takes no object from an entry that points inside a header
 };
 
 struct Case {
@@ -643,13 +643,19 @@ Case sectionsAfterWhiteSpace(const char* name, const QByteArray& lead, bool stre
 }
 
 // An entry one byte past the start of its header's number ("12 0 obj"
-// pointed at its "2"): the object is read from the number's start.
-Case entryInsideTheNumber()
+// pointed at its "2"): the object is read from the number's start. An
+// entry of object 2 pointed there leads to object 12, not to 2.
+Case entryInsideTheNumber(bool ofAnotherObject)
 {
     Sections s;
     documentObjects(s, "");
     const qsizetype at = s.bytes().size();
     s.object(12, "<< /Title (Two digits) /Author (Late entry) >>");
+    if (ofAnotherObject) {
+        s.entryAt(2, at + 1);
+        s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R >>\n");
+        return {"entry inside another object's number", s.bytes(), {kUnset, kUnset, "2"}, Pdfinfo::Stricter};
+    }
     s.entryAt(12, at + 1);
     s.section("\n<< /Size 30 /Root 1 0 R /Info 12 0 R >>\n");
     return {"entry one byte into the header's number", s.bytes(), {"Two digits", "Late entry", "2"}, Pdfinfo::Stricter};
@@ -757,7 +763,8 @@ std::vector<Case> streamCases()
         sectionsAfterWhiteSpace("startxref and Prev at a line end", "\n", false),
         sectionsAfterWhiteSpace("startxref and Prev at blanks and line ends", "  \r\n\t\n", false),
         sectionsAfterWhiteSpace("stream sections after white space", " \r\n", true),
-        entryInsideTheNumber(),
+        entryInsideTheNumber(false),
+        entryInsideTheNumber(true),
         headerMismatch("info at the line end before another object"),
         headerMismatch("info one byte into another object's header"),
         streamAlone("filter null", filtered("null", false, 1)),

@@ -293,7 +293,7 @@ bool StreamData::moreOfRow()
 {
     if (row_.size() == rowBytes_) {
         previous_.swap(row_);
-        row_.clear();
+        row_.resize(0); // its memory kept for the next row
         rowPos_ = 0;
         tag_ = -1;
     }

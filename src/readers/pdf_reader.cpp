@@ -239,15 +239,15 @@ std::optional<qint64> PdfScan::numberBefore(qint64 offset) const
 }
 
 // Where the header of the object at `offset` is looked for, in turn (-1
-// for no second place): inside a number (a digit at the offset, and the
-// number beginning at the byte before), from the number's start only;
-// otherwise at the offset, then from a number that begins at the byte
-// before. A header is never read from inside a number's digits, so that an
-// offset into "12 0 obj" is not taken for object 2.
+// for no place): inside a number (a digit at the offset and at the byte
+// before), from the number's start only when it is that byte, else
+// nowhere; otherwise at the offset, then from a number that begins at the
+// byte before. A header is never read from inside a number's digits, so
+// that an offset into "12 0 obj" or "112 0 obj" is not taken for object 2.
 std::array<qint64, 2> PdfScan::headerStarts(qint64 offset, std::optional<qint64> before) const
 {
-    if (before && isDigit(byte(offset)))
-        return {*before, -1};
+    if (offset > 0 && isDigit(byte(offset - 1)) && isDigit(byte(offset)))
+        return {before.value_or(-1), -1};
     return {offset, before.value_or(-1)};
 }
 
@@ -657,7 +657,7 @@ bool PdfScan::withObject(const Lookup& l, Read read)
         return number && *number == l.ref.number && generation && *generation == l.ref.generation;
     };
     const auto starts = headerStarts(l.offset, before);
-    if (!header(starts[0]) && !(starts[1] >= 0 && header(starts[1])))
+    if (!(starts[0] >= 0 && header(starts[0])) && !(starts[1] >= 0 && header(starts[1])))
         return false;
     read(t);
     sayIfCut(t);

@@ -644,20 +644,24 @@ Case sectionsAfterWhiteSpace(const char* name, const QByteArray& lead, bool stre
 
 // An entry one byte past the start of its header's number ("12 0 obj"
 // pointed at its "2"): the object is read from the number's start. An
-// entry of object 2 pointed there leads to object 12, not to 2.
-Case entryInsideTheNumber(bool ofAnotherObject)
+// entry of object 2 pointed there, or at the last digit of "112 0 obj",
+// leads to object 12 or 112, not to 2.
+Case entryInsideTheNumber(int ofAnotherObject)
 {
     Sections s;
     documentObjects(s, "");
     const qsizetype at = s.bytes().size();
     s.object(12, "<< /Title (Two digits) /Author (Late entry) >>");
+    const qsizetype at112 = s.bytes().size();
+    s.object(112, "<< /Title (Three digits) >>");
     if (ofAnotherObject) {
-        s.entryAt(2, at + 1);
-        s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R >>\n");
-        return {"entry inside another object's number", s.bytes(), {kUnset, kUnset, "2"}, Pdfinfo::Stricter};
+        s.entryAt(2, ofAnotherObject == 12 ? at + 1 : at112 + 2);
+        s.section("\n<< /Size 200 /Root 1 0 R /Info 2 0 R >>\n");
+        return {ofAnotherObject == 12 ? "entry inside the number of object 12" : "entry inside the number of object 112",
+                s.bytes(), {kUnset, kUnset, "2"}, Pdfinfo::Stricter};
     }
     s.entryAt(12, at + 1);
-    s.section("\n<< /Size 30 /Root 1 0 R /Info 12 0 R >>\n");
+    s.section("\n<< /Size 200 /Root 1 0 R /Info 12 0 R >>\n");
     return {"entry one byte into the header's number", s.bytes(), {"Two digits", "Late entry", "2"}, Pdfinfo::Stricter};
 }
 
@@ -763,8 +767,9 @@ std::vector<Case> streamCases()
         sectionsAfterWhiteSpace("startxref and Prev at a line end", "\n", false),
         sectionsAfterWhiteSpace("startxref and Prev at blanks and line ends", "  \r\n\t\n", false),
         sectionsAfterWhiteSpace("stream sections after white space", " \r\n", true),
-        entryInsideTheNumber(false),
-        entryInsideTheNumber(true),
+        entryInsideTheNumber(0),
+        entryInsideTheNumber(12),
+        entryInsideTheNumber(112),
         headerMismatch("info at the line end before another object"),
         headerMismatch("info one byte into another object's header"),
         streamAlone("filter null", filtered("null", false, 1)),

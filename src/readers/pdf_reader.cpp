@@ -5,6 +5,7 @@
 #include "readers/pdf_streams.h"
 #include "readers/pdf_tokens.h"
 
+#include <array>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -154,10 +155,9 @@ private:
     Chain walkChain(std::vector<Lookup>* wanted, Visit visit);
     bool lookUp(std::vector<Lookup>& objects);
     qint64 objectEnd(qint64 from) const { return from + qMin<qint64>(dataEnd() - from, objectLimit_); }
-    // Where the reading of the object at a table's offset starts: the byte
-    // before it, as objects have always been read, so that an offset one
-    // byte past the header's start still finds the header.
-    static qint64 objectFrom(qint64 offset) { return offset > 0 ? offset - 1 : 0; }
+    std::optional<qint64> numberBefore(qint64 offset) const;
+    std::array<qint64, 2> headerStarts(qint64 offset, std::optional<qint64> before) const;
+    qint64 sectionAt(qint64 offset);
     void sayIfCut(const Tokenizer& t);
     template <typename Read>
     bool withObject(const Lookup& l, Read read);
@@ -218,6 +218,50 @@ StartXref PdfScan::startXref()
     if (n.kind == pdfsyntax::TokenKind::Integer && t.at(n.from) != '-')
         k.offset = readOffset(w_, t.at(n.from) == '+' ? n.from + 1 : n.from, n.to);
     return k;
+}
+
+// Where an object's header is read when it is not at its table's offset.
+// Writers put the header "n g obj" at the offset, or after white space or a
+// comment there (an offset at the line end before the header, after the
+// "endobj" of the object before it or a "%%EOF" with no line end): the
+// tokens are read from the offset on, and the bytes before it never join
+// them. An offset one byte past the start of the header's number is still
+// read, as objects have always been: a number that begins at the byte
+// before (a digit after white space or at the file's start) is read from
+// there. Nothing when none begins there.
+std::optional<qint64> PdfScan::numberBefore(qint64 offset) const
+{
+    if (offset <= 0 || !isDigit(byte(offset - 1)))
+        return std::nullopt;
+    if (offset > 1 && !pdfsyntax::isWhiteSpace(byte(offset - 2)))
+        return std::nullopt;
+    return offset - 1;
+}
+
+// Where the header of the object at `offset` is looked for, in turn (-1
+// for no place): inside a number (a digit at the offset and at the byte
+// before), from the number's start only when it is that byte, else
+// nowhere; otherwise at the offset, then from a number that begins at the
+// byte before. A header is never read from inside a number's digits, so
+// that an offset into "12 0 obj" or "112 0 obj" is not taken for object 2.
+std::array<qint64, 2> PdfScan::headerStarts(qint64 offset, std::optional<qint64> before) const
+{
+    if (offset > 0 && isDigit(byte(offset - 1)) && isDigit(byte(offset)))
+        return {before.value_or(-1), -1};
+    return {offset, before.value_or(-1)};
+}
+
+// Where the section that an offset ("startxref", "/Prev", "/XRefStm") names
+// begins: the offset past the white space there, as PDF readers find the
+// keyword "xref" or a cross-reference stream's header. The white space
+// stepped over is taken from the walk's budget.
+qint64 PdfScan::sectionAt(qint64 offset)
+{
+    if (offset < 0 || offset >= dataEnd())
+        return offset;
+    const qint64 past = w_.findIf([](char c) { return !pdfsyntax::isWhiteSpace(c); }, offset, dataEnd());
+    budget_ -= past - offset;
+    return past;
 }
 
 // The encryption flag of a file whose "startxref" names no table: the
@@ -477,9 +521,12 @@ Chain PdfScan::walkChain(std::vector<Lookup>* wanted, Visit visit)
     bool newest = true;
     while (true) {
         Trailer t;
-        if (at(x, "xref")) {
+        const qint64 section = sectionAt(x);
+        if (budget_ < 0)
+            return Chain::Stop;
+        if (at(section, "xref")) {
             qint64 trailerAt = -1;
-            const Walk walk = walkTable(x, wanted, trailerAt);
+            const Walk walk = walkTable(section, wanted, trailerAt);
             if (walk == Walk::Stop)
                 return Chain::Stop;
             if (walk != Walk::Trailer)
@@ -491,11 +538,11 @@ Chain PdfScan::walkChain(std::vector<Lookup>* wanted, Visit visit)
             // (PDF Reference 3.4.7).
             if (wanted && t.xrefStream) {
                 Trailer ignored;
-                if (streamSection(*t.xrefStream, wanted, ignored) == StreamSection::Cut)
+                if (streamSection(sectionAt(*t.xrefStream), wanted, ignored) == StreamSection::Cut)
                     return Chain::Done;
             }
         } else {
-            const StreamSection stream = streamSection(x, wanted, t);
+            const StreamSection stream = streamSection(section, wanted, t);
             if (stream == StreamSection::NotAStream)
                 return newest ? Chain::NotATable : Chain::Done;
             if (stream == StreamSection::Cut)
@@ -551,9 +598,15 @@ const QByteArray* PdfScan::objectStream(qint64 number, pdfstreams::StreamDiction
     const Lookup& l = stream.front();
     if (!l.found || l.stream >= 0 || l.offset < 0 || l.offset >= dataEnd())
         return nullptr;
-    const qint64 from = objectFrom(l.offset);
+    const std::optional<qint64> before = numberBefore(l.offset);
+    const qint64 from = before.value_or(l.offset);
     Tokenizer t(w_, from, objectEnd(from), 256);
-    const auto dictionary = pdfstreams::readStreamObject(t, l.ref);
+    std::optional<pdfstreams::StreamDictionary> dictionary;
+    for (const qint64 at : headerStarts(l.offset, before)) {
+        t.seek(at);
+        if (at >= 0 && (dictionary = pdfstreams::readStreamObject(t, l.ref)))
+            break;
+    }
     if (!dictionary || dictionary->type != "ObjStm")
         return nullptr;
     streamNumber_ = number;
@@ -588,16 +641,23 @@ bool PdfScan::withObject(const Lookup& l, Read read)
     }
     if (l.offset < 0 || l.offset >= dataEnd())
         return false;
-    const qint64 from = objectFrom(l.offset);
+    const std::optional<qint64> before = numberBefore(l.offset);
+    const qint64 from = before.value_or(l.offset);
     Tokenizer t(w_, from, objectEnd(from), textCap_);
-    const pdfsyntax::Token n = t.next();
-    const pdfsyntax::Token g = t.next();
-    const pdfsyntax::Token obj = t.next();
-    if (n.kind != pdfsyntax::TokenKind::Integer || g.kind != pdfsyntax::TokenKind::Integer || !t.isKeyword(obj, "obj"))
-        return false;
-    const auto number = pdfsyntax::integerOf(t.bytes(n));
-    const auto generation = pdfsyntax::integerOf(t.bytes(g));
-    if (!number || *number != l.ref.number || !generation || *generation != l.ref.generation)
+    const auto header = [&](qint64 at) {
+        t.restore(at, false);
+        const pdfsyntax::Token n = t.next();
+        const pdfsyntax::Token g = t.next();
+        const pdfsyntax::Token obj = t.next();
+        if (n.kind != pdfsyntax::TokenKind::Integer || g.kind != pdfsyntax::TokenKind::Integer
+            || !t.isKeyword(obj, "obj"))
+            return false;
+        const auto number = pdfsyntax::integerOf(t.bytes(n));
+        const auto generation = pdfsyntax::integerOf(t.bytes(g));
+        return number && *number == l.ref.number && generation && *generation == l.ref.generation;
+    };
+    const auto starts = headerStarts(l.offset, before);
+    if (!(starts[0] >= 0 && header(starts[0])) && !(starts[1] >= 0 && header(starts[1])))
         return false;
     read(t);
     sayIfCut(t);

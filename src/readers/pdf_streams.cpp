@@ -43,6 +43,13 @@ bool readIntegers(Tokenizer& t, std::vector<qint64>& out)
     }
 }
 
+// The filter a name names: FlateDecode, by its full name or its
+// abbreviation (PDF Reference 4.8.6, table 4.44), is the one decoded here.
+StreamDictionary::Filter filterNamed(const QByteArray& name)
+{
+    return name == "FlateDecode" || name == "Fl" ? StreamDictionary::Filter::Flate : StreamDictionary::Filter::Other;
+}
+
 // The entries of the decode parameters' dictionary whose "<<" is next
 // (PDF Reference 3.3, table 3.7).
 void readDecodeParameters(Tokenizer& t, StreamDictionary& d)
@@ -122,8 +129,7 @@ std::optional<StreamDictionary> readStreamObject(Tokenizer& t, const std::option
             int filters = 0;
             while (t.peek().kind == TokenKind::Name) {
                 const Value v = pdfsyntax::readValue(t);
-                d.filter = ++filters == 1 && v.bytes == "FlateDecode" ? StreamDictionary::Filter::Flate
-                                                                     : StreamDictionary::Filter::Other;
+                d.filter = ++filters == 1 ? filterNamed(v.bytes) : StreamDictionary::Filter::Other;
             }
             if (t.next().kind != TokenKind::ArrayClose)
                 return std::nullopt;
@@ -135,8 +141,12 @@ std::optional<StreamDictionary> readStreamObject(Tokenizer& t, const std::option
         if (name == "Type" && v.kind == Value::Kind::Name) {
             d.type = v.bytes;
         } else if (name == "Filter") {
-            d.filter = v.kind == Value::Kind::Name && v.bytes == "FlateDecode" ? StreamDictionary::Filter::Flate
-                                                                               : StreamDictionary::Filter::Other;
+            // The null object stands for no filter, as for an entry left out
+            // (PDF Reference 3.2.8).
+            const bool none = v.kind == Value::Kind::Keyword && v.bytes == "null";
+            d.filter = none ? StreamDictionary::Filter::None
+                       : v.kind == Value::Kind::Name ? filterNamed(v.bytes)
+                                                     : StreamDictionary::Filter::Other;
         } else if (name == "Info" || name == "Root") {
             std::optional<pdfsyntax::ObjectRef>& slot = name == "Info" ? d.info : d.root;
             if (v.kind == Value::Kind::Integer)
@@ -184,7 +194,7 @@ StreamData::StreamData(ByteWindow& w, const StreamDictionary& d, qint64 end, qin
     : w_(w), bound_(bound)
 {
     end = qMin<qint64>(end, w.size());
-    inPos_ = d.dataFrom;
+    inStart_ = inPos_ = d.dataFrom;
     inEnd_ = end;
     if (d.dataFrom < 0 || d.dataFrom > end) {
         usable_ = false;
@@ -203,21 +213,26 @@ StreamData::StreamData(ByteWindow& w, const StreamDictionary& d, qint64 end, qin
         usable_ = inflater_->open;
     }
     // The predictors (PDF Reference 3.3.3, table 3.8): 1 none, 10 to 15 the
-    // PNG ones, a tag byte before each row choosing the row's own.
-    if (d.predictor >= 10 && d.predictor <= 15) {
+    // PNG ones, a tag byte before each row choosing the row's own, 2 the
+    // TIFF one, read here for components of 8 bits.
+    const bool png = d.predictor >= 10 && d.predictor <= 15;
+    if (png || d.predictor == 2) {
         if (d.columns < 1 || d.columns > (1 << 20) || d.colors < 1 || d.colors > 32
             || (d.bitsPerComponent != 1 && d.bitsPerComponent != 2 && d.bitsPerComponent != 4
-                && d.bitsPerComponent != 8 && d.bitsPerComponent != 16)) {
+                && d.bitsPerComponent != 8 && d.bitsPerComponent != 16)
+            || (!png && d.bitsPerComponent != 8)) {
             usable_ = false;
             return;
         }
-        png_ = true;
+        predictor_ = png ? Predictor::Png : Predictor::Tiff;
         const qint64 bits = d.colors * d.bitsPerComponent;
         pixelBytes_ = qsizetype(qMax<qint64>(1, bits / 8));
-        rowBytes_ = qsizetype((bits * d.columns + 7) / 8);
-        row_ = QByteArray(rowBytes_ + 1, '\0');
-        previous_ = QByteArray(rowBytes_, '\0');
-        rowPos_ = rowBytes_;
+        rowBytes_ = (bits * d.columns + 7) / 8;
+        // A row longer than all the caller may take is never given whole:
+        // no stream of the file's structure has one, and its data are not
+        // decoded.
+        if (rowBytes_ > bound_)
+            usable_ = false;
     } else if (d.predictor != 1) {
         usable_ = false;
     }
@@ -269,55 +284,91 @@ qsizetype StreamData::filtered(char* out, qsizetype n)
     return got;
 }
 
-// The next row of a predicted stream, undone, into row_ (from index 1).
-bool StreamData::nextRow()
+// More of the current row of a predicted stream, undone into row_: its
+// PNG tag first, then the bytes the filter gives, up to 64 KiB at a time,
+// so that the row takes memory as its data come, not as its size says. A
+// row whose data are done starts the next. False at the end of the data or
+// on damaged data.
+bool StreamData::moreOfRow()
 {
-    qsizetype have = 0;
-    while (have < row_.size()) {
-        const qsizetype got = filtered(row_.data() + have, row_.size() - have);
-        if (got == 0)
-            return false;
-        have += got;
+    if (row_.size() == rowBytes_) {
+        previous_.swap(row_);
+        row_.resize(0); // its memory kept for the next row
+        rowPos_ = 0;
+        tag_ = -1;
     }
-    unsigned char* r = reinterpret_cast<unsigned char*>(row_.data()) + 1;
-    const unsigned char* up = reinterpret_cast<const unsigned char*>(previous_.constData());
-    const qsizetype bpp = pixelBytes_;
-    switch (static_cast<unsigned char>(row_[0])) {
-    case 0: // None
-        break;
-    case 1: // Sub
-        for (qsizetype i = bpp; i < rowBytes_; ++i)
-            r[i] = static_cast<unsigned char>(r[i] + r[i - bpp]);
-        break;
-    case 2: // Up
-        for (qsizetype i = 0; i < rowBytes_; ++i)
-            r[i] = static_cast<unsigned char>(r[i] + up[i]);
-        break;
-    case 3: // Average
-        for (qsizetype i = 0; i < rowBytes_; ++i) {
-            const int left = i >= bpp ? r[i - bpp] : 0;
-            r[i] = static_cast<unsigned char>(r[i] + (left + up[i]) / 2);
+    if (predictor_ == Predictor::Tiff) {
+        tag_ = 1; // each byte less the byte of the same component before it
+    } else if (tag_ < 0) {
+        char tag = 0;
+        if (filtered(&tag, 1) == 0)
+            return false;
+        tag_ = static_cast<unsigned char>(tag);
+        if (tag_ > 4) { // no such predictor: damaged data
+            usable_ = false;
+            return false;
         }
-        break;
-    case 4: // Paeth
-        for (qsizetype i = 0; i < rowBytes_; ++i) {
-            const int a = i >= bpp ? r[i - bpp] : 0;
-            const int b = up[i];
-            const int c = i >= bpp ? up[i - bpp] : 0;
+    }
+    char piece[1 << 16];
+    const qsizetype got = filtered(piece, qsizetype(qMin<qint64>(sizeof piece, rowBytes_ - row_.size())));
+    if (got == 0)
+        return false;
+    const qsizetype from = row_.size();
+    row_.append(piece, got);
+    unsigned char* r = reinterpret_cast<unsigned char*>(row_.data());
+    const unsigned char* up = reinterpret_cast<const unsigned char*>(previous_.constData());
+    const bool above = !previous_.isEmpty(); // the first row's row above is zeros
+    const qsizetype bpp = pixelBytes_;
+    for (qsizetype i = from; i < from + got; ++i) {
+        const int x = static_cast<unsigned char>(piece[i - from]);
+        const int a = i >= bpp ? r[i - bpp] : 0;
+        const int b = above ? up[i] : 0;
+        const int c = above && i >= bpp ? up[i - bpp] : 0;
+        int guess = 0;
+        switch (tag_) {
+        case 1: // Sub
+            guess = a;
+            break;
+        case 2: // Up
+            guess = b;
+            break;
+        case 3: // Average
+            guess = (a + b) / 2;
+            break;
+        case 4: { // Paeth
             const int p = a + b - c;
             const int pa = std::abs(p - a);
             const int pb = std::abs(p - b);
             const int pc = std::abs(p - c);
-            r[i] = static_cast<unsigned char>(r[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+            guess = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            break;
         }
-        break;
-    default: // no such predictor: damaged data
-        usable_ = false;
-        return false;
+        default: // None
+            break;
+        }
+        r[i] = static_cast<unsigned char>(x + guess);
     }
-    std::copy(r, r + rowBytes_, reinterpret_cast<unsigned char*>(previous_.data()));
-    rowPos_ = 0;
     return true;
+}
+
+// Up to n bytes of the stream, its predictor undone; 0 at the end.
+qsizetype StreamData::predicted(char* out, qsizetype n)
+{
+    if (predictor_ == Predictor::None)
+        return filtered(out, n);
+    if (!usable_)
+        return 0;
+    // A row is given once whole, as PDF readers undo predictors.
+    if (rowPos_ == row_.size() || row_.size() < rowBytes_) {
+        do {
+            if (!moreOfRow())
+                return 0;
+        } while (row_.size() < rowBytes_);
+    }
+    const qsizetype got = qMin(n, row_.size() - rowPos_);
+    std::copy(row_.constData() + rowPos_, row_.constData() + rowPos_ + got, out);
+    rowPos_ += got;
+    return got;
 }
 
 bool StreamData::read(char* out, qsizetype n)
@@ -326,18 +377,9 @@ bool StreamData::read(char* out, qsizetype n)
         return false;
     qsizetype done = 0;
     while (done < n) {
-        qsizetype got = 0;
-        if (png_) {
-            if (rowPos_ == rowBytes_ && !nextRow())
-                return false;
-            got = qMin(n - done, rowBytes_ - rowPos_);
-            std::copy(previous_.constData() + rowPos_, previous_.constData() + rowPos_ + got, out + done);
-            rowPos_ += got;
-        } else {
-            got = filtered(out + done, n - done);
-            if (got == 0)
-                return false;
-        }
+        const qsizetype got = predicted(out + done, n - done);
+        if (got == 0)
+            return false;
         done += got;
         given_ += got;
     }
@@ -350,19 +392,9 @@ qsizetype StreamData::readSome(QByteArray& out, qsizetype n)
     qsizetype done = 0;
     char piece[4096];
     while (done < n) {
-        const qsizetype want = qMin<qsizetype>(sizeof piece, n - done);
-        qsizetype got = 0;
-        if (png_) {
-            if (rowPos_ == rowBytes_ && !nextRow())
-                break;
-            got = qMin(want, rowBytes_ - rowPos_);
-            std::copy(previous_.constData() + rowPos_, previous_.constData() + rowPos_ + got, piece);
-            rowPos_ += got;
-        } else {
-            got = filtered(piece, want);
-            if (got == 0)
-                break;
-        }
+        const qsizetype got = predicted(piece, qMin<qsizetype>(sizeof piece, n - done));
+        if (got == 0)
+            break;
         out.append(piece, got);
         done += got;
         given_ += got;

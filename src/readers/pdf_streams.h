@@ -1,6 +1,7 @@
 // The streams of a PDF file that the PDF reader decodes (PDF Reference 3.2.7,
 // 3.4.6, 3.4.7): a stream object's dictionary, its data inflated by pieces
-// from the file (FlateDecode, with or without the PNG predictors), the
+// from the file (FlateDecode, with or without the PNG predictors or the
+// TIFF predictor 2 of bytes), the
 // entries of a cross-reference stream and the objects of an object stream.
 // The compressed bytes are read where they lie, through the reader's window;
 // what is decoded is bounded by the caller, so a stream that inflates past
@@ -70,25 +71,33 @@ public:
     qsizetype readSome(QByteArray& out, qsizetype n);
     // Decoded bytes given so far.
     qint64 given() const { return given_; }
+    // The stream's bytes in the file taken by the filter so far.
+    qint64 taken() const { return inPos_ - inStart_; }
 
 private:
     qsizetype filtered(char* out, qsizetype n);
-    bool nextRow();
+    qsizetype predicted(char* out, qsizetype n);
+    bool moreOfRow();
 
     struct Inflater;
     ByteWindow& w_;
+    qint64 inStart_ = 0;
     qint64 inPos_ = 0;
     qint64 inEnd_ = 0;
     bool usable_ = true;
     bool ended_ = false;
     std::unique_ptr<Inflater> inflater_;
-    // The PNG predictors: each row is a tag byte and `rowBytes_` bytes.
-    bool png_ = false;
-    qsizetype rowBytes_ = 0;
+    // The predictors: rows of `rowBytes_` bytes, each after a tag byte with
+    // the PNG ones. A row is undone as its bytes come, and held only as far
+    // as they came: its size, from the dictionary, costs nothing until the
+    // data fill it. It is given once whole.
+    enum class Predictor { None, Png, Tiff } predictor_ = Predictor::None;
+    qint64 rowBytes_ = 0;
     qsizetype pixelBytes_ = 1;
-    QByteArray row_;
-    QByteArray previous_;
-    qsizetype rowPos_ = 0;
+    int tag_ = -1;        // the current row's PNG tag; -1 before it is read
+    QByteArray row_;      // the current row's bytes undone so far
+    QByteArray previous_; // the row before it, whole; empty before the first
+    qsizetype rowPos_ = 0; // bytes of row_ given
     qint64 given_ = 0;
     qint64 bound_ = 0;
 };
@@ -110,8 +119,12 @@ enum class Entries {
 
 // Gives the entries of the cross-reference stream `d`, in the order
 // written, to `entry` (which returns false once it has what it needs). The
-// decoded bytes are at most "/Size" entries; each one decoded is taken from
-// `budget`, and the reading stops once it is spent.
+// decoded bytes are at most "/Size" entries. The reading is taken from
+// `budget` for what it decodes: the stream's bytes read from the file, and
+// a 256th of the bytes they inflate to (a section of many entries that
+// compress well, as a writer lays out sparse object numbers, costs about
+// its size in the file, and a stream that inflates a thousandfold still
+// counts); the reading stops once the budget is spent.
 template <typename Entry>
 Entries forEachEntry(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64& budget, Entry entry);
 
@@ -148,10 +161,15 @@ Entries forEachEntry(ByteWindow& w, const StreamDictionary& d, qint64 end, qint6
         return Entries::Stopped;
     StreamData data(w, d, end, *d.size * layout->entryBytes);
     char bytes[24];
+    qint64 charged = 0;
     for (const auto& [firstNumber, count] : layout->subsections) {
         for (qint64 k = 0; k < count; ++k) {
-            budget -= layout->entryBytes;
-            if (budget < 0 || !data.read(bytes, layout->entryBytes))
+            if (!data.read(bytes, layout->entryBytes))
+                return Entries::Stopped;
+            const qint64 cost = data.taken() + data.given() / 256;
+            budget -= cost - charged;
+            charged = cost;
+            if (budget < 0)
                 return Entries::Stopped;
             XrefEntry e;
             e.number = firstNumber + k;

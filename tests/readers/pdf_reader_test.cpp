@@ -117,6 +117,12 @@ const Expected kFixtures[] = {
     // A page count is a whole number from 0 on.
     {"count-real.pdf",                false, "1.4", "",            "",                    "",                    "",       "",          "Real",                     "",            "",            "3"},
     {"count-negative.pdf",            false, "1.4", "",            "",                    "",                    "",       "",          "Negative",                 "",            "",            "1"},
+    // Predictor rows of 64 MiB over a few bytes: no entry read, at no cost.
+    {"xref-stream-huge-predictor-rows.pdf", false, "1.5", "",      "",                    "",                    "",       "",          "",                         "",            "",            "1"},
+    // Entries and startxref at the line ends before what they name.
+    {"objects-at-line-ends.pdf",      false, "1.4", "Shifted",     "",                    "",                    "",       "",          "At line ends",             "",            "",            "3"},
+    // An update whose catalog follows "%%EOF" with no line end.
+    {"update-glued-to-eof.pdf",       false, "1.4", "Update",      "",                    "",                    "",       "",          "Glued",                    "",            "",            "3"},
     {"empty.pdf",                     false, "",    "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
     {"three-bytes.pdf",               false, "",    "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
     {"postscript.pdf",                false, "",    "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},

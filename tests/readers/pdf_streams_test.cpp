@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 using pdfstreams::Entries;
@@ -136,10 +140,108 @@ TEST(PdfStreams, InflationStopsAtTheBound)
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(pdfstreams::decodeObjectStream(w, *d, bytes.size(), 1000).size(), 1000);
 
+    // The budget is taken for the stream's bytes read from the file and a
+    // 256th of what they inflate to: 4,000 is spent within 4000 * 256 / 4
+    // entries of the bomb, whatever few bytes of the file they come from.
     const Read r = entriesOf(streamObject("/Type /XRef /Size 2000000000 /W [1 2 1] /Filter /FlateDecode", bomb),
                              4000);
     EXPECT_EQ(r.how, Entries::Stopped);
-    EXPECT_EQ(r.entries.size(), 1000);
+    EXPECT_GT(r.entries.size(), 1000);
+    EXPECT_LT(r.entries.size(), 4000 * 256 / 4);
+    // Entries as they lie cost their bytes and a 256th more: 996 entries
+    // of 4 bytes cost 3,984 + 15, the 997th passes 4,000.
+    const Read plain = entriesOf(
+        streamObject("/Type /XRef /Size 2000000000 /W [1 2 1]", QByteArray(8000, '\0')), 4000);
+    EXPECT_EQ(plain.how, Entries::Stopped);
+    EXPECT_EQ(plain.entries.size(), 996);
+}
+
+// The rows of `data` (`columns` bytes each) as a row predictor writes
+// them: PNG tag `tag` (0 to 4) before each row, or the TIFF predictor 2
+// (tag -1).
+QByteArray predictedRows(const QByteArray& data, qsizetype columns, int tag)
+{
+    QByteArray out;
+    QByteArray previous(columns, '\0');
+    for (qsizetype r = 0; r * columns < data.size(); ++r) {
+        const QByteArray row = data.mid(r * columns, columns);
+        if (tag >= 0)
+            out += char(tag);
+        for (qsizetype i = 0; i < columns; ++i) {
+            const int a = i > 0 ? static_cast<unsigned char>(row[i - 1]) : 0;
+            const int b = tag >= 0 ? static_cast<unsigned char>(previous[i]) : 0;
+            const int c = i > 0 && tag >= 0 ? static_cast<unsigned char>(previous[i - 1]) : 0;
+            const int p = a + b - c;
+            const int paeth = std::abs(p - a) <= std::abs(p - b) && std::abs(p - a) <= std::abs(p - c) ? a
+                              : std::abs(p - b) <= std::abs(p - c)                                 ? b
+                                                                                                    : c;
+            const int guess = tag == 1 || tag < 0 ? a : tag == 2 ? b : tag == 3 ? (a + b) / 2 : tag == 4 ? paeth : 0;
+            out += char((static_cast<unsigned char>(row[i]) - guess) & 0xFF);
+        }
+        previous = row;
+    }
+    return out;
+}
+
+// The decoded data of the stream object in `bytes`, at most `bound`.
+QByteArray decoded(const QByteArray& bytes, qint64 bound)
+{
+    MemoryByteSource source(bytes);
+    ByteWindow w(source, kFenetreMinimale);
+    pdfsyntax::Tokenizer t(w, 0, bytes.size());
+    const auto d = pdfstreams::readStreamObject(t, std::nullopt);
+    EXPECT_TRUE(d.has_value());
+    return d ? pdfstreams::decodeObjectStream(w, *d, bytes.size(), bound) : QByteArray();
+}
+
+// Rows longer than the pieces the filter is read by (64 KiB) come back
+// whole, through each PNG predictor and the TIFF one; a row the data leave
+// unfinished is not given.
+TEST(PdfStreams, LongRowsAreUndoneAcrossPieces)
+{
+    const qsizetype columns = 70000;
+    QByteArray data;
+    for (qsizetype i = 0; i < 3 * columns; ++i)
+        data += char((i * 7 + i / columns) % 251);
+    for (int tag = -1; tag <= 4; ++tag) {
+        SCOPED_TRACE(tag);
+        const QByteArray keys = "/Type /ObjStm /Filter /FlateDecode /DecodeParms << /Predictor "
+                                + QByteArray(tag < 0 ? "2" : "12") + " /Columns " + QByteArray::number(columns)
+                                + " >>";
+        const QByteArray rows = predictedRows(data, columns, tag);
+        EXPECT_EQ(decoded(streamObject(keys, flate(rows)), 1 << 20), data);
+        const QByteArray cut = rows.left(rows.size() - 10);
+        EXPECT_EQ(decoded(streamObject(keys, flate(cut)), 1 << 20), data.left(2 * columns));
+    }
+}
+
+// A row's size from the dictionary (64 MiB: 1,048,576 columns of 32
+// colours of 16 bits) takes memory only as its data come: a few bytes of
+// data hold a few bytes. A row longer than the bound is not decoded at all.
+TEST(PdfStreams, ARowTakesMemoryAsItsDataCome)
+{
+    const QByteArray keys = "/Type /ObjStm /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 1048576 "
+                            "/Colors 32 /BitsPerComponent 16 >>";
+    const QByteArray bytes = streamObject(keys, flate(QByteArray("\x00\x01\x02\x03\x04\x05", 6)));
+    MemoryByteSource source(bytes);
+    ByteWindow w(source, kFenetreMinimale);
+    pdfsyntax::Tokenizer t(w, 0, bytes.size());
+    const auto d = pdfstreams::readStreamObject(t, std::nullopt);
+    ASSERT_TRUE(d.has_value());
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    const auto held = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return qint64(m.uordblks + m.hblkhd);
+    };
+    const qint64 before = held();
+#endif
+    pdfstreams::StreamData data(w, *d, bytes.size(), qint64(1) << 30);
+    QByteArray out;
+    EXPECT_EQ(data.readSome(out, 1 << 16), 0);
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(held() - before, qint64(1) << 20);
+#endif
+    EXPECT_EQ(decoded(bytes, 1000), QByteArray());
 }
 
 TEST(PdfStreams, AnObjectIsFoundByItsPairInTheHeader)

@@ -27,6 +27,7 @@ struct StreamForm {
                                    // number from 0 ("/Size" entries, gaps free)
     QByteArray padding;            // decoded bytes written after the entries
     int keepCompressed = -1;       // when >= 0, only that many compressed bytes stay
+    QByteArray filter;             // "/Filter" as written, when not the usual one
 };
 
 // The rows of `data`, `columns` bytes each, with a PNG predictor's tag
@@ -63,6 +64,18 @@ QByteArray pngRows(const QByteArray& data, int columns, int predictor)
     return out;
 }
 
+// The rows of `data`, `columns` bytes each, each byte less the one before
+// it in its row: the TIFF predictor 2 of 8-bit components of one colour.
+QByteArray tiffRows(const QByteArray& data, int columns)
+{
+    QByteArray out = data;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (i % columns != 0)
+            out[i] = char((static_cast<unsigned char>(data[i]) - static_cast<unsigned char>(data[i - 1])) & 0xFF);
+    }
+    return out;
+}
+
 // Data compressed as a zlib stream (FlateDecode).
 QByteArray flate(const QByteArray& data) { return qCompress(data, 9).mid(4); }
 
@@ -75,9 +88,22 @@ class Sections {
 public:
     explicit Sections(const QByteArray& version = "1.4") : bytes_("%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n") {}
 
+    // Table entries point `by` bytes away from the headers of the objects
+    // written from now on (-1: at the line end before each).
+    void shiftEntries(int by) { shift_ = by; }
+    // The next section's first object follows "%%EOF" with no line end.
+    void glueNextObject()
+    {
+        if (bytes_.endsWith("%%EOF\n"))
+            bytes_.chop(1);
+    }
+    // White space written before each section from now on, where
+    // "startxref" and "/Prev" point.
+    void leadSections(const QByteArray& lead) { lead_ = lead; }
+
     void object(int n, const QByteArray& body, int generation = 0)
     {
-        pending_[n] = {bytes_.size(), generation, false};
+        pending_[n] = {bytes_.size() + shift_, generation, false};
         bytes_ += QByteArray::number(n) + ' ' + QByteArray::number(generation) + " obj\n" + body + "\nendobj\n";
         size_ = std::max(size_, n + 1);
     }
@@ -146,7 +172,7 @@ public:
             pending_ = table;
         }
         const qsizetype x = bytes_.size();
-        bytes_ += "xref\n";
+        bytes_ += lead_ + "xref\n";
         for (auto it = pending_.begin(); it != pending_.end();) {
             auto last = it;
             int count = 1;
@@ -173,8 +199,9 @@ public:
         if (previous_ < 0 && !form.widths.startsWith("0 "))
             pending_[0] = {0, 65535, true};
         size_ = std::max(size_, n + 1);
-        pending_[n] = {bytes_.size(), 0, false};
         const qsizetype x = bytes_.size();
+        bytes_ += lead_;
+        pending_[n] = {bytes_.size(), 0, false};
         QByteArray k = keys;
         k.replace("{prev}", QByteArray::number(previous_));
         writeStream(n, k, form);
@@ -231,8 +258,8 @@ private:
         }
         const int columns = widths[0] + widths[1] + widths[2];
         QByteArray parameters;
-        if (form.predictor >= 10) {
-            data = pngRows(data, columns, form.predictor);
+        if (form.predictor >= 10 || form.predictor == 2) {
+            data = form.predictor == 2 ? tiffRows(data, columns) : pngRows(data, columns, form.predictor);
             parameters = " /DecodeParms << /Predictor " + QByteArray::number(form.predictor) + " /Columns "
                          + QByteArray::number(columns) + " >>";
         }
@@ -244,7 +271,9 @@ private:
         QByteArray dictionary = "<< /Type /XRef /Size " + QByteArray::number(size_) + " /W [" + form.widths + "]";
         if (form.index)
             dictionary += " /Index [" + index.trimmed() + "]";
-        if (form.compressed)
+        if (!form.filter.isEmpty())
+            dictionary += " /Filter " + form.filter;
+        else if (form.compressed)
             dictionary += " /Filter /FlateDecode";
         dictionary += parameters + " /Length " + QByteArray::number(data.size()) + ' ' + keys + " >>";
         bytes_ += QByteArray::number(n) + " 0 obj\n" + dictionary + "\nstream\n" + data + "\nendstream\nendobj\n";
@@ -255,6 +284,8 @@ private:
     std::vector<std::pair<int, QByteArray>> packed_;
     qsizetype previous_ = -1;
     int size_ = 1;
+    int shift_ = 0;
+    QByteArray lead_;
 };
 
 // A catalog (1), a page tree (3) of `pages` pages (objects 20 and up) whose
@@ -323,6 +354,7 @@ enum class Pdfinfo {
     Same,           // the same values
     OtherPageCount, // the same text values; it counts the pages its own way
     Refuses,        // it reports an error and shows nothing
+    Stricter,       // it takes no object from an entry that points inside a header
 };
 
 struct Case {
@@ -522,7 +554,19 @@ Case headerMismatch(const char* name)
     // itself and loses the title (its page count is 3).
     Pdfinfo pdfinfo = Pdfinfo::Same;
     QByteArray trailer = "\n<< /Size 30 /Root 1 0 R /Info 2 0 R >>\n";
-    if (which.contains("info at")) {
+    if (which.contains("line end before another")) {
+        // The offset of object 7's header less one: the line end after
+        // "endobj".
+        s.entryAt(6, seven - 1);
+        trailer.replace("/Info 2", "/Info 6");
+        shown.title = kUnset;
+    } else if (which.contains("byte into another")) {
+        // Past the "7" of "7 0 obj": the number that begins a byte before is
+        // 7, not 6.
+        s.entryAt(6, seven + 1);
+        trailer.replace("/Info 2", "/Info 6");
+        shown.title = kUnset;
+    } else if (which.contains("info at")) {
         s.entryAt(6, seven);
         trailer.replace("/Info 2", "/Info 6");
         shown.title = kUnset;
@@ -543,6 +587,122 @@ Case headerMismatch(const char* name)
     }
     s.section(trailer);
     return {name, s.bytes(), shown, pdfinfo};
+}
+
+// Objects and sections where writers put them, away from where their
+// offsets point: entries at the line end before each header (after the
+// "endobj" of the object before), in a table, a cross-reference stream or
+// for an object stream.
+Case entriesAtLineEnds(const char* name)
+{
+    const QByteArray which = name;
+    Sections s(which.contains("table") ? "1.4" : "1.5");
+    s.shiftEntries(-1);
+    if (which.contains("object stream"))
+        packedDocument(s, kStreamInfo);
+    else
+        documentObjects(s, kStreamInfo);
+    if (which.contains("table"))
+        s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R >>\n");
+    else
+        s.streamSection(9, "/Root 1 0 R /Info 2 0 R");
+    return {name, s.bytes(), kStreamShown};
+}
+
+// An update appended right after "%%EOF", with no line end: its first
+// object, the catalog, begins on the line of "%%EOF".
+Case updateGluedToEof()
+{
+    Sections s;
+    documentObjects(s, "<< /Title (Before the update) /Author (Old) >>", 3);
+    s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R >>\n");
+    s.glueNextObject();
+    s.object(1, "<< /Type /Catalog /Pages 3 0 R >>");
+    s.object(2, "<< /Title (Glued update) /Author (New) >>");
+    s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R /Prev {prev} >>\n");
+    EXPECT_TRUE(s.bytes().contains("%%EOF1 0 obj"));
+    return {"update glued to %%EOF", s.bytes(), {"Glued update", "New", "3"}};
+}
+
+// "startxref" and "/Prev" pointing at white space before the sections.
+Case sectionsAfterWhiteSpace(const char* name, const QByteArray& lead, bool streams)
+{
+    Sections s(streams ? "1.5" : "1.4");
+    s.leadSections(lead);
+    documentObjects(s, "<< /Title (Spaced title) /Author (Spaced author) >>");
+    if (streams)
+        s.streamSection(9, "/Root 1 0 R /Info 2 0 R");
+    else
+        s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R >>\n");
+    s.object(4, "(update)");
+    if (streams)
+        s.streamSection(8, "/Root 1 0 R /Info 2 0 R /Prev {prev}");
+    else
+        s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R /Prev {prev} >>\n");
+    return {name, s.bytes(), {"Spaced title", "Spaced author", "2"}};
+}
+
+// An entry one byte past the start of its header's number ("12 0 obj"
+// pointed at its "2"): the object is read from the number's start. An
+// entry of object 2 pointed there, or at the last digit of "112 0 obj",
+// leads to object 12 or 112, not to 2.
+Case entryInsideTheNumber(int ofAnotherObject)
+{
+    Sections s;
+    documentObjects(s, "");
+    const qsizetype at = s.bytes().size();
+    s.object(12, "<< /Title (Two digits) /Author (Late entry) >>");
+    const qsizetype at112 = s.bytes().size();
+    s.object(112, "<< /Title (Three digits) >>");
+    if (ofAnotherObject) {
+        s.entryAt(2, ofAnotherObject == 12 ? at + 1 : at112 + 2);
+        s.section("\n<< /Size 200 /Root 1 0 R /Info 2 0 R >>\n");
+        return {ofAnotherObject == 12 ? "entry inside the number of object 12" : "entry inside the number of object 112",
+                s.bytes(), {kUnset, kUnset, "2"}, Pdfinfo::Stricter};
+    }
+    s.entryAt(12, at + 1);
+    s.section("\n<< /Size 200 /Root 1 0 R /Info 12 0 R >>\n");
+    return {"entry one byte into the header's number", s.bytes(), {"Two digits", "Late entry", "2"}, Pdfinfo::Stricter};
+}
+
+// Objects numbered up to 299,999 in a file of a few kilobytes: the
+// cross-reference stream lists every number (mostly free entries that
+// compress to almost nothing), or only those in use.
+Case sparseNumbers(bool everyNumber)
+{
+    Sections s("1.5");
+    documentObjects(s, "");
+    s.object(299998, kStreamInfo);
+    StreamForm f;
+    f.index = !everyNumber;
+    s.streamSection(299999, "/Root 1 0 R /Info 299998 0 R", f);
+    EXPECT_LT(s.bytes().size(), 8000);
+    return {everyNumber ? "numbers up to 299999, every one listed" : "numbers up to 299999, sparse index",
+            s.bytes(), kStreamShown};
+}
+
+// A row predictor whose rows would be 64 MiB long (/Columns 1048576,
+// /Colors 32, /BitsPerComponent 16) over a few bytes of entries: no row is
+// whole, and the file gives its version only, at no cost.
+Case hugePredictorRows()
+{
+    Sections s("1.5");
+    documentObjects(s, kStreamInfo);
+    s.streamSection(9, "/Root 1 0 R /Info 2 0 R");
+    QByteArray bytes = s.bytes();
+    const QByteArray columns = "/Predictor 12 /Columns 7 >>";
+    EXPECT_TRUE(bytes.contains(columns));
+    bytes.replace(columns, "/Predictor 12 /Columns 1048576 /Colors 32 /BitsPerComponent 16 >>");
+    return {"predictor rows of 64 MiB", bytes, {kUnset, kUnset, kUnset}, Pdfinfo::Refuses};
+}
+
+StreamForm filtered(const QByteArray& filter, bool compressed, int predictor = 12)
+{
+    StreamForm f;
+    f.filter = filter;
+    f.compressed = compressed;
+    f.predictor = predictor;
+    return f;
 }
 
 Case damagedStream(const char* name, int keepCompressed)
@@ -600,6 +760,24 @@ std::vector<Case> streamCases()
         infoInObjectStream("cross-reference stream inflating past its entries", {}, bomb),
         damagedStream("corrupt stream", -1),
         damagedStream("stream cut short", 8),
+        entriesAtLineEnds("table entries at line ends"),
+        entriesAtLineEnds("stream entries at line ends"),
+        entriesAtLineEnds("object stream entry at a line end"),
+        updateGluedToEof(),
+        sectionsAfterWhiteSpace("startxref and Prev at a line end", "\n", false),
+        sectionsAfterWhiteSpace("startxref and Prev at blanks and line ends", "  \r\n\t\n", false),
+        sectionsAfterWhiteSpace("stream sections after white space", " \r\n", true),
+        entryInsideTheNumber(0),
+        entryInsideTheNumber(12),
+        entryInsideTheNumber(112),
+        headerMismatch("info at the line end before another object"),
+        headerMismatch("info one byte into another object's header"),
+        streamAlone("filter null", filtered("null", false, 1)),
+        streamAlone("abbreviated filter", filtered("/Fl", true)),
+        streamAlone("TIFF predictor", predictor(2)),
+        sparseNumbers(true),
+        sparseNumbers(false),
+        hugePredictorRows(),
     };
 }
 
@@ -645,7 +823,7 @@ TEST_P(PdfStructure, ReaderShowsWhatPdfReadersShow)
     const Case& c = GetParam();
     const QString path = write(c);
     EXPECT_EQ(readerShows(path), c.expected);
-    if (c.pdfinfo == Pdfinfo::Refuses)
+    if (c.pdfinfo == Pdfinfo::Refuses || c.pdfinfo == Pdfinfo::Stricter)
         return;
     if (const auto shown = pdfinfoShows(path)) {
         Shown expected = c.expected;

@@ -806,6 +806,38 @@ TEST(CompoundPropertyComponent, ASetGivesItsSoundSectionsWhenAnotherIsDamaged)
     }
 }
 
+// A damaged stream whose name begins with a control character, as most
+// streams of office documents do, is named in the refusal with that
+// character escaped.
+TEST(CompoundPropertyComponent, ARefusalNamesAStreamWithItsControlCharactersEscaped)
+{
+    const QString compObj = QChar(1) + QStringLiteral("CompObj");
+    QByteArray file = compoundFile(
+        {{"WordDocument", body(5000, 1)},
+         {compObj, body(100, 2)},
+         {kSummaryStream, propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Titre")}})}})}});
+    // It claims more than the mini stream holds.
+    QByteArray storedName;
+    for (const QChar ch : compObj)
+        storedName += le16(ch.unicode());
+    const qsizetype entry = file.indexOf(storedName);
+    ASSERT_GT(entry, 0);
+    put32(file, entry + 0x78, 3000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("compobj.doc");
+    ASSERT_TRUE(testsupport::writeFile(path, file));
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+    ASSERT_EQ(c.ReadSummaryInfo(), PC::Sum_Info);
+    ASSERT_TRUE(c.SetTitle("Autre titre"));
+    EXPECT_FALSE(c.SaveSummaryInfo());
+    EXPECT_TRUE(c.lastError().startsWith("damaged compound file: stream \\x01CompObj cannot be read ("))
+        << c.lastError().toStdString();
+    EXPECT_FALSE(c.lastError().contains(QChar(1)));
+    c.ReleaseFile();
+    EXPECT_EQ(testsupport::readFile(path), file);
+}
+
 // A property stream that is there but cannot be read is told from a file
 // without property sets, and from a file of another kind.
 TEST(CompoundPropertyComponent, TellsMalformedSetsFromMissingOnes)

@@ -140,6 +140,41 @@ inline QByteArray userSection1252()
     return section({{0, dictionary({{2, "Client"}})}, {1, i2(1252)}, {2, lpstr("Initech")}});
 }
 
+// A document summary set of two sections: the first holds the company
+// "ACME", 12 lines and 3 paragraphs; the user-defined one ("Client" is
+// "Initech") is damaged, as `what` says, in one of the ways a reader meets.
+struct DamagedUserSection {
+    const char* what;
+    QByteArray set;
+    bool unread;     // the damaged section cannot be read at all
+    QString problem; // what the reader notes of it
+};
+inline QList<DamagedUserSection> docSummaryWithDamagedUserSection()
+{
+    const QByteArray first = section({{1, i2(1252)}, {15, lpstr("ACME")}, {5, i4(12)}, {6, i4(3)}});
+    const QByteArray sound = propertySet({{fmtidDocSummary(), first}, {fmtidUser(), userSection1252()}});
+    // The second entry of the section list holds the user section's offset.
+    constexpr qsizetype kOffsetField = 28 + 20 + 16;
+    const qsizetype user = get32(sound, kOffsetField);
+    const auto changed = [&](qsizetype at, std::uint32_t value) {
+        QByteArray b = sound;
+        put32(b, at, value);
+        return b;
+    };
+    return {
+        {"it claims 50 million properties", changed(user + 4, 50'000'000), true,
+         QStringLiteral("too many properties for the section size")},
+        {"its offset lies past the stream", changed(kOffsetField, 0x7FFFFFF0), true,
+         QStringLiteral("section offset out of range")},
+        {"its size field is cut by the stream's end", changed(kOffsetField, std::uint32_t(sound.size() - 4)), true,
+         QStringLiteral("section offset out of range")},
+        {"its size runs past the stream", changed(user, 0xFFFFFFF0), false,
+         QStringLiteral("a section is larger than its stream")},
+        {"its size is short of its own table", changed(user, 8), false,
+         QStringLiteral("a section is smaller than its own table")},
+    };
+}
+
 // A text that each of these code pages holds, and its bytes there; none of
 // them holds "Bericht – Grüße".
 struct HeldText {

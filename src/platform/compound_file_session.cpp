@@ -760,7 +760,7 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
             return p.offset <= model->size() && p.length <= model->size() - p.offset;
         });
         if (!inFile)
-            return fail(Reason(Code::DamagedStream, {refusal::text(model->entries()[i].name),
+            return fail(Reason(Code::DamagedStream, {refusal::name(model->entries()[i].name),
                                                      pieces ? Reason(Code::StreamRunsPastEnd) : refusal::text(why)}));
         layouts[i] = digestOf(reinterpret_cast<const char*>(pieces->data()),
                               pieces->size() * sizeof(cfb::CompoundFile::Piece));
@@ -889,14 +889,14 @@ bool CompoundFileSession::verify(int temp, const QMap<int, QByteArray>& streams,
                         pieces->size() * sizeof(cfb::CompoundFile::Piece))
                    == layout->second;
         if (!sameLayout)
-            return fail(Reason(Code::StreamWouldChange, {refusal::text(was[i].name)}));
+            return fail(Reason(Code::StreamWouldChange, {refusal::name(was[i].name)}));
         for (const cfb::CompoundFile::Piece& p : *pieces) {
             const auto block = written.find(p.offset / after->sectorSize());
             if (block == written.end())
                 continue;
             const qsizetype at = qsizetype(p.offset - block->second->offset);
             if (block->second->before.mid(at, qsizetype(p.length)) != block->second->bytes.mid(at, qsizetype(p.length)))
-                return fail(Reason(Code::StreamWouldChange, {refusal::text(was[i].name)}));
+                return fail(Reason(Code::StreamWouldChange, {refusal::name(was[i].name)}));
         }
     }
     return true;

@@ -150,6 +150,9 @@ struct CompoundPropertyComponent::State {
             *problem = Reason(Code::SetOfAnotherKind);
             return std::nullopt;
         }
+        // A section that cannot be read is told as before; the set's other
+        // sections are read all the same.
+        *problem = refusal::text(set->unreadProblem());
         return set;
     }
 

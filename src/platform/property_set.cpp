@@ -182,6 +182,15 @@ QString PropertySet::problem() const
     return {};
 }
 
+QString PropertySet::unreadProblem() const
+{
+    for (const Section& s : sections) {
+        if (s.unread)
+            return s.problem;
+    }
+    return {};
+}
+
 Section* PropertySet::section(const QByteArray& fmtid)
 {
     for (Section& s : sections) {
@@ -216,14 +225,26 @@ std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
         return std::nullopt;
     }
     set.sections.reserve(qsizetype(count));
+    // Each section is read on its own: one that cannot be read at all (its
+    // offset or its table past the stream) is kept empty, with its problem,
+    // and the others are read all the same.
+    QString unread;
+    bool anyRead = false;
     for (std::uint32_t i = 0; i < count; ++i) {
         const qsizetype entry = 28 + 20 * qsizetype(i);
         Section s;
         s.fmtid = set.raw.mid(entry, 16);
+        const auto skip = [&](const char* why) {
+            s.problem = QString::fromLatin1(why);
+            s.unread = true;
+            if (unread.isEmpty())
+                unread = s.problem;
+            set.sections.append(std::move(s));
+        };
         const std::uint32_t offset = u32(bytes, entry + 16);
         if (offset > std::uint32_t(bytes.size()) || bytes.size() - offset < 8) {
-            fail(error, "section offset out of range");
-            return std::nullopt;
+            skip("section offset out of range");
+            continue;
         }
         // MS-OLEPS 2.20: Size, NumProperties, then the (id, offset) table.
         // The size is taken as far as the stream holds the section; the
@@ -232,9 +253,10 @@ std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
         const std::uint32_t declared = u32(bytes, offset);
         const std::uint32_t props = u32(bytes, offset + 4);
         if (props > (inStream - 8) / 8) {
-            fail(error, "too many properties for the section size");
-            return std::nullopt;
+            skip("too many properties for the section size");
+            continue;
         }
+        anyRead = true;
         const std::uint32_t tableEnd = 8 + 8 * props;
         std::uint32_t size = declared;
         if (declared > inStream) {
@@ -283,6 +305,11 @@ std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
             s.properties.append(std::move(p));
         }
         set.sections.append(std::move(s));
+    }
+    if (!anyRead) {
+        if (error)
+            *error = unread;
+        return std::nullopt;
     }
     return set;
 }

@@ -11,6 +11,11 @@
 // size field is smaller or larger than what it holds is read as far as the
 // stream goes, and every property that lies inside the stream is kept. Such a
 // set notes its problem and must not be written back.
+//
+// Sections are read each on its own: one whose offset or table lies past the
+// stream is kept without its properties (unread, with its problem), and the
+// set's other sections are read all the same. A set none of whose sections
+// can be read is not read at all.
 #pragma once
 
 #include "platform/property_component.h"
@@ -71,6 +76,7 @@ struct Section {
     QByteArray raw;              // the section as stored; written back when `changed` is false
     bool changed = false;
     QString problem;             // what was wrong with it when read; "" when it is sound
+    bool unread = false;         // it could not be read at all: it holds none of its properties
 
     const Property* find(std::uint32_t id) const;
     // The section's code page (property 1); 1252 when it has none.
@@ -88,13 +94,17 @@ struct PropertySet {
     // The first problem of its sections; "" when every one is sound. A set
     // with a problem is read, never written.
     QString problem() const;
+    // The problem of the first section that could not be read at all; ""
+    // when every section was read.
+    QString unreadProblem() const;
     // The section of that format (see isFormat).
     Section* section(const QByteArray& fmtid);
     const Section* section(const QByteArray& fmtid) const;
 };
 
 // Parses a property set stream; std::nullopt (and *error) when it cannot be
-// read at all (see the top of this file for what is read leniently).
+// read at all, or none of its sections can (see the top of this file for
+// what is read leniently).
 std::optional<PropertySet> parse(QByteArrayView bytes, QString* error = nullptr);
 
 // The stream bytes of `set`: the stored bytes when nothing changed, else the

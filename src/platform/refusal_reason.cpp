@@ -14,6 +14,33 @@ Reason text(const QString& words)
     return r;
 }
 
+Reason name(const QString& stored)
+{
+    Reason r;
+    r.code = Code::Name;
+    r.text = stored;
+    return r;
+}
+
+namespace {
+
+QString escapedName(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
 Reason joined(Reason first, Reason second)
 {
     if (second.isEmpty())
@@ -32,6 +59,7 @@ QString englishWords(Code code)
     switch (code) {
     case Code::None:
     case Code::Text:
+    case Code::Name:
     case Code::Joined: return {};
     case Code::NoSuchFile: return QStringLiteral("no such file");
     case Code::CannotOpen: return QStringLiteral("cannot open the file: %1");
@@ -104,6 +132,7 @@ QString compose(const Reason& reason, const std::function<QString(Code)>& words)
     switch (reason.code) {
     case Code::None: return {};
     case Code::Text: return reason.text;
+    case Code::Name: return escapedName(reason.text);
     case Code::Joined: {
         QStringList parts;
         for (const Reason& part : reason.parts)

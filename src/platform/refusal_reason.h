@@ -14,7 +14,8 @@ namespace refusal {
 
 enum class Code {
     None,   // no reason
-    Text,   // a text shown as it stands: the system's words, a name, a number
+    Text,   // a text shown as it stands: the system's words, a path, a number
+    Name,   // a name the file gives (a stream's): shown with its control characters escaped
     Joined, // its parts one after the other, "; " between them
 
     // Opening the file.
@@ -84,7 +85,7 @@ enum class Code {
 
 struct Reason {
     Code code = Code::None;
-    QString text;              // Code::Text
+    QString text;              // Code::Text, Code::Name
     std::vector<Reason> parts; // what goes in the code's %1, %2...; Joined: the parts
 
     Reason() = default;
@@ -95,11 +96,15 @@ struct Reason {
 
 // A text shown as it stands (no reason when it is empty).
 Reason text(const QString& words);
+// A name the file gives, such as a stream's, which may hold any character:
+// worded with each control character as \x and two hex digits (a backslash
+// doubled), so that "\x01CompObj" is shown, not a box.
+Reason name(const QString& name);
 // `first` and then `second`, "; " between them; either may be empty.
 Reason joined(Reason first, Reason second);
 
 // The English words of `code`, with %1, %2... where its parts go; empty for
-// None, Text and Joined.
+// None, Text, Name and Joined.
 QString englishWords(Code code);
 
 // `reason` in words, each code worded by `words`: the parts go in their

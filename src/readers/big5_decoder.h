@@ -1,12 +1,12 @@
 // Big5 as the web reads it: Big5 proper with the Hong Kong characters
-// (HKSCS), decoded two bytes at a time.
+// (HKSCS), decoded two bytes at a time through the Encoding Standard's index
+// (big5_index.h).
 #pragma once
 
 #include <QByteArrayView>
 #include <QString>
 
-// Whether the system's Big5-HKSCS converter, which the decoder's table is
-// taken from, is there.
+// Whether Big5 can be decoded here: always, its table being compiled in.
 bool big5Available();
 
 // The text of Big5 bytes. ASCII bytes stand for themselves; a lead byte

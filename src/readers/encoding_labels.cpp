@@ -13,9 +13,9 @@ namespace {
 // gb18030 read alike on the web (as GB18030, with byte 0x80 alone the euro
 // sign); EUC-KR reads as windows-949, which holds the 8,822 Hangul syllables
 // EUC-KR lacks; Latin-1 and ASCII read as windows-1252; Big5 holds the Hong
-// Kong characters (the decoder takes its table from the Big5-HKSCS
-// converter); ISO-8859-16, which this system has no converter for, reads
-// through its own table (single_byte_indexes.h).
+// Kong characters and reads through its own decoder (big5_decoder.h, over
+// the Encoding Standard's index); ISO-8859-16, which this system has no
+// converter for, reads through its own table (single_byte_indexes.h).
 const WebEncoding kEncodings[] = {
     {"UTF-8", "UTF-8", "unicode-1-1-utf-8 unicode11utf8 unicode20utf8 utf-8 utf8 x-unicode20utf8"},
     {"IBM866", "IBM866", "866 cp866 csibm866 ibm866"},

@@ -319,7 +319,24 @@ TEST(TextesRefus, EveryRefusalHasItsEntryWithTheComponentsWords)
     EXPECT_EQ(numeros.size(), 56);
     EXPECT_EQ(numeroTexteRefus(refusal::Code::None), 0);
     EXPECT_EQ(numeroTexteRefus(refusal::Code::Text), 0);
+    EXPECT_EQ(numeroTexteRefus(refusal::Code::Name), 0);
     EXPECT_EQ(numeroTexteRefus(refusal::Code::Joined), 0);
+}
+
+// A stream's name holding control characters is shown escaped in the words a
+// language file gives the refusal, as in the program's own.
+TEST(TextesRefus, AStreamNameIsShownWithItsControlCharactersEscaped)
+{
+    using refusal::Code;
+    using refusal::Reason;
+    const Reason raison(Code::DamagedStream, {refusal::name(QChar(1) + QStringLiteral("CompObj")),
+                                              Reason(Code::StreamRunsPastEnd)});
+    TextesInterface textes;
+    EXPECT_EQ(texteRefus(raison, textes),
+              QStringLiteral("damaged compound file: stream \\x01CompObj cannot be read (it runs past the end of "
+                             "the file)"));
+    SuperposerFichierLangue(textes, u"[Modify]\r\n69=flux %1 illisible (%2)\r\n70=coup\u00e9\r\n");
+    EXPECT_EQ(texteRefus(raison, textes), QString::fromUtf8("flux \\x01CompObj illisible (coup\u00e9)"));
 }
 
 // A language file words a refusal, its parts and the reasons within it; the

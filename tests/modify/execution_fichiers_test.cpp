@@ -590,6 +590,45 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
     }
 }
 
+// A file whose document summary set has a damaged user-defined section: a
+// run that writes to that set refuses the file for that reason and leaves it
+// as it was; a title written beside a user-defined property is saved, the
+// damaged set copied as it was and the property refused for its reason.
+TEST(ExecutionFichiers, ASetWithADamagedSectionIsNeverWritten)
+{
+    for (const DamagedUserSection& k : docSummaryWithDamagedUserSection()) {
+        SCOPED_TRACE(k.what);
+        const QString malformed = "the document summary property set is malformed (" + k.problem + ")";
+        const QByteArray octets = document(propertySet({{fmtidSummary(), summaire1252()}}), k.set);
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath("a.doc");
+        CompoundPropertyComponent composant;
+
+        ASSERT_TRUE(testsupport::writeFile(chemin, octets));
+        PreparationDemande p =
+            preparerDemande({SaisieResume{ProprieteResume::Societe, "Globex", "", ""}}, {});
+        ASSERT_EQ(p.refus, RefusDemande::Aucun);
+        RapportModification r = executerModification(composant, p.demande, {{0, "a.doc", chemin}}, true);
+        EXPECT_EQ(r.enregistres, 0);
+        ASSERT_EQ(r.nonEnregistres.size(), 1);
+        EXPECT_EQ(r.nonEnregistres[0].raison, legendePropriete(ProprieteResume::Societe) + ": " + malformed);
+        EXPECT_EQ(testsupport::readFile(chemin), octets);
+
+        p = preparerDemande({SaisieResume{ProprieteResume::Titre, "Nouveau", "", ""}},
+                            {SaisieUtilisateur{"Projet", "Mars", "", ""}});
+        ASSERT_EQ(p.refus, RefusDemande::Aucun);
+        r = executerModification(composant, p.demande, {{0, "a.doc", chemin}}, true);
+        EXPECT_EQ(r.enregistres, 1);
+        ASSERT_EQ(r.partiels.size(), 1);
+        EXPECT_EQ(r.partiels[0].raison, "Projet: " + malformed);
+        EXPECT_EQ(fluxPropriete(chemin, kDocSummaryStream), k.set);
+        ASSERT_TRUE(composant.OpenFile(chemin, PropertyComponent::OpenRead));
+        EXPECT_EQ(composant.GetTitle(), QString("Nouveau"));
+        EXPECT_EQ(composant.GetCompany(), QString("ACME"));
+        composant.ReleaseFile();
+    }
+}
+
 // A title the summary section's code page cannot hold goes in wide, and each
 // file is saved with every other change the run asks for; the section keeps
 // its code page and its other texts.

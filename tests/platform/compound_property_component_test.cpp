@@ -756,6 +756,88 @@ TEST(CompoundPropertyComponent, ReadsSetsWhoseSizesAreSlightlyOff)
     EXPECT_EQ(testsupport::readFile(path), original);
 }
 
+// A document summary set whose user-defined section is damaged still gives
+// its first section's values; the damaged section's own properties are all
+// it loses, a section that cannot be read at all is told as a set that
+// cannot be read was, and the set is never written: the file is saved only
+// with its other set changed.
+TEST(CompoundPropertyComponent, ASetGivesItsSoundSectionsWhenAnotherIsDamaged)
+{
+    const QByteArray summary = propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Titre")}})}});
+    for (const DamagedUserSection& k : docSummaryWithDamagedUserSection()) {
+        SCOPED_TRACE(k.what);
+        const QString malformed = "the document summary property set is malformed (" + k.problem + ")";
+        QTemporaryDir dir;
+        const QString path = builtFile(dir, summary, k.set);
+        const QByteArray original = testsupport::readFile(path);
+        for (const std::uint32_t flags : {PC::OpenRead, PC::OpenReadWrite}) {
+            SCOPED_TRACE(flags);
+            CompoundPropertyComponent c;
+            ASSERT_TRUE(c.OpenFile(path, flags)) << c.lastError().toStdString();
+            EXPECT_EQ(c.ReadSummaryInfo(), PC::Sum_Info | PC::Doc_Info | (k.unread ? 0 : PC::User_Info));
+            EXPECT_EQ(c.lastError(), k.unread ? malformed : QString());
+            EXPECT_EQ(c.GetTitle(), QString("Titre"));
+            EXPECT_EQ(c.GetCompany(), QString("ACME"));
+            EXPECT_EQ(c.GetNumberOfLines(), 12);
+            EXPECT_EQ(c.GetNumberOfParagraphs(), 3);
+            if (k.unread)
+                expectUsers(c, {});
+            else
+                expectUsers(c, {{"Client", UserValue::fromText("Initech")}});
+            if (flags == PC::OpenRead)
+                continue;
+            EXPECT_FALSE(c.SetCompany("Globex"));
+            EXPECT_EQ(c.lastError(), malformed);
+            EXPECT_FALSE(c.UserAdd("Projet", UserValue::fromText("x")));
+            EXPECT_EQ(c.lastError(), malformed);
+            EXPECT_TRUE(c.SaveSummaryInfo()); // nothing to write
+            EXPECT_FALSE(c.lastSaveChangedFile());
+            EXPECT_EQ(testsupport::readFile(path), original);
+            // The summary set is sound: it is saved, the damaged set copied as it was.
+            ASSERT_TRUE(c.SetTitle("Autre titre"));
+            ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+            EXPECT_TRUE(c.lastSaveChangedFile());
+            c.ReleaseFile();
+            const auto file = cfb::CompoundFile::parse(testsupport::readFile(path));
+            ASSERT_TRUE(file.has_value());
+            EXPECT_EQ(file->readStream(file->findInRoot(kDocSummaryStream)), k.set);
+            ASSERT_TRUE(testsupport::writeFile(path, original));
+        }
+    }
+}
+
+// A damaged stream whose name begins with a control character, as most
+// streams of office documents do, is named in the refusal with that
+// character escaped.
+TEST(CompoundPropertyComponent, ARefusalNamesAStreamWithItsControlCharactersEscaped)
+{
+    const QString compObj = QChar(1) + QStringLiteral("CompObj");
+    QByteArray file = compoundFile(
+        {{"WordDocument", body(5000, 1)},
+         {compObj, body(100, 2)},
+         {kSummaryStream, propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Titre")}})}})}});
+    // It claims more than the mini stream holds.
+    QByteArray storedName;
+    for (const QChar ch : compObj)
+        storedName += le16(ch.unicode());
+    const qsizetype entry = file.indexOf(storedName);
+    ASSERT_GT(entry, 0);
+    put32(file, entry + 0x78, 3000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("compobj.doc");
+    ASSERT_TRUE(testsupport::writeFile(path, file));
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+    ASSERT_EQ(c.ReadSummaryInfo(), PC::Sum_Info);
+    ASSERT_TRUE(c.SetTitle("Autre titre"));
+    EXPECT_FALSE(c.SaveSummaryInfo());
+    EXPECT_TRUE(c.lastError().startsWith("damaged compound file: stream \\x01CompObj cannot be read ("))
+        << c.lastError().toStdString();
+    EXPECT_FALSE(c.lastError().contains(QChar(1)));
+    c.ReleaseFile();
+    EXPECT_EQ(testsupport::readFile(path), file);
+}
+
 // A property stream that is there but cannot be read is told from a file
 // without property sets, and from a file of another kind.
 TEST(CompoundPropertyComponent, TellsMalformedSetsFromMissingOnes)

@@ -330,3 +330,51 @@ TEST(PropertySet, SectionsFollowOneAnotherByTheirSizes)
         }
     }
 }
+
+// A damaged section leaves only its own properties unread: the set's other
+// sections are read all the same, and the set, which notes the damage, is
+// written back only as it was.
+TEST(PropertySet, EachSectionIsReadOnItsOwn)
+{
+    using namespace olebuilder;
+    for (const DamagedUserSection& k : docSummaryWithDamagedUserSection()) {
+        SCOPED_TRACE(k.what);
+        QString error;
+        const auto set = oleps::parse(k.set, &error);
+        ASSERT_TRUE(set.has_value()) << error.toStdString();
+        ASSERT_EQ(set->sections.size(), 2);
+        const oleps::Section& first = set->sections[0];
+        EXPECT_TRUE(first.problem.isEmpty());
+        EXPECT_EQ(oleps::textValue(*first.find(15), first.codePage()), QString("ACME"));
+        EXPECT_EQ(oleps::integerValue(*first.find(5)), 12);
+        EXPECT_EQ(oleps::integerValue(*first.find(6)), 3);
+        const oleps::Section& user = set->sections[1];
+        EXPECT_TRUE(oleps::isFormat(user.fmtid, oleps::fmtidUserDefinedProperties()));
+        EXPECT_EQ(user.unread, k.unread);
+        EXPECT_EQ(user.problem, k.problem);
+        EXPECT_EQ(set->problem(), k.problem);
+        EXPECT_EQ(set->unreadProblem(), k.unread ? k.problem : QString());
+        if (k.unread) {
+            EXPECT_TRUE(user.properties.isEmpty());
+        } else {
+            ASSERT_NE(user.find(2), nullptr);
+            EXPECT_EQ(oleps::textValue(*user.find(2), user.codePage()), QString("Initech"));
+        }
+        EXPECT_EQ(oleps::serialize(*set), k.set);
+    }
+    // The same damage to the first section leaves the second one read.
+    const QByteArray user = userSection1252();
+    QByteArray firstDamaged = propertySet({{fmtidUser(), user}, {fmtidDocSummary(), unpaddedDocSummarySection()}});
+    put32(firstDamaged, 28 + 16, 0x7FFFFFF0);
+    const auto set = oleps::parse(firstDamaged);
+    ASSERT_TRUE(set.has_value());
+    EXPECT_TRUE(set->sections[0].unread);
+    EXPECT_EQ(set->unreadProblem(), QString("section offset out of range"));
+    EXPECT_EQ(oleps::textValue(*set->sections[1].find(15), 1252), QString("ACME"));
+    // A set none of whose sections can be read is not read, and says why.
+    QByteArray neither = firstDamaged;
+    put32(neither, 28 + 20 + 16, std::uint32_t(neither.size()));
+    QString error;
+    EXPECT_FALSE(oleps::parse(neither, &error).has_value());
+    EXPECT_EQ(error, QString("section offset out of range"));
+}

@@ -21,6 +21,10 @@ TEST(RefusalReason, EnglishTextPutsThePartsInTheirPlaces)
         {"two parts, the first holding a place of its own",
          Reason(Code::DamagedStream, {refusal::text(QStringLiteral("a%2b")), Reason(Code::StreamRunsPastEnd)}),
          "damaged compound file: stream a%2b cannot be read (it runs past the end of the file)"},
+        {"a stream's name with control characters, escaped",
+         Reason(Code::StreamWouldChange, {refusal::name(QString(QChar(1)) + "CompObj" + QChar(0x1F) + QChar(0x7F)
+                                                        + QChar(0x85) + "a\\b%1 \u00e9\u6587")}),
+         "stream \\x01CompObj\\x1f\\x7f\\x85a\\\\b%1 \u00e9\u6587 would change"},
         {"a reason within a reason",
          Reason(Code::SavedButNotReopened, {Reason(Code::LockedByAnotherProgram)}),
          "the file was saved, but cannot be opened again: the file is locked by another program"},
@@ -61,5 +65,7 @@ TEST(RefusalReason, EveryCodeHasWordsAndEachPlaceOnce)
             EXPECT_LE(mots.count(QLatin1String(place)), 1) << n;
     }
     EXPECT_TRUE(refusal::englishWords(Code::Text).isEmpty());
+    EXPECT_TRUE(refusal::englishWords(Code::Name).isEmpty());
+    EXPECT_FALSE(refusal::name(QString()).isEmpty()); // a name is a name even when empty
     EXPECT_TRUE(refusal::text(QString()).isEmpty());
 }

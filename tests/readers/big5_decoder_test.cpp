@@ -1,10 +1,10 @@
 #include "readers/big5_decoder.h"
 
-#include "system_iconv.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
 
 TEST(Big5Decoder, BytesGiveWhatTheWebReadsThemAs)
 {
@@ -20,7 +20,11 @@ TEST(Big5Decoder, BytesGiveWhatTheWebReadsThemAs)
         {"a Hong Kong character", "\x9D\xEF", QStringLiteral(u"\u5605")},
         {"one beyond the basic plane", "\x87\x45", QString::fromUcs4(U"\U00027267", 1)},
         {"a letter and its combining mark", "\x88\x62\x88\xA5", QStringLiteral(u"\u00CA\u0304\u00EA\u030C")},
-        {"a character the converter keeps in private use", "\x88\x40\xC8\xA1", QStringLiteral(u"\u31C0\u9FB0")},
+        {"strokes and later Hong Kong characters", "\x88\x40\xC8\xA1", QStringLiteral(u"\u31C0\u9FB0")},
+        {"Hong Kong characters at the end of the table", "\xFB\x48\xFD\xBB\xFC\x4F\x8E\x69",
+         QStringLiteral(u"\u5605\u6E2F\u5F58\u7BB8")},
+        {"control pictures and the euro sign", "\xA3\xC0\xA3\xE0\xA3\xE1", QStringLiteral(u"\u2400\u2421\u20AC")},
+        {"an ASCII byte after a pair the index maps is its own", "\xFB\x48" "a", QStringLiteral(u"\u5605a")},
         {"the web's signs", "\xA1\x45\xA3\xE1\xF9\xF9", QStringLiteral(u"\u2027\u20AC\u2550")},
         {"leads below 0x87 stand for nothing", "\x81\xA1\x86\x40", QStringLiteral(u"\uFFFD\uFFFD@")},
         {"an ASCII trail byte is read again", "\xA1\x31", QStringLiteral(u"\uFFFD" "1")},
@@ -34,36 +38,60 @@ TEST(Big5Decoder, BytesGiveWhatTheWebReadsThemAs)
         EXPECT_EQ(decodeBig5(c.bytes), c.text) << c.name;
 }
 
-// Every pair reads as the C library's Big5-HKSCS converter reads it, but for
-// the signs where the web follows the Big5 of Windows, and the leads below
-// 0x87 (user-defined there, nothing on the web).
-TEST(Big5Decoder, EveryPairReadsAsTheSystemConverterSaveWhereTheWebDiffers)
+// Every lead byte with every byte after it reads as the Encoding Standard's
+// big5 decoder reads it through its index (the fixture, written from the
+// index itself by scripts/make_big5_index.py): a pointer the index maps gives
+// its code point, four pointers give two, and any other pair gives U+FFFD,
+// its second byte read again when it is ASCII.
+TEST(Big5Decoder, EveryPairReadsAsTheIndexSays)
 {
-    if (!systemiconv::has("BIG5-HKSCS"))
-        GTEST_SKIP() << "the C library has no Big5-HKSCS converter";
-    const std::set<unsigned> webSigns = {0xA145, 0xA14E, 0xA15A, 0xA1C2, 0xA1C3, 0xA1C5, 0xA1E3,
-                                         0xA1F2, 0xA1F3, 0xA1FE, 0xA240, 0xA241, 0xA242, 0xA244,
-                                         0xA246, 0xA247, 0xA2CC, 0xA2CE, 0xA3E1};
-    int differences = 0;
-    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-            if (trail > 0x7E && trail < 0xA1)
+    const QByteArray fixture = testsupport::readFile(testsupport::fixturePath("readers/big5/index-big5.txt"));
+    std::map<int, char32_t> index;
+    int rows = 0;
+    for (const QByteArray& line : fixture.split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = line.split(' ');
+        ASSERT_EQ(fields.size(), 1 + 157) << line.left(2).constData();
+        bool ok = false;
+        const int lead = fields[0].toInt(&ok, 16);
+        ASSERT_TRUE(ok && lead == 0x81 + rows) << line.left(2).constData();
+        for (int k = 0; k < 157; ++k) {
+            if (fields[k + 1] == "-")
                 continue;
+            const char32_t c = fields[k + 1].toUInt(&ok, 16);
+            ASSERT_TRUE(ok && c != 0) << fields[k + 1].constData();
+            index[(lead - 0x81) * 157 + k] = c;
+        }
+        ++rows;
+    }
+    ASSERT_EQ(rows, 0xFE - 0x81 + 1);
+    ASSERT_EQ(index.size(), 18590u); // the pointers index-big5 maps
+    const std::map<int, QString> twoCharacters = {{1133, QStringLiteral(u"\u00CA\u0304")},
+                                                  {1135, QStringLiteral(u"\u00CA\u030C")},
+                                                  {1164, QStringLiteral(u"\u00EA\u0304")},
+                                                  {1166, QStringLiteral(u"\u00EA\u030C")}};
+    int mapped = 0;
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x00; trail <= 0xFF; ++trail) {
             const QByteArray pair = QByteArray().append(char(lead)).append(char(trail));
-            const QString ours = decodeBig5(pair);
-            // A pair that stands for nothing: an ASCII trail byte is read again.
-            const QString nothing = QString(QChar(0xFFFD)) + (trail < 0x80 ? QString(QChar(char16_t(trail))) : QString());
-            const QString theirs = systemiconv::decode("BIG5-HKSCS", pair).value_or(nothing);
-            if (lead < 0x87) {
-                EXPECT_EQ(ours, nothing) << std::hex << lead << " " << trail;
-            } else if (webSigns.count((lead << 8) | trail)) {
-                ++differences;
-                EXPECT_NE(ours, theirs) << std::hex << lead << trail;
-                EXPECT_NE(ours, QString(QChar(0xFFFD))) << std::hex << lead << trail;
+            QString expected;
+            const bool isTrail = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
+            const int pointer = int(lead - 0x81) * 157 + int(trail) - (trail < 0x7F ? 0x40 : 0x62);
+            if (isTrail && twoCharacters.count(pointer)) {
+                expected = twoCharacters.at(pointer);
+            } else if (isTrail && index.count(pointer)) {
+                const char32_t c = index.at(pointer);
+                expected = QString::fromUcs4(&c, 1);
+                ++mapped;
             } else {
-                EXPECT_EQ(ours, theirs) << std::hex << lead << " " << trail;
+                expected = QString(QChar(0xFFFD));
+                if (trail < 0x80)
+                    expected += QChar(char16_t(trail));
             }
+            // Followed by ASCII, which must come out whatever the pair took.
+            EXPECT_EQ(decodeBig5(pair + "z"), expected + u'z') << std::hex << lead << " " << trail;
         }
     }
-    EXPECT_EQ(differences, int(webSigns.size()));
+    EXPECT_EQ(mapped, int(index.size())); // the four pairs of two characters are not in the index
 }

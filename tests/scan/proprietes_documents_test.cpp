@@ -3,7 +3,10 @@
 #include "fakes/fake_cles_ini.h"
 #include "fakes/fake_property_component.h"
 #include "fakes/legendes_anglaises.h"
+#include "ole_builder.h"
+#include "test_support.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -266,4 +269,30 @@ TEST(LigneDepuisComposant, FailuresCountAsEmptyAndNtfsOpensWithoutTransaction)
     EXPECT_EQ(cellule(*ligne, b.r, "Author"), "A");
     EXPECT_EQ(cellule(*ligne, b.r, "Client"), "");
     EXPECT_TRUE(b.composant.calls.contains(QString("OpenFile %1 %2").arg(kChemin).arg(0x10)));
+}
+
+// A real file whose document summary set has a damaged user-defined section:
+// the grid shows what its first section holds (company, lines, paragraphs),
+// and only the user-defined columns stay empty where that section cannot be
+// read.
+TEST(LigneDepuisComposant, ASetsSoundSectionFillsTheRowWhenAnotherIsDamaged)
+{
+    using namespace olebuilder;
+    const QByteArray summary = propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Titre")}})}});
+    const ResultatProprietes r = colonnes();
+    const std::unique_ptr<PropertyComponent> composant = createCompoundPropertyComponent();
+    for (const DamagedUserSection& k : docSummaryWithDamagedUserSection()) {
+        SCOPED_TRACE(k.what);
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath("a.doc");
+        ASSERT_TRUE(testsupport::writeFile(
+            chemin, compoundFile({{"WordDocument", body(5000, 1)}, {kSummaryStream, summary}, {kDocSummaryStream, k.set}})));
+        const std::optional<LigneGrille> ligne = LigneDepuisComposant(*composant, chemin, faits(), r, {});
+        ASSERT_TRUE(ligne);
+        EXPECT_EQ(cellule(*ligne, r, "Title"), "Titre");
+        EXPECT_EQ(cellule(*ligne, r, "Company"), "ACME");
+        EXPECT_EQ(cellule(*ligne, r, "Lines"), "12");
+        EXPECT_EQ(cellule(*ligne, r, "Paragraphs"), "3");
+        EXPECT_EQ(cellule(*ligne, r, "Client"), k.unread ? "" : "Initech");
+    }
 }

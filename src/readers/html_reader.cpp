@@ -1,10 +1,12 @@
 #include "readers/html_reader.h"
 
+#include "platform/native_path.h"
 #include "platform/xml_escape.h"
 #include "readers/html_charset.h"
 #include "readers/text_decoders.h"
 
 #include <QLoggingCategory>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstring>
@@ -479,20 +481,43 @@ void addEmptyMetaElements(GroupeHTML& g)
     }
 }
 
-// Says in the log that a page declares labels no decoder here reads: each
-// one that names no encoding, or that cannot be read here.
-void tellPassedOver(const LabelsPassedOver& passedOver)
+// The page as the log names it: its file's name as it is shown, each control
+// character written as \xNN so that the name cannot break the log's line;
+// "A web page" for bytes in memory.
+QString pageInLog(const QString& fichier)
 {
-    for (const LabelPassedOver& l : passedOver) {
-        const QString quoted = QLatin1Char('"') + QString::fromLatin1(l.shown) + QLatin1Char('"');
-        if (!l.encoding)
-            qCWarning(lcWebPages, "A web page declares the charset %ls, which names no encoding: the declaration is passed over",
-                      qUtf16Printable(quoted));
+    if (fichier.isEmpty())
+        return QStringLiteral("A web page");
+    QString shown = QStringLiteral("The web page ");
+    for (const QChar c : nativepath::shown(fichier)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            shown += QStringLiteral("\\x%1").arg(int(c.unicode()), 2, 16, QLatin1Char('0'));
         else
-            qCWarning(lcWebPages,
-                      "A web page declares the charset %ls (%s), which cannot be read here: the declaration is passed over",
-                      qUtf16Printable(quoted), l.encoding->name);
+            shown += c;
     }
+    return shown;
+}
+
+// Says in the log, once for the page whatever it declared, which labels it
+// declares that no decoder here reads: each one that names no encoding, or
+// that cannot be read here.
+void tellPassedOver(const LabelsPassedOver& passedOver, const ReaderContext& ctx)
+{
+    if (passedOver.empty())
+        return;
+    QStringList labels;
+    for (const LabelPassedOver& l : passedOver) {
+        QString label = QLatin1Char('"') + QString::fromLatin1(l.shown) + QLatin1Char('"');
+        if (!l.encoding)
+            label += QStringLiteral(", which names no encoding");
+        else
+            label += QStringLiteral(" (%1), which cannot be read here").arg(QLatin1StringView(l.encoding->name));
+        labels << label;
+    }
+    const bool one = labels.size() == 1;
+    qCWarning(lcWebPages, "%ls declares the %s %ls: %s passed over", qUtf16Printable(pageInLog(ctx.fichierLu)),
+              one ? "charset" : "charsets", qUtf16Printable(labels.join(QStringLiteral("; "))),
+              one ? "the declaration is" : "the declarations are");
 }
 
 // Fills the HTML group from the bytes of a page's header (and what follows
@@ -506,7 +531,7 @@ void readHeader(QByteArrayView bytes, MetadonneesFichier& m, const ReaderContext
     QByteArray transcoded;
     LabelsPassedOver passedOver;
     std::optional<PageCharset> charset = startingCharset(bytes, transcoded, passedOver);
-    tellPassedOver(passedOver);
+    tellPassedOver(passedOver, ctx);
     const HeaderLines lines = readHeaderLines(bytes);
     // Without a declaration, a header in UTF-8 holding non-ASCII bytes (most
     // pages written on Linux) reads as UTF-8, any other as Windows-1252.

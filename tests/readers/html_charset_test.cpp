@@ -222,7 +222,7 @@ TEST(HtmlCharset, TheLabelsPassedOverAreGivenWithTheCharset)
         {"nothing declared", "<head><title>x</title></head>", std::nullopt, {}},
         {"a label read here", "<meta charset=\"utf-8\">", PageCharset::Utf8, {}},
         {"labels before the one that decides",
-         "<meta charset=\"x-bogus\"><meta charset=\"X-BOGUS\"><meta charset=\"iso-2022-kr\"><meta charset=\"koi8-r\">",
+         "<meta charset=\"x-bogus\"><meta charset=\"X-BOGUS\"><meta charset=\"iso-2022-kr\"><meta charset=\"iso-8859-16\">",
          PageCharset::SingleByte, {"x-bogus", "", "iso-2022-kr", "replacement"}},
         {"labels after it are not looked at", "<meta charset=\"gbk\"><meta charset=\"x-bogus\">", PageCharset::Other, {}},
         {"none usable", "<meta charset=\"utf-7\"></head><meta charset=\"x-late\">", std::nullopt, {"utf-7", ""}},

@@ -1,3 +1,4 @@
+#include "platform/native_path.h"
 #include "readers/html_reader.h"
 #include "readers/reader_file.h"
 
@@ -6,7 +7,12 @@
 #include "html_pages.h"
 #include "test_support.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -236,9 +242,10 @@ private:
 
 } // namespace
 
-// A declared label that no decoder here reads is said in the log, once a
-// page, and the page is read as though it were not declared; what is not a
-// declaration is not said.
+// The labels a page declares that no decoder here reads are said in the
+// log in one warning for the page, whatever they are and however often they
+// are declared, and the page is read as though they were not declared; what
+// is not a declaration is not said.
 TEST(HtmlReader, ADeclaredLabelNoDecoderReadsIsSaidInTheLog)
 {
     const QByteArray privet1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";
@@ -248,21 +255,38 @@ TEST(HtmlReader, ADeclaredLabelNoDecoderReadsIsSaidInTheLog)
         const char* name;
         QByteArray page;
         QString title;
-        QStringList said; // each a text the warning holds, in order
+        QStringList said; // the texts the page's one warning holds, in order; none: no warning
     };
     const LogCase cases[] = {
         {"an encoding browsers refuse", titledPage("<meta charset=\"iso-2022-kr\">" + meta1251, privet1251), privet,
-         {QStringLiteral("\"iso-2022-kr\" (replacement)")}},
+         {QStringLiteral("A web page declares the charset \"iso-2022-kr\" (replacement), which cannot be read here: "
+                         "the declaration is passed over")}},
         {"a label no encoding has", titledPage("<meta charset=\"x-bogus\">", "\xE9"), QStringLiteral(u"\u00E9"),
-         {QStringLiteral("\"x-bogus\", which names no encoding")}},
+         {QStringLiteral("A web page declares the charset \"x-bogus\", which names no encoding: "
+                         "the declaration is passed over")}},
         {"the same label twice is said once",
          titledPage("<meta charset=\"x-bogus\"><meta charset=\"X-Bogus\">" + meta1251, privet1251), privet,
-         {QStringLiteral("\"x-bogus\"")}},
+         {QStringLiteral("the charset \"x-bogus\", which names no encoding: the declaration is passed over")}},
+        {"two labels are said in one warning",
+         titledPage("<meta charset=\"x-bogus\"><meta charset=\"iso-2022-kr\"><meta charset=\"x-bogus\">" + meta1251,
+                    privet1251),
+         privet,
+         {QStringLiteral("A web page declares the charsets \"x-bogus\", which names no encoding; \"iso-2022-kr\" "
+                         "(replacement), which cannot be read here: the declarations are passed over")}},
+        {"three labels, none usable, in one warning",
+         titledPage("<meta charset=\"utf-7\"><meta http-equiv=\"content-type\" content=\"text/html; charset=hz-gb-2312\">"
+                    "<meta charset=\"x-\x01\">",
+                    "\xE9"),
+         QStringLiteral(u"\u00E9"),
+         {QStringLiteral("\"utf-7\", which names no encoding; \"hz-gb-2312\" (replacement), which cannot be read here; "
+                         "\"x-?\", which names no encoding: the declarations are passed over")}},
         {"in a Content-Type META",
          titledPage("<meta http-equiv=\"content-type\" content=\"text/html; charset=hz-gb-2312\">" + meta1251, privet1251),
          privet, {QStringLiteral("\"hz-gb-2312\" (replacement)")}},
         {"charset= in another META's content is no declaration",
          titledPage("<meta name=\"description\" content=\"charset=x-bogus\">" + meta1251, privet1251), privet, {}},
+        {"a label after the one that decides is not looked at",
+         titledPage(meta1251 + "<meta charset=\"x-bogus\">", privet1251), privet, {}},
         {"a label read here", titledPage(meta1251, privet1251), privet, {}},
         {"a label read through a table", titledPage("<meta charset=\"iso-8859-16\">", "\xA1"), QStringLiteral(u"\u0104"),
          {}},
@@ -273,10 +297,36 @@ TEST(HtmlReader, ADeclaredLabelNoDecoderReadsIsSaidInTheLog)
         MetadonneesFichier m;
         runReaderOnBytes(c.page, LireMetaHTML, m, ReaderContext());
         EXPECT_EQ(m.Html.TitrePage, c.title);
-        ASSERT_EQ(warnings.said.size(), c.said.size()) << warnings.said.join(QLatin1Char('\n')).toStdString();
-        for (qsizetype i = 0; i < c.said.size(); ++i)
-            EXPECT_TRUE(warnings.said[i].contains(c.said[i])) << warnings.said[i].toStdString();
+        ASSERT_EQ(warnings.said.size(), c.said.isEmpty() ? 0 : 1) << warnings.said.join(QLatin1Char('\n')).toStdString();
+        qsizetype from = 0;
+        for (const QString& text : c.said) {
+            const qsizetype at = warnings.said.first().indexOf(text, from);
+            EXPECT_GE(at, 0) << text.toStdString() << " in " << warnings.said.first().toStdString();
+            from = std::max<qsizetype>(from, at);
+        }
     }
+}
+
+// Read from a file, the page the warning is about is named: its name as it
+// is shown (a byte that is not UTF-8 as U+FFFD), with each control character
+// written out so that the name stays on the warning's line.
+TEST(HtmlReader, TheCharsetWarningNamesThePage)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/Ann\xe9" "e";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray name = folder + "/two\nlines.html";
+    const QByteArray page = titledPage("<meta charset=\"x-bogus\"><meta charset=\"iso-2022-kr\">", "T");
+    ASSERT_TRUE(testsupport::writeBytePath(name, page));
+    WebPageWarnings warnings;
+    MetadonneesFichier m;
+    runReaderOnFile(nativepath::fromBytes(name), LireMetaHTML, m, ReaderContext());
+    EXPECT_EQ(m.Html.TitrePage, QStringLiteral("T"));
+    ASSERT_EQ(warnings.said.size(), 1) << warnings.said.join(QLatin1Char('\n')).toStdString();
+    const QString expected = QStringLiteral("The web page ") + QFile::decodeName(dir.path().toUtf8())
+                             + QString::fromUtf8("/Ann\xEF\xBF\xBD" "e/two\\x0alines.html declares the charsets \"x-bogus\"");
+    EXPECT_TRUE(warnings.said.first().startsWith(expected)) << warnings.said.first().toStdString();
+    EXPECT_FALSE(warnings.said.first().contains(QLatin1Char('\n')));
 }
 
 // From a file only the header lines are read: a page far larger than the

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the fuzz targets briefly, then ctest.
+# Sets up (the program's packages and the tests' own), builds and runs every
+# test: the fuzz targets briefly, then ctest.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/build.sh" -DVARDOLIN_BUILD_BENCH=ON || exit 1
-jobs=$(nproc)
+jobs=${VARDOLIN_JOBS:-$(nproc)}
 
 fuzz_status=0
 if [ "${VARDOLIN_SKIP_FUZZ:-0}" != 1 ]; then

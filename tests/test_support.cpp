@@ -166,4 +166,20 @@ ScopedProgramFolder::~ScopedProgramFolder()
     qputenv("VARDOLIN_HOME", previous_);
 }
 
+bool linkShortFile(const QByteArray& link)
+{
+    for (const char* target : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        struct stat st {};
+        if (::stat(target, &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        QFile f(QString::fromLatin1(target));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const qint64 given = f.readAll().size();
+        if (given > 0 && given < st.st_size)
+            return ::symlink(target, link.constData()) == 0;
+    }
+    return false;
+}
+
 } // namespace testsupport

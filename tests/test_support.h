@@ -49,6 +49,12 @@ inline const QByteArray kNonUtf8Folder = QByteArray("Ann\xe9" "e");
 bool makeDifficultNamesTree(const QByteArray& root, const QByteArray& suffix = {},
                             const std::function<QByteArray(const QByteArray& name)>& content = {});
 
+// Makes at `link` (bytes) a file that gives fewer bytes than its size says,
+// as a file cut while it is read does: a symbolic link to a file of the
+// kernel's that says it holds a page and gives a few bytes. False when the
+// system offers none (no /sys) or the link cannot be made.
+bool linkShortFile(const QByteArray& link);
+
 // A temporary folder named and removed by its bytes, so that it can hold
 // names that are not UTF-8 (QTemporaryDir cannot remove those).
 class ByteTree {

@@ -4,6 +4,7 @@
 #include "config/programme.h"
 #include "config/date_longue.h"
 #include "config/nettoyage_texte.h"
+#include "config/textes_anglais.h"
 #include "config/textes_interface.h"
 #include "batch/ligne_commande.h"
 #include "platform/folder_enumeration.h"
@@ -216,8 +217,8 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     ctx.progression = &progressionNulle();
     // A short read is the reader's notice; in batch mode it goes to the log and standard error.
     ctx.onShortRead = [&env, &log](const QString& path) {
-        env.report(QStringLiteral("Error reading file ..."), path);
-        log.message(QStringLiteral("Error reading file ...") + kCrLf + path);
+        env.report(QLatin1StringView(kTexteLectureCourte), nativepath::shown(path));
+        log.message(messageLectureCourte(path));
     };
     // So is a text too long to keep whole, cut at the text cap.
     ctx.onTextCut = [&env, &log](const QString& path, const QString& field) {

@@ -2,6 +2,8 @@
 // built-in text and stay empty unless a language file fills them.
 #include "config/textes_anglais.h"
 
+#include "platform/native_path.h"
+
 namespace {
 
 constexpr TexteAnglais kTexteMain[] = {
@@ -518,4 +520,9 @@ std::span<const TexteAnglais> textesAnglais(TableTextes table)
     case TableTextes::XML: return kTexteXML;
     }
     return {};
+}
+
+QString messageLectureCourte(const QString& chemin)
+{
+    return QLatin1StringView(kTexteLectureCourte) + QStringLiteral("\r\n") + nativepath::shown(chemin);
 }

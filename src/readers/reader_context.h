@@ -23,6 +23,9 @@ struct ReaderContext {
     // Called once per file when fewer bytes arrived than its size said
     // ("Error reading file ..."); the reader goes on with what it got.
     std::function<void(const QString& path)> onShortRead;
+    // The name of the file being read, for the notices a reader gives of the
+    // file itself in the log; empty for bytes in memory.
+    QString fichierLu;
     // Bytes of one read window (at least kFenetreMinimale): a reader holds
     // at most two windows of a file, and looks at bytes in memory in place
     // only when one window covers them all.

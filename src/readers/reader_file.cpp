@@ -20,7 +20,9 @@ void runReaderOnOpened(FileByteSource* file, const QString& path, LecteurMeta li
         lire(nothing, m, ctx);
         return;
     }
-    lire(*file, m, ctx);
+    ReaderContext named = ctx;
+    named.fichierLu = path;
+    lire(*file, m, named);
     tellShortRead(*file, path, ctx);
 }
 

@@ -5,6 +5,7 @@
 #include "config/options_configuration.h"
 #include "config/programme.h"
 #include "config/table_cles.h"
+#include "config/textes_anglais.h"
 #include "config/textes_interface.h"
 #include "windowcontext/etat_partage.h"
 #include "windowcontext/etat_principal.h"
@@ -124,9 +125,7 @@ ParcoursFenetre::ParcoursFenetre(const Controles& controles, EtatPartage& etat, 
         b_.examinateur = &etat_.examinateur;
     etat_.examinateur.reglages.proprietes = &etat_.proprietes;
     etat_.examinateur.reglages.lectureCourte = [](const QString& chemin) {
-        // A fixed English text, as every reader reports it.
-        interaction().inform(TitreMessages(), QStringLiteral("Error reading file ") + chemin,
-                             Interaction::Icon::Warning);
+        interaction().inform(TitreMessages(), messageLectureCourte(chemin), Interaction::Icon::Warning);
     };
     if (c_.Lecteurs)
         connect(c_.Lecteurs, &DriveList::driveChanged, this, &ParcoursFenetre::Lecteurs_Change);

@@ -387,6 +387,20 @@ TEST_F(BatchTest, LogTimesFollowTheLocaleShortFormat)
                                                                                             << l.join('\n').toStdString();
 }
 
+// A file that gives fewer bytes than its size says is told as every reader
+// tells it, "Error reading file ..." and its name, on standard error and in
+// the log, and the export goes on.
+TEST_F(BatchTest, AShortReadIsToldWithTheFilesName)
+{
+    ASSERT_TRUE(testsupport::linkShortFile(QFile::encodeName(root_ + "/docs/cut.html")));
+    ASSERT_EQ(run("-d %1/docs -x %1/out/docs.xml"), 0) << reports_.join('\n').toStdString();
+    const QString path = root_ + "/docs/cut.html";
+    EXPECT_EQ(reports_, QStringList{"Error reading file ...|" + path});
+    EXPECT_TRUE(log().contains("Error reading file ...<br>" + path.toHtmlEscaped() + "<br>")) << log().join('\n').toStdString();
+    EXPECT_TRUE(xmllintAccepts(root_ + "/out/docs.xml"));
+    EXPECT_TRUE(readFile(root_ + "/out/docs.xml").contains("<name>cut.html</name>"));
+}
+
 // The built program, without a display.
 class BatchBinaryTest : public BatchTest {
 protected:
@@ -478,6 +492,29 @@ TEST_F(BatchBinaryTest, AProgramFolderNotUtf8IsThatFolderNotItsShownTwin)
     EXPECT_EQ(testsupport::readBytePath(jumeau + "/Twin.ini"), QByteArray("[XML]\r\nIPTCMacXML=0\r\n"));
     QDir twin(QFile::decodeName(jumeau));
     EXPECT_EQ(twin.entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A web page that declares charsets no decoder here reads is warned about on
+// standard error once, by its name, whatever the labels.
+TEST_F(BatchBinaryTest, AWebPagesCharsetWarningNamesThePageOnce)
+{
+    ASSERT_TRUE(writeFile(root_ + "/docs/labels.html",
+                          "<html><head><meta charset=\"x-bogus\"><meta charset=\"iso-2022-kr\"><meta charset=\"x-bogus\">"
+                          "<title>T</title></head><body></body></html>"));
+    ASSERT_TRUE(writeFile(root_ + "/docs/plain.html", "<html><head><meta charset=\"utf-8\"><title>P</title></head></html>"));
+    QByteArray errors;
+    ASSERT_EQ(runBinary({"-d", root_ + "/docs", "-x", root_ + "/out/w.xml"}, &errors), 0) << errors.constData();
+    QStringList warnings;
+    for (const QString& line : QString::fromLocal8Bit(errors).split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("declares the charset")))
+            warnings << line;
+    }
+    ASSERT_EQ(warnings.size(), 1) << errors.constData();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("The web page ") + root_ + QStringLiteral("/docs/labels.html declares "
+                                                                                              "the charsets \"x-bogus\"")))
+        << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("\"iso-2022-kr\" (replacement)"))) << warnings[0].toStdString();
+    EXPECT_TRUE(readFile(root_ + "/out/w.xml").contains("<title>T</title>"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "config/date_longue.h"
 #include "config/noms_acceptables.h"
 #include "config/ouverture_documents.h"
+#include "config/textes_anglais.h"
 #include "config/textes_interface.h"
 #include "batch/mode_batch.h"
 #include "platform/folder_enumeration.h"
@@ -648,8 +649,7 @@ void frmExportXML::cmdOK_Click()
     ctx.options = o;
     ctx.progression = this;
     ctx.onShortRead = [](const QString& path) {
-        interaction().inform(TitreMessages(), QStringLiteral("Error reading file ...") + kCrLf + path,
-                             Interaction::Icon::Warning);
+        interaction().inform(TitreMessages(), messageLectureCourte(path), Interaction::Icon::Warning);
     };
     ctx.onTextCut = [](const QString& path, const QString& field) {
         interaction().inform(TitreMessages(), messageTexteCoupe(field) + kCrLf + path, Interaction::Icon::Warning);

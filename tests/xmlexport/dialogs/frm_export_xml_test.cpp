@@ -830,6 +830,20 @@ TEST_F(ExportDialog, BuildExportsAFolderWhoseNameIsNotUtf8)
     EXPECT_EQ(f->lblMessage->text(), QStringLiteral("Building XML export file complete"));
 }
 
+// A file that gives fewer bytes than its size says is told, in a real box,
+// as every reader tells it: "Error reading file ..." and the file's name, once;
+// the export goes on to its end.
+TEST_F(ExportDialog, AShortReadIsToldWithTheFilesName)
+{
+    const QString court = arbreAnalyse + QStringLiteral("/d0/cut.html");
+    ASSERT_TRUE(testsupport::linkShortFile(QFile::encodeName(court)));
+    ouvrir();
+    const QStringList vues = avecVraiesBoites([&] { cliquer(f->cmdOK); });
+    EXPECT_EQ(vues, QStringList{QStringLiteral("Error reading file ...\r\n") + court});
+    EXPECT_TRUE(readFile(repo + "/Vardolin.xml").contains("<name>cut.html</name>"));
+    EXPECT_EQ(f->lblMessage->text(), QStringLiteral("Building XML export file complete"));
+}
+
 // A remembered folder that is gone stays remembered: the list shows the home
 // folder meanwhile, and Build says the folder is unknown instead of
 // exporting another one.

@@ -46,11 +46,6 @@ void appendCharacter(QString& out, char32_t c)
 
 } // namespace
 
-bool big5Available()
-{
-    return true;
-}
-
 QString decodeBig5(QByteArrayView bytes)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());

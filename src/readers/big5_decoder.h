@@ -6,9 +6,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Whether Big5 can be decoded here: always, its table being compiled in.
-bool big5Available();
-
 // The text of Big5 bytes. ASCII bytes stand for themselves; a lead byte
 // (0x81 to 0xFE) and a trail byte (0x40 to 0x7E, 0xA1 to 0xFE) stand for a
 // character, or for two (a letter and its combining mark) at four places.

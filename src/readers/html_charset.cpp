@@ -70,13 +70,10 @@ std::optional<PageCharset> charsetOf(const WebEncoding* encoding)
         return PageCharset{PageCharset::Windows1252, {}};
     if (const char16_t* upper = upperHalfOf(name))
         return PageCharset{PageCharset::SingleByte, {}, upper};
+    if (name == "Big5")
+        return PageCharset{PageCharset::Big5, {}};
     if (!encoding->converter)
         return std::nullopt;
-    if (name == "Big5") {
-        if (!big5Available())
-            return std::nullopt;
-        return PageCharset{PageCharset::Big5, {}};
-    }
     QStringDecoder decoder(encoding->converter);
     if (!decoder.isValid())
         return std::nullopt;

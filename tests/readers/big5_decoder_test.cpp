@@ -8,7 +8,6 @@
 
 TEST(Big5Decoder, BytesGiveWhatTheWebReadsThemAs)
 {
-    ASSERT_TRUE(big5Available());
     struct Case {
         const char* name;
         QByteArray bytes;

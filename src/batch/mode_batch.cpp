@@ -147,7 +147,7 @@ BatchEnvironment programEnvironment(const QString& configuration)
     // matched), read as the export dialog reads it.
     if (!configuration.isEmpty()) {
         OptionsXML lu;
-        reglages::lire(reglages::cleXML(reglages::CleXML::IPTCMacXML), lu, configuration);
+        reglages::lire(reglages::xml::IPTCMacXML, lu, configuration);
         env.OptAccentsMac = lu.OptAccentsMac;
     }
     return env;

@@ -140,7 +140,8 @@ BatchEnvironment programEnvironment(const QString& configuration)
     env.folders = &folderenum::systemFolders();
     env.streams = &namedstreams::systemStreams();
     env.readers = &lecteursProgramme();
-    env.properties = &ProprietesOLE();
+    env.ownProperties = createCompoundPropertyComponent();
+    env.properties = env.ownProperties.get();
     env.propertiesPerThread = createCompoundPropertyComponent;
     // IPTC texts with Macintosh accents: the export setting of the
     // configuration file that the start-up chose (its name checked, its case

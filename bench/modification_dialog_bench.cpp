@@ -92,7 +92,8 @@ void BM_SelectTreeOf35000Files(benchmark::State& state)
 {
     const QString racine = arbre();
     Banc banc;
-    frmModifierProprietes f(racine, true, banc.configuration, ProprietesOLE());
+    const auto composant = createCompoundPropertyComponent();
+    frmModifierProprietes f(racine, true, banc.configuration, *composant);
     f.show();
     if (!QTest::qWaitForWindowExposed(&f)) {
         state.SkipWithError("the dialog was not shown");
@@ -193,7 +194,8 @@ void ouvrirAvec(benchmark::State& state, const std::function<bool(QFile&)>& cont
         pilote.start();
         montre.start();
         {
-            frmModifierProprietes dialogue(banc.dossier(), true, banc.configuration, ProprietesOLE());
+            const auto composant = createCompoundPropertyComponent();
+            frmModifierProprietes dialogue(banc.dossier(), true, banc.configuration, *composant);
             dialogue.exec();
         }
         const double totalMs = double(montre.nsecsElapsed()) / 1e6;

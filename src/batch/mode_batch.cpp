@@ -141,14 +141,15 @@ BatchEnvironment programEnvironment(const QString& configuration)
     env.folders = &folderenum::systemFolders();
     env.streams = &namedstreams::systemStreams();
     env.readers = &lecteursProgramme();
-    env.properties = &ProprietesOLE();
+    env.ownProperties = createCompoundPropertyComponent();
+    env.properties = env.ownProperties.get();
     env.propertiesPerThread = createCompoundPropertyComponent;
     // IPTC texts with Macintosh accents: the export setting of the
     // configuration file that the start-up chose (its name checked, its case
     // matched), read as the export dialog reads it.
     if (!configuration.isEmpty()) {
         OptionsXML lu;
-        reglages::lire(reglages::cleXML(reglages::CleXML::IPTCMacXML), lu, configuration);
+        reglages::lire(reglages::xml::IPTCMacXML, lu, configuration);
         env.OptAccentsMac = lu.OptAccentsMac;
     }
     return env;

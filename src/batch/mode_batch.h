@@ -56,6 +56,9 @@ struct BatchEnvironment {
     const namedstreams::StreamStore* streams = nullptr;
     LecteursMetadonnees* readers = nullptr;
     PropertyComponent* properties = nullptr;
+    // The component programEnvironment makes for its runs, which `properties`
+    // points to.
+    std::shared_ptr<PropertyComponent> ownProperties;
     // A component of its own for each thread that reads files ahead; empty:
     // the files are read one after the other by `properties`.
     std::function<std::unique_ptr<PropertyComponent>()> propertiesPerThread;
@@ -65,7 +68,7 @@ struct BatchEnvironment {
 };
 
 // The program's own environment: program folder, the system's volumes,
-// folders and streams, the readers, the shared property component, libxslt,
+// folders and streams, the readers, a property component of its own, libxslt,
 // standard error; the export settings of the configuration file
 // `configuration` (empty: none).
 BatchEnvironment programEnvironment(const QString& configuration);

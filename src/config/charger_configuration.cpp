@@ -115,17 +115,11 @@ void ChargerConfiguration(EtatConfiguration& configuration, VueConfiguration& vu
         ChargerLangue(o.Langue);
 
     vue.lblDossier = o.DernierRepertoire;
+    // The cache is off where it cannot be kept (lireOptionsConfiguration).
     vue.mnuNTFSCacheEnabled = contexte.systemeNT;
-    vue.mnuNTFSCacheChecked = contexte.systemeNT && o.UtiliserCacheNTFS;
-    vue.mnuSurlignerChecked = o.Surligner;
-    vue.mnuSurlignerProprietesPersonnellesChecked = o.SurlignerProprietesPersonnelles;
-    vue.mnuToolTipsChecked = o.ToolTips;
-    vue.mnuContextuelChecked = o.Contextuel;
     vue.mnuDoubleClicProprieteChecked = o.DoubleClicProprietes;
     vue.mnuDoubleClicOuvrirChecked = !o.DoubleClicProprietes;
-    vue.mnuHorizontaleChecked = o.BarreHorizontale;
     vue.gridScrollBars = o.BarreHorizontale ? 3 : 2;
-    vue.mnuLocalTimeChecked = o.HeureLocale;
     for (int i = 1; i <= 5; ++i)
         vue.mnuLigneChecked[size_t(i)] = (i == o.LignesTexte);
     vue.gridWordWrap = o.LignesTexte != 1;

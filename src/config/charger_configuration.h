@@ -3,8 +3,9 @@
 //
 // The loader fills the configuration values (an EtatConfiguration's files and
 // its options of sections Configuration and HTML) and a VueConfiguration: what the main window
-// shows of the configuration (its labels, its four hidden lists, the check marks of
-// its option menus), which the window applies to its controls.
+// shows of the configuration (its labels, its four hidden lists, the marks of its
+// option menus but the on/off switches, which show the options), which the window
+// applies to its controls.
 #pragma once
 
 #include "config/liste_cachee.h"
@@ -31,16 +32,11 @@ struct VueConfiguration {
     QStringList mnuLanguage = {QStringLiteral("English")};
     QList<bool> mnuLanguageChecked;
 
-    bool mnuNTFSCacheChecked = false;
+    // The on/off switches of the menu show their settings in the options
+    // themselves; the cache's is offered only where the volume keeps named streams.
     bool mnuNTFSCacheEnabled = false;
-    bool mnuSurlignerChecked = false;
-    bool mnuSurlignerProprietesPersonnellesChecked = false;
-    bool mnuToolTipsChecked = false;
-    bool mnuContextuelChecked = false;
     bool mnuDoubleClicProprieteChecked = false;
     bool mnuDoubleClicOuvrirChecked = false;
-    bool mnuHorizontaleChecked = false;
-    bool mnuLocalTimeChecked = false;
     std::array<bool, 6> mnuLigneChecked{}; // entries 1 to 5 (0 unused)
 
     int gridScrollBars = 2;  // 2: vertical only; 3: both

@@ -249,7 +249,7 @@ OptionsXML lireOptionsXML(const QString& fichierINI, const QString& dossierProgr
 bool ecrireOptionsXMLConstruire(const OptionsXML& o, const QString& fichierINI, QString* raison)
 {
     QList<ini::Assignment> cles;
-    for (const reglages::Cle<OptionsXML>& cle : reglages::clesXML().first(reglages::kClesConstruireXML))
+    for (const reglages::Cle<OptionsXML>& cle : reglages::clesXML().first(reglages::xml::kClesConstruire))
         cles.append(reglages::assignations(cle, o));
     return writeIniKeys(cles, fichierINI, raison);
 }

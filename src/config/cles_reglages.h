@@ -48,7 +48,7 @@ namespace reglages {
 // Section HTML, through its table. PathListeTableaux falls back to dossierProgramme
 // when empty or not an existing folder.
 OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierProgramme);
-// The nineteen keys of section HTML, in their stored order (one write); false when
+// The keys of section HTML, in their stored order (one write); false when
 // the file could not be written (it is then left as it was).
 bool ecrireOptionsHTML(const OptionsHTML& options, const QString& fichierINI);
 
@@ -71,7 +71,7 @@ QString lireTexteStocke(const QString& stocke);
 // Section XML, through its table. DirectoryFileXML falls back to dossierProgramme &
 // "/xml", then to dossierProgramme, when the stored folder does not exist.
 OptionsXML lireOptionsXML(const QString& fichierINI, const QString& dossierProgramme);
-// The export's Build button: its nine keys, in their stored order (one write);
+// The export's Build button: its keys, in their stored order (one write);
 // false when the file could not be written (it is then left as it was), with the
 // reason in *raison when given.
 bool ecrireOptionsXMLConstruire(const OptionsXML& options, const QString& fichierINI, QString* raison = nullptr);

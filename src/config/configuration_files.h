@@ -64,7 +64,7 @@ bool ecrirePlacementFenetre(const QString& fichierChoix, qint32 windowState, qin
 OptionsConfiguration lireOptionsConfiguration(const QString& fichierINI, bool systemeNT,
                                               const QString& dossierCourant);
 
-// The file selection dialog's eleven keys (the first of the table), in their stored order (one write);
+// The file selection dialog's keys (the first of the table), in their stored order (one write);
 // false when the file could not be written (it is then unchanged).
 bool ecrireSelectionFichiers(const OptionsConfiguration& options, const QString& fichierINI);
 

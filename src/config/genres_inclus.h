@@ -6,7 +6,8 @@
 #include <array>
 #include <cstddef>
 
-// Off by default, as a configuration file that lacks a switch's key reads.
+// Off by default, as a configuration file that lacks a switch's key reads (the
+// scan's own options start all on, and say why: scan/parcours_dossier.h).
 struct GenresInclus {
     bool InclureOffice = false; // files of no reader: their OLE property sets
     bool InclureOO = false;

@@ -1,6 +1,5 @@
 #include "config/table_cles.h"
 
-#include <array>
 #include <optional>
 #include <string_view>
 
@@ -9,9 +8,8 @@ namespace reglages {
 namespace {
 
 using H = OptionsHTML;
-using X = OptionsXML;
 
-constexpr std::array<Cle<OptionsHTML>, 17> kClesHTML = {{
+constexpr Cle<OptionsHTML> kClesHTML[] = {
     {u"PrefixeTableau", Forme::Texte, &H::PrefixeTableau},
     {u"AjouterDate", Forme::CaseOff, &H::AjouterDate},
     {u"EffacerAnciensTableaux", Forme::CaseOn, &H::EffacerAnciensTableaux},
@@ -29,42 +27,7 @@ constexpr std::array<Cle<OptionsHTML>, 17> kClesHTML = {{
     {u"DisplayDirectory", Forme::CaseOn, &H::DisplayDirectory},
     {u"TextePied", Forme::TexteLong, &H::TextePied, u"TextePied2"},
     {u"ImagePied", Forme::Chemin, &H::ImagePied},
-}};
-
-// The family switches are members of the export options' base.
-template <class Membre>
-constexpr bool X::*caseXML(Membre membre)
-{
-    return static_cast<bool X::*>(membre);
-}
-
-constexpr std::array<Cle<OptionsXML>, 12> kClesXML = {{
-    {u"PrefixeXML", Forme::TexteSansBlancs, &X::PrefixeXML},
-    {u"AjouterDateXML", Forme::CaseOff, &X::AjouterDateXML},
-    {u"OfficeXML", Forme::CaseTout, caseXML(&X::OptXMLOffice)},
-    {u"OOXML", Forme::CaseTout, caseXML(&X::OptXMLOO)},
-    {u"PDFXML", Forme::CaseTout, caseXML(&X::OptXMLPDF)},
-    {u"IPTCXML", Forme::CaseTout, caseXML(&X::OptXMLIPTC)},
-    {u"IPTCMacXML", Forme::CaseOff, caseXML(&X::OptAccentsMac)},
-    {u"XMPXML", Forme::CaseOff, caseXML(&X::OptXMLXMP)},
-    {u"GenerateEmptyElements", Forme::CaseOff, caseXML(&X::OptXMLVides)},
-    {u"FileXSL", Forme::Chemin, &X::FileXSL},
-    {u"DirectoryFileXML", Forme::Chemin, &X::DirectoryFileXML},
-    {u"DirectoryXML", Forme::Chemin, &X::DirectoryXML},
-}};
-
-// Each enumerator of CleXML names the entry at its place.
-constexpr bool estA(CleXML cle, std::u16string_view nom)
-{
-    return kClesXML[static_cast<std::size_t>(cle)].nom == nom;
-}
-static_assert(estA(CleXML::PrefixeXML, u"PrefixeXML") && estA(CleXML::AjouterDateXML, u"AjouterDateXML")
-              && estA(CleXML::OfficeXML, u"OfficeXML") && estA(CleXML::OOXML, u"OOXML")
-              && estA(CleXML::PDFXML, u"PDFXML") && estA(CleXML::IPTCXML, u"IPTCXML")
-              && estA(CleXML::IPTCMacXML, u"IPTCMacXML") && estA(CleXML::XMPXML, u"XMPXML")
-              && estA(CleXML::GenerateEmptyElements, u"GenerateEmptyElements")
-              && estA(CleXML::FileXSL, u"FileXSL") && estA(CleXML::DirectoryFileXML, u"DirectoryFileXML")
-              && estA(CleXML::DirectoryXML, u"DirectoryXML") && kClesXML.size() == 12);
+};
 
 bool memeNom(QStringView a, QStringView b)
 {
@@ -97,12 +60,7 @@ std::span<const Cle<OptionsHTML>> clesHTML()
 
 std::span<const Cle<OptionsXML>> clesXML()
 {
-    return kClesXML;
-}
-
-const Cle<OptionsXML>& cleXML(CleXML cle)
-{
-    return kClesXML[static_cast<std::size_t>(cle)];
+    return xml::kCles;
 }
 
 Valeur valeurDe(QStringView nom)

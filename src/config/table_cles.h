@@ -16,7 +16,6 @@
 
 #include <QString>
 #include <QStringView>
-#include <array>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -71,6 +70,18 @@ struct Cle {
     const char16_t* nom2 = nullptr; // the second key of a long text
 };
 
+namespace detail {
+// The entry of a table by its name, for entries found when the program is compiled.
+template <class Options, std::size_t N>
+consteval const Cle<Options>& entree(const Cle<Options> (&table)[N], std::u16string_view nom)
+{
+    for (const Cle<Options>& c : table)
+        if (std::u16string_view(c.nom) == nom)
+            return c;
+    throw "not a key of the section";
+}
+} // namespace detail
+
 // Section Configuration of a configuration's N.ini.
 namespace configuration {
 inline constexpr QStringView kSection = u"Configuration";
@@ -84,9 +95,9 @@ constexpr bool C::*genre(bool GenresInclus::*membre)
 }
 } // namespace detail
 
-// The keys of the section: first the eleven that the file-selection dialog
-// stores, in its order, then the others.
-inline constexpr std::array<Cle<OptionsConfiguration>, 26> kCles = {{
+// The keys of the section: first those that the file-selection dialog stores,
+// in its order (up to InclureCaches), then the others.
+inline constexpr Cle<OptionsConfiguration> kCles[] = {
     {u"InclureOffice", Forme::CaseOff, detail::genre(&GenresInclus::InclureOffice)},
     {u"InclureOO", Forme::CaseOff, detail::genre(&GenresInclus::InclureOO)},
     {u"InclureHTML", Forme::CaseOff, detail::genre(&GenresInclus::InclureHTML)},
@@ -118,46 +129,38 @@ inline constexpr std::array<Cle<OptionsConfiguration>, 26> kCles = {{
     // The grid's sort, read and stored with the columns.
     {u"Sort", Forme::Nombre, {}},
     {u"Up", Forme::Nombre, {}},
-}};
-// How many entries of kCles the file-selection dialog stores.
-inline constexpr std::size_t kClesSelection = 11;
+};
 
-namespace detail {
 // The entry of a key, found in the table when the program is compiled: a name
 // the table does not hold does not compile.
-constexpr CleFixe fixe(std::u16string_view nom)
+consteval const Cle<OptionsConfiguration>& cle(std::u16string_view nom)
 {
-    for (const Cle<OptionsConfiguration>& c : kCles)
-        if (std::u16string_view(c.nom) == nom)
-            return CleFixe{kSection, QStringView(nom.data(), qsizetype(nom.size())), valeurDeForme(c.forme)};
-    throw "not a key of section Configuration";
+    return reglages::detail::entree(kCles, nom);
+}
+
+// The entry of a check box's key: one that holds no box does not compile.
+consteval const Cle<OptionsConfiguration>& caseCochee(std::u16string_view nom)
+{
+    const Cle<OptionsConfiguration>& c = cle(nom);
+    if (!std::holds_alternative<bool OptionsConfiguration::*>(c.membre))
+        throw "not a check box of section Configuration";
+    return c;
+}
+
+// The entries the file-selection dialog stores: the table's first, up to InclureCaches.
+inline constexpr std::size_t kClesSelection = std::size_t(&cle(u"InclureCaches") - kCles) + 1;
+
+namespace detail {
+consteval CleFixe fixe(std::u16string_view nom)
+{
+    return CleFixe{kSection, QStringView(nom.data(), qsizetype(nom.size())), valeurDeForme(cle(nom).forme)};
 }
 } // namespace detail
 
+// The keys code reads or writes by themselves, outside the table's loops.
 inline constexpr CleFixe Langue = detail::fixe(u"Langue");
 inline constexpr CleFixe Repertoire = detail::fixe(u"Repertoire");
-inline constexpr CleFixe InclureExtensions = detail::fixe(u"InclureExtensions");
-inline constexpr CleFixe ExtensionsSelected = detail::fixe(u"ExtensionsSelected");
-inline constexpr CleFixe ExtensionsExcluded = detail::fixe(u"ExtensionsExcluded");
 inline constexpr CleFixe ExtensionsSelectedForModification = detail::fixe(u"ExtensionsSelectedForModification");
-inline constexpr CleFixe InclureTout = detail::fixe(u"InclureTout");
-inline constexpr CleFixe UseNTFSCache = detail::fixe(u"UseNTFSCache");
-inline constexpr CleFixe InclureOffice = detail::fixe(u"InclureOffice");
-inline constexpr CleFixe InclureOO = detail::fixe(u"InclureOO");
-inline constexpr CleFixe InclurePDF = detail::fixe(u"InclurePDF");
-inline constexpr CleFixe InclureHTML = detail::fixe(u"InclureHTML");
-inline constexpr CleFixe InclureJPEG = detail::fixe(u"InclureJPEG");
-inline constexpr CleFixe InclureXMP = detail::fixe(u"InclureXMP");
-inline constexpr CleFixe InclureCaches = detail::fixe(u"InclureCaches");
-inline constexpr CleFixe Surligner = detail::fixe(u"Surligner");
-inline constexpr CleFixe SurlignerProprietesPersonnelles = detail::fixe(u"SurlignerProprietesPersonnelles");
-inline constexpr CleFixe CouleurSurlignage = detail::fixe(u"CouleurSurlignage");
-inline constexpr CleFixe ToolTips = detail::fixe(u"ToolTips");
-inline constexpr CleFixe Contextuel = detail::fixe(u"Contextuel");
-inline constexpr CleFixe DoubleClicProprietes = detail::fixe(u"DoubleClicProprietes");
-inline constexpr CleFixe BarreHorizontale = detail::fixe(u"BarreHorizontale");
-inline constexpr CleFixe LocalTime = detail::fixe(u"LocalTime");
-inline constexpr CleFixe LignesTexte = detail::fixe(u"LignesTexte");
 inline constexpr CleFixe Sort = detail::fixe(u"Sort");
 inline constexpr CleFixe Up = detail::fixe(u"Up");
 } // namespace configuration
@@ -187,22 +190,58 @@ std::span<const Cle<OptionsConfiguration>> clesConfiguration();
 inline const QString kSectionHTML = QStringLiteral("HTML");
 inline const QString kSectionXML = QStringLiteral("XML");
 
-// The nineteen keys of section HTML (seventeen entries: the two long texts take
-// two keys each), in the order the options dialog stores them.
+// The keys of section HTML, in the order the options dialog stores them (a long
+// text takes two keys, nom and nom2).
 std::span<const Cle<OptionsHTML>> clesHTML();
-// The keys of section XML: first the nine that the export's Build button stores,
-// in its order, then FileXSL, DirectoryFileXML and DirectoryXML, each stored at
-// once by its own control.
-std::span<const Cle<OptionsXML>> clesXML();
-// How many entries of clesXML() the Build button stores.
-inline constexpr int kClesConstruireXML = 9;
 
-// The entries of clesXML(), in its order.
-enum class CleXML {
-    PrefixeXML, AjouterDateXML, OfficeXML, OOXML, PDFXML, IPTCXML, IPTCMacXML, XMPXML,
-    GenerateEmptyElements, FileXSL, DirectoryFileXML, DirectoryXML,
+// Section XML.
+namespace xml {
+namespace detail {
+using X = OptionsXML;
+// The export options are members of the options' base.
+template <class Membre>
+constexpr bool X::*exportation(Membre membre)
+{
+    return static_cast<bool X::*>(membre);
+}
+} // namespace detail
+
+// The keys of the section: first those that the export's Build button stores,
+// in its order (up to GenerateEmptyElements), then FileXSL, DirectoryFileXML
+// and DirectoryXML, each stored at once by its own control.
+inline constexpr Cle<OptionsXML> kCles[] = {
+    {u"PrefixeXML", Forme::TexteSansBlancs, &detail::X::PrefixeXML},
+    {u"AjouterDateXML", Forme::CaseOff, &detail::X::AjouterDateXML},
+    {u"OfficeXML", Forme::CaseTout, detail::exportation(&detail::X::OptXMLOffice)},
+    {u"OOXML", Forme::CaseTout, detail::exportation(&detail::X::OptXMLOO)},
+    {u"PDFXML", Forme::CaseTout, detail::exportation(&detail::X::OptXMLPDF)},
+    {u"IPTCXML", Forme::CaseTout, detail::exportation(&detail::X::OptXMLIPTC)},
+    {u"IPTCMacXML", Forme::CaseOff, detail::exportation(&detail::X::OptAccentsMac)},
+    {u"XMPXML", Forme::CaseOff, detail::exportation(&detail::X::OptXMLXMP)},
+    {u"GenerateEmptyElements", Forme::CaseOff, detail::exportation(&detail::X::OptXMLVides)},
+    {u"FileXSL", Forme::Chemin, &detail::X::FileXSL},
+    {u"DirectoryFileXML", Forme::Chemin, &detail::X::DirectoryFileXML},
+    {u"DirectoryXML", Forme::Chemin, &detail::X::DirectoryXML},
 };
-const Cle<OptionsXML>& cleXML(CleXML cle);
+
+// The entry of a key, found in the table when the program is compiled.
+consteval const Cle<OptionsXML>& cle(std::u16string_view nom)
+{
+    return reglages::detail::entree(kCles, nom);
+}
+
+// The keys code reads or writes by themselves.
+inline constexpr const Cle<OptionsXML>& IPTCMacXML = cle(u"IPTCMacXML");
+inline constexpr const Cle<OptionsXML>& FileXSL = cle(u"FileXSL");
+inline constexpr const Cle<OptionsXML>& DirectoryFileXML = cle(u"DirectoryFileXML");
+inline constexpr const Cle<OptionsXML>& DirectoryXML = cle(u"DirectoryXML");
+
+// The entries the Build button stores: the table's first, up to GenerateEmptyElements.
+inline constexpr std::size_t kClesConstruire = std::size_t(&cle(u"GenerateEmptyElements") - kCles) + 1;
+} // namespace xml
+
+// The keys of section XML.
+std::span<const Cle<OptionsXML>> clesXML();
 
 // How the value of a key is kept, by its name, as the file's keys are compared
 // (case ignored): the table's word, Valeur::Court for a key it does not hold.

@@ -255,7 +255,7 @@ ResultatProprietes ChargerProprietes(const LectureCle& lire, const TexteParIndex
     }
 
     // The export's Macintosh-accents box, an off-switch.
-    const reglages::Cle<OptionsXML>& cleMac = reglages::cleXML(reglages::CleXML::IPTCMacXML);
+    const reglages::Cle<OptionsXML>& cleMac = reglages::xml::IPTCMacXML;
     const std::optional<QString> mac = lire(reglages::kSectionXML, QString::fromUtf16(cleMac.nom));
     r.OptAccentsMac = mac && *mac == reglages::texteCase(true);
 

@@ -2,6 +2,7 @@
 // Form_Activate and Form_Unload.
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/colonnes_grille.h"
+#include "mainwindow/menus_principal.h"
 
 #include "config/configuration_files.h"
 #include "config/fichier_langue.h"
@@ -145,16 +146,12 @@ void frmVardolinDocsOffice::appliquerVue(const VueConfiguration& vue)
     for (std::size_t i = 0; i < mnuLanguage.size(); ++i)
         mnuLanguage[i]->setChecked(qsizetype(i) < vue.mnuLanguageChecked.size() && vue.mnuLanguageChecked[qsizetype(i)]
                                    && mnuLanguage[i]->isVisible());
-    mnuNTFSCache->setChecked(vue.mnuNTFSCacheChecked);
+    // Each switch shows its loaded setting.
+    for (const InterrupteurMenu& i : interrupteursMenu())
+        (this->*(i.item))->setChecked(configuration.options.*membre(i));
     mnuNTFSCache->setEnabled(vue.mnuNTFSCacheEnabled);
-    mnuSurligner->setChecked(vue.mnuSurlignerChecked);
-    mnuSurlignerProprietesPersonnelles->setChecked(vue.mnuSurlignerProprietesPersonnellesChecked);
-    mnuToolTips->setChecked(vue.mnuToolTipsChecked);
-    mnuContextuel->setChecked(vue.mnuContextuelChecked);
     mnuDoubleClicPropriete->setChecked(vue.mnuDoubleClicProprieteChecked);
     mnuDoubleClicOuvrir->setChecked(vue.mnuDoubleClicOuvrirChecked);
-    mnuHorizontale->setChecked(vue.mnuHorizontaleChecked);
-    mnuLocalTime->setChecked(vue.mnuLocalTimeChecked);
     for (int i = 1; i <= 5; ++i)
         mnuLigne[std::size_t(i)]->setChecked(vue.mnuLigneChecked[std::size_t(i)]);
     gridFiles->setHorizontalScrollBarPolicy(vue.gridScrollBars == 3 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

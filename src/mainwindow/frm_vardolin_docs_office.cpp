@@ -272,8 +272,9 @@ void frmVardolinDocsOffice::construireMenus()
     Sep42 = separateur(mnuConfiguration, "Sep42");
     mnuHorizontale = action(mnuConfiguration, "mnuHorizontale");
     mnuLocalTime = action(mnuConfiguration, "mnuLocalTime");
-    for (QAction* a : {mnuNTFSCache, mnuSurligner, mnuSurlignerProprietesPersonnelles, mnuToolTips, mnuContextuel,
-                       mnuDoubleClicOuvrir, mnuDoubleClicPropriete, mnuHorizontale, mnuLocalTime})
+    for (const InterrupteurMenu& i : interrupteursMenu())
+        (this->*(i.item))->setCheckable(true);
+    for (QAction* a : {mnuDoubleClicOuvrir, mnuDoubleClicPropriete})
         a->setCheckable(true);
     for (int i = 1; i <= 5; ++i)
         mnuLigne[i]->setCheckable(true);
@@ -340,19 +341,19 @@ void frmVardolinDocsOffice::appliquerTextes()
     };
     const Legende menus[] = {
         {mnuQuitter, 2}, {mnuChoixFichierINI, 4}, {mnuListeProprietes, 5}, {mnuSelectExtensions, 6},
-        {mnuConfigurationHTML, 7}, {mnuHypertext, 8}, {mnuSurligner, 9}, {mnuSurlignerProprietesPersonnelles, 10},
-        {mnuCouleurSurlignage, 11}, {mnuToolTips, 12}, {mnuContextuel, 13}, {mnuDoubleClicOuvrir, 14},
+        {mnuConfigurationHTML, 7}, {mnuHypertext, 8}, {mnuCouleurSurlignage, 11}, {mnuDoubleClicOuvrir, 14},
         {mnuDoubleClicPropriete, 15}, {mnuLigne[1], 16}, {mnuLigne[2], 17}, {mnuLigne[3], 18}, {mnuLigne[4], 19},
-        {mnuLigne[5], 20}, {mnuHorizontale, 21}, {mnuActionsActualiser, 23}, {mnuActionsOuvrir, 24},
+        {mnuLigne[5], 20}, {mnuActionsActualiser, 23}, {mnuActionsOuvrir, 24},
         {mnuOuvrir, 24}, {mnuActionsOuvrirNotepad, 25}, {mnuOuvrirNotepad, 25}, {mnuActionsProprietes, 26},
         {mnuProprietes, 26}, {mnuActionsSupprimer, 27}, {mnuSupprimer, 27}, {mnuActionsRenommer, 28},
         {mnuRenommer, 28}, {mnuModifierProprietes, 29}, {mnuExportXML, 30}, {mnuActionsHTML, 31},
         {mnuActionsCSV, 32}, {mnuActionsWord, 33}, {mnuActionsEditListeTableaux, 34},
         {mnuActionsListeTableaux, 35}, {mnuAide, 39}, {mnuAPropos, 41}, {mnuColonnes, 91},
-        {mnuNTFSCache, 94}, {mnuLocalTime, 100},
     };
     for (const Legende& m : menus)
         m.action->setText(TexteMain(m.index));
+    for (const InterrupteurMenu& i : interrupteursMenu())
+        (this->*(i.item))->setText(TexteMain(i.legende));
     mnuFichier->setTitle(TexteMain(1));
     mnuConfiguration->setTitle(TexteMain(3));
     mnuActions->setTitle(TexteMain(22));

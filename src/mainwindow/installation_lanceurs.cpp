@@ -32,7 +32,8 @@ LanceursDialogues lanceursProgramme()
 
     // Batch property modification.
     l.frmModifierProprietes = [](ContexteFenetre& f) {
-        frmModifierProprietes dialogue(f.dossierListe(), f.etatPrincipal.EstNTFS, f.configuration, ProprietesOLE(),
+        frmModifierProprietes dialogue(f.dossierListe(), f.etatPrincipal.EstNTFS, f.configuration,
+                                       *f.composantProprietes,
                                        &f.fenetre());
         dialogue.exec();
         f.dialogues.ProprietesModifiees = dialogue.ProprietesModifiees;

@@ -1,6 +1,7 @@
 #include "mainwindow/menus_principal.h"
 #include "mainwindow/colonnes_grille.h"
 
+#include "config/cles_reglages.h"
 #include "config/configuration_files.h"
 #include "config/options_configuration.h"
 #include "config/programme.h"
@@ -21,23 +22,39 @@ namespace {
 
 namespace cfg = reglages::configuration;
 
-void ecrireCle(ControlesFenetre& f, const reglages::CleFixe& cle, const QString& valeur)
+// Stores a key of section Configuration at once, through the table's
+// assignments. A file that cannot be written keeps its old value (the access
+// says so) and the choice still acts for this session.
+void ecrireOption(ControlesFenetre& f, const reglages::Cle<OptionsConfiguration>& cle)
 {
-    // A file that cannot be written keeps its old value (the access says so)
-    // and the switch still acts for this session.
-    f.accesConfiguration().ecrire(cle.section.toString(), cle.nom.toString(), valeur);
+    for (const ini::Assignment& a : reglages::assignations(cle, f.configuration.options))
+        f.accesConfiguration().ecrire(a.section, a.key, a.value);
 }
 
-// One option switch: the check mark flips, the variable follows it, the key is
-// written as "1" or "0". Returns the new state.
-bool basculer(ControlesFenetre& f, QAction* item, bool& variable, const reglages::CleFixe& cle)
-{
-    const bool active = !item->isChecked();
-    item->setChecked(active);
-    variable = active;
-    ecrireCle(f, cle, active ? QStringLiteral("1") : QStringLiteral("0"));
-    return active;
-}
+constexpr InterrupteurMenu kInterrupteurs[] = {
+    // Takes effect at the next scan.
+    {&ControlesFenetre::mnuNTFSCache, &cfg::caseCochee(u"UseNTFSCache"), 94},
+    {&ControlesFenetre::mnuSurligner, &cfg::caseCochee(u"Surligner"), 9,
+     [](ControlesFenetre& f, bool) { f.actualiser(); }},
+    {&ControlesFenetre::mnuSurlignerProprietesPersonnelles, &cfg::caseCochee(u"SurlignerProprietesPersonnelles"), 10,
+     [](ControlesFenetre& f, bool) {
+         // Without a user-defined column nothing shows the highlight.
+         if (!f.proprietes.definition.AfficherPersonnelles)
+             return;
+         reconstruireColonnes(f);
+         f.actualiser();
+     }},
+    {&ControlesFenetre::mnuToolTips, &cfg::caseCochee(u"ToolTips"), 12,
+     [](ControlesFenetre& f, bool) { f.gridFiles->setToolTipText(QString()); }},
+    // Read by the grid's popup menu.
+    {&ControlesFenetre::mnuContextuel, &cfg::caseCochee(u"Contextuel"), 13},
+    {&ControlesFenetre::mnuHorizontale, &cfg::caseCochee(u"BarreHorizontale"), 21,
+     [](ControlesFenetre& f, bool active) {
+         f.gridFiles->setHorizontalScrollBarPolicy(active ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+     }},
+    // Takes effect at the next scan.
+    {&ControlesFenetre::mnuLocalTime, &cfg::caseCochee(u"LocalTime"), 100},
+};
 
 // Runs a dialog or command; false when it is not available.
 bool lancer(const LanceursDialogues::Lanceur& lanceur, ControlesFenetre& f)
@@ -68,52 +85,29 @@ ContexteActions contexteActions(ControlesFenetre& f)
 
 // ---- Option switches ----
 
-void mnuNTFSCache_Click(ControlesFenetre& f)
+std::span<const InterrupteurMenu> interrupteursMenu()
 {
-    // Takes effect at the next scan.
-    basculer(f, f.mnuNTFSCache, f.configuration.options.UtiliserCacheNTFS, cfg::UseNTFSCache);
+    return kInterrupteurs;
 }
 
-void mnuSurligner_Click(ControlesFenetre& f)
+bool OptionsConfiguration::*membre(const InterrupteurMenu& interrupteur)
 {
-    basculer(f, f.mnuSurligner, f.configuration.options.Surligner, cfg::Surligner);
-    f.actualiser();
+    return std::get<bool OptionsConfiguration::*>(interrupteur.cle->membre);
 }
 
-void mnuSurlignerProprietesPersonnelles_Click(ControlesFenetre& f)
+void basculer(ControlesFenetre& f, QAction* item)
 {
-    basculer(f, f.mnuSurlignerProprietesPersonnelles, f.configuration.options.SurlignerProprietesPersonnelles,
-             cfg::SurlignerProprietesPersonnelles);
-    // Without a user-defined column nothing shows the highlight.
-    if (!f.proprietes.definition.AfficherPersonnelles)
+    for (const InterrupteurMenu& i : kInterrupteurs) {
+        if (f.*(i.item) != item)
+            continue;
+        const bool active = !item->isChecked();
+        item->setChecked(active);
+        f.configuration.options.*membre(i) = active;
+        ecrireOption(f, *i.cle);
+        if (i.suite)
+            i.suite(f, active);
         return;
-    reconstruireColonnes(f);
-    f.actualiser();
-}
-
-void mnuToolTips_Click(ControlesFenetre& f)
-{
-    basculer(f, f.mnuToolTips, f.configuration.options.ToolTips, cfg::ToolTips);
-    f.gridFiles->setToolTipText(QString());
-}
-
-void mnuContextuel_Click(ControlesFenetre& f)
-{
-    // Read by the grid's popup menu.
-    basculer(f, f.mnuContextuel, f.configuration.options.Contextuel, cfg::Contextuel);
-}
-
-void mnuHorizontale_Click(ControlesFenetre& f)
-{
-    const bool active =
-        basculer(f, f.mnuHorizontale, f.configuration.options.BarreHorizontale, cfg::BarreHorizontale);
-    f.gridFiles->setHorizontalScrollBarPolicy(active ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-}
-
-void mnuLocalTime_Click(ControlesFenetre& f)
-{
-    // Takes effect at the next scan.
-    basculer(f, f.mnuLocalTime, f.configuration.options.HeureLocale, cfg::LocalTime);
+    }
 }
 
 // ---- Other stored choices ----
@@ -123,7 +117,7 @@ void mnuDoubleClicOuvrir_Click(ControlesFenetre& f)
     f.configuration.options.DoubleClicProprietes = false;
     f.mnuDoubleClicOuvrir->setChecked(true);
     f.mnuDoubleClicPropriete->setChecked(false);
-    ecrireCle(f, cfg::DoubleClicProprietes, QStringLiteral("0"));
+    ecrireOption(f, cfg::cle(u"DoubleClicProprietes"));
 }
 
 void mnuDoubleClicPropriete_Click(ControlesFenetre& f)
@@ -131,7 +125,7 @@ void mnuDoubleClicPropriete_Click(ControlesFenetre& f)
     f.configuration.options.DoubleClicProprietes = true;
     f.mnuDoubleClicOuvrir->setChecked(false);
     f.mnuDoubleClicPropriete->setChecked(true);
-    ecrireCle(f, cfg::DoubleClicProprietes, QStringLiteral("1"));
+    ecrireOption(f, cfg::cle(u"DoubleClicProprietes"));
 }
 
 void mnuCouleurSurlignage_Click(ControlesFenetre& f)
@@ -141,7 +135,7 @@ void mnuCouleurSurlignage_Click(ControlesFenetre& f)
     if (!choisie || *choisie == options.CouleurSurlignage)
         return;
     options.CouleurSurlignage = *choisie;
-    ecrireCle(f, cfg::CouleurSurlignage, QString::number(*choisie));
+    ecrireOption(f, cfg::cle(u"CouleurSurlignage"));
     if (f.proprietes.definition.AfficherPersonnelles)
         reconstruireColonnes(f);
     f.actualiser();
@@ -162,7 +156,7 @@ void mnuLigne_Click(ControlesFenetre& f, int index)
     grille.setWordWrap(index != 1);
     for (int i = 1; i <= 5; ++i)
         f.mnuLigne[std::size_t(i)]->setChecked(i == index);
-    ecrireCle(f, cfg::LignesTexte, QString::number(index));
+    ecrireOption(f, cfg::cle(u"LignesTexte"));
 }
 
 void reconstruireColonnes(ControlesFenetre& f)
@@ -390,21 +384,11 @@ void brancherMenus(ControlesFenetre& f)
 
     // The switches flip their own check mark, as a click on a checkable item has
     // flipped it already: put it back first.
-    const std::pair<QAction*, Gestionnaire> interrupteurs[] = {
-        {f.mnuNTFSCache, mnuNTFSCache_Click},
-        {f.mnuSurligner, mnuSurligner_Click},
-        {f.mnuSurlignerProprietesPersonnelles, mnuSurlignerProprietesPersonnelles_Click},
-        {f.mnuToolTips, mnuToolTips_Click},
-        {f.mnuContextuel, mnuContextuel_Click},
-        {f.mnuHorizontale, mnuHorizontale_Click},
-        {f.mnuLocalTime, mnuLocalTime_Click},
-    };
-    for (const auto& [item, gestionnaire] : interrupteurs) {
-        QAction* a = item;
-        Gestionnaire g = gestionnaire;
-        QObject::connect(a, &QAction::triggered, fenetre, [&f, a, g] {
+    for (const InterrupteurMenu& i : kInterrupteurs) {
+        QAction* a = f.*(i.item);
+        QObject::connect(a, &QAction::triggered, fenetre, [&f, a] {
             a->setChecked(!a->isChecked());
-            g(f);
+            basculer(f, a);
         });
     }
 

@@ -7,8 +7,13 @@
 
 #include "mainwindow/actions_fichiers.h"
 #include "mainwindow/lanceurs_dialogues.h"
+#include "config/options_configuration.h"
+#include "config/table_cles.h"
 
 #include <functional>
+#include <span>
+
+class QAction;
 
 class ContexteFenetre;
 class ControlesFenetre;
@@ -18,14 +23,33 @@ class ControlesFenetre;
 // Refresh.
 ContexteActions contexteActions(ControlesFenetre& f);
 
-// ---- Option switches: check mark, variable, key written at once, then effect ----
-void mnuNTFSCache_Click(ControlesFenetre& f);
-void mnuSurligner_Click(ControlesFenetre& f);
-void mnuSurlignerProprietesPersonnelles_Click(ControlesFenetre& f);
-void mnuToolTips_Click(ControlesFenetre& f);
-void mnuContextuel_Click(ControlesFenetre& f);
-void mnuHorizontale_Click(ControlesFenetre& f);
-void mnuLocalTime_Click(ControlesFenetre& f);
+// ---- Option switches ----
+// A setting of section Configuration that a checkable item of the Configuration
+// menu switches on and off: the item, its key (an entry of the key table that
+// holds a box, whose member the check mark shows), the item's caption (a
+// TexteMain index), and what follows a switch beyond the member and the stored
+// key (none: the setting takes effect where it is next read).
+struct InterrupteurMenu {
+    QAction* ControlesFenetre::*item;
+    const reglages::Cle<OptionsConfiguration>* cle;
+    int legende;
+    void (*suite)(ControlesFenetre& f, bool active) = nullptr;
+};
+
+// The switches of the Configuration menu. Adding one takes its setting (a member
+// of OptionsConfiguration and its entry in the key table), an entry here, and its
+// item: a member of ControlesFenetre that the window places in the menu. The
+// window makes each item checkable, captions it, shows the loaded setting on it
+// and connects it to basculer from this table.
+std::span<const InterrupteurMenu> interrupteursMenu();
+
+// The member of OptionsConfiguration a switch's key holds.
+bool OptionsConfiguration::*membre(const InterrupteurMenu& interrupteur);
+
+// Flips the switch of an item: its check mark and member, its key stored at once
+// through the table's assignments, then what follows. An item of no switch is
+// left alone.
+void basculer(ControlesFenetre& f, QAction* item);
 
 // ---- Other stored choices ----
 void mnuDoubleClicOuvrir_Click(ControlesFenetre& f);

@@ -36,9 +36,3 @@ QString UserValue::toText(const QLocale& locale) const
     }
     return {};
 }
-
-PropertyComponent& ProprietesOLE()
-{
-    static const std::unique_ptr<PropertyComponent> instance = createCompoundPropertyComponent();
-    return *instance;
-}

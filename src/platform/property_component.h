@@ -210,9 +210,8 @@ public:
     virtual void setSaveProgress(SaveProgress progress) { (void)progress; }
 };
 
-// A new instance of the component over compound files (the real one).
+// A new instance of the component over compound files (the real one). The
+// program has no shared one: each user holds its own (the main window's state,
+// a batch run's environment, an export run's context, a scan's examiner made
+// without one).
 std::unique_ptr<PropertyComponent> createCompoundPropertyComponent();
-
-// The program's own property component over compound files, created on
-// first use and kept until the program ends.
-PropertyComponent& ProprietesOLE();

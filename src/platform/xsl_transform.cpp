@@ -32,18 +32,11 @@ namespace {
 // Parse options: never the network and no DTD loading. The stylesheet gets
 // its internal entities substituted (declarations such as <!ENTITY nbsp
 // "&#160;"> are common in stylesheets and would otherwise vanish); external
-// entities are never loaded while either file is parsed (see g_parsingTopFile).
+// entities are never loaded while either file is parsed (see EtatAppel).
 constexpr int kDocumentOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
 constexpr int kStylesheetOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOENT;
 
 const QString kLineBreak = QStringLiteral("\r\n");
-
-// True while one of the two files is parsed: every external load is refused.
-bool g_parsingTopFile = false;
-
-// The folder the running stylesheet may read in (canonical, no trailing
-// slash); empty outside a transformation, when every outside load is refused.
-QString g_allowedFolder;
 
 // Messages the engine reported during the current call.
 struct ErrorLog {
@@ -53,15 +46,35 @@ struct ErrorLog {
     bool haveFirst = false;     // first error of the current parse
     ParseErrorInfo first;
 };
-ErrorLog* g_errors = nullptr;
 
+// What the engine's hooks read of the transformation that runs. Each call holds
+// its own (EngineScope); the hooks, which the libraries keep process-wide and
+// call without a context of ours, reach it through g_appel, set for the length
+// of the call (one call at a time, on one thread: see the header).
+struct EtatAppel {
+    // The folder the running stylesheet may read in (canonical, no trailing slash).
+    QString allowedFolder;
+    // True while one of the two files is parsed: every external load is refused.
+    bool parsingTopFile = false;
+    ErrorLog* errors = nullptr;
+};
+// Null outside a transformation, when every outside load is refused.
+EtatAppel* g_appel = nullptr;
+
+ErrorLog* errors()
+{
+    return g_appel != nullptr ? g_appel->errors : nullptr;
+}
+
+// The libraries' own loader, which the guarded one calls for an allowed file;
+// taken once, when the engine is set up.
 xmlExternalEntityLoader g_defaultEntityLoader = nullptr;
 
 // Local path of a URL or path the engine wants to read, when it names a
 // regular file inside the allowed folder; empty otherwise.
 QString allowedLocalPath(const char* url)
 {
-    if (url == nullptr || g_allowedFolder.isEmpty() || g_parsingTopFile)
+    if (url == nullptr || g_appel == nullptr || g_appel->allowedFolder.isEmpty() || g_appel->parsingTopFile)
         return {};
     const QString text = QString::fromUtf8(url);
     QString path;
@@ -87,7 +100,7 @@ QString allowedLocalPath(const char* url)
     if (path.isEmpty() || QDir::isRelativePath(path))
         return {};
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty() || !canonical.startsWith(g_allowedFolder + QLatin1Char('/')))
+    if (canonical.isEmpty() || !canonical.startsWith(g_appel->allowedFolder + QLatin1Char('/')))
         return {};
     // Only regular files: opening a FIFO would wait for a writer.
     struct stat st {};
@@ -98,14 +111,15 @@ QString allowedLocalPath(const char* url)
 
 void noteMessage(const QString& message)
 {
-    if (g_errors == nullptr)
+    ErrorLog* const log = errors();
+    if (log == nullptr)
         return;
     const QString text = message.trimmed();
     if (text.isEmpty())
         return;
-    g_errors->last = text;
-    if (g_errors->all.isEmpty() || g_errors->all.back() != text)
-        g_errors->all << text;
+    log->last = text;
+    if (log->all.isEmpty() || log->all.back() != text)
+        log->all << text;
 }
 
 xmlParserInputPtr guardedEntityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
@@ -128,41 +142,44 @@ int checkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* value)
 
 void structuredError(void*, xmlErrorPtr error)
 {
-    if (g_errors == nullptr || error == nullptr)
+    ErrorLog* const log = errors();
+    if (log == nullptr || error == nullptr)
         return;
     const QString message = QString::fromUtf8(error->message ? error->message : "").trimmed();
     noteMessage(message);
-    if (!g_errors->haveFirst && error->level >= XML_ERR_ERROR) {
-        g_errors->haveFirst = true;
-        g_errors->first.errorCode = error->code != 0 ? error->code : -1;
-        g_errors->first.reason = message;
-        g_errors->first.line = error->line;
-        g_errors->first.linepos = error->int2;
+    if (!log->haveFirst && error->level >= XML_ERR_ERROR) {
+        log->haveFirst = true;
+        log->first.errorCode = error->code != 0 ? error->code : -1;
+        log->first.reason = message;
+        log->first.line = error->line;
+        log->first.linepos = error->int2;
     }
 }
 
 void genericError(void*, const char* format, ...)
 {
-    if (g_errors == nullptr || format == nullptr)
+    ErrorLog* const log = errors();
+    if (log == nullptr || format == nullptr)
         return;
     char buffer[2048];
     va_list args;
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    g_errors->pending += QString::fromUtf8(buffer);
+    log->pending += QString::fromUtf8(buffer);
     qsizetype nl;
-    while ((nl = g_errors->pending.indexOf(QLatin1Char('\n'))) >= 0) {
-        noteMessage(g_errors->pending.left(nl));
-        g_errors->pending.remove(0, nl + 1);
+    while ((nl = log->pending.indexOf(QLatin1Char('\n'))) >= 0) {
+        noteMessage(log->pending.left(nl));
+        log->pending.remove(0, nl + 1);
     }
 }
 
 void flushPending()
 {
-    if (g_errors != nullptr && !g_errors->pending.isEmpty()) {
-        noteMessage(g_errors->pending);
-        g_errors->pending.clear();
+    ErrorLog* const log = errors();
+    if (log != nullptr && !log->pending.isEmpty()) {
+        noteMessage(log->pending);
+        log->pending.clear();
     }
 }
 
@@ -185,8 +202,9 @@ public:
     EngineScope(const QString& folder, ErrorLog& log)
         : prefs_(xsltNewSecurityPrefs()), previousPrefs_(xsltGetDefaultSecurityPrefs())
     {
-        g_allowedFolder = folder;
-        g_errors = &log;
+        appel_.allowedFolder = folder;
+        appel_.errors = &log;
+        g_appel = &appel_;
         xmlSetStructuredErrorFunc(nullptr, structuredError);
         xmlSetGenericErrorFunc(nullptr, genericError);
         xsltSetGenericErrorFunc(nullptr, genericError);
@@ -209,14 +227,14 @@ public:
         xmlSetStructuredErrorFunc(nullptr, nullptr);
         xmlSetGenericErrorFunc(nullptr, nullptr);
         xsltSetGenericErrorFunc(nullptr, nullptr);
-        g_errors = nullptr;
-        g_allowedFolder.clear();
+        g_appel = nullptr;
     }
     EngineScope(const EngineScope&) = delete;
     EngineScope& operator=(const EngineScope&) = delete;
     xsltSecurityPrefsPtr prefs() const { return prefs_; }
 
 private:
+    EtatAppel appel_;
     xsltSecurityPrefsPtr prefs_;
     xsltSecurityPrefsPtr previousPrefs_;
 };
@@ -267,10 +285,10 @@ xmlDocPtr parseFile(const QString& path, int options, ErrorLog& log, ParseErrorI
         return nullptr;
     }
     const QByteArray url = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    g_parsingTopFile = true;
+    g_appel->parsingTopFile = true;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, loaded.bytes.constData(), int(loaded.bytes.size()),
                                       url.constData(), nullptr, options);
-    g_parsingTopFile = false;
+    g_appel->parsingTopFile = false;
     const bool sound = doc != nullptr && ctxt->wellFormed && ctxt->nsWellFormed;
     xmlFreeParserCtxt(ctxt);
     if (sound)

@@ -84,13 +84,22 @@ public:
 
 // The libxml2/libxslt engine with the restrictions above. The result is
 // serialised as the stylesheet's xsl:output asks, in UTF-8.
+//
+// One transformation at a time, from one thread: the libraries keep the hooks
+// that apply those restrictions and collect the messages (the external entity
+// loader, the error handlers, the default security preferences) for the whole
+// process, and call them without a context of ours. So each call installs them
+// for its length, with a program-wide pointer to its own state (the folder the
+// stylesheet may read in, its messages), and puts everything back after; two
+// calls at once, in two threads, would each take the other's hooks.
 class LibxsltTransformer final : public XslTransformer {
 public:
     Outcome transform(const QString& xmlPath, const QString& xslPath,
                       TransformObserver& observer) override;
 };
 
-// The transformation engine shared by the program.
+// The transformation engine shared by the program: it holds no state of its
+// own, and the engine's hooks are the process's anyway (LibxsltTransformer).
 XslTransformer& defaultXslTransformer();
 
 } // namespace xsltransform

@@ -19,7 +19,8 @@ bool colonneAffichee(const ResultatProprietes& p, Propriete propriete)
 } // namespace
 
 ExaminateurScan::ExaminateurScan(PropertyComponent* composant, const namedstreams::StreamStore* flux)
-    : composant_(composant)
+    : propre_(composant ? nullptr : createCompoundPropertyComponent())
+    , composant_(composant ? composant : propre_.get())
     , flux_(flux)
 {
 }
@@ -28,7 +29,7 @@ std::optional<parcours::LigneFichier> ExaminateurScan::examiner(const parcours::
 {
     static const ResultatProprietes sansColonnes;
     const ResultatProprietes& p = reglages.proprietes ? *reglages.proprietes : sansColonnes;
-    PropertyComponent& composant = composant_ ? *composant_ : ProprietesOLE();
+    PropertyComponent& composant = *composant_;
     const namedstreams::StreamStore& flux = flux_ ? *flux_ : namedstreams::systemStreams();
 
     FaitsFichier faits;

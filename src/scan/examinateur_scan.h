@@ -9,6 +9,7 @@
 #include "platform/property_component.h"
 
 #include <functional>
+#include <memory>
 
 // What the examination takes from the window, set before each scan.
 struct ReglagesExamen {
@@ -24,7 +25,8 @@ struct ReglagesExamen {
 
 class ExaminateurScan final : public parcours::ExaminateurFichier {
 public:
-    // Null arguments take the program's property component and streams.
+    // The property component it reads through (null: one of its own) and the
+    // streams (null: the system's).
     explicit ExaminateurScan(PropertyComponent* composant = nullptr,
                              const namedstreams::StreamStore* flux = nullptr);
 
@@ -33,6 +35,7 @@ public:
     std::optional<parcours::LigneFichier> examiner(const parcours::FichierParcouru& fichier) override;
 
 private:
+    std::unique_ptr<PropertyComponent> propre_;
     PropertyComponent* composant_;
     const namedstreams::StreamStore* flux_;
 };

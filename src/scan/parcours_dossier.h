@@ -24,8 +24,12 @@ namespace parcours {
 QString cheminDossier(const QString& chemin);
 
 // The file-selection switches and display values the scan reads.
-// The switches of each kind come from GenresInclus; a scan given none lists
-// every kind.
+// The switches of each kind come from GenresInclus. The window fills them all
+// from its configuration (optionsParcours); unlike a configuration, whose
+// switches start off because a file without their keys reads so (and whose
+// InclureTout, on when missing, lists every file anyway), options made without
+// one (a test, the benchmark) start with every kind on, so that such a scan
+// lists the files of every kind the program reads rather than none.
 struct OptionsParcours : GenresInclus {
     OptionsParcours() : GenresInclus(GenresInclus::tous()) {}
     bool InclureTout = false;

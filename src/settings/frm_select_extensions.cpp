@@ -174,7 +174,7 @@ void frmSelectExtensions::cmdOK_Click()
         message(TexteSelect(*refus));
         return;
     }
-    // One write of the eleven keys; the selection changes only once it is stored.
+    // One write of its keys; the selection changes only once it is stored.
     const OptionsConfiguration nouvelles = OptionsDepuis(s, configuration_.options);
     const QString fichier = configuration_.fichiers.FichierINI;
     if (!ecrireSelectionFichiers(nouvelles, fichier)) {

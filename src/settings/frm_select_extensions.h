@@ -1,6 +1,6 @@
 // The file selection dialog: files by the kinds of metadata gathered, by two
 // extension lists, or all files; and whether hidden files are listed. OK
-// stores the eleven keys in one write and closes the dialog accepted, which
+// stores its keys in one write and closes the dialog accepted, which
 // tells the main window to list its folder again.
 #pragma once
 

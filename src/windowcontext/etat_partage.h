@@ -17,6 +17,9 @@
 #include "windowcontext/etat_principal.h"
 #include "xmlexport/variables_export_xml.h"
 #include "scan/examinateur_scan.h"
+#include "platform/property_component.h"
+
+#include <memory>
 
 struct EtatPartage {
     // The current configuration: its name and files, its options.
@@ -39,9 +42,13 @@ struct EtatPartage {
     ResultatProprietes proprietes;
     EtatColonnes etatColonnes;
 
+    // The property component the window reads and sets document properties
+    // through: its scan's examination and the batch modification it opens.
+    std::unique_ptr<PropertyComponent> composantProprietes = createCompoundPropertyComponent();
+
     // The readers or property sets of one file, and the grid row made of it,
     // with the settings of the scan in force.
-    ExaminateurScan examinateur;
+    ExaminateurScan examinateur{composantProprietes.get()};
 
     // The one owner of the controls a scan or a report disables while it
     // runs: what either decides for them meanwhile waits for the end.

@@ -14,4 +14,7 @@ struct EtatPrincipal {
     bool EstNTFS = false;
     bool SystemeNT = true;
     bool Interrompre = false;            // set by Escape, read by the scan after each file
+    // The report set's combined page is being made: its command, started again
+    // from the events its run lets through, does nothing meanwhile.
+    bool PageEnsembleEnCours = false;
 };

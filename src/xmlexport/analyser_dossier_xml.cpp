@@ -363,7 +363,8 @@ void initialiserContexteProgramme(ContexteAnalyseXML& ctx)
     ctx.dossiers = &folderenum::systemFolders();
     ctx.flux = &namedstreams::systemStreams();
     ctx.lecteurs = &lecteursProgramme();
-    ctx.proprietes = &ProprietesOLE();
+    ctx.proprietesPropres = createCompoundPropertyComponent();
+    ctx.proprietes = ctx.proprietesPropres.get();
     ctx.composantParThread = createCompoundPropertyComponent;
     ctx.progression = &progressionNulle();
 }

@@ -50,6 +50,9 @@ struct ContexteAnalyseXML {
     const namedstreams::StreamStore* flux = nullptr;
     LecteursMetadonnees* lecteurs = nullptr;
     PropertyComponent* proprietes = nullptr;
+    // The component initialiserContexteProgramme makes for the run, which
+    // `proprietes` points to.
+    std::shared_ptr<PropertyComponent> proprietesPropres;
     ProgressionAnalyseXML* progression = nullptr;
     // Called when a reader could not read a file whole (may stay empty).
     std::function<void(const QString& path)> onShortRead;
@@ -80,7 +83,7 @@ struct ContexteAnalyseXML {
 QString messageTexteCoupe(const QString& field, qsizetype plafond = kPlafondTexte);
 
 // Fills a context with the program's own layers (system folders and
-// streams, the program's readers, the shared property component, the null
+// streams, the program's readers, a property component of its own, the null
 // progress sink); the caller sets the document, state and options.
 void initialiserContexteProgramme(ContexteAnalyseXML& ctx);
 

@@ -44,8 +44,8 @@ TEST(ChargerConfiguration, NoFilesGiveDefaults)
     EXPECT_EQ(langues, QStringList{QStringLiteral("English")});
     EXPECT_EQ(vue.mnuLanguageChecked, (QList<bool>{true, false}));
     EXPECT_EQ(vue.lblDossier, QStringLiteral("/current"));
-    EXPECT_TRUE(vue.mnuToolTipsChecked);
-    EXPECT_TRUE(vue.mnuContextuelChecked);
+    EXPECT_TRUE(configuration.options.ToolTips);
+    EXPECT_TRUE(configuration.options.Contextuel);
     EXPECT_TRUE(vue.mnuDoubleClicOuvrirChecked);
     EXPECT_FALSE(vue.mnuDoubleClicProprieteChecked);
     EXPECT_EQ(vue.mnuLigneChecked, (std::array<bool, 6>{false, true, false, false, false, false}));
@@ -92,7 +92,8 @@ TEST(ChargerConfiguration, LoadsListsOptionsAndMarks)
     EXPECT_EQ(vue.gridScrollBars, 3);
     EXPECT_TRUE(vue.mnuDoubleClicProprieteChecked);
     EXPECT_FALSE(vue.mnuDoubleClicOuvrirChecked);
-    EXPECT_TRUE(vue.mnuNTFSCacheChecked);
+    EXPECT_TRUE(configuration.options.UtiliserCacheNTFS);
+    EXPECT_TRUE(configuration.options.BarreHorizontale);
     EXPECT_TRUE(vue.mnuNTFSCacheEnabled);
 
     // A second configuration: one lines entry marked, lists replaced.
@@ -108,7 +109,6 @@ TEST(ChargerConfiguration, LoadsListsOptionsAndMarks)
     nonNT.systemeNT = false;
     ChargerConfiguration(configuration, vue, nonNT);
     EXPECT_FALSE(vue.mnuNTFSCacheEnabled);
-    EXPECT_FALSE(vue.mnuNTFSCacheChecked);
     EXPECT_FALSE(configuration.options.UtiliserCacheNTFS);
 
     // A language that names no entry leaves every entry unmarked.

@@ -226,7 +226,7 @@ TEST(SettingsKeys, PathKeysAreStoredByTheirBytes)
                                     "ImageDebutTableau", "ImagePied", "FileXSL", "DirectoryFileXML", "DirectoryXML"}));
     // The entries code names keys by are the table's.
     EXPECT_EQ(reglages::configuration::Repertoire.valeur, reglages::Valeur::Chemin);
-    EXPECT_EQ(reglages::configuration::ExtensionsExcluded.valeur, reglages::Valeur::Liste);
+    EXPECT_EQ(reglages::configuration::ExtensionsSelectedForModification.valeur, reglages::Valeur::Liste);
     using reglages::Valeur;
     EXPECT_EQ(reglages::valeurDe(u"imagefond"), Valeur::Chemin);
     EXPECT_EQ(reglages::valeurDe(u"REPERTOIRE"), Valeur::Chemin);

@@ -121,11 +121,11 @@ TEST(IniForms, NamedKeysAreKeptAsTheirEntrySays)
     EXPECT_EQ(nativepath::toBytes(LireINI(cfg::Repertoire, file)), nativepath::toBytes(path));
     EXPECT_EQ(nativepath::toBytes(LireINI(QStringLiteral("Configuration"), QStringLiteral("Repertoire"), file)),
               nativepath::toBytes(path));
-    ASSERT_TRUE(writeIniKeys({assignation(cfg::Repertoire, path), assignation(cfg::ExtensionsExcluded, list),
-                              assignation(cfg::Langue, list)},
+    ASSERT_TRUE(writeIniKeys({assignation(cfg::Repertoire, path),
+                              assignation(cfg::ExtensionsSelectedForModification, list), assignation(cfg::Langue, list)},
                              file));
     EXPECT_EQ(nativepath::toBytes(LireINI(cfg::Repertoire, file)), nativepath::toBytes(path));
-    EXPECT_EQ(LireINI(cfg::ExtensionsExcluded, file), list);
+    EXPECT_EQ(LireINI(cfg::ExtensionsSelectedForModification, file), list);
     EXPECT_EQ(LireINI(cfg::Langue, file), list.left(254));
     EXPECT_TRUE(testsupport::readFile(file).contains("Repertoire=file:///data/Ann%E9e/x"));
 }

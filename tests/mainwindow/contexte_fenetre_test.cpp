@@ -60,12 +60,12 @@ TEST_F(ContexteFenetreTest, ASwitchFlipsItsItemAndStoresTheNewState)
 {
     ContexteMinimal c;
     c.gridFiles->setToolTipText(QStringLiteral("old"));
-    mnuToolTips_Click(c);
+    basculer(c, c.mnuToolTips);
     EXPECT_TRUE(c.mnuToolTips->isChecked());
     EXPECT_TRUE(c.configuration.options.ToolTips);
     EXPECT_EQ(c.ecrites.value(QStringLiteral("Configuration/ToolTips")), QStringLiteral("1"));
     EXPECT_TRUE(c.gridFiles->ToolTipText().isEmpty());
-    mnuToolTips_Click(c);
+    basculer(c, c.mnuToolTips);
     EXPECT_FALSE(c.mnuToolTips->isChecked());
     EXPECT_FALSE(c.configuration.options.ToolTips);
     EXPECT_EQ(c.ecrites.value(QStringLiteral("Configuration/ToolTips")), QStringLiteral("0"));

@@ -1,4 +1,6 @@
 #include "config/configuration_files.h"
+#include "config/textes_interface.h"
+#include "mainwindow/menus_principal.h"
 #include "fakes/scripted_interaction.h"
 #include "platform/program_folder.h"
 
@@ -8,6 +10,8 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -39,24 +43,26 @@ struct Interrupteur {
     bool relit; // the further effect: the folder is listed again
 };
 
+const Interrupteur kInterrupteurs[] = {
+    {"NTFS cache", &frmVardolinDocsOffice::mnuNTFSCache, &OptionsConfiguration::UtiliserCacheNTFS,
+     "UseNTFSCache", false},
+    {"highlight", &frmVardolinDocsOffice::mnuSurligner, &OptionsConfiguration::Surligner, "Surligner", true},
+    // Without a user-defined column only the key changes.
+    {"user-defined highlight", &frmVardolinDocsOffice::mnuSurlignerProprietesPersonnelles,
+     &OptionsConfiguration::SurlignerProprietesPersonnelles, "SurlignerProprietesPersonnelles", false},
+    {"tooltips", &frmVardolinDocsOffice::mnuToolTips, &OptionsConfiguration::ToolTips, "ToolTips", false},
+    {"popup metadata", &frmVardolinDocsOffice::mnuContextuel, &OptionsConfiguration::Contextuel, "Contextuel",
+     false},
+    {"horizontal bar", &frmVardolinDocsOffice::mnuHorizontale, &OptionsConfiguration::BarreHorizontale,
+     "BarreHorizontale", false},
+    {"local time", &frmVardolinDocsOffice::mnuLocalTime, &OptionsConfiguration::HeureLocale, "LocalTime", false},
+};
+
 } // namespace
 
 TEST_F(MenusTest, EverySwitchFlipsItsMarkVariableAndKeyAtOnce)
 {
-    const Interrupteur interrupteurs[] = {
-        {"NTFS cache", &frmVardolinDocsOffice::mnuNTFSCache, &OptionsConfiguration::UtiliserCacheNTFS,
-         "UseNTFSCache", false},
-        {"highlight", &frmVardolinDocsOffice::mnuSurligner, &OptionsConfiguration::Surligner, "Surligner", true},
-        // Without a user-defined column only the key changes.
-        {"user-defined highlight", &frmVardolinDocsOffice::mnuSurlignerProprietesPersonnelles,
-         &OptionsConfiguration::SurlignerProprietesPersonnelles, "SurlignerProprietesPersonnelles", false},
-        {"tooltips", &frmVardolinDocsOffice::mnuToolTips, &OptionsConfiguration::ToolTips, "ToolTips", false},
-        {"popup metadata", &frmVardolinDocsOffice::mnuContextuel, &OptionsConfiguration::Contextuel, "Contextuel",
-         false},
-        {"horizontal bar", &frmVardolinDocsOffice::mnuHorizontale, &OptionsConfiguration::BarreHorizontale,
-         "BarreHorizontale", false},
-        {"local time", &frmVardolinDocsOffice::mnuLocalTime, &OptionsConfiguration::HeureLocale, "LocalTime", false},
-    };
+    const auto& interrupteurs = kInterrupteurs;
     demarrer();
     for (const Interrupteur& i : interrupteurs) {
         SCOPED_TRACE(i.nom);
@@ -76,6 +82,39 @@ TEST_F(MenusTest, EverySwitchFlipsItsMarkVariableAndKeyAtOnce)
     const OptionsConfiguration relues = lireOptionsConfiguration(f->configuration.fichiers.FichierINI, true, QString());
     for (const Interrupteur& i : interrupteurs)
         EXPECT_EQ(relues.*(i.variable), f->configuration.options.*(i.variable)) << i.nom;
+}
+
+// Each switch of the menu is one entry of the window's table: the window makes
+// its item checkable and captions it, and every loaded configuration shows its
+// setting on it, whichever way the file has it.
+TEST_F(MenusTest, EverySwitchShowsTheSettingOfTheLoadedConfiguration)
+{
+    // Every key the other way from its default.
+    const OptionsConfiguration defaut;
+    for (const Interrupteur& i : kInterrupteurs)
+        ecrire(kConfiguration, QString::fromLatin1(i.cle), defaut.*(i.variable) ? QStringLiteral("0") : QStringLiteral("1"));
+    demarrer();
+    ASSERT_EQ(interrupteursMenu().size(), std::size(kInterrupteurs));
+    for (const Interrupteur& i : kInterrupteurs) {
+        SCOPED_TRACE(i.nom);
+        QAction* item = (*f).*(i.item);
+        const auto entree = std::find_if(interrupteursMenu().begin(), interrupteursMenu().end(),
+                                         [&](const InterrupteurMenu& e) { return (*f).*(e.item) == item; });
+        ASSERT_NE(entree, interrupteursMenu().end());
+        EXPECT_EQ(QString::fromUtf16(entree->cle->nom), QString::fromLatin1(i.cle));
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_FALSE(item->text().isEmpty());
+        EXPECT_EQ(item->text(), TexteMain(entree->legende));
+        EXPECT_EQ(item->isChecked(), !(defaut.*(i.variable)));
+    }
+    // Every key back to its default, the configuration loaded again.
+    for (const Interrupteur& i : kInterrupteurs)
+        ecrire(kConfiguration, QString::fromLatin1(i.cle), defaut.*(i.variable) ? QStringLiteral("1") : QStringLiteral("0"));
+    f->chargerConfiguration();
+    for (const Interrupteur& i : kInterrupteurs) {
+        EXPECT_EQ(((*f).*(i.item))->isChecked(), defaut.*(i.variable)) << i.nom;
+        EXPECT_EQ(f->configuration.options.*(i.variable), defaut.*(i.variable)) << i.nom;
+    }
 }
 
 // A switch whose key cannot be stored still acts for this session, and the

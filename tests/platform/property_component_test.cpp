@@ -324,11 +324,18 @@ TEST(FakePropertyComponent, NamedCallsFailOnDemand)
     EXPECT_FALSE(fake.GetAuthor().has_value()); // nothing open any more
 }
 
-TEST(PropertyComponent, TheProgramsOwnIsTheRealOneAndAlwaysTheSame)
+// Each user of the real component holds one of its own: no state of one
+// (its open file, its last error) reaches another.
+TEST(PropertyComponent, EachCreatedComponentIsTheRealOneAndItsOwn)
 {
-    PropertyComponent* before = &ProprietesOLE();
-    EXPECT_NE(dynamic_cast<CompoundPropertyComponent*>(before), nullptr);
-    EXPECT_EQ(&ProprietesOLE(), before);
+    const std::unique_ptr<PropertyComponent> a = createCompoundPropertyComponent();
+    const std::unique_ptr<PropertyComponent> b = createCompoundPropertyComponent();
+    EXPECT_NE(dynamic_cast<CompoundPropertyComponent*>(a.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CompoundPropertyComponent*>(b.get()), nullptr);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_FALSE(a->OpenFile(QStringLiteral("/nonexistent/vardolin/a.doc"), PropertyComponent::OpenRead));
+    EXPECT_FALSE(a->lastError().isEmpty());
+    EXPECT_TRUE(b->lastError().isEmpty());
 }
 
 TEST(UserValue, TextFormsOfStoredTypes)

@@ -32,6 +32,12 @@ build and link, since it calls no code: this check is what refuses it.
 
 Includes name a header from src/ ("config/x.h"): one written with "../", in
 either form, would reach a folder the rule above does not see, and is refused.
+So is an include in quotes that does not name its folder under src/ ("b.h"),
+or that the compiler finds elsewhere: it looks for a quoted name beside the
+including file first, then in src/, so "b.h" in src/modify/a.h is
+src/modify/b.h, and "modify/b.h" in src/settings/x.cpp is
+src/settings/modify/b.h when that file exists. The check reads each include
+where the compiler finds it, and refuses those that do not say so.
 
 File names are bytes: outside src/platform/, no file hands a path to QFile,
 QFileInfo, QDir, QSaveFile, QDirIterator, QLockFile or QTemporaryFile, which
@@ -47,6 +53,7 @@ Usage: check_layers.py <source tree> <QtWidgets include folder>
 Prints every offending line and exits 1 when there is one.
 """
 import os
+import posixpath
 import re
 import sys
 
@@ -134,6 +141,15 @@ def folder_of(relative):
     return parts[0] if parts else ""
 
 
+def quoted_target(src, relative, header):
+    """The file under src/ a quoted include names, found as the compiler finds it:
+    beside the including file first, then in src/."""
+    beside = posixpath.normpath(posixpath.join(posixpath.dirname(relative), header))
+    if os.path.isfile(os.path.join(src, beside)):
+        return beside
+    return header
+
+
 def allowed(source, target):
     """Whether a file of folder `source` may include one of folder `target`."""
     if source == "" or source == MAIN_WINDOW:
@@ -218,6 +234,16 @@ def main():
                 if ".." in header.split("/"):
                     faults.append(f"{relative}:{number}: includes {header} through \"..\"; name it from src/")
                     continue
+                if kind == '"':
+                    found = quoted_target(src, relative, header)
+                    if found != header:
+                        faults.append(f"{relative}:{number}: includes \"{header}\", which the compiler finds "
+                                      f"beside it as {found}; name it from src/")
+                        header = found
+                    elif folder_of(header) not in known:
+                        faults.append(f"{relative}:{number}: includes \"{header}\", which names no folder "
+                                      f"of src/; name it from src/")
+                        continue
                 # <scan/x.h> finds the same file of src/ as "scan/x.h".
                 own = kind == '"' or folder_of(header) in known
                 unit, target_unit = relative.rsplit(".", 1)[0], header.rsplit(".", 1)[0]

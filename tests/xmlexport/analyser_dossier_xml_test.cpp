@@ -611,7 +611,8 @@ TEST_F(AnalyserTest, NamesThatAreNotUtf8AreReadThroughTheirBytes)
 
     OptionsExportXML o;
     o.OptXMLOffice = true;
-    const ExportRun run = exportTree(root_, o, &lecteursProgramme(), &ProprietesOLE());
+    const auto composant = createCompoundPropertyComponent();
+    const ExportRun run = exportTree(root_, o, &lecteursProgramme(), composant.get());
     ASSERT_TRUE(wellFormed(run.text)) << run.text.toStdString();
     const QString cafe = QStringLiteral("caf\uFFFD.html");
     EXPECT_TRUE(fileLines(run.text, cafe).contains("<html><title>Menu</title></html>")) << run.text.toStdString();
@@ -632,7 +633,8 @@ TEST_F(AnalyserTest, EachDifficultNameIsItsOwnFileElement)
     ASSERT_TRUE(testsupport::makeDifficultNamesTree(base));
     OptionsExportXML o;
     o.OptXMLOffice = true;
-    const ExportRun run = exportTree(root_, o, &lecteursProgramme(), &ProprietesOLE());
+    const auto composant = createCompoundPropertyComponent();
+    const ExportRun run = exportTree(root_, o, &lecteursProgramme(), composant.get());
     ASSERT_TRUE(wellFormed(run.text)) << run.text.toStdString();
     // (name, size) of every file element of the top folder.
     QList<QPair<QString, QString>> fichiers;

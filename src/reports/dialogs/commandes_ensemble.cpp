@@ -148,7 +148,7 @@ void cmdEditerEnsemble_Click(ContexteFenetre& f)
 
 void cmdHTMLEnsemble_Click(ContexteFenetre& f, const QDateTime& maintenant)
 {
-    static bool enCours = false;
+    bool& enCours = f.etatPrincipal.PageEnsembleEnCours;
     if (enCours || !f.parcours || f.scanEnCours())
         return;
     if (f.lstTableaux.ListCount() == 0) {

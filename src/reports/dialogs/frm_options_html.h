@@ -1,7 +1,7 @@
 // The HTML report options: the report file prefix with its name example, the
 // date and removal switches, image copying, the folder of the combined page and
 // its index, cell wrapping, the title colour, the header and footer texts and
-// images. OK stores the nineteen keys of section HTML and only then changes the
+// images. OK stores the keys of section HTML and only then changes the
 // options in memory; Cancel changes nothing, also after a colour or an image was
 // picked.
 #pragma once

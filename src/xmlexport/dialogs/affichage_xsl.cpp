@@ -43,7 +43,7 @@ public:
         f_.configuration().xml.FileXSL = nomXSL;
         const QString& fichier = f_.configuration().fichiers.FichierINI;
         QString raison;
-        const bool ecrit = reglages::ecrire(reglages::cleXML(reglages::CleXML::FileXSL), f_.configuration().xml, fichier, &raison);
+        const bool ecrit = reglages::ecrire(reglages::xml::FileXSL, f_.configuration().xml, fichier, &raison);
         direSiNonEcrit(ecrit, fichier, raison);
     }
 

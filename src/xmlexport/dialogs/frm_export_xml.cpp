@@ -463,7 +463,7 @@ void frmExportXML::cmdParcourir_Click()
     configuration_.xml.DirectoryFileXML = v.RepertoireXML;
     QString raison;
     const bool ecrit =
-        reglages::ecrire(reglages::cleXML(reglages::CleXML::DirectoryFileXML), configuration_.xml, fichierINI(), &raison);
+        reglages::ecrire(reglages::xml::DirectoryFileXML, configuration_.xml, fichierINI(), &raison);
     direSiNonEcrit(ecrit, fichierINI(), raison);
     remplirXML();
     if (lstXML->count() > 0)
@@ -483,7 +483,7 @@ void frmExportXML::Chemins_Change()
     configuration_.xml.DirectoryXML = chemin;
     QString raison;
     const bool ecrit =
-        reglages::ecrire(reglages::cleXML(reglages::CleXML::DirectoryXML), configuration_.xml, fichierINI(), &raison);
+        reglages::ecrire(reglages::xml::DirectoryXML, configuration_.xml, fichierINI(), &raison);
     direSiNonEcrit(ecrit, fichierINI(), raison);
     if (v.DossierAnalyseXML.size() > 1 && v.DossierAnalyseXML.endsWith(u'/'))
         v.DossierAnalyseXML.chop(1);

@@ -2,7 +2,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,3 +77,89 @@ void ReadLease::release()
     (void)::fcntl(fd_, F_SETSIG, 0);
     fd_ = -1;
 }
+
+namespace readlease {
+
+namespace {
+
+// Whether a name of /proc is a process's number.
+bool isNumber(const char* name)
+{
+    if (*name == '\0')
+        return false;
+    for (; *name != '\0'; ++name) {
+        if (*name < '0' || *name > '9')
+            return false;
+    }
+    return true;
+}
+
+// Whether the descriptor `fd` of the process whose /proc folder is `process`
+// was opened for writing: the octal "flags:" line of its fdinfo. A
+// descriptor closed meanwhile was not.
+bool openedForWriting(int process, const char* fd)
+{
+    char path[64] = "fdinfo/";
+    std::strncat(path, fd, sizeof path - std::strlen(path) - 1);
+    const int info = ::openat(process, path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (info < 0)
+        return false;
+    char text[512];
+    const ssize_t n = ::read(info, text, sizeof text - 1);
+    ::close(info);
+    if (n <= 0)
+        return false;
+    text[n] = '\0';
+    const char* flags = std::strstr(text, "flags:");
+    if (flags == nullptr)
+        return false;
+    const unsigned long value = std::strtoul(flags + 6, nullptr, 8);
+    const unsigned long mode = value & O_ACCMODE;
+    return (value & O_PATH) == 0 && (mode == O_WRONLY || mode == O_RDWR);
+}
+
+} // namespace
+
+bool openForWritingElsewhere(dev_t device, ino_t inode)
+{
+    DIR* processes = ::opendir("/proc");
+    if (processes == nullptr)
+        return false;
+    char self[32];
+    std::snprintf(self, sizeof self, "%ld", long(::getpid()));
+    bool found = false;
+    while (!found) {
+        const dirent* p = ::readdir(processes);
+        if (p == nullptr)
+            break;
+        if (!isNumber(p->d_name) || std::strcmp(p->d_name, self) == 0)
+            continue;
+        const int process = ::openat(::dirfd(processes), p->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (process < 0)
+            continue;
+        // A process of another user, without the right to see its
+        // descriptors, cannot be looked at: it is passed over.
+        const int fds = ::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* listing = fds >= 0 ? ::fdopendir(fds) : nullptr;
+        if (listing == nullptr && fds >= 0)
+            ::close(fds);
+        while (listing != nullptr && !found) {
+            const dirent* d = ::readdir(listing);
+            if (d == nullptr)
+                break;
+            if (!isNumber(d->d_name))
+                continue;
+            // The descriptor's link leads to the file it has open.
+            struct stat st {};
+            if (::fstatat(::dirfd(listing), d->d_name, &st, 0) == 0 && st.st_ino == inode && st.st_dev == device)
+                found = openedForWriting(process, d->d_name);
+        }
+        if (listing != nullptr)
+            ::closedir(listing);
+        ::close(process);
+    }
+    ::closedir(processes);
+    return found;
+}
+
+} // namespace readlease

@@ -5,6 +5,8 @@
 // can give the file back at once.
 #pragma once
 
+#include <sys/types.h>
+
 class ReadLease {
 public:
     enum class Outcome {
@@ -34,3 +36,14 @@ public:
 private:
     int fd_ = -1;
 };
+
+namespace readlease {
+
+// Where no lease can be had, what one would have told, as far as this process
+// can see: whether another process holds the file (device and inode) open
+// for writing. The processes looked at are those whose descriptors this one
+// may read (its user's, or all of them with the capability to read others'),
+// on this machine; this process itself is left out.
+bool openForWritingElsewhere(dev_t device, ino_t inode);
+
+} // namespace readlease

@@ -229,6 +229,8 @@ TEST(ExecutionModification, TheEndReportIsShortAndItsDetailsNameEveryFile)
          "0 files saved\n1 file not saved\n1 file without document properties", "1 file not saved:\nREADME: no document properties"},
         {"one file saved in part", RapportModification{1, {}, {}, echecs("p", 1)},
          "1 file saved\n1 file saved with some changes refused\np0.doc: why 0", ""},
+        {"one file saved with a note", RapportModification{1, {}, {}, {}, echecs("n", 1)},
+         "1 file saved\n1 file saved, with a note\nn0.doc: why 0", ""},
         {"five refused files are all named", RapportModification{0, {}, echecs("f", 5), {}},
          "0 files saved\n5 files not saved\nf0.doc: why 0\nf1.doc: why 1\nf2.doc: why 2\nf3.doc: why 3\nf4.doc: why 4", ""},
         {"more than five",

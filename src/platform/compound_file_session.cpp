@@ -699,9 +699,10 @@ bool CompoundFileSession::saveStreams(const QMap<int, QByteArray>& streams, cons
     // Where none can be had, what it would have told is looked up among the
     // processes this one may see: here, and again just before the original
     // goes.
-    const auto heldForWriting = [&] {
-        return !leased && readlease::openForWritingElsewhere(opened_.st_dev, opened_.st_ino);
-    };
+    std::optional<readlease::WriterLook> writers;
+    if (!leased)
+        writers.emplace(fd_);
+    const auto heldForWriting = [&] { return writers && writers->heldForWriting(); };
     if (heldForWriting())
         return fail(kOpenForWriting);
 

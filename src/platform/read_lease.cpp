@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
+#include <cstdint>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -94,14 +96,43 @@ bool isNumber(const char* name)
     return true;
 }
 
-// Whether the descriptor `fd` of the process whose /proc folder is `process`
-// was opened for writing: the octal "flags:" line of its fdinfo. A
-// descriptor closed meanwhile was not.
-bool openedForWriting(int process, const char* fd)
+// Calls `each` with every name in the folder open at `folder` ("." and ".."
+// left out), read in large pieces without a listing object; false from
+// `each` stops.
+template <class Each>
+void eachName(int folder, Each each)
 {
-    char path[64] = "fdinfo/";
-    std::strncat(path, fd, sizeof path - std::strlen(path) - 1);
-    const int info = ::openat(process, path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        for (long at = 0; at < n;) {
+            struct Entry {
+                std::uint64_t ino;
+                std::int64_t off;
+                unsigned short reclen;
+                unsigned char type;
+                char name[1];
+            };
+            const auto* e = reinterpret_cast<const Entry*>(buffer + at);
+            at += e->reclen;
+            if (e->name[0] == '.')
+                continue;
+            if (!each(static_cast<const char*>(e->name)))
+                return;
+        }
+    }
+}
+
+// Whether the descriptor `fd` of the process `pid` was opened for writing:
+// the octal "flags:" line of its fdinfo. A descriptor closed meanwhile was
+// not.
+bool openedForWriting(int proc, const char* pid, const char* fd)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "%.20s/fdinfo/%.20s", pid, fd);
+    const int info = ::openat(proc, path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (info < 0)
         return false;
     char text[512];
@@ -122,44 +153,84 @@ bool openedForWriting(int process, const char* fd)
 
 bool openForWritingElsewhere(dev_t device, ino_t inode)
 {
-    DIR* processes = ::opendir("/proc");
-    if (processes == nullptr)
+    const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (proc < 0)
         return false;
     char self[32];
     std::snprintf(self, sizeof self, "%ld", long(::getpid()));
     bool found = false;
-    while (!found) {
-        const dirent* p = ::readdir(processes);
-        if (p == nullptr)
-            break;
-        if (!isNumber(p->d_name) || std::strcmp(p->d_name, self) == 0)
-            continue;
-        const int process = ::openat(::dirfd(processes), p->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (process < 0)
-            continue;
+    eachName(proc, [&](const char* pid) {
+        if (!isNumber(pid) || std::strcmp(pid, self) == 0)
+            return true;
         // A process of another user, without the right to see its
         // descriptors, cannot be looked at: it is passed over.
-        const int fds = ::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        DIR* listing = fds >= 0 ? ::fdopendir(fds) : nullptr;
-        if (listing == nullptr && fds >= 0)
-            ::close(fds);
-        while (listing != nullptr && !found) {
-            const dirent* d = ::readdir(listing);
-            if (d == nullptr)
-                break;
-            if (!isNumber(d->d_name))
-                continue;
+        char path[40];
+        std::snprintf(path, sizeof path, "%.20s/fd", pid);
+        const int fds = ::openat(proc, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fds < 0)
+            return true;
+        eachName(fds, [&](const char* fd) {
             // The descriptor's link leads to the file it has open.
             struct stat st {};
-            if (::fstatat(::dirfd(listing), d->d_name, &st, 0) == 0 && st.st_ino == inode && st.st_dev == device)
-                found = openedForWriting(process, d->d_name);
-        }
-        if (listing != nullptr)
-            ::closedir(listing);
-        ::close(process);
-    }
-    ::closedir(processes);
+            if (::fstatat(fds, fd, &st, 0) == 0 && st.st_ino == inode && st.st_dev == device)
+                found = openedForWriting(proc, pid, fd);
+            return !found;
+        });
+        ::close(fds);
+        return !found;
+    });
+    ::close(proc);
     return found;
+}
+
+WriterLook::WriterLook(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    known_ = true;
+    // The watch follows the file itself (the descriptor's own link), set
+    // before the first look.
+    notify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    if (notify_ >= 0 && ::inotify_add_watch(notify_, path, IN_OPEN) < 0) {
+        ::close(notify_);
+        notify_ = -1;
+    }
+}
+
+WriterLook::~WriterLook()
+{
+    if (notify_ >= 0)
+        ::close(notify_);
+}
+
+bool WriterLook::openedSince()
+{
+    if (notify_ < 0)
+        return true;
+    bool opened = false;
+    alignas(struct inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(notify_, buffer, sizeof buffer);
+        if (n <= 0)
+            return opened || (n < 0 && errno != EAGAIN);
+        // Any event: an open, or the queue overflowing.
+        opened = true;
+    }
+}
+
+bool WriterLook::heldForWriting()
+{
+    if (!known_)
+        return false;
+    if (looked_ && !openedSince())
+        return false;
+    looked_ = true;
+    return openForWritingElsewhere(device_, inode_);
 }
 
 } // namespace readlease

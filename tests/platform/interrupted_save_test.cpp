@@ -71,6 +71,13 @@ struct PausingCalls final : CompoundPropertyComponent::SaveCalls {
         if (moment == Moment::AtTheExchange)
             pause();
     }
+    // The displaced original can be written only where the save holds no
+    // lease on it (with one, another program's open waits until the lease
+    // goes, with the killed save: then it writes there too).
+    ReadLease::Outcome takeLease(ReadLease& lease, int fd) override
+    {
+        return moment == Moment::ExchangedWrittenTo ? ReadLease::Outcome::Unavailable : lease.take(fd);
+    }
     bool replace(const QByteArray& from, const QByteArray& to, bool* exchanged) override
     {
         const bool ok = SaveCalls::replace(from, to, exchanged);

@@ -11,7 +11,10 @@
 // read lease on the original, where the system grants one, keeps other
 // programs from writing it during the save: one that holds it open for
 // writing has the file refused, one that opens it meanwhile waits until the
-// original is back at its name and the file refused.
+// original is back at its name and the file refused. Where none can be had,
+// the processes this one may see are looked at instead, before the exchange
+// and again just before the original goes. What a save killed while it ran
+// left at its temporary name is settled by the next save of the document.
 #pragma once
 
 #include "platform/byte_source.h"

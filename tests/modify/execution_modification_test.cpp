@@ -166,6 +166,26 @@ TEST(ExecutionModification, UserRowsHonourTheirConditionForEveryOperation)
     }
 }
 
+// What a save that went through says besides (a file an interrupted save
+// left, kept beside the document) is in the end report, once, under the file.
+TEST(ExecutionModification, ASavesNoteIsInTheEndReport)
+{
+    FakePropertyComponent composant;
+    composant.files["/d/a.doc"].title = "A";
+    composant.files["/d/b.doc"].title = "B";
+    composant.saveNotes["/d/b.doc"] =
+        refusal::Reason(refusal::Code::InterruptedSaveKept, {refusal::text(QStringLiteral("/d/b (kept).doc"))});
+    const auto r = executer(composant, demande({SaisieResume{ProprieteResume::Titre, "T", "", ""}}),
+                            {"/d/a.doc", "/d/b.doc"});
+    EXPECT_EQ(r.enregistres, 2);
+    ASSERT_EQ(r.remarques.size(), 1);
+    EXPECT_EQ(r.remarques[0].entree, "/d/b.doc");
+    const QString said = QStringLiteral("a file that an interrupted save left beside it, which may hold another "
+                                        "program's changes, is kept as /d/b (kept).doc");
+    EXPECT_EQ(r.remarques[0].raison, said);
+    EXPECT_EQ(messageFinModification(r).texte, "2 files saved\n1 file saved, with a note\n/d/b.doc: " + said);
+}
+
 TEST(ExecutionModification, RefusedFilesAreReportedAndNothingIsLost)
 {
     FakePropertyComponent composant;

@@ -2,7 +2,8 @@
 // copies of an office-suite document, and in 1,000 copies of a document whose
 // document-summary section lays its properties end to end (as some writers
 // do), against the floor of the safe save, which reads and writes each file
-// whole: copying the files twice.
+// whole: copying the files twice. The first run again as where no lease can
+// be had, the processes looked at instead.
 #include "modify/execution_modification.h"
 #include "platform/compound_property_component.h"
 
@@ -36,7 +37,13 @@ QStringList copier(const QTemporaryDir& dir, const QByteArray& octets)
     return chemins;
 }
 
-void modifier(benchmark::State& state, const char* document)
+// Saves as where no lease can be had (another owner's files, a network file
+// system): the processes are looked at instead.
+struct SansBail final : CompoundPropertyComponent::SaveCalls {
+    ReadLease::Outcome takeLease(ReadLease&, int) override { return ReadLease::Outcome::Unavailable; }
+};
+
+void modifier(benchmark::State& state, const char* document, bool sansBail = false)
 {
     const QByteArray octets = fixture(document);
     if (octets.isEmpty()) {
@@ -47,6 +54,9 @@ void modifier(benchmark::State& state, const char* document)
     std::array<SaisieUtilisateur, 4> utilisateur{SaisieUtilisateur{"Projet", "Mars", "", ""}};
     const PreparationDemande p = preparerDemande(resume, utilisateur);
     CompoundPropertyComponent composant;
+    SansBail appels;
+    if (sansBail)
+        composant.setSaveCalls(&appels);
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -79,6 +89,12 @@ void BM_ModificationRunUnpaddedSection(benchmark::State& state)
     modifier(state, "layout-unpadded-section.doc");
 }
 BENCHMARK(BM_ModificationRunUnpaddedSection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ModificationRunWithoutLease(benchmark::State& state)
+{
+    modifier(state, "writer-long-comment.doc", true);
+}
+BENCHMARK(BM_ModificationRunWithoutLease)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The floor: each file read and written whole twice, as plain copies.
 void BM_CopyTwice(benchmark::State& state)

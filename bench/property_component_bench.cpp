@@ -307,6 +307,47 @@ void BM_SaveAgainstCopyAndSyncOfThousandMiBDocument(benchmark::State& state)
 }
 BENCHMARK(BM_SaveAgainstCopyAndSyncOfThousandMiBDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+// Setting the title of a 5 GiB sparse document whose one long stream runs
+// through the whole file (its bytes a hole on the disk): the time given is the
+// save's; `silence_ms` is the longest time between two words of progress
+// (each also a look at the lease), from the start of the save to its end.
+void BM_SaveTitleOfFiveGiBDocumentWithALongStream(benchmark::State& state)
+{
+    using namespace olebuilder;
+    const QByteArray summary =
+        propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Long stream")}, {4, lpstr("Ann")}})}});
+    const sparsefiles::Compound c =
+        sparsefiles::compound(std::int64_t(5) << 30, kSummaryStream, summary, true);
+    const QString path = workFolder().filePath(QStringLiteral("five.doc"));
+    if (!sparsefiles::write(path, c.head, c.size, c.tail)) {
+        state.SkipWithError("this file system keeps no sparse files");
+        return;
+    }
+    CompoundPropertyComponent component;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last;
+    double silence = 0;
+    component.setSaveProgress([&](std::int64_t, std::int64_t) {
+        const Clock::time_point now = Clock::now();
+        silence = std::max(silence, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    });
+    int i = 0;
+    for (auto _ : state) {
+        if (!component.OpenFile(path, PC::OpenReadWrite) || !component.SetTitle(QStringLiteral("Title %1").arg(++i)))
+            state.SkipWithError(qPrintable(component.lastError()));
+        last = Clock::now();
+        if (!component.SaveSummaryInfo())
+            state.SkipWithError(qPrintable(component.lastError()));
+        const Clock::time_point end = Clock::now();
+        silence = std::max(silence, std::chrono::duration<double, std::milli>(end - last).count());
+        component.ReleaseFile();
+    }
+    state.counters["silence_ms"] = silence;
+    QFile::remove(path);
+}
+BENCHMARK(BM_SaveTitleOfFiveGiBDocumentWithALongStream)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // Another program writes the file 3,000 times while it is saved again and
 // again; none of its writes may be lost.
 void BM_SavesWhileAnotherProgramWrites(benchmark::State& state)

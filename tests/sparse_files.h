@@ -105,7 +105,10 @@ struct Compound {
     QByteArray tail;
     std::int64_t size = 0;
 };
-inline Compound compound(std::int64_t size, const QString& name, const QByteArray& data)
+// With `longStream`, the sectors between are no hole for the tables: they
+// are one stream, "Data", chained from the first to the last, as a document's
+// long content stream lies (their bytes still a hole on the disk).
+inline Compound compound(std::int64_t size, const QString& name, const QByteArray& data, bool longStream = false)
 {
     constexpr std::uint32_t kSector = 4096;
     constexpr std::uint32_t kPer = kSector / 4;
@@ -135,6 +138,11 @@ inline Compound compound(std::int64_t size, const QString& name, const QByteArra
     for (std::uint32_t i = 0; i < difatCount; ++i)
         fat[firstDifat + i] = 0xFFFFFFFC;
     fat[directory] = fat[miniFat] = fat[miniStream] = kEnd;
+    if (longStream && firstFat > 0) {
+        for (std::uint32_t i = 0; i + 1 < firstFat; ++i)
+            fat[i] = i + 1;
+        fat[firstFat - 1] = kEnd;
+    }
 
     QByteArray header = QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(16, '\0');
     header += le16(0x3E) + le16(4) + le16(0xFFFE) + le16(12) + le16(6) + QByteArray(6, '\0');
@@ -156,18 +164,21 @@ inline Compound compound(std::int64_t size, const QString& name, const QByteArra
         tail += sector;
     }
     const auto entry = [&](const QString& entryName, std::uint8_t type, std::uint32_t start, std::uint64_t length,
-                           std::uint32_t child) {
+                           std::uint32_t child, std::uint32_t left = 0xFFFFFFFF) {
         QByteArray raw;
         for (QChar c : entryName)
             raw += le16(c.unicode());
         raw.append(QByteArray(64 - raw.size(), '\0'));
         raw += le16(std::uint16_t((entryName.size() + 1) * 2)) + char(type) + char(1);
-        raw += le32(0xFFFFFFFF) + le32(0xFFFFFFFF) + le32(child) + QByteArray(36, '\0');
+        raw += le32(left) + le32(0xFFFFFFFF) + le32(child) + QByteArray(36, '\0');
         return raw + le32(start) + le64(length);
     };
     const std::uint32_t miniSectors = std::uint32_t((data.size() + 63) / 64);
-    tail += pad(entry(QStringLiteral("Root Entry"), 5, miniStream, std::uint64_t(miniSectors) * 64, 1)
-                + entry(name, 2, 0, std::uint64_t(data.size()), 0xFFFFFFFF));
+    QByteArray entries = entry(QStringLiteral("Root Entry"), 5, miniStream, std::uint64_t(miniSectors) * 64, 1)
+                         + entry(name, 2, 0, std::uint64_t(data.size()), 0xFFFFFFFF, longStream ? 2 : 0xFFFFFFFF);
+    if (longStream)
+        entries += entry(QStringLiteral("Data"), 2, 0, std::uint64_t(firstFat) * kSector, 0xFFFFFFFF);
+    tail += pad(entries);
     QByteArray miniFatBytes;
     for (std::uint32_t i = 0; i < kPer; ++i)
         miniFatBytes += le32(i + 1 < miniSectors ? i + 1 : (i + 1 == miniSectors ? kEnd : kFree));

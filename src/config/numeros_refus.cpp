@@ -10,7 +10,7 @@ namespace {
 using refusal::Code;
 
 // The numbers are those of the language files: a code keeps its number.
-constexpr std::array<std::pair<Code, int>, 56> kNumeros = {{
+constexpr std::array<std::pair<Code, int>, 57> kNumeros = {{
     {Code::NoSuchFile, 51},
     {Code::CannotOpen, 52},
     {Code::NotCompound, 53},
@@ -67,6 +67,7 @@ constexpr std::array<std::pair<Code, int>, 56> kNumeros = {{
     {Code::SectionDoesNotReadBack, 104},
     {Code::SetLostProperties, 105},
     {Code::PropertyDoesNotReadBack, 106},
+    {Code::InterruptedSaveKept, 107},
 }};
 
 constexpr bool numerosDansLaTable()

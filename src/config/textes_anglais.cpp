@@ -417,7 +417,8 @@ constexpr TexteAnglais kTexteModify[] = {
     {47, "saved with some changes refused"},
     {48, "saved"},
     {49, "refused"},
-    // 51 to 106: the property component's refusals, in its own words (numeros_refus.h).
+    {50, "saved, with a note"},
+    // 51 to 107: the property component's refusals, in its own words (numeros_refus.h).
 };
 
 constexpr TexteAnglais kTexteList[] = {

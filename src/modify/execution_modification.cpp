@@ -359,6 +359,8 @@ RapportModification executerModification(PropertyComponent& c, const DemandeModi
                 ++rapport.enregistres;
                 if (!partiels.isEmpty())
                     rapport.partiels << EchecFichier{cible.entree, partiels.join(QStringLiteral("; "))};
+                if (const refusal::Reason note = c.lastSaveNote(); !note.isEmpty())
+                    rapport.remarques << EchecFichier{cible.entree, texteRefus(note)};
             }
         }
         c.ReleaseFile();
@@ -419,6 +421,15 @@ MessageFinModification messageFinModification(const RapportModification& rapport
         lignes << fichiers(rapport.partiels.size()) + u' ' + TexteModify(47);
         details << lignes.last() + QLatin1Char(':');
         toutNomme = nommer(rapport.partiels, lignes, details) && toutNomme;
+    }
+    if (!rapport.remarques.isEmpty()) {
+        if (!lignes.isEmpty()) {
+            lignes << QString();
+            details << QString();
+        }
+        lignes << fichiers(rapport.remarques.size()) + u' ' + TexteModify(50);
+        details << lignes.last() + QLatin1Char(':');
+        toutNomme = nommer(rapport.remarques, lignes, details) && toutNomme;
     }
     // What was saved comes first, so the count of failures is never read as
     // the whole run's.

@@ -101,6 +101,7 @@ struct RapportModification {
     // left as they were.
     QList<EchecFichier> nonEnregistres;
     QList<EchecFichier> partiels;       // changed, with some of their requests refused
+    QList<EchecFichier> remarques;      // saved, with something the save had to say of them
 };
 
 // Called after each file, with its position in the list.

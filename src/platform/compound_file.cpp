@@ -165,9 +165,11 @@ bool CompoundFile::chain(bool mini, std::uint32_t start, std::uint64_t limit, st
     out->clear();
     const std::uint64_t entries = mini ? miniFat_.size() : fatEntries();
     const QLatin1String tableName = mini ? QLatin1String("mini allocation table") : QLatin1String("allocation table");
-    // Sectors met so far: a table in memory marks them in a vector of its
-    // size; one read as needed keeps them in a set as long as the chain.
-    const bool small = entries <= (std::uint64_t(1) << 20);
+    // Sectors met so far: marked in a vector of the table's size where that
+    // is small, or small beside the chain asked for (a bit for each entry
+    // against four bytes for each sector of the chain); else kept in a set as
+    // long as the chain.
+    const bool small = entries <= (std::uint64_t(1) << 20) || entries / 32 <= limit;
     std::vector<bool> seenInTable(small ? std::size_t(entries) : 0, false);
     std::unordered_set<std::uint32_t> seenInSet;
     std::uint32_t s = start;

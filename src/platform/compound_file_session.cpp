@@ -372,6 +372,9 @@ public:
         if (fd_ >= 0 && ::fstat(fd_, &left_) == 0)
             leased_ = lease_.take(fd_) == ReadLease::Outcome::Held;
     }
+    // The descriptor it watches through (-1 when the file could not be
+    // opened).
+    int descriptor() const { return fd_; }
     ~NewFileWatch()
     {
         lease_.release();
@@ -398,11 +401,16 @@ private:
     bool leased_ = false;
 };
 
+// What the names of the files kept beside a document say of them.
+constexpr QByteArrayView kWrittenMeanwhile = "not saved, written to meanwhile";
+constexpr QByteArrayView kInterruptedSave = "kept from an interrupted save";
+
 // Gives the file named `from` a free name beside the file `target` that says
-// it was not saved: "NAME (not saved, written to meanwhile).EXT", numbered
-// when that name is taken. No file is ever replaced. The name given, or
-// nothing when none could be.
-std::optional<QByteArray> keepBeside(const QByteArray& from, const QByteArray& target)
+// what it is: "NAME (not saved, written to meanwhile).EXT" for the mark
+// kWrittenMeanwhile, numbered when that name is taken. No file is ever
+// replaced. The name given, or nothing when none could be.
+std::optional<QByteArray> keepBeside(const QByteArray& from, const QByteArray& target,
+                                     QByteArrayView what = kWrittenMeanwhile)
 {
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = target.left(slash + 1);
@@ -414,8 +422,8 @@ std::optional<QByteArray> keepBeside(const QByteArray& from, const QByteArray& t
         base.truncate(dot);
     }
     for (int n = 1; n <= 100; ++n) {
-        const QByteArray mark = n == 1 ? QByteArray(" (not saved, written to meanwhile)")
-                                       : " (not saved, written to meanwhile, " + QByteArray::number(n) + ")";
+        const QByteArray mark = n == 1 ? " (" + what.toByteArray() + ")"
+                                       : " (" + what.toByteArray() + ", " + QByteArray::number(n) + ")";
         // Within the longest name a folder takes, the original's name cut
         // (on a character's first byte) when it must be.
         QByteArray stem = base;
@@ -446,6 +454,56 @@ std::optional<QByteArray> keepBeside(const QByteArray& from, const QByteArray& t
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+// Whether two files hold the same `size` bytes.
+bool sameBytes(int a, int b, std::int64_t size)
+{
+    constexpr std::int64_t kBlock = std::int64_t(1) << 20;
+    std::vector<char> one(std::size_t(std::min(size, kBlock)));
+    std::vector<char> two(one.size());
+    for (std::int64_t at = 0; at < size; at += kBlock) {
+        const std::int64_t n = std::min(kBlock, size - at);
+        if (!descriptorio::readAt(a, one.data(), n, at) || !descriptorio::readAt(b, two.data(), n, at)
+            || std::memcmp(one.data(), two.data(), std::size_t(n)) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool earlier(const struct statx_timestamp& a, const struct statx_timestamp& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Whether the file `left`, which a save of the document `document` killed
+// while it ran left at its temporary name, holds nothing the document does
+// not, so that it can go:
+// - the same bytes as the document;
+// - the new version, unfinished or whole, before it took the document's
+//   place: made after the document, which nothing has renamed or changed
+//   since (the exchange, its putting back, or another program's write would
+//   have marked its change time);
+// - the original that the new version displaced, the document being that new
+//   version: older than it, and not written to since the new version was
+//   made (the save checked it unchanged up to the exchange; a write after
+//   would be later).
+// Told by the files' birth times; where the file system keeps none, only the
+// same bytes are taken for nothing new.
+bool holdsNothingNew(int left, int document)
+{
+    struct statx l {};
+    struct statx d {};
+    const unsigned wanted = STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+    if (::statx(left, "", AT_EMPTY_PATH, wanted, &l) != 0 || ::statx(document, "", AT_EMPTY_PATH, wanted, &d) != 0)
+        return false;
+    if (l.stx_size == d.stx_size && sameBytes(left, document, std::int64_t(l.stx_size)))
+        return true;
+    if ((l.stx_mask & STATX_BTIME) == 0 || (d.stx_mask & STATX_BTIME) == 0)
+        return false;
+    if (earlier(d.stx_btime, l.stx_btime))
+        return earlier(d.stx_ctime, l.stx_btime);
+    return earlier(l.stx_btime, d.stx_btime) && earlier(l.stx_mtime, d.stx_btime);
 }
 
 CompoundFileSession::SaveCalls systemSaveCalls;
@@ -611,6 +669,17 @@ void CompoundFileSession::report(std::int64_t done, std::int64_t total)
 
 bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const ContentCheck& check)
 {
+    leftoversKept_ = {};
+    const bool saved = saveStreams(streams, check);
+    // What an interrupted save left and this one kept is said once, with
+    // the refusal or after the save.
+    if (!saved)
+        reason_ = refusal::joined(reason_, leftoversKept_);
+    return saved;
+}
+
+bool CompoundFileSession::saveStreams(const QMap<int, QByteArray>& streams, const ContentCheck& check)
+{
     replaced_ = false;
     if (!isWritable())
         return fail(Reason(Code::NotOpenForWriting));
@@ -627,6 +696,15 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
     if (leasing == ReadLease::Outcome::Busy)
         return fail(kOpenForWriting);
     const bool leased = leasing == ReadLease::Outcome::Held;
+    // Where none can be had, what it would have told is looked up among the
+    // processes this one may see: here, and again just before the original
+    // goes.
+    std::optional<readlease::WriterLook> writers;
+    if (!leased)
+        writers.emplace(fd_);
+    const auto heldForWriting = [&] { return writers && writers->heldForWriting(); };
+    if (heldForWriting())
+        return fail(kOpenForWriting);
 
     // The file must still be the one read, and still be ours to change.
     const QByteArray native = nativepath::toBytes(path_);
@@ -645,9 +723,21 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
     // and flushes the new file and the folder; the checks of this writer run
     // as its last step before the replacement.
     const std::int64_t size = std::int64_t(opened_.st_size);
+    // The layouts of the other streams are walked twice, in the copy and in
+    // the new file: counted by their lengths (within the file's), so that
+    // the progress, and the look at the lease with it, go on through them.
+    const auto walkOf = [&](int i) -> std::int64_t {
+        const cfb::DirectoryEntry& e = file_->entries()[i];
+        return e.type == cfb::EntryType::Stream && !streams.contains(i)
+                   ? std::int64_t(std::min<std::uint64_t>(e.size, std::uint64_t(size)))
+                   : 0;
+    };
+    std::int64_t walks = 0;
+    for (int i = 1; i < file_->entries().size(); ++i)
+        walks += 2 * walkOf(i);
     // The copy; without a lease also the digests of the original before and
     // after the exchange, to be compared with the copy's.
-    const std::int64_t work = (leased ? 1 : 3) * std::max<std::int64_t>(size, 1);
+    const std::int64_t work = (leased ? 1 : 3) * std::max<std::int64_t>(size, 1) + walks;
     std::int64_t done = 0;
     // Set when another program asked to open the original for writing.
     bool wanted = false;
@@ -663,10 +753,25 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
     std::optional<std::uint64_t> copied; // without a lease: the digest of the copy
     bool newAtTemporaryName = false; // the new file, written to meanwhile, kept under that name
     bool openedAtRemoval = false;
+    bool heldElsewhere = false; // without a lease: another process holds the original open for writing
     ReplacingFile out(path_);
     out.keepAttributesOf(fd_);
+    // What a save killed while it ran left at its temporary name: it goes
+    // when it holds nothing the document does not, else it is kept under a
+    // name that says so.
+    out.settleLeftoversWith([&](int left, const QByteArray& name) {
+        if (holdsNothingNew(left, fd_)) {
+            ::unlink(name.constData());
+            return;
+        }
+        const std::optional<QByteArray> kept = keepBeside(name, native, kInterruptedSave);
+        if (kept)
+            leftoversKept_ = refusal::joined(
+                leftoversKept_, Reason(Code::InterruptedSaveKept, {refusal::text(nativepath::fromBytes(*kept))}));
+    });
     out.renameWith([&](const QByteArray& from, const QByteArray& to) {
         NewFileWatch fresh(from);
+        calls_->watchingNewFile(fresh.descriptor());
         bool exchanged = false;
         if (!calls_->replace(from, to, &exchanged))
             return false;
@@ -693,6 +798,10 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
             struct stat after {};
             keep = ::fstat(fd_, &after) == 0 && unchanged(after, held) && ::lstat(from.constData(), &displaced) == 0
                    && displaced.st_dev == opened_.st_dev && displaced.st_ino == opened_.st_ino;
+            // A program that holds it open for writing would write into a
+            // file without a name once it goes.
+            heldElsewhere = keep && heldForWriting();
+            keep = keep && !heldElsewhere;
         }
         if (keep) {
             ::unlink(from.constData());
@@ -711,7 +820,7 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         // The original is back at its name: a program waiting to write it
         // goes on there.
         lease.release();
-        refused = wanted ? kOpenForWriting : kChangedMeanwhile;
+        refused = wanted || heldElsewhere ? kOpenForWriting : kChangedMeanwhile;
         // What another program wrote into the new file while it stood at
         // the name is kept beside the original, never removed with it.
         if (fresh.writtenTo()) {
@@ -752,6 +861,11 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
     for (int i = 1; i < model->entries().size(); ++i) {
         if (model->entries()[i].type != cfb::EntryType::Stream || streams.contains(i))
             continue;
+        // Progress and a look at the lease between streams, so that a file
+        // of long streams neither keeps the window unpainted nor a waiting
+        // program waiting while they are walked.
+        if (i < file_->entries().size() && !step(walkOf(i)))
+            return fail(kOpenForWriting);
         // A stream that cannot be read whole (its chain broken or leaving
         // the file) could not be told unchanged afterwards: such a damaged
         // file is not rewritten.
@@ -780,7 +894,11 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         if (calls_->readBack(temp, std::int64_t(c.offset), c.bytes.size()) != c.bytes)
             return fail(Reason(Code::TemporaryReadsBackWrong));
     }
-    if (!verify(temp, streams, changes, layouts, check))
+    // The model read the copy through a descriptor of its own, opened for
+    // writing: while one stays open, no lease can be taken on the new file.
+    model.reset();
+    const auto walked = [&](int i) { return i < file_->entries().size() ? step(walkOf(i)) : step(0); };
+    if (!verify(temp, streams, changes, layouts, check, walked))
         return false;
 
     const auto lastCheck = [&]() -> QString {
@@ -801,6 +919,8 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
         // only to be taken back.
         else if (!leased && digestFile(fd_, size, step) != copied)
             refused = kChangedMeanwhile;
+        else if (heldForWriting())
+            refused = kOpenForWriting;
         return refusal::englishText(refused);
     };
     if (!out.commit(lastCheck))
@@ -838,7 +958,8 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
 
 bool CompoundFileSession::verify(int temp, const QMap<int, QByteArray>& streams,
                                  const std::vector<cfb::CompoundFile::Change>& changes,
-                                 const std::unordered_map<int, std::uint64_t>& layouts, const ContentCheck& check)
+                                 const std::unordered_map<int, std::uint64_t>& layouts, const ContentCheck& check,
+                                 const std::function<bool(int index)>& walked)
 {
     struct stat st {};
     if (::fstat(temp, &st) != 0)
@@ -871,6 +992,8 @@ bool CompoundFileSession::verify(int temp, const QMap<int, QByteArray>& streams,
             return fail(Reason(Code::NewDirectoryEntryDiffers, {refusal::text(QString::number(i))}));
         if (was[i].type != cfb::EntryType::Stream)
             continue;
+        if (!walked(i))
+            return fail(kOpenForWriting);
         if (streams.contains(i)) {
             const auto content = after->readStream(i);
             if (!content || *content != streams[i])

@@ -11,7 +11,10 @@
 // read lease on the original, where the system grants one, keeps other
 // programs from writing it during the save: one that holds it open for
 // writing has the file refused, one that opens it meanwhile waits until the
-// original is back at its name and the file refused.
+// original is back at its name and the file refused. Where none can be had,
+// the processes this one may see are looked at instead, before the exchange
+// and again just before the original goes. What a save killed while it ran
+// left at its temporary name is settled by the next save of the document.
 #pragma once
 
 #include "platform/byte_source.h"
@@ -53,6 +56,10 @@ public:
         virtual void beforeLastLook() {}
         // Takes the read lease on the original `fd` for the whole save.
         virtual ReadLease::Outcome takeLease(ReadLease& lease, int fd) { return lease.take(fd); }
+        // Told, just before the replacement, the descriptor through which
+        // the new file is watched while it stands at the name (and which
+        // holds the read lease on it, where one could be taken).
+        virtual void watchingNewFile(int /*fd*/) {}
     };
 
     // How far a save is: `done` of `total` units of work.
@@ -95,6 +102,11 @@ public:
     // when it then failed: another program's version that could not be put
     // back is kept beside it, and error() names it).
     bool lastSaveReplaced() const { return replaced_; }
+    // What the last save, when it went through, has to say besides: a file
+    // that an earlier save, interrupted, left beside the document and that
+    // may hold another program's changes, kept under a name that says so.
+    // (A refused save says it in its reason.)
+    const refusal::Reason& lastSaveNote() const { return leftoversKept_; }
 
     // Makes the saves go through `calls` (not owned; nullptr: the system's).
     void setSaveCalls(SaveCalls* calls);
@@ -105,15 +117,18 @@ private:
     bool fail(refusal::Reason reason);
     refusal::Reason refusal(const struct stat& st) const;
     bool parse(std::shared_ptr<ByteSource> source);
+    bool saveStreams(const QMap<int, QByteArray>& streams, const ContentCheck& check);
     void report(std::int64_t done, std::int64_t total);
     bool verify(int temp, const QMap<int, QByteArray>& streams, const std::vector<cfb::CompoundFile::Change>& changes,
-                const std::unordered_map<int, std::uint64_t>& layouts, const ContentCheck& check);
+                const std::unordered_map<int, std::uint64_t>& layouts, const ContentCheck& check,
+                const std::function<bool(int index)>& walked);
 
     SaveCalls* calls_;
     Progress progress_;
     refusal::Reason reason_;
     bool notCompound_ = false;
     bool replaced_ = false;
+    refusal::Reason leftoversKept_; // by the last save
     QString path_; // canonical when open for writing
     int fd_ = -1;  // held (and flock-ed) while open for writing
     struct stat opened_ {};

@@ -62,6 +62,7 @@ struct CompoundPropertyComponent::State {
     CompoundFileSession session;
     Reason error;
     bool saveWrote = false; // the last save replaced the file
+    Reason saveNote;        // what the last save that went through says besides
     // Why nothing is open after a save that replaced the file (none when it
     // is, or when nothing was saved).
     Reason lostAfterSave;
@@ -680,6 +681,7 @@ void CompoundPropertyComponent::setSaveProgress(SaveProgress progress)
 bool CompoundPropertyComponent::SaveSummaryInfo()
 {
     d->saveWrote = false;
+    d->saveNote = {};
     if (!d->requireOpen())
         return false;
     if (!d->isWritable())
@@ -690,6 +692,11 @@ bool CompoundPropertyComponent::SaveSummaryInfo()
 bool CompoundPropertyComponent::lastSaveChangedFile() const
 {
     return d->saveWrote;
+}
+
+refusal::Reason CompoundPropertyComponent::lastSaveNote() const
+{
+    return d->saveNote;
 }
 
 // ---- The save -------------------------------------------------------------
@@ -750,6 +757,8 @@ bool CompoundPropertyComponent::State::save()
         return rewrittenSetProblem(index, content);
     });
     saveWrote = session.lastSaveReplaced();
+    if (saved)
+        saveNote = session.lastSaveNote();
     if (!saved) {
         if (!session.isOpen())
             forgetSets();

@@ -75,6 +75,7 @@ public:
     refusal::Reason lastReason() const override;
     bool lastFileHoldsNoPropertySets() const override;
     bool lastSaveChangedFile() const override;
+    refusal::Reason lastSaveNote() const override;
 
     void setSaveProgress(SaveProgress progress) override;
 

@@ -202,6 +202,11 @@ public:
     // After a SaveSummaryInfo that succeeded: whether it wrote the file; false
     // when nothing differed from what was read, so the file stayed as it was.
     virtual bool lastSaveChangedFile() const { return true; }
+    // What the last save that went through has to say besides, in the end
+    // message (none when nothing): a file that an earlier save, interrupted,
+    // left beside the document and that may hold another program's changes,
+    // kept under a name that says so.
+    virtual refusal::Reason lastSaveNote() const { return {}; }
 
     // Told, during a save, how far it is (`done` of `total` units of work):
     // a save of a large file takes a while, and the caller can show it and

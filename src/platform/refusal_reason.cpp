@@ -79,6 +79,9 @@ QString englishWords(Code code)
         return QStringLiteral("the file was changed by another program while it was saved; its version is kept as %1");
     case Code::NewVersionKept:
         return QStringLiteral("what another program wrote meanwhile into the new version is kept as %1");
+    case Code::InterruptedSaveKept:
+        return QStringLiteral("a file that an interrupted save left beside it, which may hold another program's changes, "
+                              "is kept as %1");
     case Code::CannotCreateTemporary: return QStringLiteral("cannot create a temporary file: %1");
     case Code::CannotWriteTemporary: return QStringLiteral("cannot write the temporary file: %1");
     case Code::DamagedStream: return QStringLiteral("damaged compound file: stream %1 cannot be read (%2)");

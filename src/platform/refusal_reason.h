@@ -37,6 +37,7 @@ enum class Code {
     OpenForWriting,
     ChangedWhileSaved,      // %1: the path its version is kept at
     NewVersionKept,         // %1: the path the new version is kept at
+    InterruptedSaveKept,    // %1: the path what an interrupted save left is kept at
     CannotCreateTemporary,  // %1: the system's words
     CannotWriteTemporary,   // %1: the system's words
     DamagedStream,          // %1: the stream's name, %2: why it cannot be read

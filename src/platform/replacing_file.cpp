@@ -70,12 +70,15 @@ bool isTemporaryName(QByteArrayView name, QByteArrayView stem)
     });
 }
 
-// Removes the temporary files of `target` that a run of the program left
-// behind (killed, or the machine stopped, while it wrote them): named for this
-// target, regular files, and locked by no process. A file being written is
-// locked for as long as it stands at its name; the lock taken here before the
-// removal keeps its writer from starting on it meanwhile.
-void removeLeftTemporaries(const QByteArray& folder, const QByteArray& stem)
+// The temporary files of `target` that a run of the program left behind
+// (killed, or the machine stopped, while it wrote them), each given to
+// `settle` with the descriptor it is locked through, its name and its folder:
+// named for this target, regular files, and locked by no process. A file
+// being written is locked for as long as it stands at its name; the lock taken
+// here, held until `settle` returns, keeps its writer from starting on it
+// meanwhile.
+void settleLeftTemporaries(const QByteArray& folder, const QByteArray& stem,
+                           const std::function<void(int fd, int folderFd, const char* name)>& settle)
 {
     DIR* listing = ::opendir(folder.constData());
     if (listing == nullptr)
@@ -93,9 +96,15 @@ void removeLeftTemporaries(const QByteArray& folder, const QByteArray& stem)
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
             && ::fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev
             && named.st_ino == held.st_ino)
-            ::unlinkat(at, entry->d_name, 0);
+            settle(fd, at, entry->d_name);
         ::close(fd);
     }
+}
+
+// Removes the temporary files of a target that a run left behind.
+void removeLeftTemporaries(const QByteArray& folder, const QByteArray& stem)
+{
+    settleLeftTemporaries(folder, stem, [](int, int at, const char* name) { ::unlinkat(at, name, 0); });
 }
 
 // The folder part of a path's bytes ("/" for a file at the root).
@@ -310,8 +319,13 @@ bool ReplacingFile::open()
     // earlier run left there for this file goes first.
     const QByteArray stem = temporaryStem(target, rename_ ? kExchangeMark : kTemporaryMark);
     const QByteArray folder = folderOf(target);
-    if (!rename_)
+    if (!rename_) {
         removeLeftTemporaries(folder, stem);
+    } else if (leftExchange_) {
+        settleLeftTemporaries(folder, stem, [&](int fd, int, const char* name) {
+            leftExchange_(fd, folder + '/' + QByteArray(name));
+        });
+    }
     const QByteArray model = target.left(target.lastIndexOf('/') + 1) + stem + QByteArray(kUniqueLetters, 'X');
     QByteArray name;
     int fd = -1;

@@ -19,7 +19,8 @@
 // - the temporary file is named for its target (".out.xml.vardolin-tmp-" and
 //   six letters for out.xml) and locked while it is written; one of the same
 //   target that a killed run left behind, locked by no process, is removed
-//   when the target is next written.
+//   when the target is next written (one put in place by an exchange of
+//   names is left to the caller, see settleLeftoversWith()).
 #pragma once
 
 #include <QByteArray>
@@ -48,6 +49,15 @@ public:
     // otherwise).
     using Rename = std::function<bool(const QByteArray& from, const QByteArray& to)>;
     void renameWith(Rename rename) { rename_ = std::move(rename); }
+
+    // With renameWith(), the temporary file may come to hold the file it
+    // replaced, and is never removed as left over by itself. What becomes of
+    // one that a killed run left behind (named for this target, locked by
+    // no process) is then `settle`'s to say when open() is called: it is
+    // given the leftover's name and a descriptor locking it, held until it
+    // returns.
+    using LeftExchange = std::function<void(int fd, const QByteArray& name)>;
+    void settleLeftoversWith(LeftExchange settle) { leftExchange_ = std::move(settle); }
 
     // Creates the temporary file; false when the folder cannot be written or
     // the file at the name is refused (see refused()).
@@ -98,6 +108,7 @@ private:
     QString error_;
     int attributesFrom_ = -1;
     Rename rename_;
+    LeftExchange leftExchange_;
 };
 
 namespace replacingfile {

@@ -43,7 +43,7 @@ TEST(TextesInterface, TablesHaveTheirSizesAndBuiltInCounts)
         {TableTextes::Main, 120, 106},   {TableTextes::Configuration, 12, 11},
         {TableTextes::Metadata, 125, 124}, {TableTextes::Select, 20, 19},
         {TableTextes::HTML, 70, 68},     {TableTextes::Hypertext, 15, 14},
-        {TableTextes::Modify, 110, 103},   {TableTextes::List, 30, 30},
+        {TableTextes::Modify, 110, 105},   {TableTextes::List, 30, 30},
         {TableTextes::XML, 50, 46},
     };
     TextesInterface textes;
@@ -106,12 +106,14 @@ TEST(TextesInterface, BuiltInTextsAreExact)
         {TableTextes::Modify, 32, "The conditions are too large to be saved (over %1 KB); the conditions file stays as it was:"},
         {TableTextes::Modify, 47, "saved with some changes refused"},
         {TableTextes::Modify, 49, "refused"},
-        {TableTextes::Modify, 50, ""},
+        {TableTextes::Modify, 50, "saved, with a note"},
         {TableTextes::Modify, 51, "no such file"},
         {TableTextes::Modify, 56, "the file is read-only"},
         {TableTextes::Modify, 89, "the %1 property set is malformed (%2)"},
         {TableTextes::Modify, 106, "a rewritten property does not read back"},
-        {TableTextes::Modify, 107, ""},
+        {TableTextes::Modify, 107, "a file that an interrupted save left beside it, which may hold another program's "
+                                   "changes, is kept as %1"},
+        {TableTextes::Modify, 108, ""},
         {TableTextes::XML, 43, "Please install the libxml2 and libxslt libraries of your system"},
         {TableTextes::XML, 45, "Unable to write XML output file"},
         {TableTextes::XML, 46, "Unable to write the log file"},
@@ -311,12 +313,12 @@ TEST(TextesRefus, EveryRefusalHasItsEntryWithTheComponentsWords)
         const auto code = refusal::Code(n);
         const int numero = numeroTexteRefus(code);
         EXPECT_GE(numero, 51) << n;
-        EXPECT_LE(numero, 106) << n;
+        EXPECT_LE(numero, 107) << n;
         EXPECT_FALSE(numeros.contains(numero)) << n;
         numeros << numero;
         EXPECT_EQ(textes.TexteModify(numero), refusal::englishWords(code)) << n;
     }
-    EXPECT_EQ(numeros.size(), 56);
+    EXPECT_EQ(numeros.size(), 57);
     EXPECT_EQ(numeroTexteRefus(refusal::Code::None), 0);
     EXPECT_EQ(numeroTexteRefus(refusal::Code::Text), 0);
     EXPECT_EQ(numeroTexteRefus(refusal::Code::Name), 0);

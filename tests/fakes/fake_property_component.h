@@ -39,6 +39,8 @@ public:
     // four steps; `duringSave` is called after each.
     std::int64_t saveSize = 0;
     std::function<void()> duringSave;
+    // What a save that goes through says besides (lastSaveNote()), by path.
+    QMap<QString, refusal::Reason> saveNotes;
     int localOffsetSeconds = 3600;         // what ConvertToLocalTime adds
 
     void ReleaseFile() override
@@ -95,6 +97,7 @@ public:
     // value, or a user-defined operation that succeeded, since the file was
     // opened or last saved).
     bool lastSaveChangedFile() const override { return wrote_; }
+    refusal::Reason lastSaveNote() const override { return saveNotes.value(path_); }
     void setSaveProgress(SaveProgress progress) override { progress_ = std::move(progress); }
 
     std::optional<QString> GetApplication() override { return text("GetApplication", work_.application); }

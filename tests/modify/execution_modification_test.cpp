@@ -166,6 +166,26 @@ TEST(ExecutionModification, UserRowsHonourTheirConditionForEveryOperation)
     }
 }
 
+// What a save that went through says besides (a file an interrupted save
+// left, kept beside the document) is in the end report, once, under the file.
+TEST(ExecutionModification, ASavesNoteIsInTheEndReport)
+{
+    FakePropertyComponent composant;
+    composant.files["/d/a.doc"].title = "A";
+    composant.files["/d/b.doc"].title = "B";
+    composant.saveNotes["/d/b.doc"] =
+        refusal::Reason(refusal::Code::InterruptedSaveKept, {refusal::text(QStringLiteral("/d/b (kept).doc"))});
+    const auto r = executer(composant, demande({SaisieResume{ProprieteResume::Titre, "T", "", ""}}),
+                            {"/d/a.doc", "/d/b.doc"});
+    EXPECT_EQ(r.enregistres, 2);
+    ASSERT_EQ(r.remarques.size(), 1);
+    EXPECT_EQ(r.remarques[0].entree, "/d/b.doc");
+    const QString said = QStringLiteral("a file that an interrupted save left beside it, which may hold another "
+                                        "program's changes, is kept as /d/b (kept).doc");
+    EXPECT_EQ(r.remarques[0].raison, said);
+    EXPECT_EQ(messageFinModification(r).texte, "2 files saved\n1 file saved, with a note\n/d/b.doc: " + said);
+}
+
 TEST(ExecutionModification, RefusedFilesAreReportedAndNothingIsLost)
 {
     FakePropertyComponent composant;
@@ -229,6 +249,8 @@ TEST(ExecutionModification, TheEndReportIsShortAndItsDetailsNameEveryFile)
          "0 files saved\n1 file not saved\n1 file without document properties", "1 file not saved:\nREADME: no document properties"},
         {"one file saved in part", RapportModification{1, {}, {}, echecs("p", 1)},
          "1 file saved\n1 file saved with some changes refused\np0.doc: why 0", ""},
+        {"one file saved with a note", RapportModification{1, {}, {}, {}, echecs("n", 1)},
+         "1 file saved\n1 file saved, with a note\nn0.doc: why 0", ""},
         {"five refused files are all named", RapportModification{0, {}, echecs("f", 5), {}},
          "0 files saved\n5 files not saved\nf0.doc: why 0\nf1.doc: why 1\nf2.doc: why 2\nf3.doc: why 3\nf4.doc: why 4", ""},
         {"more than five",

@@ -1,7 +1,9 @@
 // Another program writing the same file while the property component saves it:
 // again and again (see concurrent_writer.h), holding it open from before the
-// save, opening it during a large save, or writing to the new file in the
-// instant it stands at the name. None of its writes is lost.
+// save (with a lease, and without one, where the processes are looked at),
+// opening it during a large save, or writing to the new file in the instant it
+// stands at the name. None of its writes is lost. The new file is leased while
+// it stands at the name.
 #include "concurrent_writer.h"
 #include "ole_builder.h"
 #include "other_program.h"
@@ -12,10 +14,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <linux/capability.h>
 #include <optional>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 TEST(ConcurrentSave, NoWriteOfAnotherProgramIsLost)
 {
@@ -393,4 +403,213 @@ TEST(ConcurrentSave, WithoutALeaseTheDisplacedOriginalIsLookedAtAgainAfterItsHas
     EXPECT_EQ(bytesAt(name, *at, 4), QByteArray("LATE")) << "the other program's write is lost";
     EXPECT_EQ(titleOf(path), before);
     EXPECT_EQ(namesIn(tree.root()), QList<QByteArray>{"caf\xe9.xls"});
+}
+
+namespace {
+
+// Another program in a process of its own: it opens a file for writing by
+// name, says so, and writes four bytes through that descriptor when told,
+// then ends. Only its own process can tell that the file is open for writing
+// where no lease can be had: this process's own descriptors are never looked
+// at.
+class WriterProcess {
+public:
+    WriterProcess() = default;
+    ~WriterProcess() { stop(); }
+    WriterProcess(const WriterProcess&) = delete;
+    WriterProcess& operator=(const WriterProcess&) = delete;
+
+    // Starts it on the file `name`; true once it holds the file open.
+    bool open(const QByteArray& name, qint64 at, const QByteArray& bytes)
+    {
+        int ready[2];
+        int go[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return false;
+        if (::pipe2(go, O_CLOEXEC) != 0) {
+            ::close(ready[0]);
+            ::close(ready[1]);
+            return false;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only calls that are safe after a fork.
+            const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+            char c = fd >= 0 ? 'y' : 'n';
+            if (::write(ready[1], &c, 1) != 1 || fd < 0 || ::read(go[0], &c, 1) != 1)
+                ::_exit(2);
+            ::_exit(::pwrite(fd, bytes.constData(), size_t(bytes.size()), off_t(at)) == bytes.size() ? 0 : 1);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        go_ = go[1];
+        char c = 'n';
+        const bool opened = pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c == 'y';
+        ::close(ready[0]);
+        return opened;
+    }
+    // Tells it to write; true when its write went through.
+    bool write()
+    {
+        if (go_ < 0 || ::write(go_, "w", 1) != 1)
+            return false;
+        ::close(go_);
+        go_ = -1;
+        int status = 0;
+        const bool ended = ::waitpid(pid_, &status, 0) == pid_;
+        pid_ = -1;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    void stop()
+    {
+        if (go_ >= 0)
+            ::close(go_);
+        go_ = -1;
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+    pid_t pid_ = -1;
+    int go_ = -1;
+};
+
+// Runs `work` on a thread without the capability to lease the files of other
+// users (a thread's capabilities are its own), as a save by a user who may
+// write a file another user owns but not lease it. Whether a lease on `name`
+// was still offered there goes to *leased.
+void withoutLeaseCapability(const QByteArray& name, bool* leased, const std::function<void()>& work)
+{
+    std::thread t([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) == 0) {
+            data[CAP_LEASE >> 5].effective &= ~(1u << (CAP_LEASE & 31));
+            (void)::syscall(SYS_capset, &header, data);
+        }
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        ReadLease lease;
+        *leased = fd >= 0 && lease.take(fd) != ReadLease::Outcome::Unavailable;
+        lease.release();
+        if (fd >= 0)
+            ::close(fd);
+        if (!*leased)
+            work();
+    });
+    t.join();
+}
+
+constexpr uid_t kNobody = 65534;
+
+} // namespace
+
+// Where no lease can be had (a file of another user, saved without the
+// capability to lease it), another program that holds the document open for
+// writing, from before the save or from the moment the original is displaced,
+// is seen among the processes, as the lease would have told: the save is
+// refused in the lease's words, the original stays (or goes back) at its
+// name, and the other program's write, made after the save, lands in it.
+TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the file to another user needs the superuser";
+    const struct {
+        const char* what;
+        bool afterExchange; // the other program opens the displaced original
+    } cases[] = {{"open from before the save", false}, {"opened once the original is displaced", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        testsupport::ByteTree tree;
+        const QByteArray name = tree.root() + "/caf\xe9.xls";
+        const std::optional<qint64> at = writeCaseFile(name, false);
+        ASSERT_TRUE(at.has_value());
+        ASSERT_EQ(::chown(name.constData(), kNobody, kNobody), 0) << std::strerror(errno);
+        const QString path = tree.path("caf\xe9.xls");
+        const QString before = titleOf(path);
+
+        struct Displaced final : CompoundPropertyComponent::SaveCalls {
+            WriterProcess* writer = nullptr;
+            qint64 at = 0;
+            bool exchanged = false;
+            bool opened = false;
+            bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
+            {
+                const bool ok = SaveCalls::replace(from, to, done);
+                exchanged = *done;
+                if (writer && exchanged)
+                    opened = writer->open(from, at, "LATE");
+                return ok;
+            }
+        } calls;
+        WriterProcess writer;
+        calls.at = *at;
+        if (k.afterExchange)
+            calls.writer = &writer;
+        else
+            ASSERT_TRUE(writer.open(name, *at, "LATE"));
+
+        CompoundPropertyComponent c;
+        c.setSaveCalls(&calls);
+        SaveOutcome o;
+        bool leased = true;
+        withoutLeaseCapability(name, &leased, [&] { saveTitle(c, path, o); });
+        if (leased)
+            GTEST_SKIP() << "a lease is still offered without the capability";
+        if (k.afterExchange && !calls.exchanged)
+            GTEST_SKIP() << "this file system cannot exchange two names";
+        EXPECT_EQ(calls.opened, k.afterExchange);
+        EXPECT_FALSE(o.saved);
+        EXPECT_EQ(o.why, kOpenForWriting);
+        ASSERT_TRUE(writer.write());
+
+        EXPECT_EQ(bytesAt(name, *at, 4), QByteArray("LATE")) << "the other program's write is lost";
+        EXPECT_EQ(titleOf(path), before);
+        EXPECT_EQ(namesIn(tree.root()), QList<QByteArray>{"caf\xe9.xls"});
+    }
+}
+
+// While the new file stands at the name, the save holds a read lease on it
+// (none of its own descriptors of the new file is left open for writing), so
+// that another program's open of it for writing shows.
+TEST(ConcurrentSave, TheNewFileIsLeasedWhileItStandsAtTheName)
+{
+    testsupport::ByteTree tree;
+    if (!otherprogram::leasesOffered(tree.root()))
+        GTEST_SKIP() << "no leases on this file system";
+    const QByteArray name = tree.root() + "/caf\xe9.xls";
+    ASSERT_TRUE(writeCaseFile(name, false).has_value());
+
+    struct Watched final : CompoundPropertyComponent::SaveCalls {
+        int watch = -1;
+        int leaseBefore = -1; // F_GETLEASE before the exchange
+        int leaseAfter = -1;  // and once the new file stands at the name
+        bool exchanged = false;
+        void watchingNewFile(int fd) override
+        {
+            watch = fd;
+            leaseBefore = fd >= 0 ? ::fcntl(fd, F_GETLEASE) : -1;
+        }
+        bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
+        {
+            const bool ok = SaveCalls::replace(from, to, done);
+            exchanged = *done;
+            leaseAfter = watch >= 0 ? ::fcntl(watch, F_GETLEASE) : -1;
+            return ok;
+        }
+    } calls;
+    CompoundPropertyComponent c;
+    c.setSaveCalls(&calls);
+    SaveOutcome o;
+    ASSERT_NO_FATAL_FAILURE(saveTitle(c, tree.path("caf\xe9.xls"), o));
+    EXPECT_TRUE(o.saved) << o.why.toStdString();
+    ASSERT_GE(calls.watch, 0);
+    EXPECT_EQ(calls.leaseBefore, F_RDLCK);
+    if (!calls.exchanged)
+        GTEST_SKIP() << "this file system cannot exchange two names";
+    EXPECT_EQ(calls.leaseAfter, F_RDLCK);
+    EXPECT_EQ(titleOf(tree.path("caf\xe9.xls")), QStringLiteral("Mine"));
 }

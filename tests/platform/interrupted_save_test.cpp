@@ -1,0 +1,288 @@
+// A save killed while it runs (kill -9, a crash, a power cut) leaves its file
+// at the temporary name ".NAME.vardolin-swap-XXXXXX": the new version,
+// unfinished or whole, or, once the names were exchanged, the original. The
+// next save of the same document settles it: it goes when it holds nothing
+// the document does not, and is kept under a name a user sees when it may
+// hold another program's write, which that save then says, once. Reading
+// the folder or the document changes nothing there.
+#include "ole_builder.h"
+#include "platform/compound_file.h"
+#include "platform/compound_property_component.h"
+#include "platform/native_path.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using PC = PropertyComponent;
+
+// The moments at which the save is killed.
+enum class Moment {
+    Copied,             // the original copied, nothing of the new streams written yet
+    Writing,            // one piece of the new streams written
+    BeforeLastLook,     // the new version whole and on disk
+    AtTheExchange,      // the new file watched, about to take the name
+    Exchanged,          // the new file at the name, the original at the temporary one
+    ExchangedWrittenTo, // the same, and another program wrote to the displaced original
+};
+
+// The save's system calls, pausing at one moment: the process tells the test
+// it is there (a byte on `told`) and waits to be killed.
+struct PausingCalls final : CompoundPropertyComponent::SaveCalls {
+    Moment moment = Moment::Copied;
+    int told = -1;
+    qint64 at = 0; // where the other program writes
+
+    [[noreturn]] void pause() const
+    {
+        const char c = 'p';
+        (void)::write(told, &c, 1);
+        for (;;)
+            ::pause();
+    }
+    bool writeAt(int fd, std::int64_t offset, const QByteArray& bytes) override
+    {
+        const bool ok = SaveCalls::writeAt(fd, offset, bytes);
+        if (moment == Moment::Writing)
+            pause();
+        return ok;
+    }
+    void beforeLastLook() override
+    {
+        if (moment == Moment::BeforeLastLook)
+            pause();
+    }
+    void watchingNewFile(int) override
+    {
+        if (moment == Moment::AtTheExchange)
+            pause();
+    }
+    // The displaced original can be written only where the save holds no
+    // lease on it (with one, another program's open waits until the lease
+    // goes, with the killed save: then it writes there too).
+    ReadLease::Outcome takeLease(ReadLease& lease, int fd) override
+    {
+        return moment == Moment::ExchangedWrittenTo ? ReadLease::Outcome::Unavailable : lease.take(fd);
+    }
+    bool replace(const QByteArray& from, const QByteArray& to, bool* exchanged) override
+    {
+        const bool ok = SaveCalls::replace(from, to, exchanged);
+        if (moment == Moment::ExchangedWrittenTo && *exchanged) {
+            const int fd = ::open(from.constData(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                (void)::pwrite(fd, "LATE", 4, off_t(at));
+                ::close(fd);
+            }
+        }
+        if (moment == Moment::Exchanged || moment == Moment::ExchangedWrittenTo)
+            pause();
+        return ok;
+    }
+};
+
+// Saves a new title into `path` in a process of its own, killed (SIGKILL) at
+// `moment`; true once it was killed there.
+bool saveKilledAt(const QString& path, Moment moment, qint64 at)
+{
+    int told[2];
+    if (::pipe2(told, O_CLOEXEC) != 0)
+        return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(told[0]);
+        PausingCalls calls;
+        calls.moment = moment;
+        calls.told = told[1];
+        calls.at = at;
+        CompoundPropertyComponent c;
+        c.setSaveCalls(&calls);
+        bool copied = false;
+        c.setSaveProgress([&](std::int64_t done, std::int64_t) {
+            if (moment == Moment::Copied && done > 0 && !copied) {
+                copied = true;
+                calls.pause();
+            }
+        });
+        if (c.OpenFile(path, PC::OpenReadWrite) && (c.ReadSummaryInfo() & PC::Sum_Info) != 0
+            && c.SetTitle(QStringLiteral("Killed")))
+            c.SaveSummaryInfo();
+        // Never got to the moment.
+        ::_exit(3);
+    }
+    ::close(told[1]);
+    char c = 0;
+    const bool there = pid > 0 && ::read(told[0], &c, 1) == 1 && c == 'p';
+    ::close(told[0]);
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    return there;
+}
+
+QList<QByteArray> namesIn(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QByteArray n(e->d_name);
+            if (n != "." && n != "..")
+                names << n;
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<struct statx> timesOf(const QByteArray& name)
+{
+    struct statx st {};
+    if (::statx(AT_FDCWD, name.constData(), 0, STATX_BTIME | STATX_CTIME | STATX_MTIME, &st) != 0)
+        return std::nullopt;
+    return st;
+}
+
+bool later(const struct statx_timestamp& a, const struct statx_timestamp& b)
+{
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// Waits until a file made now in the folder of `name` is born after `name`
+// last changed, as it is of a document written some time before it is saved
+// (the file system's clock moves in ticks). False when the file system keeps
+// no birth times, or the clock never moves.
+bool clockPast(const QByteArray& name)
+{
+    const std::optional<struct statx> document = timesOf(name);
+    if (!document)
+        return false;
+    const QByteArray probe = name + ".probe";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit) {
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        const std::optional<struct statx> made = timesOf(probe);
+        ::unlink(probe.constData());
+        if (!made || (made->stx_mask & STATX_BTIME) == 0)
+            return false;
+        if (later(made->stx_btime, document->stx_ctime) && later(made->stx_btime, document->stx_mtime))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// The stream of the document that holds no property set, as it reads.
+std::optional<QByteArray> workbookOf(const QByteArray& bytes)
+{
+    const auto file = cfb::CompoundFile::parse(bytes);
+    if (!file)
+        return std::nullopt;
+    return file->readStream(file->findInRoot(QStringLiteral("Workbook")));
+}
+
+} // namespace
+
+TEST(InterruptedSave, TheNextSaveLeavesTheDocumentSoundAndNoHiddenFile)
+{
+    const struct {
+        const char* what;
+        Moment moment;
+        bool kept; // what it left may hold another program's write
+    } cases[] = {
+        {"killed once the original was copied", Moment::Copied, false},
+        {"killed while the new streams were written", Moment::Writing, false},
+        {"killed with the new version whole", Moment::BeforeLastLook, false},
+        {"killed at the exchange", Moment::AtTheExchange, false},
+        {"killed with the new file at the name", Moment::Exchanged, false},
+        {"killed after another program wrote to the displaced original", Moment::ExchangedWrittenTo, true},
+    };
+    const QByteArray fixture = testsupport::readFile(testsupport::fixturePath(QStringLiteral("ole/calc-short.xls")));
+    const std::optional<QByteArray> workbook = workbookOf(fixture);
+    ASSERT_TRUE(workbook.has_value());
+    const auto file = cfb::CompoundFile::parse(fixture);
+    ASSERT_TRUE(file.has_value());
+    const auto pieces = file->streamPieces(file->findInRoot(QStringLiteral("Workbook")));
+    ASSERT_TRUE(pieces && !pieces->empty());
+    const qint64 at = qint64(pieces->front().offset) + 8;
+
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        testsupport::ByteTree tree;
+        const QByteArray document = "caf\xe9.xls";
+        const QByteArray name = tree.root() + '/' + document;
+        ASSERT_TRUE(testsupport::writeBytePath(name, fixture));
+        if (!clockPast(name))
+            GTEST_SKIP() << "this file system keeps no birth times";
+        const QString path = tree.path(document);
+        ASSERT_TRUE(saveKilledAt(path, k.moment, at));
+
+        // The save left its file at the temporary name.
+        const QList<QByteArray> left = namesIn(tree.root());
+        ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString();
+        ASSERT_EQ(left.front(), '.' + document + ".vardolin-swap-" + left.front().right(6));
+        const QByteArray leftover = tree.root() + '/' + left.front();
+        const std::optional<QByteArray> leftBytes = testsupport::readBytePath(leftover);
+        ASSERT_TRUE(leftBytes.has_value());
+
+        // Reading the document changes nothing in the folder.
+        {
+            CompoundPropertyComponent reader;
+            ASSERT_TRUE(reader.OpenFile(path, PC::OpenRead));
+            EXPECT_NE(reader.ReadSummaryInfo() & PC::Sum_Info, 0u);
+            reader.ReleaseFile();
+        }
+        EXPECT_EQ(namesIn(tree.root()), left);
+
+        // The next save.
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
+        ASSERT_TRUE(c.SetTitle(QStringLiteral("Next")));
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        const QString note = refusal::englishText(c.lastSaveNote());
+        c.ReleaseFile();
+
+        const QByteArray keptName = "caf\xe9 (kept from an interrupted save).xls";
+        QList<QByteArray> expected{document};
+        if (k.kept)
+            expected.prepend(keptName);
+        EXPECT_EQ(namesIn(tree.root()), expected);
+        if (k.kept) {
+            // Kept as it was left, with the other program's write, and said.
+            EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + keptName), leftBytes);
+            EXPECT_EQ(leftBytes->mid(at, 4), QByteArray("LATE"));
+            EXPECT_EQ(note, QStringLiteral("a file that an interrupted save left beside it, which may hold another "
+                                           "program's changes, is kept as ")
+                                + nativepath::fromBytes(tree.root() + '/' + keptName));
+        } else {
+            EXPECT_TRUE(note.isEmpty()) << note.toStdString();
+        }
+
+        // The document is sound: its new title, and its other stream as it was.
+        const std::optional<QByteArray> now = testsupport::readBytePath(name);
+        ASSERT_TRUE(now.has_value());
+        EXPECT_EQ(workbookOf(*now), workbook);
+        CompoundPropertyComponent reader;
+        ASSERT_TRUE(reader.OpenFile(path, PC::OpenRead));
+        ASSERT_NE(reader.ReadSummaryInfo() & PC::Sum_Info, 0u);
+        EXPECT_EQ(reader.GetTitle(), std::optional<QString>(QStringLiteral("Next")));
+    }
+}

@@ -179,6 +179,7 @@ TEST_F(PageAideTest, Screenshots)
     ASSERT_TRUE(QDir().mkpath(documents + QStringLiteral("/Exports")));
     ecrire(QStringLiteral("XML"), QStringLiteral("DirectoryFileXML"), documents + QStringLiteral("/Exports"));
     ecrire(QStringLiteral("XML"), QStringLiteral("DirectoryXML"), documents);
+    ecrire(QStringLiteral("HTML"), QStringLiteral("PathListeTableaux"), documents);
     const struct {
         const char* fixture;
         const char* nom;

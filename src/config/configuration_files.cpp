@@ -98,13 +98,13 @@ OptionsConfiguration lireOptionsConfiguration(const QString& fichierINI, bool sy
     return o;
 }
 
-bool ecrireSelectionFichiers(const OptionsConfiguration& o, const QString& fichierINI)
+bool ecrireSelectionFichiers(const OptionsConfiguration& o, const QString& fichierINI, QString* raison)
 {
     QList<ini::Assignment> cles;
     for (const reglages::Cle<OptionsConfiguration>& cle :
          reglages::clesConfiguration().first(reglages::configuration::kClesSelection))
         cles.append(reglages::assignations(cle, o));
-    return writeIniKeys(cles, fichierINI);
+    return writeIniKeys(cles, fichierINI, raison);
 }
 
 namespace {

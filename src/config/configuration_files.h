@@ -65,8 +65,10 @@ OptionsConfiguration lireOptionsConfiguration(const QString& fichierINI, bool sy
                                               const QString& dossierCourant);
 
 // The file selection dialog's keys (the first of the table), in their stored order (one write);
-// false when the file could not be written (it is then unchanged).
-bool ecrireSelectionFichiers(const OptionsConfiguration& options, const QString& fichierINI);
+// false when the file could not be written (it is then unchanged), with the
+// system's reason in *raison when given.
+bool ecrireSelectionFichiers(const OptionsConfiguration& options, const QString& fichierINI,
+                             QString* raison = nullptr);
 
 // --- N.txt, N.pat -------------------------------------------------------------------
 

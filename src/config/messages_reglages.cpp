@@ -54,6 +54,14 @@ QString TexteEcritureImpossible(const QString& fichier, const QString& raison)
     return texte;
 }
 
+QString TexteConfigurationNonCreee(const QString& fichier, const QString& raison)
+{
+    QString texte = TexteMain(121) + QStringLiteral("\r\n") + fichier;
+    if (!raison.isEmpty())
+        texte += QStringLiteral("\r\n") + raison;
+    return texte;
+}
+
 QString TexteNomConfigurationRefuse(const QString& nom)
 {
     return TexteMain(102) + QStringLiteral("\r\n") + nom;
@@ -65,6 +73,11 @@ QString TexteCorbeilleImpossible(const QString& fichier, const QString& raison)
     if (!raison.isEmpty())
         texte += QStringLiteral("\r\n") + raison;
     return texte;
+}
+
+void direMessageReglages(const QString& texte)
+{
+    dire(texte);
 }
 
 bool direSiNonEcrit(bool ecrit, const QString& fichier, const QString& raison)

@@ -7,11 +7,20 @@
 // changed, and the system's reason when one is known.
 QString TexteEcritureImpossible(const QString& fichier, const QString& raison = QString());
 
+// The new configuration's file could not be made: the file named and the
+// system's reason (a file that never existed is not called unchanged).
+QString TexteConfigurationNonCreee(const QString& fichier, const QString& raison);
+
 // A configuration name the chooser does not accept.
 QString TexteNomConfigurationRefuse(const QString& nom);
 
 // A file could not be moved to the trash: the file and the reason.
 QString TexteCorbeilleImpossible(const QString& fichier, const QString& raison);
+
+// Says a settings message at once, in the box every settings message takes
+// (a warning, the program's title): for a dialog that saves on OK and stays
+// open when its file cannot be written.
+void direMessageReglages(const QString& texte);
 
 // When `ecrit` is false, says through the Interaction layer that the settings
 // file could not be written (TexteEcritureImpossible, with `raison`); gives

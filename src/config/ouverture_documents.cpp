@@ -36,7 +36,10 @@ QString TexteDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Ope
 
 void SignalerDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi)
 {
-    interaction().inform(TitreMessages(), texteNonOuvert(cheminOuAdresse, pourquoi, false),
+    // Told long after the click that asked (the desktop's opener tries its
+    // fallbacks first), while the person does something else: a notice that
+    // takes neither the keyboard nor their next click.
+    interaction().notice(TitreMessages(), texteNonOuvert(cheminOuAdresse, pourquoi, false),
                          Interaction::Icon::Warning);
 }
 
@@ -45,7 +48,9 @@ bool OuvrirDocument(const QString& cheminOuAdresse)
     const DesktopShell::Opening ouverture = desktopShell().openDocument(cheminOuAdresse);
     if (ouverture == DesktopShell::Opening::Started)
         return true;
-    SignalerDocumentNonOuvert(cheminOuAdresse, ouverture);
+    // Known at once, in answer to the click: a box.
+    interaction().inform(TitreMessages(), texteNonOuvert(cheminOuAdresse, ouverture, false),
+                         Interaction::Icon::Warning);
     return false;
 }
 

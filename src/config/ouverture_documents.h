@@ -19,9 +19,10 @@ bool OuvrirDocument(const QString& cheminOuAdresse);
 // started, or the file is gone, one message names it. False then.
 bool OuvrirDansEditeurTexte(const QString& chemin);
 
-// The message that a file or address did not open, and why: it cannot be
-// found, no application takes it, or its application (the browser, the text
-// editor) could not be started.
+// The message that a file or address did not open after all, and why: it
+// cannot be found, no application takes it, or its application (the browser,
+// the text editor) could not be started. Found out after the click that
+// asked, it is told where it takes no input (Interaction::notice).
 void SignalerDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi);
 // That message's text.
 QString TexteDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi);

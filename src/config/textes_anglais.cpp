@@ -114,6 +114,7 @@ constexpr TexteAnglais kTexteMain[] = {
     {118, "A file of that name already exists:"},
     {119, "Several folders are shown under this name; open the one you mean from the folder list:"},
     {120, "folder too large to cache - it is read each time"},
+    {121, "The new configuration's file could not be made:"},
 };
 
 constexpr TexteAnglais kTexteConfiguration[] = {

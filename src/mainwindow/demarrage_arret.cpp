@@ -289,6 +289,8 @@ void frmVardolinDocsOffice::Form_Activate()
     TrierGrille(*gridFiles, etatColonnes);
     // Later activations do nothing.
     etat.PremiereActivation = false;
+    // What the settings files could not take is said now, once the folder is listed.
+    retenueDemarrage_.reset();
 }
 
 void frmVardolinDocsOffice::Form_Unload()
@@ -296,6 +298,7 @@ void frmVardolinDocsOffice::Form_Unload()
     if (dechargee_)
         return;
     dechargee_ = true;
+    retenueDemarrage_.reset();
 
     // The window's placement.
     const PlacementAppliquee p = placementActuel();
@@ -347,6 +350,10 @@ bool frmVardolinDocsOffice::event(QEvent* evenement)
 
 void frmVardolinDocsOffice::showEvent(QShowEvent* evenement)
 {
+    // Until the first activation has listed the folder, settings messages
+    // wait (those of the loading included: their call is still queued).
+    if (etatPrincipal.PremiereActivation && !retenueDemarrage_)
+        retenueDemarrage_.emplace();
     QMainWindow::showEvent(evenement);
     // Without a window manager the window may never be activated: the first
     // activation then runs once the window is on screen.

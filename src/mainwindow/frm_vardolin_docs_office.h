@@ -5,6 +5,7 @@
 #pragma once
 
 #include "config/charger_configuration.h"
+#include "config/messages_reglages.h"
 #include "mainwindow/controles_fenetre.h"
 #include "mainwindow/placement_fenetre.h"
 #include "platform/single_instance.h"
@@ -118,6 +119,10 @@ private:
     std::unique_ptr<SingleInstance> instance_;
     bool dechargee_ = false;
     bool activationEnCours_ = false; // the first activation is running (its scan lets events in)
+    // From the first showing to the end of the first activation's listing,
+    // what the settings files could not take waits: its box would otherwise
+    // open before the first listing and hold it under a modal loop.
+    std::optional<RetenueReglages> retenueDemarrage_;
     void construireControles();
     void construireMenus();
     void brancherParcours();

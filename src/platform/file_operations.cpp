@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -170,6 +171,15 @@ QByteArray trashName(const QByteArray& name, int attempt, qsizetype limit)
     return name.left(std::max<qsizetype>(keep, 1)) + number + extension;
 }
 
+// The write of the trash records; a test may put another in its place.
+std::atomic<TrashRecordWrite> recordWrite{nullptr};
+
+bool writeRecord(int fd, const QByteArray& record)
+{
+    const TrashRecordWrite write = recordWrite.load();
+    return (write ? write : descriptorio::writeAll)(fd, record.constData(), record.size());
+}
+
 // At most this many names are tried before giving up: a trash holding that
 // many files of one name is not waited on.
 constexpr int kTrashAttempts = 10000;
@@ -227,11 +237,21 @@ bool moveBytesToTrash(const QString& path, QString* error)
                 continue;
             return fail(errno);
         }
-        const bool written = descriptorio::writeAll(fd, record.constData(), record.size());
+        // The system's reason is kept from the call that failed (a full
+        // disk fails the write, or only the close on some file systems).
+        int code = 0;
+        errno = 0;
+        const bool written = writeRecord(fd, record);
+        if (!written)
+            code = errno ? errno : EIO;
         const bool closed = ::close(fd) == 0;
-        if (written && closed && renameBytesNoReplace(source, trash->files + trashed))
-            return true;
-        const int code = written && closed ? errno : EIO;
+        if (written && !closed)
+            code = errno ? errno : EIO;
+        if (written && closed) {
+            if (renameBytesNoReplace(source, trash->files + trashed))
+                return true;
+            code = errno;
+        }
         ::unlink(info.constData());
         if (code == EEXIST)
             continue;
@@ -245,6 +265,11 @@ bool moveBytesToTrash(const QString& path, QString* error)
 bool moveToTrash(const QString& path, QString* error)
 {
     return moveBytesToTrash(path, error);
+}
+
+TrashRecordWrite setTrashRecordWrite(TrashRecordWrite write)
+{
+    return recordWrite.exchange(write);
 }
 
 bool renameNoReplace(const QString& from, const QString& to, QString* error)

@@ -17,6 +17,13 @@ namespace fileops {
 // moved; nothing is ever deleted permanently instead.
 bool moveToTrash(const QString& path, QString* error = nullptr);
 
+// The write of a file's record into the trash (descriptorio::writeAll, which
+// leaves errno at the system's reason when it fails): the seam through which
+// tests make the disk full. Installs another (nullptr puts the real write
+// back) and returns the previous one.
+using TrashRecordWrite = bool (*)(int fd, const char* data, qint64 size);
+TrashRecordWrite setTrashRecordWrite(TrashRecordWrite write);
+
 // Renames `from` to `to` in one step; fails when `to` exists (also for a
 // change of letter case onto another existing file).
 bool renameNoReplace(const QString& from, const QString& to, QString* error = nullptr);

@@ -43,6 +43,14 @@ public:
         return messageBox(title, details.isEmpty() ? text : text + QStringLiteral("\n\n") + details, icon,
                           buttons);
     }
+    // A message told without taking input: it neither waits for an answer nor
+    // takes the keyboard or the next click from the window the person works
+    // in (something found out long after it was asked for). Where nothing
+    // else can hold it, a message box.
+    virtual void notice(const QString& title, const QString& text, Icon icon)
+    {
+        messageBox(title, text, icon, Buttons::Ok);
+    }
     // An input box: the answer, or no value when cancelled.
     virtual std::optional<QString> inputBox(const QString& title, const QString& prompt,
                                             const QString& proposed) = 0;

@@ -21,6 +21,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace choixconfigurations;
 
 namespace {
@@ -162,8 +165,9 @@ void frmChoixFichierINI::basculer(const QString& nom, bool nouvelle)
     QString choix = fichiers.FichierChoixConfiguration;
     if (choix.isEmpty())
         choix = cheminChoixConfiguration(dossier_);
-    if (!EcrireINI(reglages::choix::Nom, nom, choix))
-        informer(TexteEcritureImpossible(choix));
+    QString raison;
+    if (!EcrireINI(reglages::choix::Nom, nom, choix, &raison))
+        direMessageReglages(TexteEcritureImpossible(choix, raison));
     principale_.chargerConfiguration();
     principale_.chargerProprietes();
     if (nouvelle) {
@@ -200,7 +204,8 @@ void frmChoixFichierINI::cmdOK_Click()
     const QString chemin = joinPath(dossier_, nom + kExtension);
     QFile fichier;
     if (!nativepath::openFile(fichier, chemin, QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        informer(TexteEcritureImpossible(chemin));
+        const QString raison = QString::fromLocal8Bit(std::strerror(errno));
+        direMessageReglages(TexteConfigurationNonCreee(chemin, raison));
         return;
     }
     fichier.close();

@@ -327,9 +327,9 @@ void frmConfigListeProprietes::cmdOK_Click()
     // One write: a file that cannot be written stays whole, the grid keeps
     // its columns and the dialog stays open with the user's choice.
     const QString fichier = principale_.configuration.fichiers.FichierINI;
-    if (!writeIniKeys(ClesListeProprietes(etat), fichier)) {
-        interaction().messageBox(TitreMessages(), TexteEcritureImpossible(fichier), Interaction::Icon::Warning,
-                                 Interaction::Buttons::Ok);
+    QString raison;
+    if (!writeIniKeys(ClesListeProprietes(etat), fichier, &raison)) {
+        direMessageReglages(TexteEcritureImpossible(fichier, raison));
         return;
     }
 

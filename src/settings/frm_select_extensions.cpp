@@ -177,8 +177,9 @@ void frmSelectExtensions::cmdOK_Click()
     // One write of its keys; the selection changes only once it is stored.
     const OptionsConfiguration nouvelles = OptionsDepuis(s, configuration_.options);
     const QString fichier = configuration_.fichiers.FichierINI;
-    if (!ecrireSelectionFichiers(nouvelles, fichier)) {
-        message(TexteEcritureImpossible(fichier));
+    QString raison;
+    if (!ecrireSelectionFichiers(nouvelles, fichier, &raison)) {
+        direMessageReglages(TexteEcritureImpossible(fichier, raison));
         return;
     }
     configuration_.options = nouvelles;

@@ -30,8 +30,13 @@ struct EtatColonnes {
     bool LargeursGardees = false;
 };
 
-// At the end of a scan: the sort column's header gets the arrow of the last
-// direction and the rows are sorted again with the last sort kind.
+// The sort column's header alone in bold (the columns rebuilt, by the
+// properties dialog or another configuration, start with column 0 bold).
+void MarquerColonneTri(FlexGrid& grille, const EtatColonnes& etat);
+
+// At the end of a scan: the sort column's header, alone in bold, gets the
+// arrow of the last direction and the rows are sorted again with the last
+// sort kind.
 void TrierDeNouveau(FlexGrid& grille, const EtatColonnes& etat);
 
 // Access to the configuration file's keys. A write gives false when the file

@@ -443,6 +443,8 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
         etat_.attenteFenetre.decider(a, lignes);
     if (lignes && grille)
         TrierDeNouveau(*grille, etat_.etatColonnes);
+    else if (grille)
+        MarquerColonneTri(*grille, etat_.etatColonnes);
     // The grid paints again, without a highlighted selection.
     if (grille) {
         grille->setHighLight(HighLightMode::Never);
@@ -521,8 +523,25 @@ void ParcoursFenetre::cmdDemarrer_Click()
 {
     if (enCours_ || !c_.Chemins)
         return;
-    ForcerRelecture = true;
     const QString surligne = c_.Chemins->highlightedPath();
+    // A folder gone since it was listed: said, and the nearest folder above
+    // it that is there is listed instead, as at start-up.
+    const QString voulu = !surligne.isEmpty() ? surligne : c_.Chemins->path();
+    if (!nativepath::isDirectory(voulu)) {
+        interaction().inform(TitreMessages(), TexteMain(63) + QStringLiteral("\r\n") + nativepath::shown(voulu),
+                             Interaction::Icon::Warning);
+        const QString dessus = nativepath::existingFolderAbove(voulu);
+        if (dessus.isEmpty())
+            return;
+        MAJAutomatique = true;
+        if (c_.chkMAJAutomatique)
+            c_.chkMAJAutomatique->setChecked(true);
+        ForcerRelecture = true;
+        ouvrirDossier(dessus);
+        ForcerRelecture = false;
+        return;
+    }
+    ForcerRelecture = true;
     if (!surligne.isEmpty() && surligne != c_.Chemins->path()) {
         c_.Chemins->setPath(surligne);
     } else {

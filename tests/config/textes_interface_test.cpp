@@ -40,7 +40,7 @@ TEST(TextesInterface, TablesHaveTheirSizesAndBuiltInCounts)
 {
     struct Cas { TableTextes table; int taille; int textes; };
     const Cas cas[] = {
-        {TableTextes::Main, 120, 106},   {TableTextes::Configuration, 12, 11},
+        {TableTextes::Main, 121, 107},   {TableTextes::Configuration, 12, 11},
         {TableTextes::Metadata, 125, 124}, {TableTextes::Select, 20, 19},
         {TableTextes::HTML, 70, 68},     {TableTextes::Hypertext, 15, 14},
         {TableTextes::Modify, 110, 105},   {TableTextes::List, 30, 30},
@@ -100,6 +100,7 @@ TEST(TextesInterface, BuiltInTextsAreExact)
         {TableTextes::Main, 115, "Move \"%1\" to the trash?"},
         {TableTextes::Main, 119, "Several folders are shown under this name; open the one you mean from the folder list:"},
         {TableTextes::Main, 120, "folder too large to cache - it is read each time"},
+        {TableTextes::Main, 121, "The new configuration's file could not be made:"},
         {TableTextes::HTML, 68, ""},
         {TableTextes::HTML, 69, "The settings could not be saved; nothing was changed."},
         {TableTextes::Modify, 31, "The conditions file was not read, so the conditions are not saved in it; it stays as it was:"},

@@ -91,6 +91,15 @@ public:
                    .arg(porte, racine_.path())
                    .arg(statut));
     }
+    // The same for a file whose name ends with `fin` only; any other opens at once.
+    void xdgOpenApresPour(const QString& fin, const QString& porte, int statut)
+    {
+        script(QStringLiteral("xdg-open"),
+               QStringLiteral("case \"$1\" in *'%1') ;; *) exit 0 ;; esac\n"
+                              "while [ ! -e '%2' ] && [ -d '%3' ]; do sleep 0.05; done\nexit %4\n")
+                   .arg(fin, porte, racine_.path())
+                   .arg(statut));
+    }
     // A desktop without xdg-open.
     void sansXdgOpen() { QFile::remove(racine_.filePath(QStringLiteral("bin/xdg-open"))); }
     // What xdg-mime names as the default application for text/plain.
@@ -151,29 +160,53 @@ private:
     QStringList listees_;
 };
 
-// The program's own message boxes, modal as ever: each one shown is noted
-// with the window it stands over, and closed with Enter; when `relacher` is
-// set, the user first lets go over the box of the mouse button that opened it.
+// The program's own message boxes and notices: each one shown is noted with
+// the window it stands over and whether it was modal. A modal box is closed
+// with Enter (when `relacher` is set, the user first lets go over the box of
+// the mouse button that opened it); a notice inside a window, which takes no
+// input, is closed with a click on its button, unless `garderAvis` is set.
 class BoitesReelles {
 public:
     BoitesReelles()
     {
         QObject::connect(&veille_, &QTimer::timeout, [this] {
             if (auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                textes << boite->text();
-                parents << boite->parentWidget();
+                noter(*boite);
                 if (relacher)
                     QTest::mouseRelease(boite, Qt::LeftButton, {}, boite->rect().center());
                 QTest::keyClick(boite, Qt::Key_Return);
+                return;
+            }
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                for (NoticeBar* avis : w->findChildren<NoticeBar*>()) {
+                    if (!avis->isVisible() || vus_.contains(avis))
+                        continue;
+                    vus_ << avis;
+                    textes << avis->text();
+                    parents << avis->parentWidget();
+                    modales << false;
+                    if (!garderAvis)
+                        QTest::mouseClick(avis->closeButton(), Qt::LeftButton);
+                }
             }
         });
         veille_.start(20);
     }
     QStringList textes;
     QList<QPointer<QWidget>> parents;
+    QList<bool> modales;
     bool relacher = false;
+    bool garderAvis = false;
 
 private:
+    void noter(QMessageBox& boite)
+    {
+        textes << boite.text();
+        parents << boite.parentWidget();
+        modales << (boite.isModal() || boite.windowModality() != Qt::NonModal);
+    }
+
+    QList<QPointer<QWidget>> vus_;
     WidgetInteraction boites_;
     ScopedInteraction installees_{boites_};
     QTimer veille_;
@@ -519,6 +552,71 @@ TEST_F(OuvertureDocuments, AFailureToldLaterStandsOverTheWindowThatAsked)
     ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
     ASSERT_EQ(boites.parents.size(), 1);
     EXPECT_EQ(boites.parents.first(), f.get());
+}
+
+// A document that no application could open is found out only once the
+// desktop's opener has tried its fallbacks, while the user does something
+// else: it is told in a notice inside the window that asked, which is not
+// modal and takes no focus, so that the next click (here on another report
+// button) and the next key still reach the window.
+TEST_F(OuvertureDocuments, AFailureFoundOutLaterTakesNeitherTheNextClickNorTheKeyboard)
+{
+    demarrer();
+    const QString porte = racine.filePath(QStringLiteral("gate"));
+    bureau.xdgOpenApresPour(QStringLiteral(".html"), porte, 3);
+    boites.garderAvis = true;
+    // The HTML report: its page goes to the desktop's opener, which finds out
+    // later that nothing opens it.
+    QTest::mouseClick(f->cmdHTML, Qt::LeftButton);
+    ASSERT_TRUE(bureau.trace(QStringLiteral("xdg-open")).has_value());
+    bureau.effacerTraces();
+    boites.textes.clear();
+    boites.parents.clear();
+    boites.modales.clear();
+    // The state of the application at the moment the message shows.
+    bool modaleActive = true;
+    bool fenetreActive = false;
+    QTimer veille;
+    QObject::connect(&veille, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const bool boite = qobject_cast<QMessageBox*>(w) && w->isVisible();
+            bool avis = false;
+            for (NoticeBar* n : w->findChildren<NoticeBar*>())
+                avis = avis || n->isVisible();
+            if (boite || avis) {
+                veille.stop();
+                modaleActive = QApplication::activeModalWidget() != nullptr;
+                fenetreActive = QApplication::activeWindow() == f.get();
+                // The user clicks the Word report button as the message shows.
+                QTest::mouseClick(f->cmdWord, Qt::LeftButton);
+                return;
+            }
+        }
+    });
+    veille.start(5);
+    testsupport::writeFile(porte, "");
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    ASSERT_TRUE(attendre([&] { return !veille.isActive(); }));
+    EXPECT_FALSE(modaleActive) << "the message took the application's input";
+    EXPECT_TRUE(fenetreActive) << "the message took the window's activation";
+    EXPECT_EQ(boites.modales, QList<bool>{false});
+    ASSERT_EQ(boites.parents.size(), 1);
+    EXPECT_EQ(boites.parents.first(), f.get());
+    EXPECT_TRUE(boites.textes.first().startsWith(QStringLiteral("No application could open this file:\r\n")))
+        << boites.textes.first().toStdString();
+    EXPECT_TRUE(boites.textes.first().endsWith(QStringLiteral(".html"))) << boites.textes.first().toStdString();
+    // The click reached its button: the Word report was made and opened.
+    EXPECT_TRUE(attendre([&] {
+        const std::optional<QList<QByteArray>> ouvert = bureau.trace(QStringLiteral("xdg-open"), false);
+        return ouvert && ouvert->value(0).endsWith(".docx");
+    })) << "the click on the Word button was lost";
+    // A key goes to the window too: F5 lists the folder again.
+    const QString avant = f->lblNbFichiers->text();
+    ASSERT_TRUE(testsupport::writeFile(dossier + QStringLiteral("/c.txt"), "c"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.get(), Qt::Key_F5);
+    EXPECT_TRUE(attendre([&] { return f->lblNbFichiers->text() != avant; })) << "F5 did not reach the window";
+    for (NoticeBar* n : f->findChildren<NoticeBar*>())
+        n->close();
 }
 
 // Without xdg-open, opening a document says that the desktop's opener is

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -218,7 +219,20 @@ TEST_F(PageAideTest, Screenshots)
 
     ecrire(QStringLiteral("Personnelles"), QStringLiteral("textPerso0"), QStringLiteral("Project"));
     ecrire(QStringLiteral("Personnelles"), QStringLiteral("chkPerso0"), QStringLiteral("1"));
-    const QString documents = dossier.file(QStringLiteral("Documents"));
+    // The folders a user would have: the home folder the script made for the
+    // pictures (VARDOLIN_SCREENSHOT_HOME, private to its run), else one of the
+    // test's own.
+    QString maison = qEnvironmentVariable("VARDOLIN_SCREENSHOT_HOME");
+    if (maison.isEmpty() || !QFileInfo(maison).isDir())
+        maison = dossier.file(QStringLiteral("home"));
+    const QByteArray ancienneMaison = qgetenv("HOME");
+    const auto remettreMaison = qScopeGuard([&] { qputenv("HOME", ancienneMaison); });
+    qputenv("HOME", QFile::encodeName(maison));
+    const QString documents = maison + QStringLiteral("/Documents");
+    ASSERT_TRUE(QDir().mkpath(documents + QStringLiteral("/Exports")));
+    ecrire(QStringLiteral("XML"), QStringLiteral("DirectoryFileXML"), documents + QStringLiteral("/Exports"));
+    ecrire(QStringLiteral("XML"), QStringLiteral("DirectoryXML"), documents);
+    ecrire(QStringLiteral("HTML"), QStringLiteral("PathListeTableaux"), documents);
     const struct {
         const char* fixture;
         const char* nom;

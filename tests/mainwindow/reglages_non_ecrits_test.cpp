@@ -6,6 +6,7 @@
 #include "platform/widgets/flex_grid.h"
 #include "platform/widgets/folder_list.h"
 
+#include "boites_modales.h"
 #include "fenetre_demarree.h"
 #include "test_support.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QResizeEvent>
 #include <QTest>
 
@@ -201,6 +203,42 @@ TEST_F(ReglagesNonEcrits, EachFileIsToldOnceARunWhateverWritesIt)
               (QStringList{surIni, nonEcrit(choix(), QStringLiteral("A folder has this name"))}));
     for (const ScriptedInteraction::Call& c : boites.calls)
         EXPECT_EQ(c.icon, Interaction::Icon::Warning);
+}
+
+// At start-up the box waits until the first listing of the folder has
+// ended: opened before, its modal loop would run that listing under it, where
+// Escape closes the box instead of stopping the scan.
+TEST_F(ReglagesNonEcrits, AtStartUpTheBoxWaitsForTheFirstListing)
+{
+    // What the window shows at the moment each message box shows.
+    struct Vue {
+        bool premiereActivationFaite = false;
+        int lignes = 0;
+    };
+    QList<Vue> vues;
+    class Temoin : public QObject {
+    public:
+        std::function<void()> vu;
+        bool eventFilter(QObject* objet, QEvent* evenement) override
+        {
+            if (evenement->type() == QEvent::Show && qobject_cast<QMessageBox*>(objet))
+                vu();
+            return false;
+        }
+    } temoin;
+    temoin.vu = [&] {
+        vues.append({f && !f->etatPrincipal.PremiereActivation, f ? f->gridFiles->Rows() : 0});
+    };
+    QApplication::instance()->installEventFilter(&temoin);
+    BoitesModales reelles;
+    demarrerEtAttendre();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reelles.boites.isEmpty(); }, 20000));
+    attendreEvenements();
+    QApplication::instance()->removeEventFilter(&temoin);
+    ASSERT_EQ(reelles.textes(), QStringList{nonEcrit(ini(), QStringLiteral("A folder has this name"))});
+    ASSERT_EQ(vues.size(), 1);
+    EXPECT_TRUE(vues.first().premiereActivationFaite) << "the box opened before the first listing";
+    EXPECT_EQ(vues.first().lignes, 2) << "the folder's file was not listed yet";
 }
 
 } // namespace

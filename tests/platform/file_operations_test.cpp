@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -226,6 +228,34 @@ TEST_F(Corbeille, TakenNamesArePassedOverAndAFailureLeavesTheFileInPlace)
     EXPECT_FALSE(erreur.isEmpty());
     EXPECT_EQ(testsupport::readBytePath(chemin), QByteArray("reste"));
     EXPECT_FALSE(jeter(dossier.root() + "/missing"));
+}
+
+// A disk that fills up while the record is written: the move fails with the
+// system's own reason, the file stays where it was and no record is left.
+TEST_F(Corbeille, AFullDiskIsToldWithTheSystemsReason)
+{
+    const QByteArray chemin = dossier.root() + "/caf\xe9.txt";
+    ASSERT_TRUE(testsupport::writeBytePath(chemin, "kept"));
+    // A first move makes the trash's folders.
+    const QByteArray premier = dossier.root() + "/first.txt";
+    ASSERT_TRUE(testsupport::writeBytePath(premier, "1"));
+    ASSERT_TRUE(jeter(premier));
+    const fileops::TrashRecordWrite avant = fileops::setTrashRecordWrite([](int fd, const char* data, qint64) {
+        // Part of the record goes, then the disk is full.
+        if (::write(fd, data, 1) != 1)
+            return false;
+        errno = ENOSPC;
+        return false;
+    });
+    QString erreur;
+    const bool jete = jeter(chemin, &erreur);
+    fileops::setTrashRecordWrite(avant);
+    EXPECT_FALSE(jete);
+    EXPECT_EQ(erreur, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(erreur, u"No space left on device");
+    EXPECT_EQ(testsupport::readBytePath(chemin), QByteArray("kept"));
+    EXPECT_EQ(noms(infos()), QList<QByteArray>{"first.txt.trashinfo"});
+    EXPECT_EQ(noms(fichiers()), QList<QByteArray>{"first.txt"});
 }
 
 // A file on another volume than the home trash goes to that volume's own

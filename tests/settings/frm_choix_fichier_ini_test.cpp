@@ -320,6 +320,50 @@ TEST_F(ChoixConfigurationTest, RefusedAndUncreatableNamesNeverBecomeCurrent)
     EXPECT_FALSE(QFile::exists(fichier(QStringLiteral(".cachee.ini"))));
 }
 
+// A new configuration whose file cannot be made is said in the box of every
+// settings message (a warning under the program's title) with the system's
+// reason, and as a file that could not be made, not one left unchanged.
+TEST_F(ChoixConfigurationTest, ANewConfigurationThatCannotBeMadeIsSaidWithItsReason)
+{
+    demarrer();
+    const QString nom(300, QLatin1Char('n'));
+    auto d = ouvrir();
+    taper(d->lstNomFichierINI, nom);
+    BoitesModales reelles;
+    reelles.repondre(QMessageBox::Yes);
+    cliquer(d->cmdOK);
+    ASSERT_EQ(reelles.boites.size(), 2) << reelles.textes().join(u'|').toStdString();
+    const BoitesModales::Boite& b = reelles.boites[1];
+    EXPECT_EQ(b.titre, TitreMessages());
+    EXPECT_EQ(b.icone, QMessageBox::Warning);
+    EXPECT_EQ(b.texte, QStringLiteral("The new configuration's file could not be made:\r\n")
+                           + fichier(nom + QStringLiteral(".ini")) + QStringLiteral("\r\nFile name too long"));
+    EXPECT_FALSE(b.texte.contains(u"unchanged"));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Vardolin");
+}
+
+// Switching to another configuration stores its name in the choice file; when
+// that file cannot be written, the settings box says so with the reason.
+TEST_F(ChoixConfigurationTest, AChoiceFileThatCannotBeWrittenIsSaidWithItsReason)
+{
+    alphaEtBeta();
+    const QString choix = fichier(QStringLiteral("ChoixConfiguration.ini"));
+    QFile::remove(choix);
+    ASSERT_TRUE(QDir().mkpath(choix));
+    auto d = ouvrir();
+    taper(d->lstNomFichierINI, QStringLiteral("Beta"));
+    BoitesModales reelles;
+    cliquer(d->cmdOK);
+    ASSERT_EQ(reelles.boites.size(), 1) << reelles.textes().join(u'|').toStdString();
+    const BoitesModales::Boite& b = reelles.boites.first();
+    EXPECT_EQ(b.titre, TitreMessages());
+    EXPECT_EQ(b.icone, QMessageBox::Warning);
+    EXPECT_EQ(b.texte, QStringLiteral("The settings could not be saved; the file is unchanged:\r\n") + choix
+                           + QStringLiteral("\r\nA folder has this name"));
+    EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Beta");
+}
+
 TEST_F(ChoixConfigurationTest, RemoveMovesTheChosenEntryToTheTrashAndTheFirstBecomesCurrent)
 {
     configuration(QStringLiteral("Alpha"), QStringLiteral("/srv/alpha"), QString());

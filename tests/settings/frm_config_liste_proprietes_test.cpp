@@ -489,6 +489,26 @@ TEST_F(ListeProprietesTest, AFailedWriteSaysSoOnceAndChangesNothing)
     EXPECT_TRUE(QFileInfo(fichier()).isDir());
 }
 
+// A failed save is said in the box of every settings message (a warning under
+// the program's title), with the system's reason, and the dialog stays open.
+TEST_F(ListeProprietesTest, AFailedWriteIsSaidInTheSettingsBoxWithItsReason)
+{
+    demarrer();
+    QFile::remove(fichier());
+    ASSERT_TRUE(QDir().mkpath(fichier()));
+    auto d = ouvrir();
+    cliquerCase(*d, QStringLiteral("chkNomCourt"));
+    BoitesModales reelles;
+    cliquer(d->cmdOK);
+    ASSERT_EQ(reelles.boites.size(), 1) << reelles.textes().join(u'|').toStdString();
+    const BoitesModales::Boite& b = reelles.boites.first();
+    EXPECT_EQ(b.titre, TitreMessages());
+    EXPECT_EQ(b.icone, QMessageBox::Warning);
+    EXPECT_EQ(b.texte, QStringLiteral("The settings could not be saved; the file is unchanged:\r\n") + fichier()
+                           + QStringLiteral("\r\nA folder has this name"));
+    EXPECT_TRUE(d->isVisible());
+}
+
 TEST_F(ListeProprietesTest, AProgramFolderThatRefusesNewFilesStillHasTheChoiceStored)
 {
     demarrer();

@@ -6,6 +6,7 @@
 #include "mainwindow/installation_lanceurs.h"
 #include "platform/widgets/vb_units.h"
 
+#include "boites_modales.h"
 #include "fenetre_test.h"
 
 #include <QDir>
@@ -212,6 +213,28 @@ TEST_F(SelectExtensionsTest, AFailedWriteSaysSoOnceAndChangesNothing)
     EXPECT_EQ(f->configuration.options.InclureTout, avant.InclureTout);
     EXPECT_EQ(f->configuration.options.InclureHTML, avant.InclureHTML);
     EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(d->isVisible());
+}
+
+// A failed save is said as every settings message is (a warning under the
+// program's title, with the system's reason), not in the box of this
+// dialog's input checks.
+TEST_F(SelectExtensionsTest, AFailedWriteIsSaidInTheSettingsBoxWithItsReason)
+{
+    demarrer();
+    QFile::remove(fichier());
+    ASSERT_TRUE(QDir().mkpath(fichier()));
+    auto d = ouvrir();
+    cliquer(d->optExtensions[0]);
+    cliquer(d->chkInclureHTML);
+    BoitesModales reelles;
+    cliquer(d->cmdOK);
+    ASSERT_EQ(reelles.boites.size(), 1) << reelles.textes().join(u'|').toStdString();
+    const BoitesModales::Boite& b = reelles.boites.first();
+    EXPECT_EQ(b.titre, TitreMessages());
+    EXPECT_EQ(b.icone, QMessageBox::Warning);
+    EXPECT_EQ(b.texte, QStringLiteral("The settings could not be saved; the file is unchanged:\r\n") + fichier()
+                           + QStringLiteral("\r\nA folder has this name"));
     EXPECT_TRUE(d->isVisible());
 }
 

@@ -2,6 +2,10 @@
 
 #include "platform/widgets/vb_units.h"
 
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
 #include <QAction>
 #include <QApplication>
 #include <QFont>
@@ -13,6 +17,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSpacerItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -114,6 +120,96 @@ Interaction::Answer WidgetInteraction::messageBoxWithDetails(const QString& titl
     default:
         return safeAnswer(buttons);
     }
+}
+
+NoticeBar::NoticeBar(QWidget& window, const QString& title, const QString& text, const QIcon& icon)
+    : QFrame(&window)
+{
+    setObjectName(QStringLiteral("NoticeBar"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setFocusPolicy(Qt::NoFocus);
+    setToolTip(title);
+    auto* layout = new QHBoxLayout(this);
+    if (!icon.isNull()) {
+        auto* image = new QLabel(this);
+        const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+        image->setPixmap(icon.pixmap(side, side));
+        layout->addWidget(image, 0, Qt::AlignTop);
+    }
+    text_ = new QLabel(this);
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
+    text_->setText(text);
+    text_->setForegroundRole(QPalette::ToolTipText);
+    layout->addWidget(text_, 1);
+    auto* close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("NoticeBarClose"));
+    close->setText(QStringLiteral("\u00d7"));
+    close->setAutoRaise(true);
+    close->setFocusPolicy(Qt::NoFocus);
+    close_ = close;
+    connect(close, &QToolButton::clicked, this, &QWidget::close);
+    layout->addWidget(close, 0, Qt::AlignTop);
+    window.installEventFilter(this);
+    place();
+    raise();
+}
+
+QString NoticeBar::text() const
+{
+    return text_->text();
+}
+
+bool NoticeBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QFrame::eventFilter(watched, event);
+}
+
+void NoticeBar::place()
+{
+    QWidget* window = parentWidget();
+    const int margin = 6;
+    const int width = std::max(1, window->width() - 2 * margin);
+    const int height = std::min(heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height(),
+                                std::max(1, window->height() / 2));
+    // Above the notices that were there before it.
+    int bottom = window->height() - margin;
+    for (QObject* child : window->children()) {
+        auto* other = qobject_cast<NoticeBar*>(child);
+        if (other == this)
+            break;
+        if (other && other->isVisible())
+            bottom = std::min(bottom, other->y() - margin);
+    }
+    setGeometry(margin, std::max(0, bottom - height), width, height);
+}
+
+void WidgetInteraction::notice(const QString& title, const QString& text, Icon icon)
+{
+    const QMessageBox::Icon kind = boxIcon(icon);
+    QWidget* window = owner() ? owner()->window() : nullptr;
+    if (window && window->isVisible()) {
+        QIcon image;
+        if (kind != QMessageBox::NoIcon) {
+            QMessageBox probe(kind, QString(), QString());
+            image = QIcon(probe.iconPixmap());
+        }
+        (new NoticeBar(*window, title, text, image))->show();
+        return;
+    }
+    // No window to hold it: a box of its own, not modal, not activated when shown.
+    auto* box = new QMessageBox(kind, title, text, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    box->show();
 }
 
 std::optional<QString> WidgetInteraction::inputBox(const QString& title, const QString& prompt,

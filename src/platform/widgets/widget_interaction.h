@@ -5,7 +5,11 @@
 
 #include "platform/interaction.h"
 
+#include <QAbstractButton>
 #include <QFont>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,12 +28,35 @@ private:
     QPointer<QWidget> previous_;
 };
 
+// A notice inside a window, along its bottom edge, above the notices already
+// there: an icon, the text (plain) and a button that closes it. Being part of
+// the window, it never takes the window's activation, and nothing in it takes
+// the keyboard.
+class NoticeBar : public QFrame {
+    Q_OBJECT
+public:
+    NoticeBar(QWidget& window, const QString& title, const QString& text, const QIcon& icon);
+    QString text() const;
+    QAbstractButton* closeButton() const { return close_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+    QLabel* text_ = nullptr;
+    QAbstractButton* close_ = nullptr;
+};
+
 class WidgetInteraction : public Interaction {
 public:
     Answer messageBox(const QString& title, const QString& text, Icon icon,
                       Buttons buttons) override;
     Answer messageBoxWithDetails(const QString& title, const QString& text, const QString& details, Icon icon,
                                  Buttons buttons) override;
+    // A NoticeBar inside the owner window (a window of its own, not modal,
+    // when there is none); it closes with its button.
+    void notice(const QString& title, const QString& text, Icon icon) override;
     std::optional<QString> inputBox(const QString& title, const QString& prompt,
                                     const QString& proposed) override;
     std::optional<qint32> chooseColour(qint32 initial) override;

@@ -165,8 +165,9 @@ TEST(GuideBesideTheProgram, F1FindsItWithTheSettingsElsewhere)
     // A copy where the two folders lie on different file systems.
     if (::link(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(),
                QFile::encodeName(programme).constData())
-        != 0)
+        != 0) {
         ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), programme));
+    }
     ASSERT_TRUE(copierDossier(dossierLangueConstruit(), place.filePath(QStringLiteral("Language"))))
         << "no Language folder beside the program: " << dossierLangueConstruit().toStdString();
 

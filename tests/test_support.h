@@ -33,6 +33,10 @@ std::optional<QByteArray> readBytePath(const QByteArray& path);
 // on failure.
 bool writeBytePath(const QByteArray& path, const QByteArray& bytes);
 
+// The names in the folder named by these bytes, by their bytes, sorted
+// ("." and ".." left out); empty when it cannot be read.
+QList<QByteArray> namesIn(const QByteArray& folder);
+
 // The names every path is tried on: a plain name, the same name with a stray
 // Latin-1 byte at its end, with a real U+FFFD, a two-byte letter cut short,
 // and a name holding a line feed. No two of them may ever be taken for each other.

@@ -137,22 +137,6 @@ protected:
     int exports_ = 0;
 };
 
-// The names in a folder, by their bytes, sorted.
-QList<QByteArray> entriesOf(const QByteArray& dossier)
-{
-    QList<QByteArray> noms;
-    if (DIR* d = ::opendir(dossier.constData())) {
-        while (const dirent* e = ::readdir(d)) {
-            const QByteArray nom(e->d_name);
-            if (nom != "." && nom != "..")
-                noms << nom;
-        }
-        ::closedir(d);
-    }
-    std::sort(noms.begin(), noms.end());
-    return noms;
-}
-
 bool estLien(const QByteArray& chemin)
 {
     struct stat st {};
@@ -201,8 +185,8 @@ TEST_F(FichiersRemplaces, ALinkIsWrittenThroughToTheFileItLeadsTo)
             EXPECT_NE(apres, avant) << "the file the link leads to takes the new content";
             EXPECT_FALSE(apres.isEmpty());
             // Nothing else made in either folder.
-            EXPECT_EQ(entriesOf(ici), QList<QByteArray>{c.lien});
-            EXPECT_EQ(entriesOf(la), QList<QByteArray>{c.cible});
+            EXPECT_EQ(testsupport::namesIn(ici), QList<QByteArray>{c.lien});
+            EXPECT_EQ(testsupport::namesIn(la), QList<QByteArray>{c.cible});
             testsupport::removeBytePath(ici);
             testsupport::removeBytePath(la);
         }
@@ -274,7 +258,7 @@ TEST_F(FichiersRemplaces, AReadOnlyOrHardLinkedFileOrAClosedFolderIsRefusedAndNa
                 EXPECT_EQ(testsupport::readBytePath(racine_ + "/second").value_or(""), avant);
                 ASSERT_EQ(::unlink((racine_ + "/second").constData()), 0);
             }
-            EXPECT_EQ(entriesOf(dossier).size(), c.sorte == Sorte::DossierFerme ? 0 : 1)
+            EXPECT_EQ(testsupport::namesIn(dossier).size(), c.sorte == Sorte::DossierFerme ? 0 : 1)
                 << "no temporary file left";
             ASSERT_EQ(::chmod(dossier.constData(), 0755), 0);
             testsupport::removeBytePath(dossier);

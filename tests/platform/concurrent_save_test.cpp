@@ -117,22 +117,6 @@ QByteArray bytesAt(const QByteArray& name, qint64 at, qsizetype n)
     return ok ? out : QByteArray();
 }
 
-// The names in a folder (bytes), sorted.
-QList<QByteArray> namesIn(const QByteArray& folder)
-{
-    QList<QByteArray> names;
-    if (DIR* d = ::opendir(folder.constData())) {
-        while (const dirent* e = ::readdir(d)) {
-            const QByteArray n(e->d_name);
-            if (n != "." && n != "..")
-                names << n;
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 QString titleOf(const QString& path)
 {
     CompoundPropertyComponent c;
@@ -183,7 +167,7 @@ TEST(ConcurrentSave, AWriterHoldingTheFileFromBeforeTheSaveKeepsItsWrite)
             EXPECT_EQ(why, kOpenForWriting);
             EXPECT_EQ(titleOf(path), before);
         }
-        EXPECT_EQ(namesIn(tree.root()), QList<QByteArray>{"caf\xe9.doc"});
+        EXPECT_EQ(testsupport::namesIn(tree.root()), QList<QByteArray>{"caf\xe9.doc"});
     }
 }
 
@@ -227,7 +211,7 @@ TEST(ConcurrentSave, AWriterOpeningTheFileDuringALargeSaveKeepsItsWrite)
 
     EXPECT_EQ(bytesAt(name, *at, 4), QByteArray("MIDS")) << "the other program's write is lost";
     EXPECT_EQ(titleOf(path), QStringLiteral("Huge report"));
-    EXPECT_EQ(namesIn(tree.root()), QList<QByteArray>{"large.doc"});
+    EXPECT_EQ(testsupport::namesIn(tree.root()), QList<QByteArray>{"large.doc"});
 }
 
 // In the instant the new file stands at the name, another program appends to
@@ -349,7 +333,7 @@ TEST(ConcurrentSave, AnAppendToTheNewFileDuringARefusedSaveIsKept)
         if (k.nameTaken)
             left << k.second;
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(namesIn(tree.root()), left);
+        EXPECT_EQ(testsupport::namesIn(tree.root()), left);
     }
 }
 
@@ -402,7 +386,7 @@ TEST(ConcurrentSave, WithoutALeaseTheDisplacedOriginalIsLookedAtAgainAfterItsHas
     EXPECT_EQ(why, kChanged);
     EXPECT_EQ(bytesAt(name, *at, 4), QByteArray("LATE")) << "the other program's write is lost";
     EXPECT_EQ(titleOf(path), before);
-    EXPECT_EQ(namesIn(tree.root()), QList<QByteArray>{"caf\xe9.xls"});
+    EXPECT_EQ(testsupport::namesIn(tree.root()), QList<QByteArray>{"caf\xe9.xls"});
 }
 
 namespace {
@@ -568,7 +552,7 @@ TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
 
         EXPECT_EQ(bytesAt(name, *at, 4), QByteArray("LATE")) << "the other program's write is lost";
         EXPECT_EQ(titleOf(path), before);
-        EXPECT_EQ(namesIn(tree.root()), QList<QByteArray>{"caf\xe9.xls"});
+        EXPECT_EQ(testsupport::namesIn(tree.root()), QList<QByteArray>{"caf\xe9.xls"});
     }
 }
 

@@ -134,21 +134,6 @@ bool saveKilledAt(const QString& path, Moment moment, qint64 at)
     return there;
 }
 
-QList<QByteArray> namesIn(const QByteArray& folder)
-{
-    QList<QByteArray> names;
-    if (DIR* d = ::opendir(folder.constData())) {
-        while (const dirent* e = ::readdir(d)) {
-            const QByteArray n(e->d_name);
-            if (n != "." && n != "..")
-                names << n;
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::optional<struct statx> timesOf(const QByteArray& name)
 {
     struct statx st {};
@@ -235,7 +220,7 @@ TEST(InterruptedSave, TheNextSaveLeavesTheDocumentSoundAndNoHiddenFile)
         ASSERT_TRUE(saveKilledAt(path, k.moment, at));
 
         // The save left its file at the temporary name.
-        const QList<QByteArray> left = namesIn(tree.root());
+        const QList<QByteArray> left = testsupport::namesIn(tree.root());
         ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString();
         ASSERT_EQ(left.front(), '.' + document + ".vardolin-swap-" + left.front().right(6));
         const QByteArray leftover = tree.root() + '/' + left.front();
@@ -249,7 +234,7 @@ TEST(InterruptedSave, TheNextSaveLeavesTheDocumentSoundAndNoHiddenFile)
             EXPECT_NE(reader.ReadSummaryInfo() & PC::Sum_Info, 0u);
             reader.ReleaseFile();
         }
-        EXPECT_EQ(namesIn(tree.root()), left);
+        EXPECT_EQ(testsupport::namesIn(tree.root()), left);
 
         // The next save.
         CompoundPropertyComponent c;
@@ -264,7 +249,7 @@ TEST(InterruptedSave, TheNextSaveLeavesTheDocumentSoundAndNoHiddenFile)
         QList<QByteArray> expected{document};
         if (k.kept)
             expected.prepend(keptName);
-        EXPECT_EQ(namesIn(tree.root()), expected);
+        EXPECT_EQ(testsupport::namesIn(tree.root()), expected);
         if (k.kept) {
             // Kept as it was left, with the other program's write, and said.
             EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + keptName), leftBytes);

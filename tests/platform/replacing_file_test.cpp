@@ -72,22 +72,6 @@ TEST(ReplacingFile, CancelOrDestructionLeavesTheEarlierFileAndNoTemporaryFile)
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("out.xml")});
 }
 
-// The names in a folder, by their bytes, sorted.
-QList<QByteArray> namesIn(const QByteArray& folder)
-{
-    QList<QByteArray> names;
-    if (DIR* d = ::opendir(folder.constData())) {
-        while (const dirent* e = ::readdir(d)) {
-            const QByteArray name(e->d_name);
-            if (name != "." && name != "..")
-                names << name;
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A run killed while it wrote (kill -9) leaves its temporary files; the next
 // writing of the same target removes the one left for that target, once no
 // process holds it. One still being written stays, and so does every file
@@ -117,7 +101,7 @@ TEST(ReplacingFile, ATemporaryFileLeftByAKilledRunGoesWhenItsTargetIsNextWritten
         ASSERT_TRUE(testsupport::writeBytePath(root + '/' + name, name));
     ASSERT_EQ(::mkdir((root + "/.caf\xe9.xml.vardolin-tmp-Folder").constData(), 0755), 0);
     ASSERT_EQ(::symlink("precious", (root + "/.caf\xe9.xml.vardolin-tmp-ToPrec").constData()), 0);
-    const QList<QByteArray> before = namesIn(root);
+    const QList<QByteArray> before = testsupport::namesIn(root);
 
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -148,7 +132,7 @@ TEST(ReplacingFile, ATemporaryFileLeftByAKilledRunGoesWhenItsTargetIsNextWritten
         FAIL() << "the writing run could not start";
     }
     QList<QByteArray> left;
-    for (const QByteArray& name : namesIn(root))
+    for (const QByteArray& name : testsupport::namesIn(root))
         if (!before.contains(name))
             left << name;
     ASSERT_EQ(left.size(), 2);
@@ -160,7 +144,7 @@ TEST(ReplacingFile, ATemporaryFileLeftByAKilledRunGoesWhenItsTargetIsNextWritten
     // While the run lives, its files are its own.
     ASSERT_TRUE(replacingfile::write(nativepath::fromBytes(target), "second"));
     ASSERT_TRUE(wholefile::write(nativepath::fromBytes(longTarget), "second"));
-    EXPECT_EQ(namesIn(root).size(), before.size() + 3) << "the live run's two files and the long one";
+    EXPECT_EQ(testsupport::namesIn(root).size(), before.size() + 3) << "the live run's two files and the long one";
 
     killChild();
     ASSERT_TRUE(replacingfile::write(nativepath::fromBytes(target), "third"));
@@ -168,7 +152,7 @@ TEST(ReplacingFile, ATemporaryFileLeftByAKilledRunGoesWhenItsTargetIsNextWritten
     QList<QByteArray> expected = before;
     expected << longTarget.mid(root.size() + 1);
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(namesIn(root).join('|').toStdString(), expected.join('|').toStdString())
+    EXPECT_EQ(testsupport::namesIn(root).join('|').toStdString(), expected.join('|').toStdString())
         << "only the killed run's files are gone";
     EXPECT_EQ(testsupport::readBytePath(target).value_or(""), "third");
     EXPECT_EQ(testsupport::readBytePath(longTarget).value_or(""), "third");

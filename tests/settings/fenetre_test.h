@@ -4,6 +4,7 @@
 
 #include "config/programme.h"
 
+#include "boites_modales.h"
 #include "fenetre_demarree.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,16 @@
 
 #include <functional>
 #include <memory>
+
+// The box of a settings file that could not be written: a warning under the
+// program's title, naming the file and the system's reason.
+inline void verifierBoiteReglages(const BoitesModales::Boite& b, const QString& fichier, const QString& raison)
+{
+    EXPECT_EQ(b.titre, TitreMessages());
+    EXPECT_EQ(b.icone, QMessageBox::Warning);
+    EXPECT_EQ(b.texte, QStringLiteral("The settings could not be saved; the file is unchanged:\r\n") + fichier
+                           + QStringLiteral("\r\n") + raison);
+}
 
 class FenetreTest : public FenetreDemarreeTest {
 protected:

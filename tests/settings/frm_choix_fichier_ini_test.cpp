@@ -356,11 +356,7 @@ TEST_F(ChoixConfigurationTest, AChoiceFileThatCannotBeWrittenIsSaidWithItsReason
     BoitesModales reelles;
     cliquer(d->cmdOK);
     ASSERT_EQ(reelles.boites.size(), 1) << reelles.textes().join(u'|').toStdString();
-    const BoitesModales::Boite& b = reelles.boites.first();
-    EXPECT_EQ(b.titre, TitreMessages());
-    EXPECT_EQ(b.icone, QMessageBox::Warning);
-    EXPECT_EQ(b.texte, QStringLiteral("The settings could not be saved; the file is unchanged:\r\n") + choix
-                           + QStringLiteral("\r\nA folder has this name"));
+    verifierBoiteReglages(reelles.boites.first(), choix, QStringLiteral("A folder has this name"));
     EXPECT_EQ(f->configuration.fichiers.NomConfiguration, u"Beta");
 }
 

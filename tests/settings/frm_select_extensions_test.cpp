@@ -230,11 +230,7 @@ TEST_F(SelectExtensionsTest, AFailedWriteIsSaidInTheSettingsBoxWithItsReason)
     BoitesModales reelles;
     cliquer(d->cmdOK);
     ASSERT_EQ(reelles.boites.size(), 1) << reelles.textes().join(u'|').toStdString();
-    const BoitesModales::Boite& b = reelles.boites.first();
-    EXPECT_EQ(b.titre, TitreMessages());
-    EXPECT_EQ(b.icone, QMessageBox::Warning);
-    EXPECT_EQ(b.texte, QStringLiteral("The settings could not be saved; the file is unchanged:\r\n") + fichier()
-                           + QStringLiteral("\r\nA folder has this name"));
+    verifierBoiteReglages(reelles.boites.first(), fichier(), QStringLiteral("A folder has this name"));
     EXPECT_TRUE(d->isVisible());
 }
 

@@ -413,24 +413,20 @@ MessageFinModification messageFinModification(const RapportModification& rapport
                 details << entree + QStringLiteral(": ") + TexteModify(46);
         }
     }
-    if (!rapport.partiels.isEmpty()) {
+    // A group of files named under its count and text, after a blank line.
+    const auto groupe = [&](const QList<EchecFichier>& entrees, int texte) {
+        if (entrees.isEmpty())
+            return;
         if (!lignes.isEmpty()) {
             lignes << QString();
             details << QString();
         }
-        lignes << fichiers(rapport.partiels.size()) + u' ' + TexteModify(47);
+        lignes << fichiers(entrees.size()) + u' ' + TexteModify(texte);
         details << lignes.last() + QLatin1Char(':');
-        toutNomme = nommer(rapport.partiels, lignes, details) && toutNomme;
-    }
-    if (!rapport.remarques.isEmpty()) {
-        if (!lignes.isEmpty()) {
-            lignes << QString();
-            details << QString();
-        }
-        lignes << fichiers(rapport.remarques.size()) + u' ' + TexteModify(50);
-        details << lignes.last() + QLatin1Char(':');
-        toutNomme = nommer(rapport.remarques, lignes, details) && toutNomme;
-    }
+        toutNomme = nommer(entrees, lignes, details) && toutNomme;
+    };
+    groupe(rapport.partiels, 47);
+    groupe(rapport.remarques, 50);
     // What was saved comes first, so the count of failures is never read as
     // the whole run's.
     if (!lignes.isEmpty())

@@ -96,6 +96,15 @@ protected:
         ASSERT_TRUE(testsupport::writeFile(liste + QStringLiteral("/a.txt"), "a"));
         demarrerFenetre(f, liste, lanceursProgramme());
     }
+
+    // F1 pressed on the active window, as the user presses it.
+    void presserF1()
+    {
+        f->activateWindow();
+        QApplication::processEvents();
+        QTest::keyClick(f.get(), Qt::Key_F1);
+        QApplication::processEvents();
+    }
 };
 
 } // namespace
@@ -107,10 +116,7 @@ TEST_F(PageAideTest, F1OpensTheShippedPageWhoseLinksAndPicturesAllResolve)
         << "no Language folder beside the program: " << dossierLangueConstruit().toStdString();
     demarrerMontree();
 
-    f->activateWindow();
-    QApplication::processEvents();
-    QTest::keyClick(f.get(), Qt::Key_F1);
-    QApplication::processEvents();
+    presserF1();
     EXPECT_TRUE(boites.messages().isEmpty()) << boites.messages().join(u'|').toStdString();
     const QString page = joinPath(langue, kPage);
     ASSERT_EQ(shell.opened, QStringList{page});
@@ -194,10 +200,7 @@ TEST_F(PageAideTest, F1OpensTheGuideBesideTheProgram)
     ASSERT_FALSE(QFileInfo::exists(joinPath(programFolder(), QStringLiteral("Language/") + kPage)));
     demarrerMontree();
 
-    f->activateWindow();
-    QApplication::processEvents();
-    QTest::keyClick(f.get(), Qt::Key_F1);
-    QApplication::processEvents();
+    presserF1();
     EXPECT_TRUE(boites.messages().isEmpty()) << boites.messages().join(u'|').toStdString();
     EXPECT_EQ(shell.opened, QStringList{aCote + u'/' + kPage});
 }

@@ -10,7 +10,7 @@ namespace {
 using refusal::Code;
 
 // The numbers are those of the language files: a code keeps its number.
-constexpr std::array<std::pair<Code, int>, 57> kNumeros = {{
+constexpr std::array<std::pair<Code, int>, 58> kNumeros = {{
     {Code::NoSuchFile, 51},
     {Code::CannotOpen, 52},
     {Code::NotCompound, 53},
@@ -68,6 +68,7 @@ constexpr std::array<std::pair<Code, int>, 57> kNumeros = {{
     {Code::SetLostProperties, 105},
     {Code::PropertyDoesNotReadBack, 106},
     {Code::InterruptedSaveKept, 107},
+    {Code::WorkingFile, 108},
 }};
 
 constexpr bool numerosDansLaTable()

@@ -1,4 +1,4 @@
-// The Modify entries, 51 to 107, that word the property component's refusals
+// The Modify entries, 51 to 108, that word the property component's refusals
 // (platform/refusal_reason.h): the numbers a language file gives them.
 #pragma once
 

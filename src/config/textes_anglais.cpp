@@ -419,7 +419,7 @@ constexpr TexteAnglais kTexteModify[] = {
     {48, "saved"},
     {49, "refused"},
     {50, "saved, with a note"},
-    // 51 to 107: the property component's refusals, in its own words (numeros_refus.h).
+    // 51 to 108: the property component's refusals, in its own words (numeros_refus.h).
 };
 
 constexpr TexteAnglais kTexteList[] = {

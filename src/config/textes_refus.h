@@ -1,5 +1,5 @@
 // The words of the property component's refusals (platform/refusal_reason.h)
-// in the Modify table, entries 51 to 107, so that a language file words them
+// in the Modify table, entries 51 to 108, so that a language file words them
 // as it words the rest.
 #pragma once
 

@@ -2,7 +2,9 @@
 
 #include "platform/byte_cursor.h"
 #include "platform/compound_file.h"
+#include "platform/native_path.h"
 #include "platform/property_set.h"
+#include "platform/working_files.h"
 
 #include <QMap>
 #include <QStringList>
@@ -414,6 +416,13 @@ bool CompoundPropertyComponent::OpenFile(const QString& path, std::uint32_t flag
     d->error = {};
     d->noPropertySets = false;
     const bool writing = (flags & (STGM_WRITE | STGM_READWRITE)) != 0;
+    // The program's own working files beside a document (what a killed save
+    // left at its temporary name may hold another program's write) are
+    // never saved into, by their name or through a link to one.
+    if (writing
+        && (workingfiles::isWorkingFilePath(nativepath::toBytes(path))
+            || workingfiles::isWorkingFilePath(nativepath::toBytes(nativepath::canonical(path)))))
+        return d->failWith(Reason(Code::WorkingFile));
     const bool opened = writing ? d->session.openForWriting(path) : d->session.openForReading(path);
     if (!opened) {
         d->noPropertySets = d->session.notCompound();

@@ -1,6 +1,7 @@
 #include "platform/folder_enumeration.h"
 #include "platform/native_path.h"
 #include "platform/program_folder.h"
+#include "platform/working_files.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -59,6 +60,10 @@ static FolderListing listEntries(const QString& folder, bool foldersOnly)
             continue;
         // The kind readdir gives is enough to pass over what cannot be a folder.
         if (foldersOnly && d->d_type != DT_DIR && d->d_type != DT_LNK && d->d_type != DT_UNKNOWN)
+            continue;
+        // The program's own working files, which a killed run may have left,
+        // are no documents: never listed, so never read, exported or saved.
+        if (d->d_type != DT_DIR && workingfiles::isWorkingFileName(nameBytes))
             continue;
         FolderEntry e;
         e.nameBytes = nameBytes;

@@ -42,7 +42,9 @@ bool entryLess(const FolderEntry& a, const FolderEntry& b);
 QString joinPath(const QString& folder, const QString& name);
 
 // Reads one folder's entries, sorted by entryLess. Symbolic links are stat-ed
-// through for their kind, never walked by this call.
+// through for their kind, never walked by this call. The program's own working
+// files (platform/working_files.h: what a killed save, export or report left
+// at a temporary name) are left out of this listing and of every one below.
 FolderListing listFolder(const QString& folder);
 
 // The same listing kept to the folders (and links to folders) of `folder`:

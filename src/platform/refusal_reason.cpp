@@ -72,6 +72,9 @@ QString englishWords(Code code)
     case Code::NoFolderPermission: return QStringLiteral("no permission to write in the file's folder");
     case Code::LockedByAnotherProgram: return QStringLiteral("the file is locked by another program");
     case Code::NotOpenForWriting: return QStringLiteral("no file is open for writing");
+    case Code::WorkingFile:
+        return QStringLiteral("this is a temporary file that an interrupted save or export left beside a document, "
+                              "not a document: nothing is written into it");
     case Code::FileGone: return QStringLiteral("the file is gone: %1");
     case Code::ChangedMeanwhile: return QStringLiteral("the file was changed by another program since it was opened");
     case Code::OpenForWriting: return QStringLiteral("the file is open for writing in another program");

@@ -30,6 +30,7 @@ enum class Code {
     NoFolderPermission,
     LockedByAnotherProgram,
     NotOpenForWriting,
+    WorkingFile,            // the program's own temporary file, not a document
 
     // Saving it.
     FileGone,               // %1: the system's words

@@ -2,6 +2,7 @@
 
 #include "platform/descriptor_io.h"
 #include "platform/native_path.h"
+#include "platform/working_files.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -38,9 +39,10 @@ QString systemError(const char* what)
 // takes the place of the original by an exchange of names may hold the
 // original under that name afterwards: its mark is another, and it is never
 // removed as left over.
-constexpr QByteArrayView kTemporaryMark = ".vardolin-tmp-";
-constexpr QByteArrayView kExchangeMark = ".vardolin-swap-";
-constexpr qsizetype kUniqueLetters = 6; // as mkostemp fills them
+// (platform/working_files.h, where the listings learn them.)
+using workingfiles::kExchangeMark;
+using workingfiles::kTemporaryMark;
+using workingfiles::kUniqueLetters;
 
 // The part of a temporary file's name that comes before its six letters:
 // "." + the target's name + the mark. A name too long for the whole to fit in

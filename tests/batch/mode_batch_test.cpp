@@ -151,6 +151,22 @@ TEST_F(BatchTest, RelativeFolderGivesFullNames)
                     .contains("<name>docs</name><fullname>" + QFile::encodeName(root_) + "/docs</fullname>"));
 }
 
+// What a killed save, export or report left at a temporary name is the
+// program's own working file: the export names none, hidden files being
+// exported all the same.
+TEST_F(BatchTest, TheExportNamesNoFileAnInterruptedSaveLeft)
+{
+    ASSERT_TRUE(writeFile(root_ + "/docs/.a b.txt.vardolin-swap-Qw12Er", "a and more"));
+    ASSERT_TRUE(writeFile(root_ + "/docs/R&D/.c.txt.vardolin-tmp-Ab12Cd", "<half"));
+    ASSERT_TRUE(writeFile(root_ + "/docs/.hidden.txt", "h"));
+    ASSERT_EQ(run("-d %1/docs -x %1/out/docs.xml"), 0) << reports_.join('\n').toStdString();
+    const QByteArray xml = readFile(root_ + "/out/docs.xml");
+    EXPECT_TRUE(xml.contains("<name>.hidden.txt</name>")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<name>c.txt</name>"));
+    EXPECT_FALSE(xml.contains(".vardolin-swap-"));
+    EXPECT_FALSE(xml.contains(".vardolin-tmp-"));
+}
+
 TEST_F(BatchTest, CommandLineAndMessagesAreEscapedInTheLog)
 {
     EXPECT_EQ(run("-d %1/docs -x \"%1/out/<b>&.xml\""), 1);

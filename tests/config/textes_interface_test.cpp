@@ -43,7 +43,7 @@ TEST(TextesInterface, TablesHaveTheirSizesAndBuiltInCounts)
         {TableTextes::Main, 121, 107},   {TableTextes::Configuration, 12, 11},
         {TableTextes::Metadata, 125, 124}, {TableTextes::Select, 20, 19},
         {TableTextes::HTML, 70, 68},     {TableTextes::Hypertext, 15, 14},
-        {TableTextes::Modify, 110, 105},   {TableTextes::List, 30, 30},
+        {TableTextes::Modify, 110, 106},   {TableTextes::List, 30, 30},
         {TableTextes::XML, 50, 46},
     };
     TextesInterface textes;
@@ -114,7 +114,9 @@ TEST(TextesInterface, BuiltInTextsAreExact)
         {TableTextes::Modify, 106, "a rewritten property does not read back"},
         {TableTextes::Modify, 107, "a file that an interrupted save left beside it, which may hold another program's "
                                    "changes, is kept as %1"},
-        {TableTextes::Modify, 108, ""},
+        {TableTextes::Modify, 108, "this is a temporary file that an interrupted save or export left beside a "
+                                   "document, not a document: nothing is written into it"},
+        {TableTextes::Modify, 109, ""},
         {TableTextes::XML, 43, "Please install the libxml2 and libxslt libraries of your system"},
         {TableTextes::XML, 45, "Unable to write XML output file"},
         {TableTextes::XML, 46, "Unable to write the log file"},
@@ -314,12 +316,12 @@ TEST(TextesRefus, EveryRefusalHasItsEntryWithTheComponentsWords)
         const auto code = refusal::Code(n);
         const int numero = numeroTexteRefus(code);
         EXPECT_GE(numero, 51) << n;
-        EXPECT_LE(numero, 107) << n;
+        EXPECT_LE(numero, 108) << n;
         EXPECT_FALSE(numeros.contains(numero)) << n;
         numeros << numero;
         EXPECT_EQ(textes.TexteModify(numero), refusal::englishWords(code)) << n;
     }
-    EXPECT_EQ(numeros.size(), 57);
+    EXPECT_EQ(numeros.size(), 58);
     EXPECT_EQ(numeroTexteRefus(refusal::Code::None), 0);
     EXPECT_EQ(numeroTexteRefus(refusal::Code::Text), 0);
     EXPECT_EQ(numeroTexteRefus(refusal::Code::Name), 0);

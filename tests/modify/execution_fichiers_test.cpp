@@ -6,6 +6,7 @@
 #include "config/textes_interface.h"
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
+#include "platform/native_path.h"
 #include "ole_builder.h"
 #include "other_program.h"
 #include "outside_readers.h"
@@ -866,4 +867,63 @@ TEST(ExecutionFichiers, ARefusalIsReportedInTheLanguageFilesWords)
                                             u"89=jeu %1 mal form\u00e9 (%2)\r\n");
     EXPECT_EQ(raisons(), (QStringList{QStringLiteral("fichier en lecture seule"),
                                       QStringLiteral("jeu r\u00e9sum\u00e9 mal form\u00e9 (property set stream too short)")}));
+}
+
+// ---- What an interrupted save left beside a document ---------------------------
+
+namespace {
+
+// A folder holding a document and, beside it, what a killed save of it left:
+// a copy of the document made first, then written to by another program.
+struct DossierInterrompu {
+    testsupport::ByteTree arbre;
+    QByteArray nom = "d\xe9j\xe0.doc"; // not UTF-8
+    QByteArray reste = ".d\xe9j\xe0.doc.vardolin-swap-Qw12Er";
+    QByteArray garde = "d\xe9j\xe0 (kept from an interrupted save).doc";
+    QByteArray octetsReste;
+
+    DossierInterrompu()
+    {
+        const QByteArray original = testsupport::readFile(testsupport::fixturePath("ole/writer-long-comment.doc"));
+        octetsReste = original + "written by another program";
+        EXPECT_TRUE(testsupport::writeBytePath(arbre.root() + '/' + reste, original));
+        EXPECT_TRUE(testsupport::writeBytePath(arbre.root() + '/' + nom, original));
+        const int fd = ::open((arbre.root() + '/' + reste).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "written by another program", 26), 26);
+        ::close(fd);
+    }
+};
+
+} // namespace
+
+// A run handed the leftover itself (before its document) refuses it with its
+// reason and writes nothing into it; the document's save then keeps it, with
+// the other program's bytes, under a name a user sees, and says so once.
+TEST(ExecutionFichiers, ALeftoverInTheRunsListIsRefusedAndKeptVisibly)
+{
+    DossierInterrompu d;
+    const PreparationDemande p = preparerDemande({SaisieResume{ProprieteResume::Titre, "Published", "", ""}}, {});
+    ASSERT_EQ(p.refus, RefusDemande::Aucun);
+    const QString reste = d.arbre.path(d.reste);
+    const QString document = d.arbre.path(d.nom);
+    CompoundPropertyComponent composant;
+    const RapportModification r = executerModification(
+        composant, p.demande, {{0, nativepath::fromBytes(d.reste), reste}, {1, nativepath::fromBytes(d.nom), document}},
+        true);
+    EXPECT_EQ(r.enregistres, 1);
+    ASSERT_EQ(r.nonEnregistres.size(), 1);
+    EXPECT_EQ(r.nonEnregistres[0].entree, nativepath::fromBytes(d.reste));
+    EXPECT_EQ(r.nonEnregistres[0].raison, refusal::englishWords(refusal::Code::WorkingFile));
+    ASSERT_EQ(r.remarques.size(), 1);
+    EXPECT_EQ(r.remarques[0].entree, nativepath::fromBytes(d.nom));
+    EXPECT_EQ(r.remarques[0].raison,
+              refusal::englishWords(refusal::Code::InterruptedSaveKept).arg(d.arbre.path(d.garde)));
+
+    EXPECT_EQ(testsupport::namesIn(d.arbre.root()), (QList<QByteArray>{d.garde, d.nom}));
+    EXPECT_EQ(testsupport::readBytePath(d.arbre.root() + '/' + d.garde), d.octetsReste);
+    CompoundPropertyComponent lecteur;
+    ASSERT_TRUE(lecteur.OpenFile(document, PropertyComponent::OpenRead));
+    ASSERT_NE(lecteur.ReadSummaryInfo() & PropertyComponent::Sum_Info, 0u);
+    EXPECT_EQ(lecteur.GetTitle(), std::optional<QString>(QStringLiteral("Published")));
 }

@@ -150,3 +150,21 @@ TEST(ListeFichiersModification, NamesEndingInAStrayByteAreListedByTheirOwnBytes)
 {
     chaqueFichierParSesOctets({});
 }
+
+// What a killed save left beside a document is no document: neither the
+// folder's list nor the tree's offers it to the run, hidden files included.
+TEST(ListeFichiersModification, AnInterruptedSavesFileIsNeverListed)
+{
+    testsupport::ByteTree tree;
+    for (const QByteArray& nom : {QByteArray("doc1.doc"), QByteArray(".doc1.doc.vardolin-swap-Qw12Er"),
+                                  QByteArray("Sub/caf\xe9.doc"), QByteArray("Sub/.caf\xe9.doc.vardolin-swap-Ab12Cd"),
+                                  QByteArray("Sub/.out.xml.vardolin-tmp-Ab12Cd"), QByteArray(".cache.doc")})
+        ASSERT_TRUE(testsupport::writeBytePath(tree.root() + '/' + nom, "x")) << nom.constData();
+    const ListeFichiers dossier = listerDossier(tree.path(), QString(), false);
+    EXPECT_EQ(entrees(dossier), (QStringList{".cache.doc", "doc1.doc"}));
+    EXPECT_EQ(dossier.nbFichiers, 2);
+    const ListeFichiers arbre = listerArbre(tree.path(), "DOC,XML", true);
+    ASSERT_EQ(arbre.fichiers.size(), 3) << entrees(arbre).join(' ').toStdString();
+    EXPECT_EQ(arbre.fichiers[2].chemin, tree.path("Sub/caf\xe9.doc"));
+    EXPECT_EQ(arbre.nbFichiers, 3);
+}

@@ -1275,3 +1275,27 @@ TEST(CompoundPropertyComponent, PutsTheOriginalBackWhenItWasWrittenDuringTheRepl
         EXPECT_EQ(folderContents(dir.path()), QStringList{"calc-short.xls"});
     }
 }
+
+// The program's own working file beside a document (what a killed save left
+// at its temporary name) is never saved into, by its name or through a link
+// that names it otherwise; it may still be read.
+TEST(CompoundPropertyComponent, RefusesToWriteTheProgramsOwnWorkingFile)
+{
+    testsupport::ByteTree tree;
+    const QByteArray fixture = testsupport::readFile(testsupport::fixturePath("ole/writer-long-comment.doc"));
+    const QByteArray leftover = ".caf\xe9.doc.vardolin-swap-Qw12Er";
+    ASSERT_TRUE(testsupport::writeBytePath(tree.root() + '/' + leftover, fixture));
+    ASSERT_EQ(::symlink(leftover.constData(), (tree.root() + "/linked.doc").constData()), 0);
+    for (const QByteArray& name : {leftover, QByteArray("linked.doc")}) {
+        SCOPED_TRACE(name.constData());
+        CompoundPropertyComponent c;
+        EXPECT_FALSE(c.OpenFile(tree.path(name), PC::OpenReadWrite));
+        EXPECT_EQ(c.lastReason().code, refusal::Code::WorkingFile);
+        EXPECT_EQ(c.lastError(), QStringLiteral("this is a temporary file that an interrupted save or export left "
+                                                "beside a document, not a document: nothing is written into it"));
+        EXPECT_FALSE(c.SaveSummaryInfo());
+        ASSERT_TRUE(c.OpenFile(tree.path(name), PC::OpenRead));
+        EXPECT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
+    }
+    EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + leftover), fixture);
+}

@@ -179,3 +179,41 @@ TEST(FolderEnumeration, AMissingFolderIsNotOk)
     const auto empty = folderenum::listFolder(dir.filePath(""));
     EXPECT_TRUE(empty.ok);
 }
+
+// What a killed save, export or report left at its temporary name is the
+// program's own working file, not a document: no listing names it. A name
+// that only looks alike is a user's file and is listed.
+TEST(FolderEnumeration, LeavesOutTheProgramsOwnWorkingFiles)
+{
+    testsupport::ByteTree tree;
+    const struct {
+        QByteArray name;
+        bool listed;
+    } cases[] = {
+        {"caf\xe9.doc", true},
+        {".caf\xe9.doc.vardolin-swap-Qw12Er", false},
+        {".caf\xe9.xml.vardolin-tmp-Ab12Cd", false},
+        {'.' + QByteArray(200, 'n') + "~0123456789abcdef.vardolin-tmp-Ab12Cd", false}, // a long name's
+        {".caf\xe9.doc.vardolin-swap-Qw12E", true},   // five letters
+        {".caf\xe9.doc.vardolin-swap-Qw12Er7", true}, // seven
+        {".caf\xe9.doc.vardolin-swap-Qw-2Er", true},  // not letters
+        {"caf\xe9.doc.vardolin-swap-Qw12Er", true},   // not hidden
+        {"..vardolin-swap-Qw12Er", true},             // no target's name
+        {".caf\xe9.doc.vardolin-swap-Qw12Er~", true}, // a backup of one
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(testsupport::writeBytePath(tree.root() + '/' + c.name, "x")) << c.name.constData();
+    // A folder of such a name is none of the program's files.
+    ASSERT_EQ(::mkdir((tree.root() + "/.caf\xe9.doc.vardolin-swap-Folder").constData(), 0755), 0);
+
+    for (const folderenum::FolderListing& l :
+         {folderenum::listFolder(nativepath::fromBytes(tree.root())),
+          folderenum::listSubfolders(nativepath::fromBytes(tree.root()))}) {
+        ASSERT_TRUE(l.ok);
+        EXPECT_NE(find(l, ".caf\xe9.doc.vardolin-swap-Folder"), nullptr);
+    }
+    const auto l = folderenum::listFolder(nativepath::fromBytes(tree.root()));
+    for (const auto& c : cases)
+        EXPECT_EQ(find(l, c.name) != nullptr, c.listed) << c.name.constData();
+    EXPECT_EQ(l.entries.size(), 8);
+}

@@ -532,3 +532,24 @@ TEST(ParcoursDossier, EachDifficultNameIsExaminedAndListedByItsOwnBytes)
             EXPECT_EQ(testsupport::readBytePath(nativepath::toBytes(chemin)), nativepath::toBytes(chemin).mid(dossier.size() + 1));
     }
 }
+
+// What a killed save or export left at its temporary name is the program's
+// own working file: the grid lists it neither as a file nor, with the hidden
+// files shown, as a greyed row, and the examiner never reads it.
+TEST(ParcoursDossier, AnInterruptedSavesFileIsNoRow)
+{
+    testsupport::ByteTree arbre;
+    for (const QByteArray& nom : {QByteArray("caf\xe9.doc"), QByteArray(".caf\xe9.doc.vardolin-swap-Qw12Er"),
+                                  QByteArray(".out.xml.vardolin-tmp-Ab12Cd"), QByteArray(".cache.doc")})
+        ASSERT_TRUE(testsupport::writeBytePath(arbre.root() + '/' + nom, "x")) << nom.constData();
+    ExaminateurTemoin temoin;
+    parcours::ContexteParcours contexte;
+    contexte.dossier = nativepath::fromBytes(arbre.root());
+    OptionsParcours o;
+    o.InclureTout = true;
+    o.InclureCaches = true;
+    const parcours::ResultatParcours r = parcours::parcourirDossier(contexte, o, temoin);
+    EXPECT_EQ(r.nbFichiers, 1);
+    EXPECT_EQ(r.lstDocuments, (QStringList{".cache.doc", nativepath::fromBytes("caf\xe9.doc")}));
+    EXPECT_EQ(temoin.vus.size(), 2);
+}

@@ -678,6 +678,45 @@ bool CompoundFileSession::save(const QMap<int, QByteArray>& streams, const Conte
     return saved;
 }
 
+// What one save carries from step to step.
+struct CompoundFileSession::Save {
+    Save(const QMap<int, QByteArray>& streams, const ContentCheck& check, const QString& path)
+        : streams(streams), check(check), out(path)
+    {
+    }
+    // Whether another process holds the original open for writing, where no
+    // lease tells it.
+    bool heldForWriting() { return writers && writers->heldForWriting(); }
+
+    const QMap<int, QByteArray>& streams;
+    const ContentCheck& check;
+    QByteArray native;     // the document's name
+    std::int64_t size = 0; // the original's, as it was opened
+    // A read lease on the original for the whole save, where one is granted;
+    // where none is, the looks at the processes that stand for it.
+    ReadLease lease;
+    bool leased = false;
+    std::optional<readlease::WriterLook> writers;
+    // The progress: `done` of `work`, told by `step` after each piece.
+    std::int64_t work = 0;
+    std::int64_t done = 0;
+    Step step;
+    // Set when another program asked to open the original for writing.
+    bool wanted = false;
+    // Without a lease: the digest of the copy, which the original must still
+    // give at the looks before and after the exchange.
+    std::optional<std::uint64_t> copied;
+    // Why the new file did not stay, or stayed with a word to say, once the
+    // exchange came.
+    Reason refused;
+    bool newAtTemporaryName = false; // the new file, written to meanwhile, kept under that name
+    bool openedAtRemoval = false;    // an open for writing of the original came as it went
+    bool heldElsewhere = false;      // without a lease: another process held the original open for writing
+    // The new file: the temporary file beside the original, and its putting
+    // in place. Last, so that it goes first.
+    ReplacingFile out;
+};
+
 bool CompoundFileSession::saveStreams(const QMap<int, QByteArray>& streams, const ContentCheck& check)
 {
     replaced_ = false;
@@ -685,31 +724,39 @@ bool CompoundFileSession::saveStreams(const QMap<int, QByteArray>& streams, cons
         return fail(Reason(Code::NotOpenForWriting));
     if (streams.isEmpty())
         return true;
+    Save save(streams, check, path_);
+    if (!holdOriginal(save))
+        return false;
+    countWork(save);
+    if (!createTemporary(save) || !copyOriginal(save) || !writeStreams(save))
+        return false;
+    const bool committed = save.out.commit([&] { return lastLook(save); });
+    return finishSave(save, committed);
+}
 
+bool CompoundFileSession::holdOriginal(Save& save)
+{
     // A read lease on the original for the whole save, where the system
     // grants one: no other program can then open it for writing (one that
     // tries waits, and the save gives the file back to it at once), so it
     // cannot change under the save and is read only once, by the copy. One
     // that holds it open for writing already is not to be cut off.
-    ReadLease lease;
-    const ReadLease::Outcome leasing = calls_->takeLease(lease, fd_);
+    const ReadLease::Outcome leasing = calls_->takeLease(save.lease, fd_);
     if (leasing == ReadLease::Outcome::Busy)
         return fail(kOpenForWriting);
-    const bool leased = leasing == ReadLease::Outcome::Held;
+    save.leased = leasing == ReadLease::Outcome::Held;
     // Where none can be had, what it would have told is looked up among the
     // processes this one may see: here, and again just before the original
     // goes.
-    std::optional<readlease::WriterLook> writers;
-    if (!leased)
-        writers.emplace(fd_);
-    const auto heldForWriting = [&] { return writers && writers->heldForWriting(); };
-    if (heldForWriting())
+    if (!save.leased)
+        save.writers.emplace(fd_);
+    if (save.heldForWriting())
         return fail(kOpenForWriting);
 
     // The file must still be the one read, and still be ours to change.
-    const QByteArray native = nativepath::toBytes(path_);
+    save.native = nativepath::toBytes(path_);
     struct stat now {};
-    if (::stat(native.constData(), &now) != 0)
+    if (::stat(save.native.constData(), &now) != 0)
         return fail(errnoReason(Code::FileGone));
     if (!unchanged(now, opened_))
         return fail(kChangedMeanwhile);
@@ -717,143 +764,89 @@ bool CompoundFileSession::saveStreams(const QMap<int, QByteArray>& streams, cons
         return fail(why);
     if (lockedByAnotherProgram(fd_, path_, false))
         return fail(Reason(Code::LockedByAnotherProgram));
+    save.size = std::int64_t(opened_.st_size);
+    return true;
+}
 
+std::int64_t CompoundFileSession::walkOf(const Save& save, int i) const
+{
+    const cfb::DirectoryEntry& e = file_->entries()[i];
+    return e.type == cfb::EntryType::Stream && !save.streams.contains(i)
+               ? std::int64_t(std::min<std::uint64_t>(e.size, std::uint64_t(save.size)))
+               : 0;
+}
+
+void CompoundFileSession::countWork(Save& save)
+{
+    // The layouts of the other streams are walked twice, in the copy and in
+    // the new file: counted by their lengths (within the file's), so that
+    // the progress, and the look at the lease with it, go on through them.
+    std::int64_t walks = 0;
+    for (int i = 1; i < file_->entries().size(); ++i)
+        walks += 2 * walkOf(save, i);
+    // The copy; without a lease also the digests of the original before and
+    // after the exchange, to be compared with the copy's.
+    save.work = (save.leased ? 1 : 3) * std::max<std::int64_t>(save.size, 1) + walks;
+    save.step = [this, &save](std::int64_t n) {
+        save.done += n;
+        report(std::min(save.done, save.work), save.work);
+        save.wanted = save.wanted || (save.leased && !save.lease.intact());
+        return !save.wanted;
+    };
+    report(0, save.work);
+}
+
+bool CompoundFileSession::createTemporary(Save& save)
+{
     // The routine that replaces every file keeps the original's owner, mode
     // and extended attributes (read from the descriptor held since the open)
     // and flushes the new file and the folder; the checks of this writer run
     // as its last step before the replacement.
-    const std::int64_t size = std::int64_t(opened_.st_size);
-    // The layouts of the other streams are walked twice, in the copy and in
-    // the new file: counted by their lengths (within the file's), so that
-    // the progress, and the look at the lease with it, go on through them.
-    const auto walkOf = [&](int i) -> std::int64_t {
-        const cfb::DirectoryEntry& e = file_->entries()[i];
-        return e.type == cfb::EntryType::Stream && !streams.contains(i)
-                   ? std::int64_t(std::min<std::uint64_t>(e.size, std::uint64_t(size)))
-                   : 0;
-    };
-    std::int64_t walks = 0;
-    for (int i = 1; i < file_->entries().size(); ++i)
-        walks += 2 * walkOf(i);
-    // The copy; without a lease also the digests of the original before and
-    // after the exchange, to be compared with the copy's.
-    const std::int64_t work = (leased ? 1 : 3) * std::max<std::int64_t>(size, 1) + walks;
-    std::int64_t done = 0;
-    // Set when another program asked to open the original for writing.
-    bool wanted = false;
-    const auto step = [&](std::int64_t n) {
-        done += n;
-        report(std::min(done, work), work);
-        wanted = wanted || (leased && !lease.intact());
-        return !wanted;
-    };
-    report(0, work);
-
-    Reason refused;
-    std::optional<std::uint64_t> copied; // without a lease: the digest of the copy
-    bool newAtTemporaryName = false; // the new file, written to meanwhile, kept under that name
-    bool openedAtRemoval = false;
-    bool heldElsewhere = false; // without a lease: another process holds the original open for writing
-    ReplacingFile out(path_);
+    ReplacingFile& out = save.out;
     out.keepAttributesOf(fd_);
     // What a save killed while it ran left at its temporary name: it goes
     // when it holds nothing the document does not, else it is kept under a
     // name that says so.
-    out.settleLeftoversWith([&](int left, const QByteArray& name) {
+    out.settleLeftoversWith([this, &save](int left, const QByteArray& name) {
         if (holdsNothingNew(left, fd_)) {
             ::unlink(name.constData());
             return;
         }
-        const std::optional<QByteArray> kept = keepBeside(name, native, kInterruptedSave);
+        const std::optional<QByteArray> kept = keepBeside(name, save.native, kInterruptedSave);
         if (kept)
             leftoversKept_ = refusal::joined(
                 leftoversKept_, Reason(Code::InterruptedSaveKept, {refusal::text(nativepath::fromBytes(*kept))}));
     });
-    out.renameWith([&](const QByteArray& from, const QByteArray& to) {
-        NewFileWatch fresh(from);
-        calls_->watchingNewFile(fresh.descriptor());
-        bool exchanged = false;
-        if (!calls_->replace(from, to, &exchanged))
-            return false;
-        if (!exchanged)
-            return true;
-        // `from` now names the original. Had another program written to it
-        // since it was copied, asked to (breaking the lease), or put another
-        // file at its name since the last look, it goes back.
-        // Its size and modification time are looked at first: a change they
-        // show sends it back at once, so the new file stands at the name for
-        // as short a time as possible; without a lease its bytes are read
-        // only when they show none, and then its times once more.
-        struct stat displaced {};
-        struct stat held {};
-        const bool same = ::lstat(from.constData(), &displaced) == 0 && displaced.st_dev == opened_.st_dev
-                          && displaced.st_ino == opened_.st_ino && ::fstat(fd_, &held) == 0
-                          && held.st_size == opened_.st_size && held.st_mtim.tv_sec == opened_.st_mtim.tv_sec
-                          && held.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec;
-        bool keep = false;
-        if (leased) {
-            wanted = wanted || !lease.intact();
-            keep = same && !wanted;
-        } else if (same && digestFile(fd_, size, step) == copied) {
-            struct stat after {};
-            keep = ::fstat(fd_, &after) == 0 && unchanged(after, held) && ::lstat(from.constData(), &displaced) == 0
-                   && displaced.st_dev == opened_.st_dev && displaced.st_ino == opened_.st_ino;
-            // A program that holds it open for writing would write into a
-            // file without a name once it goes.
-            heldElsewhere = keep && heldForWriting();
-            keep = keep && !heldElsewhere;
-        }
-        if (keep) {
-            ::unlink(from.constData());
-            // A program whose open of the original was under way at the
-            // exchange, and asked for writing only now, writes into a file
-            // without a name: said, as nothing can keep it now.
-            openedAtRemoval = leased && !lease.intact();
-            return true;
-        }
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0) {
-            // The new file stays in place; the other program's file is kept
-            // under the temporary name rather than lost.
-            refused = Reason(Code::ChangedWhileSaved, {refusal::text(nativepath::fromBytes(from))});
-            return true;
-        }
-        // The original is back at its name: a program waiting to write it
-        // goes on there.
-        lease.release();
-        refused = wanted || heldElsewhere ? kOpenForWriting : kChangedMeanwhile;
-        // What another program wrote into the new file while it stood at
-        // the name is kept beside the original, never removed with it.
-        if (fresh.writtenTo()) {
-            const std::optional<QByteArray> kept = keepBeside(from, to);
-            refused = refusal::joined(
-                refused, Reason(Code::NewVersionKept, {refusal::text(nativepath::fromBytes(kept.value_or(from)))}));
-            if (!kept) {
-                newAtTemporaryName = true;
-                return true; // the temporary name stays
-            }
-        }
-        errno = EAGAIN;
-        return false;
-    });
+    out.renameWith([this, &save](const QByteArray& from, const QByteArray& to) { return exchange(save, from, to); });
     if (!out.open())
         return fail(Reason(Code::CannotCreateTemporary, {refusal::text(out.errorString())}));
-    const int temp = out.handle();
+    return true;
+}
 
+bool CompoundFileSession::copyOriginal(Save& save)
+{
     // The copy (the original read once), checked against every piece the
     // open read of it; without a lease, with its digest for the looks at the
     // original before and after the exchange.
-    if (!copyFile(fd_, temp, size, step, leased ? nullptr : &copied))
-        return fail(wanted ? kOpenForWriting : errnoReason(Code::CannotWriteTemporary));
+    const int temp = save.out.handle();
+    if (!copyFile(fd_, temp, save.size, save.step, save.leased ? nullptr : &save.copied))
+        return fail(save.wanted ? kOpenForWriting : errnoReason(Code::CannotWriteTemporary));
     for (const NotingSource::Read& r : noted_->source->reads()) {
         QByteArray piece(qsizetype(r.length), '\0');
         if (!descriptorio::readAt(temp, piece.data(), r.length, r.offset)
             || digestOf(piece.constData(), std::size_t(r.length)) != r.digest)
             return fail(kChangedMeanwhile);
     }
+    return true;
+}
 
+bool CompoundFileSession::writeStreams(Save& save)
+{
     // The new streams, over the copy.
+    const int temp = save.out.handle();
+    const QMap<int, QByteArray>& streams = save.streams;
     QString why;
-    auto model = cfb::CompoundFile::parseForWriting(sourceOver(temp, size, false), &why);
+    auto model = cfb::CompoundFile::parseForWriting(sourceOver(temp, save.size, false), &why);
     if (!model)
         return fail(kChangedMeanwhile);
     // How every other stream lies in the file, to be found the same after.
@@ -864,7 +857,7 @@ bool CompoundFileSession::saveStreams(const QMap<int, QByteArray>& streams, cons
         // Progress and a look at the lease between streams, so that a file
         // of long streams neither keeps the window unpainted nor a waiting
         // program waiting while they are walked.
-        if (i < file_->entries().size() && !step(walkOf(i)))
+        if (i < file_->entries().size() && !save.step(walkOf(save, i)))
             return fail(kOpenForWriting);
         // A stream that cannot be read whole (its chain broken or leaving
         // the file) could not be told unchanged afterwards: such a damaged
@@ -888,7 +881,7 @@ bool CompoundFileSession::saveStreams(const QMap<int, QByteArray>& streams, cons
         if (!calls_->writeAt(temp, std::int64_t(c.offset), c.bytes))
             return fail(errnoReason(Code::CannotWriteTemporary));
     }
-    if (model->size() != std::uint64_t(size) && ::ftruncate(temp, off_t(model->size())) != 0)
+    if (model->size() != std::uint64_t(save.size) && ::ftruncate(temp, off_t(model->size())) != 0)
         return fail(errnoReason(Code::CannotWriteTemporary));
     for (const cfb::CompoundFile::Change& c : changes) {
         if (calls_->readBack(temp, std::int64_t(c.offset), c.bytes.size()) != c.bytes)
@@ -897,51 +890,135 @@ bool CompoundFileSession::saveStreams(const QMap<int, QByteArray>& streams, cons
     // The model read the copy through a descriptor of its own, opened for
     // writing: while one stays open, no lease can be taken on the new file.
     model.reset();
-    const auto walked = [&](int i) { return i < file_->entries().size() ? step(walkOf(i)) : step(0); };
-    if (!verify(temp, streams, changes, layouts, check, walked))
-        return false;
-
-    const auto lastCheck = [&]() -> QString {
-        calls_->beforeLastLook();
-        // Another program may have saved the file while this one was being
-        // built: looked at once more before the replacement, which then
-        // checks the original it displaces.
-        struct stat last {};
-        if (leased && (wanted || !lease.intact()))
-            refused = kOpenForWriting;
-        else if (::stat(native.constData(), &last) != 0)
-            refused = errnoReason(Code::FileGone);
-        else if (!unchanged(last, opened_))
-            refused = kChangedMeanwhile;
-        // Without a lease its bytes too: a write in the same tick of the
-        // clock leaves its times as they were. Checked before the exchange
-        // as well as after, so that the new file seldom shows at the name
-        // only to be taken back.
-        else if (!leased && digestFile(fd_, size, step) != copied)
-            refused = kChangedMeanwhile;
-        else if (heldForWriting())
-            refused = kOpenForWriting;
-        return refusal::englishText(refused);
+    const auto walked = [&](int i) {
+        return i < file_->entries().size() ? save.step(walkOf(save, i)) : save.step(0);
     };
-    if (!out.commit(lastCheck))
-        return fail(refused.isEmpty() ? Reason(Code::CannotReplace, {refusal::text(out.errorString())}) : refused);
+    return verify(temp, streams, changes, layouts, save.check, walked);
+}
+
+QString CompoundFileSession::lastLook(Save& save)
+{
+    calls_->beforeLastLook();
+    // Another program may have saved the file while this one was being
+    // built: looked at once more before the replacement, which then checks
+    // the original it displaces.
+    struct stat last {};
+    if (save.leased && (save.wanted || !save.lease.intact()))
+        save.refused = kOpenForWriting;
+    else if (::stat(save.native.constData(), &last) != 0)
+        save.refused = errnoReason(Code::FileGone);
+    else if (!unchanged(last, opened_))
+        save.refused = kChangedMeanwhile;
+    // Without a lease its bytes too: a write in the same tick of the clock
+    // leaves its times as they were. Checked before the exchange as well as
+    // after, so that the new file seldom shows at the name only to be taken
+    // back.
+    else if (!save.leased && digestFile(fd_, save.size, save.step) != save.copied)
+        save.refused = kChangedMeanwhile;
+    else if (save.heldForWriting())
+        save.refused = kOpenForWriting;
+    return refusal::englishText(save.refused);
+}
+
+bool CompoundFileSession::exchange(Save& save, const QByteArray& from, const QByteArray& to)
+{
+    NewFileWatch fresh(from);
+    calls_->watchingNewFile(fresh.descriptor());
+    bool exchanged = false;
+    if (!calls_->replace(from, to, &exchanged))
+        return false;
+    if (!exchanged)
+        return true;
+    // `from` now names the original. Had another program written to it
+    // since it was copied, asked to (breaking the lease), or put another
+    // file at its name since the last look, it goes back.
+    if (displacedUnchanged(save, from)) {
+        ::unlink(from.constData());
+        // A program whose open of the original was under way at the
+        // exchange, and asked for writing only now, writes into a file
+        // without a name: said, as nothing can keep it now.
+        save.openedAtRemoval = save.leased && !save.lease.intact();
+        return true;
+    }
+    return putBack(save, from, to, fresh.writtenTo());
+}
+
+bool CompoundFileSession::displacedUnchanged(Save& save, const QByteArray& from)
+{
+    // Its size and modification time are looked at first: a change they
+    // show sends it back at once, so the new file stands at the name for as
+    // short a time as possible; without a lease its bytes are read only when
+    // they show none, and then its times once more.
+    struct stat displaced {};
+    struct stat held {};
+    const bool same = ::lstat(from.constData(), &displaced) == 0 && displaced.st_dev == opened_.st_dev
+                      && displaced.st_ino == opened_.st_ino && ::fstat(fd_, &held) == 0
+                      && held.st_size == opened_.st_size && held.st_mtim.tv_sec == opened_.st_mtim.tv_sec
+                      && held.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec;
+    if (save.leased) {
+        save.wanted = save.wanted || !save.lease.intact();
+        return same && !save.wanted;
+    }
+    if (!same || digestFile(fd_, save.size, save.step) != save.copied)
+        return false;
+    struct stat after {};
+    const bool keep = ::fstat(fd_, &after) == 0 && unchanged(after, held) && ::lstat(from.constData(), &displaced) == 0
+                      && displaced.st_dev == opened_.st_dev && displaced.st_ino == opened_.st_ino;
+    // A program that holds it open for writing would write into a file
+    // without a name once it goes.
+    save.heldElsewhere = keep && save.heldForWriting();
+    return keep && !save.heldElsewhere;
+}
+
+bool CompoundFileSession::putBack(Save& save, const QByteArray& from, const QByteArray& to, bool newWrittenTo)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0) {
+        // The new file stays in place; the other program's file is kept
+        // under the temporary name rather than lost.
+        save.refused = Reason(Code::ChangedWhileSaved, {refusal::text(nativepath::fromBytes(from))});
+        return true;
+    }
+    // The original is back at its name: a program waiting to write it goes
+    // on there.
+    save.lease.release();
+    save.refused = save.wanted || save.heldElsewhere ? kOpenForWriting : kChangedMeanwhile;
+    // What another program wrote into the new file while it stood at the
+    // name is kept beside the original, never removed with it.
+    if (newWrittenTo) {
+        const std::optional<QByteArray> kept = keepBeside(from, to);
+        save.refused = refusal::joined(
+            save.refused, Reason(Code::NewVersionKept, {refusal::text(nativepath::fromBytes(kept.value_or(from)))}));
+        if (!kept) {
+            save.newAtTemporaryName = true;
+            return true; // the temporary name stays
+        }
+    }
+    errno = EAGAIN;
+    return false;
+}
+
+bool CompoundFileSession::finishSave(Save& save, bool committed)
+{
+    if (!committed)
+        return fail(save.refused.isEmpty() ? Reason(Code::CannotReplace, {refusal::text(save.out.errorString())})
+                                           : save.refused);
     // Released before the descriptor it is taken on is closed.
-    lease.release();
-    if (newAtTemporaryName) {
+    save.lease.release();
+    if (save.newAtTemporaryName) {
         // The original went back, the new file kept under its temporary name.
-        const Reason keep = refused;
+        const Reason keep = save.refused;
         close();
         return fail(keep);
     }
     replaced_ = true;
-    report(work, work);
-    if (!refused.isEmpty()) {
+    report(save.work, save.work);
+    if (!save.refused.isEmpty()) {
         // Replaced, but another program's version could not be put back.
-        const Reason keep = refused;
+        const Reason keep = save.refused;
         close();
         return fail(keep);
     }
-    if (openedAtRemoval) {
+    if (save.openedAtRemoval) {
         close();
         return fail(Reason(Code::SavedButOpenedMeanwhile));
     }

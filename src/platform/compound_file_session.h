@@ -117,7 +117,27 @@ private:
     bool fail(refusal::Reason reason);
     refusal::Reason refusal(const struct stat& st) const;
     bool parse(std::shared_ptr<ByteSource> source);
+    // The save, step by step in the order they come: the original held
+    // (its lease taken, or the processes looked at where none is granted)
+    // and found as it was read; the work counted; the temporary file made
+    // beside it; the original copied there; the new streams written over the
+    // copy and checked; the last look at the original; the exchange of the
+    // two names, with the check of the original it displaced and its putting
+    // back when that fails; and what the save left to say, the new file then
+    // opened in its turn.
+    struct Save;
     bool saveStreams(const QMap<int, QByteArray>& streams, const ContentCheck& check);
+    bool holdOriginal(Save& save);
+    void countWork(Save& save);
+    std::int64_t walkOf(const Save& save, int i) const;
+    bool createTemporary(Save& save);
+    bool copyOriginal(Save& save);
+    bool writeStreams(Save& save);
+    QString lastLook(Save& save);
+    bool exchange(Save& save, const QByteArray& from, const QByteArray& to);
+    bool displacedUnchanged(Save& save, const QByteArray& from);
+    bool putBack(Save& save, const QByteArray& from, const QByteArray& to, bool newWrittenTo);
+    bool finishSave(Save& save, bool committed);
     void report(std::int64_t done, std::int64_t total);
     bool verify(int temp, const QMap<int, QByteArray>& streams, const std::vector<cfb::CompoundFile::Change>& changes,
                 const std::unordered_map<int, std::uint64_t>& layouts, const ContentCheck& check,

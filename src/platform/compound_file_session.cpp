@@ -5,6 +5,7 @@
 #include "platform/native_path.h"
 #include "platform/read_lease.h"
 #include "platform/replacing_file.h"
+#include "platform/save_records.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -456,55 +457,141 @@ std::optional<QByteArray> keepBeside(const QByteArray& from, const QByteArray& t
     return std::nullopt;
 }
 
-// Whether two files hold the same `size` bytes.
-bool sameBytes(int a, int b, std::int64_t size)
+// Whether the bytes of `left` from `from` to `to` are the document's: those
+// it has at the same places, and zeros past its end (a hole a save left in
+// its new version, which holds nothing).
+bool sameAsDocument(int left, int document, std::int64_t documentSize, std::int64_t from, std::int64_t to)
 {
     constexpr std::int64_t kBlock = std::int64_t(1) << 20;
-    std::vector<char> one(std::size_t(std::min(size, kBlock)));
+    std::vector<char> one(std::size_t(std::min(std::max<std::int64_t>(to - from, 0), kBlock)));
     std::vector<char> two(one.size());
-    for (std::int64_t at = 0; at < size; at += kBlock) {
-        const std::int64_t n = std::min(kBlock, size - at);
-        if (!descriptorio::readAt(a, one.data(), n, at) || !descriptorio::readAt(b, two.data(), n, at)
-            || std::memcmp(one.data(), two.data(), std::size_t(n)) != 0)
+    for (std::int64_t at = from; at < to; at += kBlock) {
+        const std::int64_t n = std::min(kBlock, to - at);
+        if (!descriptorio::readAt(left, one.data(), n, at))
+            return false;
+        const std::int64_t inDocument = std::clamp<std::int64_t>(documentSize - at, 0, n);
+        if (inDocument > 0
+            && (!descriptorio::readAt(document, two.data(), inDocument, at)
+                || std::memcmp(one.data(), two.data(), std::size_t(inDocument)) != 0))
+            return false;
+        if (std::any_of(one.begin() + inDocument, one.begin() + n, [](char c) { return c != 0; }))
             return false;
     }
     return true;
 }
 
-bool earlier(const struct statx_timestamp& a, const struct statx_timestamp& b)
+// The digest of `length` bytes at `offset` of a file, as digestOf gives it of
+// them in memory; nothing when they cannot be read.
+std::optional<std::uint64_t> digestRange(int fd, std::int64_t offset, std::int64_t length)
 {
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+    constexpr std::int64_t kBlock = std::int64_t(1) << 20;
+    std::vector<char> buffer(std::size_t(std::min(length, kBlock)));
+    ContentDigest d;
+    for (std::int64_t at = 0; at < length; at += kBlock) {
+        const std::int64_t n = std::min(kBlock, length - at);
+        if (!descriptorio::readAt(fd, buffer.data(), n, offset + at))
+            return std::nullopt;
+        d.add(buffer.data(), std::size_t(n));
+    }
+    return d.value();
 }
 
 // Whether the file `left`, which a save of the document `document` killed
 // while it ran left at its temporary name, holds nothing the document does
-// not, so that it can go:
-// - the same bytes as the document;
-// - the new version, unfinished or whole, before it took the document's
-//   place: made after the document, which nothing has renamed or changed
-//   since (the exchange, its putting back, or another program's write would
-//   have marked its change time);
-// - the original that the new version displaced, the document being that new
-//   version: older than it, and not written to since the new version was
-//   made (the save checked it unchanged up to the exchange; a write after
-//   would be later).
-// Told by the files' birth times; where the file system keeps none, only the
-// same bytes are taken for nothing new.
-bool holdsNothingNew(int left, int document)
+// not, so that it can go. Told from its bytes alone, never from its times
+// (which a copy, a restore or a save resets):
+// - every byte is the document's, at the same place (the same file, or a
+//   copy of it cut short);
+// - or, with the record the save kept of it (save_records.h), every byte is
+//   the document's or, within a place the save wrote, what the save put
+//   there: the new version, unfinished or whole, beside the original it was
+//   made from, or the original the new version displaced, beside it.
+// Another program's write anywhere, or a document changed since, keeps it.
+bool holdsNothingNew(int left, int document, const std::optional<saverecords::Record>& record)
 {
-    struct statx l {};
-    struct statx d {};
-    const unsigned wanted = STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
-    if (::statx(left, "", AT_EMPTY_PATH, wanted, &l) != 0 || ::statx(document, "", AT_EMPTY_PATH, wanted, &d) != 0)
+    struct stat l {};
+    struct stat d {};
+    if (::fstat(left, &l) != 0 || ::fstat(document, &d) != 0)
         return false;
-    if (l.stx_size == d.stx_size && sameBytes(left, document, std::int64_t(l.stx_size)))
-        return true;
-    if ((l.stx_mask & STATX_BTIME) == 0 || (d.stx_mask & STATX_BTIME) == 0)
+    const std::int64_t leftSize = std::int64_t(l.st_size);
+    const std::int64_t documentSize = std::int64_t(d.st_size);
+    if (leftSize > std::max(documentSize, record ? record->limit : 0))
         return false;
-    if (earlier(d.stx_btime, l.stx_btime))
-        return earlier(d.stx_ctime, l.stx_btime);
-    return earlier(l.stx_btime, d.stx_btime) && earlier(l.stx_mtime, d.stx_btime);
+    std::int64_t at = 0;
+    if (record) {
+        for (const saverecords::Piece& p : record->pieces) {
+            if (p.offset >= leftSize)
+                break;
+            if (!sameAsDocument(left, document, documentSize, at, p.offset))
+                return false;
+            const std::int64_t end = std::min(p.offset + p.length, leftSize);
+            const bool written = end == p.offset + p.length && digestRange(left, p.offset, p.length) == p.digest;
+            if (!written && !sameAsDocument(left, document, documentSize, p.offset, end))
+                return false;
+            at = end;
+        }
+    }
+    return sameAsDocument(left, document, documentSize, at, leftSize);
 }
+
+// The records (save_records.h) of what one save writes beside its document,
+// kept from just before it writes the new streams until it ends, when they
+// go: a save killed in between leaves them to the next one, which tells by
+// them what it left.
+class LeftoverRecords {
+public:
+    LeftoverRecords() = default;
+    ~LeftoverRecords()
+    {
+        for (const struct stat& st : kept_)
+            records_.remove(st);
+    }
+    LeftoverRecords(const LeftoverRecords&) = delete;
+    LeftoverRecords& operator=(const LeftoverRecords&) = delete;
+
+    // The record of a file left at a temporary name, when there is one.
+    std::optional<saverecords::Record> of(const struct stat& left) const { return records_.read(left); }
+    void forget(const struct stat& left) const { records_.remove(left); }
+
+    // Keeps, before `changes` are written over `temp` (the copy of the
+    // original `original`, `size` bytes, which becomes `newSize` bytes), what
+    // each file may hold where they differ: the new file what the save
+    // writes there, the original what it holds there (and past the new
+    // file's end, when it is the longer). Nothing is kept where a record
+    // cannot be written: what a killed save leaves then goes only when its
+    // bytes are the document's.
+    void keep(int temp, const struct stat& original, const std::vector<cfb::CompoundFile::Change>& changes,
+              std::int64_t size, std::int64_t newSize)
+    {
+        struct stat made {};
+        if (::fstat(temp, &made) != 0)
+            return;
+        saverecords::Record written{std::max(size, newSize), {}};
+        saverecords::Record displaced{size, {}};
+        const std::int64_t common = std::min(size, newSize);
+        for (const cfb::CompoundFile::Change& c : changes) {
+            const std::int64_t at = std::int64_t(c.offset);
+            written.pieces.push_back({at, c.bytes.size(), digestOf(c.bytes.constData(), std::size_t(c.bytes.size()))});
+            const std::int64_t n = std::min<std::int64_t>(c.before.size(), common - at);
+            if (n > 0)
+                displaced.pieces.push_back({at, n, digestOf(c.before.constData(), std::size_t(n))});
+        }
+        if (newSize < size) {
+            const std::optional<std::uint64_t> tail = digestRange(temp, newSize, size - newSize);
+            if (!tail)
+                return;
+            displaced.pieces.push_back({newSize, size - newSize, *tail});
+        }
+        if (records_.write(made, written))
+            kept_.push_back(made);
+        if (records_.write(original, displaced))
+            kept_.push_back(original);
+    }
+
+private:
+    saverecords::SaveRecords records_;
+    std::vector<struct stat> kept_;
+};
 
 CompoundFileSession::SaveCalls systemSaveCalls;
 
@@ -712,6 +799,9 @@ struct CompoundFileSession::Save {
     bool newAtTemporaryName = false; // the new file, written to meanwhile, kept under that name
     bool openedAtRemoval = false;    // an open for writing of the original came as it went
     bool heldElsewhere = false;      // without a lease: another process held the original open for writing
+    // What this save writes, recorded for the next one while it runs, and
+    // what earlier saves, killed, recorded of what they left.
+    LeftoverRecords records;
     // The new file: the temporary file beside the original, and its putting
     // in place. Last, so that it goes first.
     ReplacingFile out;
@@ -808,14 +898,20 @@ bool CompoundFileSession::createTemporary(Save& save)
     // when it holds nothing the document does not, else it is kept under a
     // name that says so.
     out.settleLeftoversWith([this, &save](int left, const QByteArray& name) {
-        if (holdsNothingNew(left, fd_)) {
+        struct stat st {};
+        if (::fstat(left, &st) != 0)
+            return;
+        if (holdsNothingNew(left, fd_, save.records.of(st))) {
             ::unlink(name.constData());
+            save.records.forget(st);
             return;
         }
         const std::optional<QByteArray> kept = keepBeside(name, save.native, kInterruptedSave);
-        if (kept)
-            leftoversKept_ = refusal::joined(
-                leftoversKept_, Reason(Code::InterruptedSaveKept, {refusal::text(nativepath::fromBytes(*kept))}));
+        if (!kept)
+            return;
+        save.records.forget(st);
+        leftoversKept_ = refusal::joined(
+            leftoversKept_, Reason(Code::InterruptedSaveKept, {refusal::text(nativepath::fromBytes(*kept))}));
     });
     out.renameWith([this, &save](const QByteArray& from, const QByteArray& to) { return exchange(save, from, to); });
     if (!out.open())
@@ -877,6 +973,8 @@ bool CompoundFileSession::writeStreams(Save& save)
             return fail(Reason(Code::CannotRewriteSet, {refusal::text(why)}));
     }
     const std::vector<cfb::CompoundFile::Change> changes = model->changes();
+    // From here on, the temporary file is no copy of the original.
+    save.records.keep(temp, opened_, changes, save.size, std::int64_t(model->size()));
     for (const cfb::CompoundFile::Change& c : changes) {
         if (!calls_->writeAt(temp, std::int64_t(c.offset), c.bytes))
             return fail(errnoReason(Code::CannotWriteTemporary));

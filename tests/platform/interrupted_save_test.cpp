@@ -11,6 +11,7 @@
 #include "platform/native_path.h"
 #include "test_support.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,5 +270,145 @@ TEST(InterruptedSave, TheNextSaveLeavesTheDocumentSoundAndNoHiddenFile)
         ASSERT_TRUE(reader.OpenFile(path, PC::OpenRead));
         ASSERT_NE(reader.ReadSummaryInfo() & PC::Sum_Info, 0u);
         EXPECT_EQ(reader.GetTitle(), std::optional<QString>(QStringLiteral("Next")));
+    }
+}
+
+namespace {
+
+// Another program's write into a file: `bytes` at `at`, or at its end.
+bool writeInto(const QByteArray& name, const QByteArray& bytes, std::optional<qint64> at = std::nullopt)
+{
+    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | (at ? 0 : O_APPEND));
+    if (fd < 0)
+        return false;
+    const ssize_t n = at ? ::pwrite(fd, bytes.constData(), std::size_t(bytes.size()), off_t(*at))
+                         : ::write(fd, bytes.constData(), std::size_t(bytes.size()));
+    ::close(fd);
+    return n == bytes.size();
+}
+
+// The name of the one ".NAME.vardolin-swap-" file in a folder, or nothing.
+std::optional<QByteArray> leftoverIn(const QByteArray& folder, const QByteArray& document)
+{
+    for (const QByteArray& n : testsupport::namesIn(folder)) {
+        if (n.startsWith('.' + document + ".vardolin-swap-"))
+            return folder + '/' + n;
+    }
+    return std::nullopt;
+}
+
+// Saves a new title into the document; the note of that save.
+std::optional<QString> saveTitle(const QString& path)
+{
+    CompoundPropertyComponent c;
+    if (!c.OpenFile(path, PC::OpenReadWrite) || (c.ReadSummaryInfo() & PC::Sum_Info) == 0
+        || !c.SetTitle(QStringLiteral("Next")) || !c.SaveSummaryInfo()) {
+        ADD_FAILURE() << c.lastError().toStdString();
+        return std::nullopt;
+    }
+    return refusal::englishText(c.lastSaveNote());
+}
+
+QString keptNote(const QByteArray& kept)
+{
+    return QStringLiteral("a file that an interrupted save left beside it, which may hold another program's "
+                          "changes, is kept as ")
+           + nativepath::fromBytes(kept);
+}
+
+} // namespace
+
+// What a killed save left and another program then wrote to is kept, with
+// that program's bytes, whatever the save had recorded of it: the record
+// lets only the save's own bytes pass.
+TEST(InterruptedSave, ALeftoverWrittenToSinceIsKeptWithItsBytes)
+{
+    const QByteArray fixture = testsupport::readFile(testsupport::fixturePath(QStringLiteral("ole/calc-short.xls")));
+    const auto file = cfb::CompoundFile::parse(fixture);
+    ASSERT_TRUE(file.has_value());
+    const auto pieces = file->streamPieces(file->findInRoot(QStringLiteral("Workbook")));
+    ASSERT_TRUE(pieces && !pieces->empty());
+    const qint64 inWorkbook = qint64(pieces->front().offset) + 8;
+    const struct {
+        const char* what;
+        Moment moment;
+        std::optional<qint64> at; // where the other program writes (nothing: at the end)
+    } cases[] = {
+        {"the unfinished new version, appended to", Moment::Writing, std::nullopt},
+        {"the whole new version, written into", Moment::AtTheExchange, inWorkbook},
+        {"the displaced original, written into", Moment::Exchanged, inWorkbook},
+        {"the displaced original, appended to", Moment::Exchanged, std::nullopt},
+        {"a copy of the document, appended to", Moment::Copied, std::nullopt},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        testsupport::ByteTree tree;
+        const QByteArray document = "caf\xe9.xls";
+        const QByteArray name = tree.root() + '/' + document;
+        ASSERT_TRUE(testsupport::writeBytePath(name, fixture));
+        ASSERT_TRUE(saveKilledAt(tree.path(document), k.moment, 0));
+        const std::optional<QByteArray> leftover = leftoverIn(tree.root(), document);
+        ASSERT_TRUE(leftover.has_value());
+        ASSERT_TRUE(writeInto(*leftover, "OTHER", k.at));
+        const std::optional<QByteArray> leftBytes = testsupport::readBytePath(*leftover);
+
+        const std::optional<QString> note = saveTitle(tree.path(document));
+        const QByteArray kept = "caf\xe9 (kept from an interrupted save).xls";
+        EXPECT_EQ(testsupport::namesIn(tree.root()), (QList<QByteArray>{kept, document}));
+        EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + kept), leftBytes);
+        EXPECT_EQ(note, keptNote(tree.root() + '/' + kept));
+    }
+}
+
+// A copy of the folder (cp -a, a restore) gives every file a new birth time
+// and inode and keeps the times of its last change: what a killed save left
+// there goes only when its bytes are the document's, and is kept, visibly,
+// when another program wrote to it. No hidden file of the program stays.
+TEST(InterruptedSave, InACopiedFolderALeftoverGoesOnlyOnItsBytes)
+{
+    const QByteArray fixture = testsupport::readFile(testsupport::fixturePath(QStringLiteral("ole/calc-short.xls")));
+    const struct {
+        const char* what;
+        Moment moment;
+        bool written; // another program appended to the leftover before the copy
+        bool kept;
+    } cases[] = {
+        {"the displaced original, appended to", Moment::Exchanged, true, true},
+        {"the whole new version, appended to", Moment::BeforeLastLook, true, true},
+        {"a copy of the document", Moment::Copied, false, false},
+        // Its record stays with the original folder's files.
+        {"the displaced original", Moment::Exchanged, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        testsupport::ByteTree tree;
+        const QByteArray document = "caf\xe9.xls";
+        ASSERT_TRUE(testsupport::writeBytePath(tree.root() + "/here/" + document, fixture));
+        ASSERT_TRUE(saveKilledAt(tree.path("here/" + document), k.moment, 0));
+        const std::optional<QByteArray> leftover = leftoverIn(tree.root() + "/here", document);
+        ASSERT_TRUE(leftover.has_value());
+        if (k.written) {
+            ASSERT_TRUE(writeInto(*leftover, "OTHER"));
+        }
+        const std::optional<QByteArray> leftBytes = testsupport::readBytePath(*leftover);
+
+        QProcess cp;
+        cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), tree.path("here"), tree.path("copy")});
+        ASSERT_TRUE(cp.waitForFinished(60000));
+        ASSERT_EQ(cp.exitCode(), 0) << cp.readAllStandardError().toStdString();
+
+        const std::optional<QString> note = saveTitle(tree.path("copy/" + document));
+        const QByteArray kept = "caf\xe9 (kept from an interrupted save).xls";
+        const QByteArray copy = tree.root() + "/copy";
+        if (k.kept) {
+            EXPECT_EQ(testsupport::namesIn(copy), (QList<QByteArray>{kept, document}));
+            EXPECT_EQ(testsupport::readBytePath(copy + '/' + kept), leftBytes);
+            EXPECT_EQ(note, keptNote(copy + '/' + kept));
+        } else {
+            EXPECT_EQ(testsupport::namesIn(copy), QList<QByteArray>{document});
+            EXPECT_EQ(note, QString());
+        }
+        // The original folder's leftover is its own next save's to settle.
+        EXPECT_EQ(testsupport::readBytePath(*leftover), leftBytes);
     }
 }

@@ -26,6 +26,7 @@ struct Piece {
     std::int64_t offset = 0;
     std::int64_t length = 0;
     std::uint64_t digest = 0;
+    bool operator==(const Piece&) const = default;
 };
 
 // Where the file may differ from its document: within `pieces` (in file

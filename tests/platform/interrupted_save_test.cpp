@@ -9,6 +9,7 @@
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
 #include "platform/native_path.h"
+#include "platform/save_records.h"
 #include "test_support.h"
 
 #include <QProcess>
@@ -184,6 +185,12 @@ std::optional<QByteArray> workbookOf(const QByteArray& bytes)
     return file->readStream(file->findInRoot(QStringLiteral("Workbook")));
 }
 
+// The records the saves keep of what they write (save_records.h), by name.
+QList<QByteArray> recordsLeft()
+{
+    return testsupport::namesIn(nativepath::toBytes(saverecords::SaveRecords().folder()));
+}
+
 } // namespace
 
 TEST(InterruptedSave, TheNextSaveLeavesTheDocumentSoundAndNoHiddenFile)
@@ -261,6 +268,9 @@ TEST(InterruptedSave, TheNextSaveLeavesTheDocumentSoundAndNoHiddenFile)
         } else {
             EXPECT_TRUE(note.isEmpty()) << note.toStdString();
         }
+
+        // Nor does a record of the saves stay.
+        EXPECT_EQ(recordsLeft(), QList<QByteArray>{});
 
         // The document is sound: its new title, and its other stream as it was.
         const std::optional<QByteArray> now = testsupport::readBytePath(name);
@@ -357,6 +367,7 @@ TEST(InterruptedSave, ALeftoverWrittenToSinceIsKeptWithItsBytes)
         EXPECT_EQ(testsupport::namesIn(tree.root()), (QList<QByteArray>{kept, document}));
         EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + kept), leftBytes);
         EXPECT_EQ(note, keptNote(tree.root() + '/' + kept));
+        EXPECT_EQ(recordsLeft(), QList<QByteArray>{});
     }
 }
 

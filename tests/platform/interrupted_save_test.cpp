@@ -1,10 +1,12 @@
 // A save killed while it runs (kill -9, a crash, a power cut) leaves its file
 // at the temporary name ".NAME.vardolin-swap-XXXXXX": the new version,
 // unfinished or whole, or, once the names were exchanged, the original. The
-// next save of the same document settles it: it goes when it holds nothing
-// the document does not, and is kept under a name a user sees when it may
-// hold another program's write, which that save then says, once. Reading
-// the folder or the document changes nothing there.
+// next save of the same document settles it: it goes when its bytes show it
+// holds nothing the document does not (the document's own bytes, or, by the
+// record the killed save kept of what it wrote, what that save put there or
+// found there), and is kept under a name a user sees otherwise, which that
+// save then says, once: never told by times, which a copy of the folder
+// resets. Reading the folder or the document changes nothing there.
 #include "ole_builder.h"
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
@@ -17,7 +19,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -25,7 +26,6 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -136,46 +136,6 @@ bool saveKilledAt(const QString& path, Moment moment, qint64 at)
     return there;
 }
 
-std::optional<struct statx> timesOf(const QByteArray& name)
-{
-    struct statx st {};
-    if (::statx(AT_FDCWD, name.constData(), 0, STATX_BTIME | STATX_CTIME | STATX_MTIME, &st) != 0)
-        return std::nullopt;
-    return st;
-}
-
-bool later(const struct statx_timestamp& a, const struct statx_timestamp& b)
-{
-    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
-}
-
-// Waits until a file made now in the folder of `name` is born after `name`
-// last changed, as it is of a document written some time before it is saved
-// (the file system's clock moves in ticks). False when the file system keeps
-// no birth times, or the clock never moves.
-bool clockPast(const QByteArray& name)
-{
-    const std::optional<struct statx> document = timesOf(name);
-    if (!document)
-        return false;
-    const QByteArray probe = name + ".probe";
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < limit) {
-        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-        const std::optional<struct statx> made = timesOf(probe);
-        ::unlink(probe.constData());
-        if (!made || (made->stx_mask & STATX_BTIME) == 0)
-            return false;
-        if (later(made->stx_btime, document->stx_ctime) && later(made->stx_btime, document->stx_mtime))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
 // The stream of the document that holds no property set, as it reads.
 std::optional<QByteArray> workbookOf(const QByteArray& bytes)
 {
@@ -222,8 +182,6 @@ TEST(InterruptedSave, TheNextSaveLeavesTheDocumentSoundAndNoHiddenFile)
         const QByteArray document = "caf\xe9.xls";
         const QByteArray name = tree.root() + '/' + document;
         ASSERT_TRUE(testsupport::writeBytePath(name, fixture));
-        if (!clockPast(name))
-            GTEST_SKIP() << "this file system keeps no birth times";
         const QString path = tree.path(document);
         ASSERT_TRUE(saveKilledAt(path, k.moment, at));
 

@@ -78,6 +78,45 @@ void removeOld(const QByteArray& folder)
 
 } // namespace
 
+QByteArray serialize(const Record& record)
+{
+    QByteArray bytes(kMagic, sizeof kMagic);
+    bytes.reserve(qsizetype(kHead + record.pieces.size() * kPieceBytes));
+    put(bytes, std::uint64_t(record.limit));
+    put(bytes, std::uint64_t(record.pieces.size()));
+    for (const Piece& p : record.pieces) {
+        put(bytes, std::uint64_t(p.offset));
+        put(bytes, std::uint64_t(p.length));
+        put(bytes, p.digest);
+    }
+    return bytes;
+}
+
+std::optional<Record> parse(QByteArrayView bytes)
+{
+    if (std::size_t(bytes.size()) < kHead || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return std::nullopt;
+    const std::uint64_t count = get(bytes.data() + 16);
+    if (count > kMaxPieces || std::uint64_t(bytes.size()) != kHead + count * kPieceBytes)
+        return std::nullopt;
+    Record record;
+    record.limit = std::int64_t(get(bytes.data() + 8));
+    if (record.limit < 0)
+        return std::nullopt;
+    record.pieces.reserve(std::size_t(count));
+    std::int64_t end = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const char* at = bytes.data() + kHead + i * kPieceBytes;
+        const Piece p{std::int64_t(get(at)), std::int64_t(get(at + 8)), get(at + 16)};
+        // In file order, not overlapping, within the limit.
+        if (p.offset < end || p.length <= 0 || p.length > record.limit || p.offset > record.limit - p.length)
+            return std::nullopt;
+        end = p.offset + p.length;
+        record.pieces.push_back(p);
+    }
+    return record;
+}
+
 SaveRecords::SaveRecords(QString folder) : folder_(std::move(folder))
 {
     if (folder_.isEmpty())
@@ -90,14 +129,7 @@ bool SaveRecords::write(const struct stat& file, const Record& record) const
     if (folder.isEmpty() || !makeFolder(folder))
         return false;
     removeOld(folder);
-    QByteArray bytes(kMagic, sizeof kMagic);
-    put(bytes, std::uint64_t(record.limit));
-    put(bytes, std::uint64_t(record.pieces.size()));
-    for (const Piece& p : record.pieces) {
-        put(bytes, std::uint64_t(p.offset));
-        put(bytes, std::uint64_t(p.length));
-        put(bytes, p.digest);
-    }
+    const QByteArray bytes = serialize(record);
     // Written whole under a name of its own, then renamed to its key: a
     // reader finds the whole record or none. Not flushed: one lost with a
     // power cut keeps a leftover, which is the safe side.
@@ -123,33 +155,12 @@ std::optional<Record> SaveRecords::read(const struct stat& file) const
         return std::nullopt;
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::uint64_t(st.st_size) < kHead)
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::uint64_t(st.st_size) > kHead + kMaxPieces * kPieceBytes)
         return std::nullopt;
-    char head[kHead];
-    if (!descriptorio::readAt(fd, head, std::int64_t(kHead), 0) || std::memcmp(head, kMagic, sizeof kMagic) != 0)
+    QByteArray bytes(qsizetype(st.st_size), '\0');
+    if (!descriptorio::readAt(fd, bytes.data(), bytes.size(), 0))
         return std::nullopt;
-    const std::uint64_t count = get(head + 16);
-    if (count > kMaxPieces || std::uint64_t(st.st_size) != kHead + count * kPieceBytes)
-        return std::nullopt;
-    Record record;
-    record.limit = std::int64_t(get(head + 8));
-    if (record.limit < 0)
-        return std::nullopt;
-    QByteArray pieces(qsizetype(count * kPieceBytes), '\0');
-    if (!descriptorio::readAt(fd, pieces.data(), pieces.size(), std::int64_t(kHead)))
-        return std::nullopt;
-    record.pieces.reserve(std::size_t(count));
-    std::int64_t end = 0;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const char* at = pieces.constData() + i * kPieceBytes;
-        Piece p{std::int64_t(get(at)), std::int64_t(get(at + 8)), get(at + 16)};
-        // In file order, not overlapping, within the limit.
-        if (p.offset < end || p.length <= 0 || p.length > record.limit || p.offset > record.limit - p.length)
-            return std::nullopt;
-        end = p.offset + p.length;
-        record.pieces.push_back(p);
-    }
-    return record;
+    return parse(bytes);
 }
 
 void SaveRecords::remove(const struct stat& file) const

@@ -12,6 +12,8 @@
 // no record: the leftover is then kept, never taken for nothing.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -35,6 +37,11 @@ struct Record {
     std::int64_t limit = 0;
     std::vector<Piece> pieces;
 };
+
+// A record as it is kept, and back: nothing when the bytes are not a whole
+// and sound record (its pieces in order, not overlapping, within its limit).
+QByteArray serialize(const Record& record);
+std::optional<Record> parse(QByteArrayView bytes);
 
 class SaveRecords {
 public:

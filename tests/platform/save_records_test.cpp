@@ -148,3 +148,32 @@ TEST(SaveRecords, AFolderThatCannotBeMadeKeepsNoRecord)
     EXPECT_FALSE(records.write(st, Record{10, {}}));
     EXPECT_FALSE(records.read(st).has_value());
 }
+
+// The seeds of the fuzz target, written by make_records.py in their folder,
+// read as the records they were made as, and kept as the same bytes.
+TEST(SaveRecords, TheFixturesReadAsTheyWereMade)
+{
+    const struct {
+        const char* file;
+        std::optional<Record> record;
+    } cases[] = {
+        {"new-version.rec",
+         Record{8704, {{0, 512, 0x0123456789ABCDEFull}, {1536, 512, 0xFEDCBA9876543210ull}, {8192, 512, 42}}}},
+        {"displaced-original.rec", Record{8192, {{0, 512, 7}, {1536, 512, 8}, {7680, 512, 9}}}},
+        {"no-pieces.rec", Record{4096, {}}},
+        {"overlapping.rec", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray bytes =
+            testsupport::readFile(testsupport::fixturePath(QStringLiteral("platform/save_records/") + c.file));
+        ASSERT_FALSE(bytes.isEmpty());
+        const std::optional<Record> read = saverecords::parse(bytes);
+        ASSERT_EQ(read.has_value(), c.record.has_value());
+        if (!read)
+            continue;
+        EXPECT_EQ(read->limit, c.record->limit);
+        EXPECT_EQ(read->pieces, c.record->pieces);
+        EXPECT_EQ(saverecords::serialize(*read), bytes);
+    }
+}

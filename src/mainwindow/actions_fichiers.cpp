@@ -117,7 +117,11 @@ QString NomRenomme(const QString& actuel, const QString& saisi)
 
 void mnuRenommer_Click(const ContexteActions& c)
 {
-    const int ligne = c.grille->Row();
+    mnuRenommer_Click(c, c.grille->Row());
+}
+
+void mnuRenommer_Click(const ContexteActions& c, int ligne)
+{
     if (ligne < 1 || ligne >= c.grille->Rows())
         return;
     const QString affiche = c.grille->TextMatrix(ligne, 0);

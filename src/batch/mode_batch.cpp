@@ -161,6 +161,14 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
     const QString boxTitle = env.TitreProgramme + QStringLiteral(" - ") + env.VersionProgramme;
     const QString logPath = joinPath(env.programFolder, logFileName());
 
+    // The settings folder, which holds the log: one that can be neither
+    // found nor made is said as such, with the system's reason.
+    if (const QString raison = programFolderFailure(env.programFolder); !raison.isEmpty()) {
+        env.report(boxTitle, QStringLiteral("No settings folder could be found or made:") + kCrLf + env.programFolder
+                                 + kCrLf + raison);
+        return 1;
+    }
+
     // The log and its opening lines.
     BatchLog log(logPath);
     if (!log.open()) {

@@ -300,6 +300,21 @@ TEST_F(BatchTest, UnwritableXmlOrLogIsAFailure)
     EXPECT_TRUE(reports_[0].contains("Unable to write the log file")) << reports_[0].toStdString();
 }
 
+// A settings folder that can be neither found nor made (a home folder that
+// is a file, or on a read-only system) is said as such, with the system's
+// reason, before anything is written.
+TEST_F(BatchTest, ASettingsFolderThatCannotBeMadeIsSaidWithTheReason)
+{
+    ASSERT_TRUE(writeFile(root_ + "/home", "a file"));
+    env_.programFolder = root_ + "/home/.config/vardolin";
+    EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml"), 1);
+    EXPECT_EQ(reports_, QStringList{env_.TitreProgramme + " - " + env_.VersionProgramme
+                                    + "|No settings folder could be found or made:\r\n" + env_.programFolder
+                                    + "\r\nNot a directory"});
+    EXPECT_TRUE(outFiles().isEmpty());
+    EXPECT_EQ(readFile(root_ + "/home"), "a file");
+}
+
 // The export writes through a symbolic link at its name, as the export
 // dialog does: the file the link leads to takes the document, the link stays.
 TEST_F(BatchTest, ExportWritesThroughALinkAtItsName)

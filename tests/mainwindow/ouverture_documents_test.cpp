@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -643,4 +644,41 @@ TEST_F(OuvertureDocuments, AMissingOpenerAndAnEditorThatNothingStartsAreToldAsSu
     for (int i = 0; i < 30; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(boites.textes, QStringList{QStringLiteral("No text editor could be started for this file:\r\n") + a});
+}
+
+// Open and Open with Notepad on several selected files that fail for one
+// cause say it once, naming the files.
+TEST_F(OuvertureDocuments, SeveralFilesThatFailForOneCauseAreToldOnce)
+{
+    demarrer();
+    ASSERT_EQ(f->gridFiles->Rows(), 4);
+    QStringList montres;
+    for (int r = 1; r < f->gridFiles->Rows(); ++r)
+        montres << dossier + u'/' + f->gridFiles->TextMatrix(r, 0);
+    const auto toutSelectionner = [&] {
+        cliquerLigne(1);
+        QTest::mouseClick(f->gridFiles->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(3));
+        ASSERT_EQ(f->gridFiles->selectedRows(), (QList<int>{1, 2, 3}));
+    };
+    // Lets the window go on a while: a second message would show meanwhile.
+    const auto laisserFaire = [] {
+        for (int i = 0; i < 30; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+
+    bureau.sansXdgOpen();
+    boites.textes.clear();
+    toutSelectionner();
+    outils(Qt::Key_O);
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    laisserFaire();
+    EXPECT_EQ(boites.textes, QStringList{TexteMain(124) + QStringLiteral("\r\n") + montres.join(QStringLiteral("\r\n"))});
+
+    // No editor, nor an opener to try last: one message for the three files.
+    boites.textes.clear();
+    toutSelectionner();
+    outils(Qt::Key_N);
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    laisserFaire();
+    EXPECT_EQ(boites.textes, QStringList{TexteMain(123) + QStringLiteral("\r\n") + montres.join(QStringLiteral("\r\n"))});
 }

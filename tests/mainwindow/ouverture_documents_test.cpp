@@ -682,3 +682,31 @@ TEST_F(OuvertureDocuments, SeveralFilesThatFailForOneCauseAreToldOnce)
     laisserFaire();
     EXPECT_EQ(boites.textes, QStringList{TexteMain(123) + QStringLiteral("\r\n") + montres.join(QStringLiteral("\r\n"))});
 }
+
+// The notice of a document that did not open stands along the window's
+// bottom edge: the grid ends above it, so that none of its rows lies under
+// it, and takes the room back once the notice is closed.
+TEST_F(OuvertureDocuments, TheGridMakesRoomForANoticeAndTakesItBack)
+{
+    demarrer();
+    const int hauteur = f->gridFiles->height();
+    const auto basGrille = [this] { return f->gridFiles->mapTo(f.get(), QPoint(0, f->gridFiles->height())).y(); };
+    bureau.xdgOpen(3);
+    boites.garderAvis = true;
+    doubleCliquerLigne(ligne(QStringLiteral("a.txt")));
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    QApplication::processEvents();
+    const QList<NoticeBar*> avis = f->findChildren<NoticeBar*>();
+    ASSERT_EQ(avis.size(), 1);
+    ASSERT_TRUE(avis.first()->isVisible());
+    EXPECT_LE(basGrille(), avis.first()->y());
+    EXPECT_LT(f->gridFiles->height(), hauteur);
+
+    QTest::mouseClick(avis.first()->closeButton(), Qt::LeftButton);
+    // Closed (its deletion waits for the event loop).
+    ASSERT_TRUE(attendre([&] {
+        const QList<NoticeBar*> restants = f->findChildren<NoticeBar*>();
+        return std::none_of(restants.begin(), restants.end(), [](NoticeBar* n) { return n->isVisible(); });
+    }));
+    EXPECT_EQ(f->gridFiles->height(), hauteur);
+}

@@ -99,12 +99,19 @@ protected:
         ASSERT_TRUE(testsupport::writeBytePath(r_ + "/d\xe9" "bin/caf\xe9.txt", "caf\xe9"));
         ASSERT_TRUE(testsupport::writeBytePath(r_ + "/d\xe9" "bin/plain.txt", "plain"));
         ASSERT_TRUE(testsupport::writeBytePath(r_ + "/sortie\xe9/.keep", ""));
+        // The stylesheet takes a part of it from beside it, in its folder.
         ASSERT_TRUE(testsupport::writeBytePath(r_ + "/mod\xe8les/noms\xe9.xsl",
                                                "<xsl:stylesheet version=\"1.0\" "
                                                "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                               "<xsl:include href=\"commun.xsl\"/>"
                                                "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
-                                               "<xsl:for-each select=\"//file\"><xsl:value-of select=\"name\"/>;"
+                                               "<xsl:for-each select=\"//file\"><xsl:call-template name=\"nom\"/>"
                                                "</xsl:for-each></xsl:template></xsl:stylesheet>"));
+        ASSERT_TRUE(testsupport::writeBytePath(r_ + "/mod\xe8les/commun.xsl",
+                                               "<xsl:stylesheet version=\"1.0\" "
+                                               "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                               "<xsl:template name=\"nom\"><xsl:value-of select=\"name\"/>;"
+                                               "</xsl:template></xsl:stylesheet>"));
         ASSERT_TRUE(testsupport::writeBytePath(r_ + "/prog/.keep", ""));
     }
 

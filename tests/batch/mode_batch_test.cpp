@@ -477,6 +477,11 @@ TEST_F(BatchBinaryTest, AProgramFolderNotUtf8IsThatFolderNotItsShownTwin)
     const QByteArray racine = QFile::encodeName(root_);
     const QByteArray latin = racine + "/h\xe9me";
     const QByteArray jumeau = racine + "/h\xef\xbf\xbdme";
+    // A name that is not UTF-8 is beyond the temporary folder's own clean-up.
+    struct Nettoyage {
+        QByteArray chemin;
+        ~Nettoyage() { testsupport::removeBytePath(chemin); }
+    } nettoyage{latin};
     ASSERT_TRUE(testsupport::writeBytePath(latin + "/ChoixConfiguration.ini", "[Configuration]\r\nNom=Latin\r\n"));
     ASSERT_TRUE(testsupport::writeBytePath(latin + "/Latin.ini", "[XML]\r\nIPTCMacXML=1\r\n"));
     ASSERT_TRUE(testsupport::writeBytePath(jumeau + "/ChoixConfiguration.ini", "[Configuration]\r\nNom=Twin\r\n"));

@@ -6,6 +6,7 @@
 #include "platform/console_interaction.h"
 #include "platform/display_start.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 #include "platform/shell.h"
 #include "platform/widgets/desktop_shell.h"
 #include "platform/widgets/widget_interaction.h"
@@ -17,10 +18,11 @@
 int main(int argc, char** argv)
 {
     // The arguments decide, before the toolkit starts, whether a window is
-    // shown at all (decoded as the toolkit decodes them).
+    // shown at all. Their bytes are the names of files, whatever the locale:
+    // a byte that is no UTF-8 stays that byte in the paths built from them.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << nativepath::fromBytes(QByteArray(argv[i]));
     const bool sansFenetre = batchModeRequested(arguments);
 
     // The batch mode shows no window: it runs on the offscreen platform,

@@ -53,7 +53,8 @@ public:
         return !failed_;
     }
 
-    void line(const QString& text) { raw((text + kCrLf).toUtf8()); }
+    // A name whose bytes are not UTF-8 is shown as its shown text.
+    void line(const QString& text) { raw((nativepath::shown(text) + kCrLf).toUtf8()); }
 
     // A message of the run: escaped, its line breaks shown as breaks.
     void message(const QString& text)
@@ -130,7 +131,7 @@ BatchEnvironment programEnvironment(const QString& configuration)
     env.now = [] { return QDateTime::currentDateTime(); };
     env.dateLongue = [](const QDate& date) { return DateLongue(date); };
     env.report = [](const QString& title, const QString& message) {
-        QString text = title + u'\n' + message;
+        QString text = nativepath::shown(title + u'\n' + message);
         text.replace(kCrLf, QStringLiteral("\n"));
         const QByteArray bytes = text.toLocal8Bit() + '\n';
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
@@ -159,6 +160,14 @@ int runBatch(const QString& commandLine, const BatchEnvironment& env)
 {
     const QString boxTitle = env.TitreProgramme + QStringLiteral(" - ") + env.VersionProgramme;
     const QString logPath = joinPath(env.programFolder, logFileName());
+
+    // The settings folder, which holds the log: one that can be neither
+    // found nor made is said as such, with the system's reason.
+    if (const QString raison = programFolderFailure(env.programFolder); !raison.isEmpty()) {
+        env.report(boxTitle, QStringLiteral("No settings folder could be found or made:") + kCrLf + env.programFolder
+                                 + kCrLf + raison);
+        return 1;
+    }
 
     // The log and its opening lines.
     BatchLog log(logPath);

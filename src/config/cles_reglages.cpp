@@ -225,12 +225,12 @@ OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierPro
     return o;
 }
 
-bool ecrireOptionsHTML(const OptionsHTML& o, const QString& fichierINI)
+bool ecrireOptionsHTML(const OptionsHTML& o, const QString& fichierINI, QString* raison)
 {
     QList<ini::Assignment> cles;
     for (const reglages::Cle<OptionsHTML>& cle : reglages::clesHTML())
         cles.append(reglages::assignations(cle, o));
-    return writeIniKeys(cles, fichierINI);
+    return writeIniKeys(cles, fichierINI, raison);
 }
 
 OptionsXML lireOptionsXML(const QString& fichierINI, const QString& dossierProgramme)

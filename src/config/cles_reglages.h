@@ -49,8 +49,9 @@ namespace reglages {
 // when empty or not an existing folder.
 OptionsHTML lireOptionsHTML(const QString& fichierINI, const QString& dossierProgramme);
 // The keys of section HTML, in their stored order (one write); false when
-// the file could not be written (it is then left as it was).
-bool ecrireOptionsHTML(const OptionsHTML& options, const QString& fichierINI);
+// the file could not be written (it is then left as it was), with the
+// system's reason in `raison` when given.
+bool ecrireOptionsHTML(const OptionsHTML& options, const QString& fichierINI, QString* raison = nullptr);
 
 // A long text stored as two keys: up to 254 characters whole in the first key and the
 // second key empty, else characters 1 to 254 and the rest. The value is one line that

@@ -3,6 +3,7 @@
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
+#include "platform/native_path.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -48,7 +49,10 @@ void prevoirAppel()
 
 QString TexteEcritureImpossible(const QString& fichier, const QString& raison)
 {
-    QString texte = TexteMain(101) + QStringLiteral("\r\n") + fichier;
+    // A failed write leaves the file as it was: one that is not there was
+    // never made, so it cannot be called unchanged.
+    const int numero = nativepath::nameTaken(fichier) ? 101 : 127;
+    QString texte = TexteMain(numero) + QStringLiteral("\r\n") + fichier;
     if (!raison.isEmpty())
         texte += QStringLiteral("\r\n") + raison;
     return texte;

@@ -4,7 +4,8 @@
 #include <QString>
 
 // A settings file could not be written: the file named, that nothing of it
-// changed, and the system's reason when one is known.
+// changed (or, when it is not there, that it could not be made), and the
+// system's reason when one is known.
 QString TexteEcritureImpossible(const QString& fichier, const QString& raison = QString());
 
 // The new configuration's file could not be made: the file named and the

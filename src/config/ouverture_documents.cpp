@@ -5,6 +5,9 @@
 #include "platform/interaction.h"
 #include "platform/native_path.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // The message for a file or address that did not open; `editeur` when a text
@@ -25,6 +28,48 @@ QString texteNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pou
     else
         texte = TexteMain(web ? 110 : 111);
     return texte + QStringLiteral("\r\n") + (web ? cheminOuAdresse : nativepath::shown(cheminOuAdresse));
+}
+
+// The message for several files that did not open for the same cause.
+QString texteNonOuverts(const QStringList& chemins, DesktopShell::Opening pourquoi, bool editeur)
+{
+    using Opening = DesktopShell::Opening;
+    if (chemins.size() == 1)
+        return texteNonOuvert(chemins.first(), pourquoi, editeur);
+    int numero = 126;
+    if (pourquoi == Opening::NotFound)
+        numero = 122;
+    else if (editeur || pourquoi == Opening::NoTextEditor)
+        numero = 123;
+    else if (pourquoi == Opening::NoOpener)
+        numero = 124;
+    else if (pourquoi == Opening::NoApplication)
+        numero = 125;
+    QStringList montres;
+    for (const QString& chemin : chemins)
+        montres << nativepath::shown(chemin);
+    return TexteMain(numero) + QStringLiteral("\r\n") + montres.join(QStringLiteral("\r\n"));
+}
+
+// Opens each file through `ouvrir`, then tells the failures, one box per cause.
+void ouvrirChacun(const QStringList& chemins, bool editeur,
+                  DesktopShell::Opening (DesktopShell::*ouvrir)(const QString&))
+{
+    QList<std::pair<DesktopShell::Opening, QStringList>> echecs;
+    for (const QString& chemin : chemins) {
+        const DesktopShell::Opening ouverture = (desktopShell().*ouvrir)(chemin);
+        if (ouverture == DesktopShell::Opening::Started)
+            continue;
+        auto cause = std::find_if(echecs.begin(), echecs.end(),
+                                  [ouverture](const auto& e) { return e.first == ouverture; });
+        if (cause == echecs.end())
+            echecs.append({ouverture, {chemin}});
+        else
+            cause->second << chemin;
+    }
+    for (const auto& [pourquoi, fichiers] : echecs)
+        interaction().inform(TitreMessages(), texteNonOuverts(fichiers, pourquoi, editeur),
+                             Interaction::Icon::Warning);
 }
 
 } // namespace
@@ -61,6 +106,16 @@ bool OuvrirDansEditeurTexte(const QString& chemin)
         return true;
     interaction().inform(TitreMessages(), texteNonOuvert(chemin, ouverture, true), Interaction::Icon::Warning);
     return false;
+}
+
+void OuvrirDocuments(const QStringList& chemins)
+{
+    ouvrirChacun(chemins, false, &DesktopShell::openDocument);
+}
+
+void OuvrirDocumentsDansEditeur(const QStringList& chemins)
+{
+    ouvrirChacun(chemins, true, &DesktopShell::openInTextEditor);
 }
 
 void AfficherProprietesFichier(const QString& chemin)

@@ -5,6 +5,7 @@
 #include "platform/shell.h"
 
 #include <QString>
+#include <QStringList>
 
 // Opens a local file or folder with its application, or an http/https address in the
 // browser (through desktopShell()); false when nothing was started. Every
@@ -18,6 +19,12 @@ bool OuvrirDocument(const QString& cheminOuAdresse);
 // Opens a file in a text editor (through desktopShell()); when none can be
 // started, or the file is gone, one message names it. False then.
 bool OuvrirDansEditeurTexte(const QString& chemin);
+
+// Open each file (as the two above), then tell what did not open with one
+// message per cause, naming its files: six files that no opener is installed
+// for are one message.
+void OuvrirDocuments(const QStringList& chemins);
+void OuvrirDocumentsDansEditeur(const QStringList& chemins);
 
 // The message that a file or address did not open after all, and why: it
 // cannot be found, no application takes it, or its application (the browser,

@@ -23,7 +23,7 @@ struct DescriptionTable {
 };
 
 inline constexpr std::array<DescriptionTable, 9> kTablesTextes = {{
-    {TableTextes::Main, 121, "[Main]"},
+    {TableTextes::Main, 127, "[Main]"},
     {TableTextes::Configuration, 12, "[Configuration]"},
     {TableTextes::Metadata, 125, "[Metadata]"},
     {TableTextes::Select, 20, "[Select]"},

@@ -115,6 +115,12 @@ constexpr TexteAnglais kTexteMain[] = {
     {119, "Several folders are shown under this name; open the one you mean from the folder list:"},
     {120, "folder too large to cache - it is read each time"},
     {121, "The new configuration's file could not be made:"},
+    {122, "These files cannot be found:"},
+    {123, "No text editor could be started for these files:"},
+    {124, "The desktop's opener (xdg-open) is not installed, so these files cannot be opened:"},
+    {125, "No application could open these files:"},
+    {126, "The application that opens these files could not be started:"},
+    {127, "The settings file could not be made:"},
 };
 
 constexpr TexteAnglais kTexteConfiguration[] = {
@@ -505,6 +511,24 @@ constexpr TexteAnglais kTexteXML[] = {
     {48, "The stylesheet asks for the result extension \"%1\", which is not one of: %2"},
     {49, "Nothing was written."},
 };
+
+// Every built-in text has its place in its table (loading writes it there).
+constexpr bool dansSaTable(std::span<const TexteAnglais> textes, TableTextes table)
+{
+    for (const TexteAnglais& t : textes)
+        if (t.index < 1 || t.index > descriptionTable(table).taille)
+            return false;
+    return true;
+}
+static_assert(dansSaTable(kTexteMain, TableTextes::Main));
+static_assert(dansSaTable(kTexteConfiguration, TableTextes::Configuration));
+static_assert(dansSaTable(kTexteMetadata, TableTextes::Metadata));
+static_assert(dansSaTable(kTexteSelect, TableTextes::Select));
+static_assert(dansSaTable(kTexteHTML, TableTextes::HTML));
+static_assert(dansSaTable(kTexteHypertext, TableTextes::Hypertext));
+static_assert(dansSaTable(kTexteModify, TableTextes::Modify));
+static_assert(dansSaTable(kTexteList, TableTextes::List));
+static_assert(dansSaTable(kTexteXML, TableTextes::XML));
 
 } // namespace
 

@@ -42,14 +42,18 @@ QString CheminLigne(const ContexteActions& c, int ligne, bool parNomCourt, bool 
 
 void mnuOuvrir_Click(const ContexteActions& c)
 {
+    QStringList chemins;
     for (int ligne : LignesSelectionnees(*c.grille))
-        OuvrirDocument(CheminLigne(c, ligne, false, true));
+        chemins << CheminLigne(c, ligne, false, true);
+    OuvrirDocuments(chemins);
 }
 
 void mnuOuvrirNotepad_Click(const ContexteActions& c)
 {
+    QStringList chemins;
     for (int ligne : LignesSelectionnees(*c.grille))
-        OuvrirDansEditeurTexte(CheminLigne(c, ligne, false, true));
+        chemins << CheminLigne(c, ligne, false, true);
+    OuvrirDocumentsDansEditeur(chemins);
 }
 
 void mnuProprietes_Click(const ContexteActions& c)
@@ -117,7 +121,11 @@ QString NomRenomme(const QString& actuel, const QString& saisi)
 
 void mnuRenommer_Click(const ContexteActions& c)
 {
-    const int ligne = c.grille->Row();
+    mnuRenommer_Click(c, c.grille->Row());
+}
+
+void mnuRenommer_Click(const ContexteActions& c, int ligne)
+{
     if (ligne < 1 || ligne >= c.grille->Rows())
         return;
     const QString affiche = c.grille->TextMatrix(ligne, 0);

@@ -31,7 +31,11 @@ void mnuOuvrir_Click(const ContexteActions& c);
 void mnuOuvrirNotepad_Click(const ContexteActions& c);
 void mnuProprietes_Click(const ContexteActions& c);
 void mnuSupprimer_Click(const ContexteActions& c);
+// Rename takes one file: that of the grid's current row (the Tools menu).
 void mnuRenommer_Click(const ContexteActions& c);
+// The file of row `ligne`, the one a popup menu names; nothing when `ligne`
+// is no data row.
+void mnuRenommer_Click(const ContexteActions& c, int ligne);
 
 // The new name of a file named `actuel` (bytes that are not UTF-8 kept as
 // escapes) when the user typed `saisi` over its shown text: the parts before

@@ -12,6 +12,7 @@
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "platform/widgets/vb_units.h"
+#include "platform/widgets/widget_interaction.h"
 #include "mainwindow/frm_about.h"
 #include "windowcontext/legende_fenetre.h"
 #include "batch/mode_batch.h"
@@ -454,10 +455,16 @@ void frmVardolinDocsOffice::remplirMenuLangue(const QStringList& langues)
     }
 }
 
+int frmVardolinDocsOffice::basLibreTwips() const
+{
+    // The notices along the window's bottom edge cover no row of the grid.
+    const int avis = zone_->mapFrom(this, QPoint(0, noticeBarsTop(*this))).y();
+    return twips(std::clamp(avis, 0, zone_->height()));
+}
+
 void frmVardolinDocsOffice::Form_Resize()
 {
     const int largeur = twips(zone_->width());
-    const int hauteur = twips(zone_->height());
     auto largeurEn = [this](QWidget* w, int t) {
         if (t > 0)
             w->resize(pixels(t), w->height());
@@ -465,7 +472,7 @@ void frmVardolinDocsOffice::Form_Resize()
     largeurEn(Chemins, largeur - twips(Chemins->x()));
     largeurEn(gridFiles, largeur - twips(gridFiles->x()));
     placerMAJAutomatique();
-    const int hautGrille = hauteur - twips(gridFiles->y());
+    const int hautGrille = basLibreTwips() - twips(gridFiles->y());
     if (hautGrille > 0)
         gridFiles->resize(gridFiles->width(), pixels(hautGrille));
     lblDossier->resize(Chemins->width(), lblDossier->height());
@@ -494,7 +501,7 @@ void frmVardolinDocsOffice::mnuFullGrid_Click()
     for (QWidget* w : controlesHaut_)
         w->setVisible(grilleSeule);
     gridFiles->move(gridFiles->x(), pixels(hautGrilleTwips_));
-    const int hauteur = twips(zone_->height()) - hautGrilleTwips_;
+    const int hauteur = basLibreTwips() - hautGrilleTwips_;
     if (hauteur > 0)
         gridFiles->resize(gridFiles->width(), pixels(hauteur));
 }
@@ -512,7 +519,12 @@ void frmVardolinDocsOffice::mnuAPropos_Click()
 
 bool frmVardolinDocsOffice::eventFilter(QObject* objet, QEvent* evenement)
 {
-    if (objet == zone_ && evenement->type() == QEvent::Resize) {
+    const QEvent::Type type = evenement->type();
+    if (objet == zone_ && type == QEvent::Resize) {
+        Form_Resize();
+    } else if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize)
+               && qobject_cast<NoticeBar*>(objet) && static_cast<QWidget*>(objet)->parentWidget() == this) {
+        // A notice came, went or moved: the grid ends above the notices.
         Form_Resize();
     } else if (evenement->type() == QEvent::KeyPress && objet->isWidgetType()
                && static_cast<QWidget*>(objet)->window() == this) {

@@ -130,6 +130,9 @@ private:
     QAction* action(QMenu* menu, const char* nom, const QKeySequence& raccourci = {});
     int pixels(int twips) const;
     int twips(int pixels) const;
+    // The bottom of the room the grid may take, in the client area, in twips:
+    // above the notices shown along the window's bottom edge.
+    int basLibreTwips() const;
 
     Sources sources_;
     // The report's wait state: how deep, and the controls it holds (through

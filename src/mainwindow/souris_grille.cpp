@@ -179,7 +179,8 @@ void gridFiles_MouseDown(ControlesFenetre& f, Qt::MouseButton bouton, Qt::Keyboa
     else if (choisie == f.mnuSupprimer)
         mnuSupprimer_Click(contexte);
     else if (choisie == f.mnuRenommer)
-        mnuRenommer_Click(contexte);
+        // Rename takes one file: the one the menu names, not the current row.
+        mnuRenommer_Click(contexte, ligne);
     // The file name and the values do nothing when chosen.
 }
 

@@ -13,10 +13,13 @@ QString namedDisplays();
 
 // While one lives, a fatal message of the toolkit (the one it gives when no
 // display can be opened) ends the program at once with status 1, after one
-// line on standard error that says the window cannot be shown and names the
-// displays; nothing the program keeps has been written by then. The toolkit's
-// other messages go where they went. One is built just before the application
-// object and goes once that object is built.
+// line on standard error that says the window cannot be shown and why: the
+// displays named, or the platform plugin that QT_QPA_PLATFORM asks for and
+// that is not installed;
+// nothing the program keeps has been written by then. The toolkit's other
+// messages are held: dropped with such an end (ours says it), told where they
+// would have gone once the toolkit has started. One is built just before the
+// application object and goes once that object is built.
 class NoDisplayExit {
 public:
     NoDisplayExit();

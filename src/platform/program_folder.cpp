@@ -7,10 +7,14 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #ifndef VARDOLIN_DATA_DIR
 #define VARDOLIN_DATA_DIR "/usr/local/share/vardolin"
@@ -34,15 +38,36 @@ QString cleanFolder(const QString& folder)
     return QDir::cleanPath(path);
 }
 
-// Makes a folder and the folders above it, by their bytes.
-void makeFolders(const QString& folder)
+// Makes a folder and the folders above it, by their bytes; the system's
+// error of the last folder that could not be made (0 when none failed).
+int makeFolders(const QString& folder)
 {
     const QByteArray path = nativepath::toBytes(folder);
+    int failure = 0;
     for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
-        ::mkdir((slash < 0 ? path : path.left(slash)).constData(), 0777);
+        if (::mkdir((slash < 0 ? path : path.left(slash)).constData(), 0777) != 0 && errno != EEXIST)
+            failure = errno;
         if (slash < 0)
             break;
     }
+    return failure;
+}
+
+// The user's home folder by its bytes: HOME, else the password database's
+// entry (a job started without HOME: cron, env -i); empty when neither
+// names one.
+QByteArray homeFolder()
+{
+    const QByteArray home = qgetenv("HOME");
+    if (!home.isEmpty())
+        return home;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+        && found->pw_dir != nullptr && found->pw_dir[0] == '/')
+        return QByteArray(found->pw_dir);
+    return {};
 }
 
 // The folder of the running executable, by its bytes; empty when it cannot
@@ -62,16 +87,19 @@ QString executableFolder()
     return cleanFolder(QCoreApplication::applicationDirPath());
 }
 
-// The per-user configuration folder. The desktop's folders come from
-// environment variables whose bytes need not be UTF-8: such a folder is
-// built from the bytes themselves.
+} // namespace
+
 QString userConfigFolder()
 {
+    // The desktop's folders come from environment variables whose bytes need
+    // not be UTF-8: such a folder is built from the bytes themselves.
     const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-    const QByteArray home = qgetenv("HOME");
+    const QByteArray home = homeFolder();
     const auto isText = [](const QByteArray& b) { return !nativepath::hasEscapedBytes(nativepath::fromBytes(b)); };
+    // Without HOME the toolkit would take the root for the home folder.
+    const bool sansHome = qEnvironmentVariableIsEmpty("HOME") && !xdg.startsWith('/');
     QString config;
-    if (QStandardPaths::isTestModeEnabled() || (isText(xdg) && isText(home))) {
+    if (!sansHome && (QStandardPaths::isTestModeEnabled() || (isText(xdg) && isText(home)))) {
         config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     } else {
         config = nativepath::fromBytes(xdg.startsWith('/') ? xdg : home + "/.config");
@@ -84,7 +112,17 @@ QString userConfigFolder()
     return cleanFolder(config);
 }
 
-} // namespace
+QString programFolderFailure(const QString& folder)
+{
+    if (nativepath::isDirectory(folder))
+        return {};
+    int failure = makeFolders(folder);
+    if (nativepath::isDirectory(folder))
+        return {};
+    if (failure == 0)
+        failure = ENOTDIR;
+    return QString::fromLocal8Bit(std::strerror(failure));
+}
 
 QString programFolder()
 {
@@ -98,7 +136,7 @@ QString programFolder()
     }
     if (QCoreApplication::instance()) {
         const QString exeFolder = executableFolder();
-        if (!exeFolder.isEmpty() && nativepath::exists(joinPath(exeFolder, QStringLiteral("ChoixConfiguration.ini")))
+        if ((!exeFolder.isEmpty() && nativepath::exists(joinPath(exeFolder, QStringLiteral("ChoixConfiguration.ini"))))
             || (nativepath::isDirectory(exeFolder) && ::access(nativepath::toBytes(exeFolder).constData(), W_OK) == 0))
             return exeFolder;
     }

@@ -10,6 +10,17 @@
 // created on first use. Always absolute, without a trailing "/" (except the root).
 QString programFolder();
 
+// Why a program folder cannot be used: empty when it is a folder (made now,
+// with the folders above it, when missing); otherwise the system's reason it
+// could not be made ("Read-only file system").
+QString programFolderFailure(const QString& folder);
+
+// The per-user configuration folder, the program folder's last choice:
+// under XDG_CONFIG_HOME, else under the home folder, which is HOME or, where
+// HOME is not set (a job started by cron, env -i), the user's entry in the
+// password database.
+QString userConfigFolder();
+
 // Folders searched for language files and the user's guide, first match wins:
 // the program folder's Language/, then the Language/ beside the executable,
 // then the installed data folder's Language/ (each once).

@@ -5,10 +5,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 SingleInstance::SingleInstance(const QString& programFolder)
-    : lock_(std::make_unique<QLockFile>(lockPath(programFolder)))
+    : folder_(programFolder)
+    , lock_(std::make_unique<QLockFile>(lockPath(programFolder)))
 {
     // A lock is stale only when its process is gone, never because it is old.
     lock_->setStaleLockTime(0);
@@ -23,6 +27,23 @@ bool SingleInstance::tryAcquire()
 {
     if (held_)
         return true;
+    const int fd = ::open(nativepath::toBytes(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        int locked;
+        do
+            locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (locked != 0 && errno == EINTR);
+        if (locked == 0) {
+            folderLock_ = fd;
+            held_ = true;
+            return true;
+        }
+        const bool taken = errno == EWOULDBLOCK;
+        ::close(fd);
+        if (taken)
+            return false;
+    }
+    // A folder that cannot be locked (or opened): the lock file.
     held_ = lock_->tryLock(0);
     return held_;
 }
@@ -34,10 +55,15 @@ bool SingleInstance::isHeld() const
 
 void SingleInstance::release()
 {
-    if (held_) {
+    if (!held_)
+        return;
+    if (folderLock_ >= 0) {
+        ::close(folderLock_); // drops the lock
+        folderLock_ = -1;
+    } else {
         lock_->unlock();
-        held_ = false;
     }
+    held_ = false;
 }
 
 QString SingleInstance::lockPath(const QString& programFolder)

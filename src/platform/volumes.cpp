@@ -41,26 +41,42 @@ static Volume fromStorage(const QStorageInfo& info)
     return v;
 }
 
-QList<Volume> SystemVolumes::mountedVolumes() const
+QList<Volume> drivesAmong(const QList<MountedVolume>& mounted, const Volume& root)
 {
     QList<Volume> result;
     QSet<QString> seen;
-    for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
-        if (!info.isValid() || !info.isReady())
-            continue;
-        const QString type = QString::fromUtf8(info.fileSystemType());
+    for (const MountedVolume& m : mounted) {
         // The root file system is always a drive, whatever it is (containers
         // run on overlay file systems).
-        if (info.rootPath() != u"/" && !isRealFileSystem(type))
+        if (m.volume.rootPath != u"/" && !isRealFileSystem(m.type))
             continue;
-        if (seen.contains(info.rootPath()))
+        if (seen.contains(m.volume.rootPath))
             continue;
-        seen.insert(info.rootPath());
-        result.append(fromStorage(info));
+        seen.insert(m.volume.rootPath);
+        result.append(m.volume);
+    }
+    if (!seen.contains(QStringLiteral("/"))) {
+        Volume racine = root;
+        racine.rootPath = QStringLiteral("/");
+        result.append(racine);
     }
     std::sort(result.begin(), result.end(),
               [](const Volume& a, const Volume& b) { return a.rootPath < b.rootPath; });
     return result;
+}
+
+QList<Volume> SystemVolumes::mountedVolumes() const
+{
+    QList<MountedVolume> mounted;
+    bool racine = false;
+    for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
+        if (!info.isValid() || !info.isReady())
+            continue;
+        mounted.append({fromStorage(info), QString::fromUtf8(info.fileSystemType())});
+        racine = racine || info.rootPath() == u"/";
+    }
+    // Only where the root is no mount point is the volume that holds it asked for.
+    return drivesAmong(mounted, racine ? Volume() : volumeOf(QStringLiteral("/")));
 }
 
 Volume SystemVolumes::volumeOf(const QString& path) const

@@ -22,6 +22,18 @@ QString shownFileSystemName(const QString& mountedType);
 // removable media, network shares), as opposed to a kernel pseudo file system.
 bool isRealFileSystem(const QString& mountedType);
 
+// A mounted volume with its file-system type as mounted.
+struct MountedVolume {
+    Volume volume;
+    QString type;
+};
+
+// The drives among the mounted volumes, ordered by mount point: the real file
+// systems once each, and the root file system whatever its type. The root is
+// a drive even where it is no mount point (a chroot): `root` then stands for
+// it, at "/".
+QList<Volume> drivesAmong(const QList<MountedVolume>& mounted, const Volume& root);
+
 // What the drive list and the scan ask of the system; tests give a fake.
 class VolumeSource {
 public:

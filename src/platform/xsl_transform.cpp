@@ -1,12 +1,10 @@
 #include "platform/xsl_transform.h"
 
 #include "platform/file_loader.h"
+#include "platform/native_path.h"
 #include "platform/replacing_file.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <libexslt/exslt.h>
@@ -20,6 +18,7 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -71,40 +70,42 @@ ErrorLog* errors()
 xmlExternalEntityLoader g_defaultEntityLoader = nullptr;
 
 // Local path of a URL or path the engine wants to read, when it names a
-// regular file inside the allowed folder; empty otherwise.
+// regular file inside the allowed folder; empty otherwise. Taken by its
+// bytes: a stylesheet in a folder whose name is not UTF-8 reads its parts
+// from that very folder.
 QString allowedLocalPath(const char* url)
 {
     if (url == nullptr || g_appel == nullptr || g_appel->allowedFolder.isEmpty() || g_appel->parsingTopFile)
         return {};
-    const QString text = QString::fromUtf8(url);
-    QString path;
-    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QUrl u(text);
+    const QByteArray text(url);
+    QByteArray bytes;
+    if (text.left(5).toLower() == "file:") {
+        const QUrl u = QUrl::fromEncoded(text);
         if (!u.isLocalFile() || !u.host().isEmpty())
             return {};
-        path = u.toLocalFile();
+        bytes = QByteArray::fromPercentEncoding(u.path(QUrl::FullyEncoded).toLatin1());
     } else {
-        const QUrl u(text);
+        const QUrl u(QString::fromUtf8(text));
         if (u.isValid() && !u.scheme().isEmpty())
             return {}; // http:, ftp: and every other scheme
-        path = text;
-        if (!QFileInfo::exists(path)) {
+        bytes = text;
+        if (!nativepath::exists(nativepath::fromBytes(bytes))) {
             // URIs built by the engine have their blanks and such escaped.
             char* unescaped = xmlURIUnescapeString(url, 0, nullptr);
             if (unescaped != nullptr) {
-                path = QString::fromUtf8(unescaped);
+                bytes = QByteArray(unescaped);
                 xmlFree(unescaped);
             }
         }
     }
-    if (path.isEmpty() || QDir::isRelativePath(path))
+    if (!bytes.startsWith('/'))
         return {};
-    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString canonical = nativepath::canonical(nativepath::fromBytes(bytes));
     if (canonical.isEmpty() || !canonical.startsWith(g_appel->allowedFolder + QLatin1Char('/')))
         return {};
     // Only regular files: opening a FIFO would wait for a writer.
     struct stat st {};
-    if (::stat(QFile::encodeName(canonical).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(nativepath::toBytes(canonical).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return canonical;
 }
@@ -129,7 +130,7 @@ xmlParserInputPtr guardedEntityLoader(const char* url, const char* id, xmlParser
         noteMessage(QStringLiteral("Access refused: %1").arg(QString::fromUtf8(url ? url : "")));
         return nullptr;
     }
-    return g_defaultEntityLoader(QFile::encodeName(path).constData(), id, ctxt);
+    return g_defaultEntityLoader(nativepath::toBytes(path).constData(), id, ctxt);
 }
 
 int checkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* value)
@@ -284,7 +285,7 @@ xmlDocPtr parseFile(const QString& path, int options, ErrorLog& log, ParseErrorI
         error.reason = QStringLiteral("Out of memory");
         return nullptr;
     }
-    const QByteArray url = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const QByteArray url = nativepath::toBytes(nativepath::absoluteClean(path));
     g_appel->parsingTopFile = true;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, loaded.bytes.constData(), int(loaded.bytes.size()),
                                       url.constData(), nullptr, options);
@@ -352,7 +353,9 @@ Outcome LibxsltTransformer::transform(const QString& xmlPath, const QString& xsl
     initialiseEngine();
     Outcome outcome;
     ErrorLog log;
-    const QString folder = QFileInfo(QFileInfo(xslPath).absolutePath()).canonicalFilePath();
+    // The stylesheet's own folder, by its bytes.
+    const QString absolute = nativepath::absoluteClean(xslPath);
+    const QString folder = nativepath::canonical(absolute.left(std::max<qsizetype>(1, absolute.lastIndexOf(u'/'))));
     EngineScope scope(folder.isEmpty() ? QStringLiteral("/nonexistent-folder") : folder, log);
     if (scope.prefs() == nullptr) {
         outcome.failedAt = Stage::Unavailable;

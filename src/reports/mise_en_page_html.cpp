@@ -63,11 +63,6 @@ QString texteAideHTML()
     return lignes.join(QStringLiteral("\r\n"));
 }
 
-QString messageEchecEcriture(const QString& fichier)
-{
-    return TexteHTML(69) + QStringLiteral("\r\n") + fichier;
-}
-
 int indexCheminDefini(const QList<Substitution>& paires, const QString& chemin, int sauf)
 {
     const QString cherche = vb::ucase(chemin);
@@ -94,14 +89,14 @@ QList<int> ordreColonnesValide(const QList<int>& ordre, int n)
     return ordre;
 }
 
-bool ecrireOrdreColonnes(const QList<int>& ordre, const QString& fichierINI)
+bool ecrireOrdreColonnes(const QList<int>& ordre, const QString& fichierINI, QString* raison)
 {
     const QString section = QStringLiteral("Columns");
     QList<ini::Assignment> cles;
     cles.append({section, QStringLiteral("NbColumns"), QString::number(ordre.size())});
     for (int i = 0; i < ordre.size(); ++i)
         cles.append({section, QString::number(i + 1), QString::number(ordre[i] + 1)});
-    return writeIniKeys(cles, fichierINI);
+    return writeIniKeys(cles, fichierINI, raison);
 }
 
 QStringList fichiersImages(const QString& dossier)

@@ -28,9 +28,6 @@ QString texteExemplePied();
 // The help message of the options dialog: the HTML tags and the placeholders.
 QString texteAideHTML();
 
-// The message given when a settings file could not be written.
-QString messageEchecEcriture(const QString& fichier);
-
 // ---- Path substitutions ----------------------------------------------------
 
 // The index of the first pair, other than `sauf`, whose path equals `chemin`
@@ -47,8 +44,9 @@ QList<int> ordreColonnesValide(const QList<int>& ordre, int n);
 
 // Writes [Columns]: NbColumns, then the keys "1" to "n" with the 1-based grid
 // column of each report position, in one write; false when the file could not
-// be written (it is then left as it was).
-bool ecrireOrdreColonnes(const QList<int>& ordre, const QString& fichierINI);
+// be written (it is then left as it was), with the system's reason in
+// `raison` when given.
+bool ecrireOrdreColonnes(const QList<int>& ordre, const QString& fichierINI, QString* raison = nullptr);
 
 // ---- Image browser ---------------------------------------------------------
 

@@ -156,8 +156,36 @@ TEST_F(AffichageDisparu, TheWindowSaysItCannotBeShownAndEndsWithStatusOne)
         EXPECT_EQ(fin.statut, 1) << fin.erreurs.constData();
         const QString attendu = QStringLiteral("vardolin: the window cannot be shown: no display could be opened (")
                                 + c.nommes.arg(x_) + QStringLiteral(")\n");
-        EXPECT_TRUE(QString::fromUtf8(fin.erreurs).endsWith(attendu)) << fin.erreurs.constData();
+        // That line alone: the toolkit's own lines before it are gone.
+        EXPECT_EQ(QString::fromUtf8(fin.erreurs), attendu);
         // It ended before it wrote anything.
+        EXPECT_TRUE(testsupport::filesUnder(programme).isEmpty())
+            << testsupport::filesUnder(programme).join(u' ').toStdString();
+    }
+}
+
+// A platform plugin asked for that is not installed is the cause told, in one
+// line that names the installed ones; not a display that cannot be opened.
+TEST_F(AffichageDisparu, TheWindowNamesAPlatformPluginThatIsNotInstalled)
+{
+    const Affichages cas[] = {
+        {"a wrong name, DISPLAY gone", true, false, "garbage"},
+        {"a wrong name, no display named", false, false, "garbage"},
+    };
+    int n = 0;
+    for (const Affichages& a : cas) {
+        SCOPED_TRACE(a.nom);
+        const QString programme = racine_.filePath(QStringLiteral("greffon%1").arg(++n));
+        const Fin fin = lancer(a, {}, programme);
+        EXPECT_TRUE(fin.normale) << "ended by a signal: " << fin.erreurs.constData();
+        EXPECT_EQ(fin.statut, 1) << fin.erreurs.constData();
+        const QString erreurs = QString::fromUtf8(fin.erreurs);
+        const QString debut = QStringLiteral("vardolin: the window cannot be shown: no platform plugin \"garbage\" is "
+                                             "installed (QT_QPA_PLATFORM \"garbage\"; installed: ");
+        EXPECT_TRUE(erreurs.startsWith(debut)) << fin.erreurs.constData();
+        EXPECT_TRUE(erreurs.endsWith(QStringLiteral(")\n"))) << fin.erreurs.constData();
+        EXPECT_EQ(erreurs.count(u'\n'), 1) << fin.erreurs.constData();
+        EXPECT_TRUE(erreurs.contains(QStringLiteral("offscreen"))) << fin.erreurs.constData();
         EXPECT_TRUE(testsupport::filesUnder(programme).isEmpty())
             << testsupport::filesUnder(programme).join(u' ').toStdString();
     }

@@ -316,6 +316,21 @@ TEST_F(BatchTest, UnwritableXmlOrLogIsAFailure)
     EXPECT_TRUE(reports_[0].contains("Unable to write the log file")) << reports_[0].toStdString();
 }
 
+// A settings folder that can be neither found nor made (a home folder that
+// is a file, or on a read-only system) is said as such, with the system's
+// reason, before anything is written.
+TEST_F(BatchTest, ASettingsFolderThatCannotBeMadeIsSaidWithTheReason)
+{
+    ASSERT_TRUE(writeFile(root_ + "/home", "a file"));
+    env_.programFolder = root_ + "/home/.config/vardolin";
+    EXPECT_EQ(run("-d %1/docs -x %1/out/a.xml"), 1);
+    EXPECT_EQ(reports_, QStringList{env_.TitreProgramme + " - " + env_.VersionProgramme
+                                    + "|No settings folder could be found or made:\r\n" + env_.programFolder
+                                    + "\r\nNot a directory"});
+    EXPECT_TRUE(outFiles().isEmpty());
+    EXPECT_EQ(readFile(root_ + "/home"), "a file");
+}
+
 // The export writes through a symbolic link at its name, as the export
 // dialog does: the file the link leads to takes the document, the link stays.
 TEST_F(BatchTest, ExportWritesThroughALinkAtItsName)
@@ -478,6 +493,11 @@ TEST_F(BatchBinaryTest, AProgramFolderNotUtf8IsThatFolderNotItsShownTwin)
     const QByteArray racine = QFile::encodeName(root_);
     const QByteArray latin = racine + "/h\xe9me";
     const QByteArray jumeau = racine + "/h\xef\xbf\xbdme";
+    // A name that is not UTF-8 is beyond the temporary folder's own clean-up.
+    struct Nettoyage {
+        QByteArray chemin;
+        ~Nettoyage() { testsupport::removeBytePath(chemin); }
+    } nettoyage{latin};
     ASSERT_TRUE(testsupport::writeBytePath(latin + "/ChoixConfiguration.ini", "[Configuration]\r\nNom=Latin\r\n"));
     ASSERT_TRUE(testsupport::writeBytePath(latin + "/Latin.ini", "[XML]\r\nIPTCMacXML=1\r\n"));
     ASSERT_TRUE(testsupport::writeBytePath(jumeau + "/ChoixConfiguration.ini", "[Configuration]\r\nNom=Twin\r\n"));

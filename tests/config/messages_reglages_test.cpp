@@ -27,8 +27,9 @@ TEST_F(MessagesReglages, EachFileIsToldOnceFromTheEventLoop)
     EXPECT_FALSE(direSiNonEcrit(false, QStringLiteral("/p/Vardolin.ini"), QStringLiteral("Read-only file system")));
     EXPECT_TRUE(boites.calls.isEmpty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(boites.messages(), QStringList{QStringLiteral("The settings could not be saved; the file is "
-                                                            "unchanged:\r\n/p/Vardolin.ini\r\nRead-only file system")});
+    // Neither file is there: it could not be made.
+    EXPECT_EQ(boites.messages(), QStringList{QStringLiteral("The settings file could not be made:\r\n"
+                                                            "/p/Vardolin.ini\r\nRead-only file system")});
     ASSERT_EQ(boites.calls.size(), 1);
     EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Warning);
 
@@ -40,7 +41,7 @@ TEST_F(MessagesReglages, EachFileIsToldOnceFromTheEventLoop)
     QCoreApplication::processEvents();
     EXPECT_EQ(boites.messages().size(), 2);
     EXPECT_EQ(boites.messages().value(1),
-              QStringLiteral("The settings could not be saved; the file is unchanged:\r\n/p/ChoixConfiguration.ini"));
+              QStringLiteral("The settings file could not be made:\r\n/p/ChoixConfiguration.ini"));
 
     // A new run tells them again.
     oublierReglagesNonEcrits();

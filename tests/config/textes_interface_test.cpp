@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(TextesInterface, TablesHaveTheirSizesAndBuiltInCounts)
 {
     struct Cas { TableTextes table; int taille; int textes; };
     const Cas cas[] = {
-        {TableTextes::Main, 121, 107},   {TableTextes::Configuration, 12, 11},
+        {TableTextes::Main, 127, 113},   {TableTextes::Configuration, 12, 11},
         {TableTextes::Metadata, 125, 124}, {TableTextes::Select, 20, 19},
         {TableTextes::HTML, 70, 68},     {TableTextes::Hypertext, 15, 14},
         {TableTextes::Modify, 110, 106},   {TableTextes::List, 30, 30},
@@ -293,7 +294,9 @@ TEST(FichierLangue, LineForAMessageNumberReplacesItWhereItIsShown)
     struct Anglais {
         ~Anglais() { TextesLangue().chargerAnglais(); }
     } retour;
-    const QString fichier = QStringLiteral("/tmp/r\u00e9glages.ini");
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(QStringLiteral("r\u00e9glages.ini"));
+    ASSERT_TRUE(testsupport::writeFile(fichier, "[Configuration]\r\n"));
     EXPECT_EQ(TexteEcritureImpossible(fichier, QStringLiteral("disk full")),
               QStringLiteral("The settings could not be saved; the file is unchanged:\r\n") + fichier +
                   QStringLiteral("\r\ndisk full"));
@@ -304,6 +307,22 @@ TEST(FichierLangue, LineForAMessageNumberReplacesItWhereItIsShown)
               QString::fromUtf8("R\u00e9glages non enregistr\u00e9s :\r\n") + fichier + QStringLiteral("\r\ndisk full"));
     // A name holding a placeholder is shown as it stands.
     EXPECT_EQ(TexteNomConfigurationRefuse(QStringLiteral("a%1b")), QString::fromUtf8("Nom refus\u00e9 :\r\na%1b"));
+}
+
+// A settings file that is not there (a fresh folder that refuses it) was
+// never made: it is not called unchanged.
+TEST(FichierLangue, ASettingsFileThatIsNotThereCouldNotBeMade)
+{
+    QTemporaryDir dossier;
+    const QString absent = dossier.filePath(QStringLiteral("Vardolin.ini"));
+    EXPECT_EQ(TexteEcritureImpossible(absent, QStringLiteral("Read-only file system")),
+              QStringLiteral("The settings file could not be made:\r\n") + absent
+                  + QStringLiteral("\r\nRead-only file system"));
+    // A folder at its name: what is there stays.
+    const QString dossierAuNom = dossier.filePath(QStringLiteral("Autre.ini"));
+    ASSERT_TRUE(QDir().mkpath(dossierAuNom));
+    EXPECT_EQ(TexteEcritureImpossible(dossierAuNom),
+              QStringLiteral("The settings could not be saved; the file is unchanged:\r\n") + dossierAuNom);
 }
 
 // Every refusal of the property component has an entry of its own, which

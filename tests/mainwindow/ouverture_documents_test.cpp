@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -643,4 +644,69 @@ TEST_F(OuvertureDocuments, AMissingOpenerAndAnEditorThatNothingStartsAreToldAsSu
     for (int i = 0; i < 30; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(boites.textes, QStringList{QStringLiteral("No text editor could be started for this file:\r\n") + a});
+}
+
+// Open and Open with Notepad on several selected files that fail for one
+// cause say it once, naming the files.
+TEST_F(OuvertureDocuments, SeveralFilesThatFailForOneCauseAreToldOnce)
+{
+    demarrer();
+    ASSERT_EQ(f->gridFiles->Rows(), 4);
+    QStringList montres;
+    for (int r = 1; r < f->gridFiles->Rows(); ++r)
+        montres << dossier + u'/' + f->gridFiles->TextMatrix(r, 0);
+    const auto toutSelectionner = [&] {
+        cliquerLigne(1);
+        QTest::mouseClick(f->gridFiles->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(3));
+        ASSERT_EQ(f->gridFiles->selectedRows(), (QList<int>{1, 2, 3}));
+    };
+    // Lets the window go on a while: a second message would show meanwhile.
+    const auto laisserFaire = [] {
+        for (int i = 0; i < 30; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+
+    bureau.sansXdgOpen();
+    boites.textes.clear();
+    toutSelectionner();
+    outils(Qt::Key_O);
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    laisserFaire();
+    EXPECT_EQ(boites.textes, QStringList{TexteMain(124) + QStringLiteral("\r\n") + montres.join(QStringLiteral("\r\n"))});
+
+    // No editor, nor an opener to try last: one message for the three files.
+    boites.textes.clear();
+    toutSelectionner();
+    outils(Qt::Key_N);
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    laisserFaire();
+    EXPECT_EQ(boites.textes, QStringList{TexteMain(123) + QStringLiteral("\r\n") + montres.join(QStringLiteral("\r\n"))});
+}
+
+// The notice of a document that did not open stands along the window's
+// bottom edge: the grid ends above it, so that none of its rows lies under
+// it, and takes the room back once the notice is closed.
+TEST_F(OuvertureDocuments, TheGridMakesRoomForANoticeAndTakesItBack)
+{
+    demarrer();
+    const int hauteur = f->gridFiles->height();
+    const auto basGrille = [this] { return f->gridFiles->mapTo(f.get(), QPoint(0, f->gridFiles->height())).y(); };
+    bureau.xdgOpen(3);
+    boites.garderAvis = true;
+    doubleCliquerLigne(ligne(QStringLiteral("a.txt")));
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    QApplication::processEvents();
+    const QList<NoticeBar*> avis = f->findChildren<NoticeBar*>();
+    ASSERT_EQ(avis.size(), 1);
+    ASSERT_TRUE(avis.first()->isVisible());
+    EXPECT_LE(basGrille(), avis.first()->y());
+    EXPECT_LT(f->gridFiles->height(), hauteur);
+
+    QTest::mouseClick(avis.first()->closeButton(), Qt::LeftButton);
+    // Closed (its deletion waits for the event loop).
+    ASSERT_TRUE(attendre([&] {
+        const QList<NoticeBar*> restants = f->findChildren<NoticeBar*>();
+        return std::none_of(restants.begin(), restants.end(), [](NoticeBar* n) { return n->isVisible(); });
+    }));
+    EXPECT_EQ(f->gridFiles->height(), hauteur);
 }

@@ -250,14 +250,17 @@ TEST(ParcoursFenetre, AFolderThatCannotBeRememberedIsSaidOnceAndStillListed)
     struct Cas {
         const char* fichier;
         QString raison;
+        const char* entete; // something stands at its name; none was ever made
     };
     // A folder where the configuration file should be; a file where its
     // folder should be.
     ASSERT_TRUE(testsupport::writeFile(banc.racine.filePath("plain"), "x"));
     const Cas cas[] = {
-        {"a", QStringLiteral("A folder has this name")},
-        {"plain/Vardolin.ini", QStringLiteral("Cannot create a file in the folder %1: %2")
-                                   .arg(banc.racine.filePath("plain"), QString::fromLocal8Bit(std::strerror(ENOTDIR)))},
+        {"a", QStringLiteral("A folder has this name"), "The settings could not be saved; the file is unchanged:"},
+        {"plain/Vardolin.ini",
+         QStringLiteral("Cannot create a file in the folder %1: %2")
+             .arg(banc.racine.filePath("plain"), QString::fromLocal8Bit(std::strerror(ENOTDIR))),
+         "The settings file could not be made:"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.fichier);
@@ -270,7 +273,7 @@ TEST(ParcoursFenetre, AFolderThatCannotBeRememberedIsSaidOnceAndStillListed)
         QCoreApplication::processEvents();
         ASSERT_EQ(banc.boites.messages().size(), 1);
         EXPECT_EQ(banc.boites.messages()[0],
-                  "The settings could not be saved; the file is unchanged:\r\n" + fichier + "\r\n" + c.raison);
+                  QLatin1String(c.entete) + "\r\n" + fichier + "\r\n" + c.raison);
         EXPECT_EQ(banc.boites.calls[0].icon, Interaction::Icon::Warning);
         banc.parcours->ouvrirDossier(banc.dossierA2);
         QCoreApplication::processEvents();

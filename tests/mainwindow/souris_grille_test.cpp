@@ -599,13 +599,16 @@ struct MenuDeLigne : ::testing::Test, EtatFenetreInitial {
     // The captions of the last popup menu shown, separators as "-".
     QStringList menuVu;
 
+    // The files of the folder, listed in this order.
+    QStringList noms{QStringLiteral("budget.xls"), QStringLiteral("notes.txt"), QStringLiteral("rapport.doc")};
+
     void SetUp() override
     {
-        for (const char* nom : {"budget.xls", "notes.txt", "rapport.doc"})
-            ASSERT_TRUE(testsupport::writeFile(dossier + u'/' + QLatin1String(nom), nom));
+        for (const QString& nom : noms)
+            ASSERT_TRUE(testsupport::writeFile(dossier + u'/' + nom, nom.toUtf8()));
         demarrerFenetre(f, dossier);
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(f->gridFiles->Rows(), 4);
+        ASSERT_EQ(f->gridFiles->Rows(), noms.size() + 1);
     }
     void TearDown() override { f.reset(); }
 
@@ -630,6 +633,12 @@ struct MenuDeLigne : ::testing::Test, EtatFenetreInitial {
     // is clicked (none: Escape closes the menu).
     void cliquerDroit(int r, const QString& item = QString())
     {
+        cliquerDroit(f->gridFiles->viewport(), centre(r), item);
+    }
+    // The same with a right click at `position` in `cible` (the grid's
+    // viewport or its header's).
+    void cliquerDroit(QWidget* cible, QPoint position, const QString& item)
+    {
         menuVu.clear();
         QTimer guet;
         guet.setInterval(10);
@@ -652,7 +661,7 @@ struct MenuDeLigne : ::testing::Test, EtatFenetreInitial {
             });
         });
         guet.start();
-        QTest::mouseClick(f->gridFiles->viewport(), Qt::RightButton, {}, centre(r));
+        QTest::mouseClick(cible, Qt::RightButton, {}, position);
         guet.stop();
     }
 };
@@ -710,3 +719,143 @@ TEST_F(MenuDeLigne, RightClickInsideASelectionOfSeveralRowsKeepsIt)
         EXPECT_TRUE(boites.boites.first().texte.contains(QLatin1String(nom))) << nom;
     EXPECT_TRUE(corbeille.noms().isEmpty());
 }
+
+namespace {
+
+// The same window over five files, file1.txt to file5.txt, listed in that
+// order.
+struct MenuDeCinqLignes : MenuDeLigne {
+    MenuDeCinqLignes()
+    {
+        noms.clear();
+        for (int i = 1; i <= 5; ++i)
+            noms << QStringLiteral("file%1.txt").arg(i);
+    }
+
+    QString chemin(int r) const { return joinPath(dossier, noms[r - 1]); }
+    QStringList chemins(const QList<int>& lignes) const
+    {
+        QStringList c;
+        for (int r : lignes)
+            c << chemin(r);
+        return c;
+    }
+    // A click on the first row given, then a Shift+click on each other one.
+    void selectionnerALaSouris(const QList<int>& lignes)
+    {
+        for (qsizetype i = 0; i < lignes.size(); ++i)
+            cliquer(lignes[i], i == 0 ? Qt::KeyboardModifiers() : Qt::ShiftModifier);
+    }
+    // A right click on row r, or on the heading row when r is 0.
+    void cliquerDroitSur(int r, const QString& item)
+    {
+        if (r > 0) {
+            cliquerDroit(r, item);
+            return;
+        }
+        QHeaderView* entete = f->gridFiles->horizontalHeader();
+        cliquerDroit(entete->viewport(), QPoint(entete->sectionViewportPosition(0) + 10, entete->height() / 2),
+                     item);
+    }
+};
+
+// Where the selection is and which row is right-clicked; the row whose file
+// the menu names, and the rows the selection's actions act on.
+struct CasMenu {
+    const char* nom;  // the test's name
+    const char* quoi;
+    QList<int> clics; // a click, then Shift+clicks
+    int droit;        // the row right-clicked, 0: the heading row
+    int nommee;
+    QList<int> selection;
+};
+
+const CasMenu kCasMenu[] = {
+    {"SingleRow", "a single row, its own menu", {3}, 3, 3, {3}},
+    {"InsideASelection", "inside a selection of five rows", {1, 5}, 3, 3, {1, 2, 3, 4, 5}},
+    {"OutsideASelection", "outside a selection of three rows", {1, 3}, 5, 5, {5}},
+    {"InsideAnUpwardSelection", "a selection made upwards, inside it", {5, 1}, 2, 2, {1, 2, 3, 4, 5}},
+    {"HeadingRow", "the heading row after a selection", {1, 5}, 0, 1, {1, 2, 3, 4, 5}},
+};
+
+std::string nomCasMenu(const ::testing::TestParamInfo<CasMenu>& cas)
+{
+    return cas.param.nom;
+}
+
+} // namespace
+
+// Each item of the popup menu, chosen with real presses in the real menu:
+// Open, Notepad, Properties and Delete act on the selected rows, Rename (which
+// takes one file) on the file the menu names, and the name line on nothing.
+TEST_F(MenuDeCinqLignes, EachPopupItemActsOnTheFilesItsMenuNames)
+{
+    for (const CasMenu& cas : kCasMenu) {
+        SCOPED_TRACE(cas.quoi);
+        const QString nom = noms[cas.nommee - 1];
+        // Open, Notepad and Properties.
+        for (int item : {24, 25, 26}) {
+            bureau.opened.clear();
+            bureau.edited.clear();
+            bureau.properties.clear();
+            selectionnerALaSouris(cas.clics);
+            cliquerDroitSur(cas.droit, TexteMain(item));
+            ASSERT_GE(menuVu.size(), 7) << "no popup menu";
+            EXPECT_EQ(menuVu[6], nom);
+            EXPECT_EQ(item == 24 ? bureau.opened : item == 25 ? bureau.edited : bureau.properties,
+                      chemins(cas.selection))
+                << TexteMain(item).toStdString();
+        }
+        // Delete asks about the selected files; No keeps them.
+        boites.boites.clear();
+        boites.repondre(QMessageBox::No);
+        selectionnerALaSouris(cas.clics);
+        cliquerDroitSur(cas.droit, TexteMain(27));
+        ASSERT_EQ(boites.boites.size(), 1);
+        QStringList montres;
+        for (const QString& c : chemins(cas.selection))
+            montres << nativepath::shown(c);
+        EXPECT_EQ(boites.boites.first().texte,
+                  montres.size() == 1 ? TexteMain(115).arg(montres.first())
+                                      : TexteMain(116).arg(montres.size()) + u'\n' + montres.join(u'\n'));
+        // The name line does nothing.
+        boites.boites.clear();
+        bureau.opened.clear();
+        selectionnerALaSouris(cas.clics);
+        cliquerDroitSur(cas.droit, nom);
+        EXPECT_TRUE(boites.boites.isEmpty());
+        EXPECT_TRUE(bureau.opened.isEmpty());
+        EXPECT_TRUE(corbeille.noms().isEmpty());
+    }
+}
+
+namespace {
+
+struct RenommerDepuisLeMenu : MenuDeCinqLignes, ::testing::WithParamInterface<CasMenu> {};
+
+} // namespace
+
+// The steps a new user took: file1 clicked, file5 Shift+clicked, file3
+// right-clicked, Rename chosen, a new name typed into the input box and OK
+// pressed: file3.txt is renamed, none of the others. The same from the menu of
+// a single row, of a row outside the selection and of the heading row.
+TEST_P(RenommerDepuisLeMenu, RenamesTheFileItsMenuNames)
+{
+    const CasMenu& cas = GetParam();
+    selectionnerALaSouris(cas.clics);
+    boites.saisir(QStringLiteral("renamed.txt"));
+    cliquerDroitSur(cas.droit, TexteMain(28));
+    ASSERT_GE(menuVu.size(), 7) << "no popup menu";
+    const QString nom = noms[cas.nommee - 1];
+    EXPECT_EQ(menuVu[6], nom);
+    ASSERT_EQ(boites.boites.size(), 1) << boites.textes().join(u'|').toStdString();
+    EXPECT_EQ(boites.boites.first().texte, TexteMain(88));
+    QStringList attendus = noms;
+    attendus.removeOne(nom);
+    attendus << QStringLiteral("renamed.txt");
+    EXPECT_EQ(testsupport::filesUnder(dossier), attendus);
+    EXPECT_EQ(testsupport::readBytePath(QFile::encodeName(joinPath(dossier, QStringLiteral("renamed.txt")))),
+              nom.toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, RenommerDepuisLeMenu, ::testing::ValuesIn(kCasMenu), nomCasMenu);

@@ -267,33 +267,57 @@ TEST_F(Corbeille, AFileOnAnotherVolumeGoesToThatVolumesTrash)
     if (::stat(donnees.root().constData(), &ici) != 0 || ::stat("/dev/shm", &shm) != 0 || ici.st_dev == shm.st_dev
         || ::access("/dev/shm", W_OK) != 0)
         GTEST_SKIP() << "no second writable volume at /dev/shm";
-    const QByteArray corbeille = "/dev/shm/.Trash-" + QByteArray::number(qulonglong(::getuid()));
-    const bool existait = ::access(corbeille.constData(), F_OK) == 0;
+    // The volume's top folder: /dev/shm, or the folder above it that it lies
+    // on (/dev); the file goes to that folder's trash, whichever of its two
+    // forms is there, and is removed from it, wherever it went.
+    QByteArray haut = "/dev/shm";
+    for (struct stat dessus {}; haut != "/";) {
+        const QByteArray parent = haut.left(std::max<qsizetype>(1, haut.lastIndexOf('/')));
+        if (::stat(parent.constData(), &dessus) != 0 || dessus.st_dev != shm.st_dev)
+            break;
+        haut = parent;
+    }
+    const QByteArray uid = QByteArray::number(qulonglong(::getuid()));
+    const QByteArray dossierHaut = haut == "/" ? QByteArray() : haut;
+    const QList<QByteArray> corbeilles{dossierHaut + "/.Trash/" + uid, dossierHaut + "/.Trash-" + uid};
+    QList<bool> existaient;
+    for (const QByteArray& c : corbeilles)
+        existaient << (::access(c.constData(), F_OK) == 0);
     QByteArray modele = "/dev/shm/vardolin-trash-XXXXXX";
     ASSERT_TRUE(::mkdtemp(modele.data()));
     const QByteArray nom = repete("\xe4\xb8\xad", 82);
     const QByteArray chemin = modele + '/' + nom;
     ASSERT_TRUE(testsupport::writeBytePath(chemin, "elsewhere"));
     const bool jete = jeter(chemin);
-    const QList<QByteArray> places = noms(corbeille + "/files");
+    const QByteArray relatif = modele.mid(dossierHaut.size() + 1);
     QByteArray info;
-    for (const QByteArray& p : places) {
-        const QByteArray i = testsupport::readBytePath(corbeille + "/info/" + p + ".trashinfo").value_or(QByteArray());
-        if (i.contains(modele.mid(9).toPercentEncoding("/"))) {
-            info = i;
-            EXPECT_EQ(testsupport::readBytePath(corbeille + "/files/" + p), QByteArray("elsewhere"));
-            testsupport::removeBytePath(corbeille + "/files/" + p);
-            testsupport::removeBytePath(corbeille + "/info/" + p + ".trashinfo");
+    for (qsizetype k = 0; k < corbeilles.size(); ++k) {
+        const QByteArray& corbeille = corbeilles[k];
+        for (const QByteArray& p : noms(corbeille + "/files")) {
+            const QByteArray i =
+                testsupport::readBytePath(corbeille + "/info/" + p + ".trashinfo").value_or(QByteArray());
+            if (i.contains(relatif.toPercentEncoding("/"))) {
+                info = i;
+                EXPECT_EQ(testsupport::readBytePath(corbeille + "/files/" + p), QByteArray("elsewhere"));
+                testsupport::removeBytePath(corbeille + "/files/" + p);
+                testsupport::removeBytePath(corbeille + "/info/" + p + ".trashinfo");
+            }
+        }
+        if (!existaient[k]) {
+            ::rmdir((corbeille + "/files").constData());
+            ::rmdir((corbeille + "/info").constData());
+            ::rmdir(corbeille.constData());
         }
     }
     testsupport::removeBytePath(modele);
-    if (!existait) {
-        ::rmdir((corbeille + "/files").constData());
-        ::rmdir((corbeille + "/info").constData());
-        ::rmdir(corbeille.constData());
-    }
+    // Nothing of the run is left in the volume's trash.
+    for (const QByteArray& c : corbeilles)
+        for (const QByteArray& p : noms(c + "/info"))
+            EXPECT_FALSE(testsupport::readBytePath(c + "/info/" + p).value_or(QByteArray()).contains(
+                relatif.toPercentEncoding("/")))
+                << c.constData() << "/info/" << p.constData();
     ASSERT_TRUE(jete);
     EXPECT_TRUE(noms(fichiers()).isEmpty());
-    EXPECT_TRUE(info.contains("\nPath=" + (modele.mid(9) + '/' + nom).toPercentEncoding("/") + "\n"))
+    EXPECT_TRUE(info.contains("\nPath=" + (relatif + '/' + nom).toPercentEncoding("/") + "\n"))
         << info.constData();
 }

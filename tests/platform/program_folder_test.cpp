@@ -7,7 +7,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <pwd.h>
+#include <unistd.h>
 
 TEST(ProgramFolder, EnvironmentNamesIt)
 {
@@ -105,4 +111,47 @@ TEST(ProgramFolder, AFolderNotUtf8IsTakenByItsBytes)
     EXPECT_EQ(testsupport::readBytePath(twin + "/choixconfiguration.INI"), QByteArray("twin"));
     // Two programs, one per folder.
     EXPECT_NE(SingleInstance::lockPath(folder), SingleInstance::lockPath(nativepath::fromBytes(twin)));
+}
+
+// Without HOME (a job started by cron, env -i), the per-user folder is under
+// the home folder the password database names, not under the root; with a
+// home folder that is a file, the folder cannot be made and the reason says
+// why.
+TEST(ProgramFolder, WithoutHomeThePasswordDatabaseNamesTheHomeFolder)
+{
+    struct Variable {
+        const char* nom;
+        QByteArray valeur;
+        bool posee;
+    };
+    QList<Variable> avant;
+    for (const char* nom : {"HOME", "XDG_CONFIG_HOME"})
+        avant.append({nom, qgetenv(nom), qEnvironmentVariableIsSet(nom)});
+    qunsetenv("HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString sansHome = userConfigFolder();
+    testsupport::ScopedProgramFolder dossier;
+    ASSERT_TRUE(testsupport::writeFile(dossier.file(QStringLiteral("plain")), "x"));
+    qputenv("HOME", QFile::encodeName(dossier.file(QStringLiteral("plain"))));
+    const QString sousUnFichier = userConfigFolder();
+    for (const Variable& v : avant) {
+        if (v.posee)
+            qputenv(v.nom, v.valeur);
+        else
+            qunsetenv(v.nom);
+    }
+
+    const struct passwd* entree = ::getpwuid(::getuid());
+    ASSERT_NE(entree, nullptr);
+    EXPECT_TRUE(sansHome.startsWith(QFile::decodeName(entree->pw_dir) + QStringLiteral("/.config/")))
+        << sansHome.toStdString();
+    EXPECT_FALSE(sansHome.startsWith(QStringLiteral("/.config"))) << sansHome.toStdString();
+
+    EXPECT_TRUE(sousUnFichier.startsWith(dossier.file(QStringLiteral("plain/")))) << sousUnFichier.toStdString();
+    EXPECT_EQ(programFolderFailure(sousUnFichier), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    EXPECT_EQ(testsupport::readFile(dossier.file(QStringLiteral("plain"))), "x");
+    // A folder that is there, or that can be made, has no failure.
+    EXPECT_EQ(programFolderFailure(dossier.path()), QString());
+    EXPECT_EQ(programFolderFailure(dossier.file(QStringLiteral("made/here"))), QString());
+    EXPECT_TRUE(QFileInfo(dossier.file(QStringLiteral("made/here"))).isDir());
 }

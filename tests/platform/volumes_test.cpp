@@ -8,6 +8,8 @@
 #include <sys/xattr.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(Volumes, NtfsDriversAllShowAsNtfs)
 {
     const struct {
@@ -27,6 +29,48 @@ TEST(Volumes, PseudoFileSystemsAreNoDrives)
         EXPECT_TRUE(volumes::isRealFileSystem(real)) << real;
     for (const char* pseudo : {"proc", "sysfs", "tmpfs", "devpts", "cgroup2", "mqueue", "squashfs", ""})
         EXPECT_FALSE(volumes::isRealFileSystem(pseudo)) << pseudo;
+}
+
+// The drives among what is mounted: the real file systems once each and the
+// root whatever its type; where the root is no mount point (a chroot), the
+// volume that holds it stands at "/".
+TEST(Volumes, TheRootIsADriveEvenWhereItIsNoMountPoint)
+{
+    using volumes::MountedVolume;
+    using volumes::Volume;
+    const Volume tient{QStringLiteral("/srv"), QStringLiteral("data"), QStringLiteral("ext4"), QStringLiteral("/dev/sdb1")};
+    const MountedVolume racine{{QStringLiteral("/"), {}, QStringLiteral("overlay"), QStringLiteral("overlay")},
+                               QStringLiteral("overlay")};
+    const MountedVolume cle{{QStringLiteral("/media/cle"), QStringLiteral("CLE"), QStringLiteral("vfat"), {}},
+                            QStringLiteral("vfat")};
+    const MountedVolume proc{{QStringLiteral("/proc"), {}, QStringLiteral("proc"), {}}, QStringLiteral("proc")};
+    const MountedVolume cleEncore{{QStringLiteral("/media/cle"), QStringLiteral("AUTRE"), QStringLiteral("vfat"), {}},
+                                  QStringLiteral("vfat")};
+    const struct {
+        const char* quoi;
+        QList<MountedVolume> montes;
+        QStringList racines;
+    } cas[] = {
+        {"the root mounted", {cle, proc, racine, cleEncore}, {"/", "/media/cle"}},
+        {"a chroot: the root no mount point", {cle, proc}, {"/", "/media/cle"}},
+        {"nothing mounted in sight", {}, {"/"}},
+    };
+    for (const auto& c : cas) {
+        const QList<Volume> lecteurs = volumes::drivesAmong(c.montes, tient);
+        QStringList racines;
+        for (const Volume& v : lecteurs)
+            racines << v.rootPath;
+        EXPECT_EQ(racines, c.racines) << c.quoi;
+        ASSERT_FALSE(lecteurs.isEmpty()) << c.quoi;
+        // The root: its own facts when mounted, else those of the volume that holds it.
+        const bool monte = std::any_of(c.montes.begin(), c.montes.end(),
+                                       [](const MountedVolume& m) { return m.volume.rootPath == u"/"; });
+        EXPECT_EQ(lecteurs.first().fileSystem, monte ? QStringLiteral("overlay") : QStringLiteral("ext4")) << c.quoi;
+        EXPECT_EQ(lecteurs.first().label, monte ? QString() : QStringLiteral("data")) << c.quoi;
+        if (racines.contains(QStringLiteral("/media/cle"))) {
+            EXPECT_EQ(lecteurs[1].label, QStringLiteral("CLE")) << c.quoi;
+        }
+    }
 }
 
 TEST(Volumes, TheRootIsADriveAndEveryFolderHasAVolume)

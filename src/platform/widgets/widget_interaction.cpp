@@ -122,6 +122,11 @@ Interaction::Answer WidgetInteraction::messageBoxWithDetails(const QString& titl
     }
 }
 
+namespace {
+// Between a notice and the window's edges, and between two notices.
+constexpr int kNoticeMargin = 6;
+} // namespace
+
 NoticeBar::NoticeBar(QWidget& window, const QString& title, const QString& text, const QIcon& icon)
     : QFrame(&window)
 {
@@ -173,7 +178,7 @@ bool NoticeBar::eventFilter(QObject* watched, QEvent* event)
 void NoticeBar::place()
 {
     QWidget* window = parentWidget();
-    const int margin = 6;
+    const int margin = kNoticeMargin;
     const int width = std::max(1, window->width() - 2 * margin);
     const int height = std::min(heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height(),
                                 std::max(1, window->height() / 2));
@@ -187,6 +192,17 @@ void NoticeBar::place()
             bottom = std::min(bottom, other->y() - margin);
     }
     setGeometry(margin, std::max(0, bottom - height), width, height);
+}
+
+int noticeBarsTop(const QWidget& window)
+{
+    int top = window.height();
+    for (QObject* child : window.children()) {
+        auto* notice = qobject_cast<NoticeBar*>(child);
+        if (notice && notice->isVisible())
+            top = std::min(top, notice->y() - kNoticeMargin);
+    }
+    return std::max(0, top);
 }
 
 void WidgetInteraction::notice(const QString& title, const QString& text, Icon icon)

@@ -48,6 +48,11 @@ private:
     QAbstractButton* close_ = nullptr;
 };
 
+// Where the notices shown along a window's bottom edge begin, in the window's
+// coordinates, their margin above them included; the window's height when it
+// shows none. A window that places its controls itself keeps them above it.
+int noticeBarsTop(const QWidget& window);
+
 class WidgetInteraction : public Interaction {
 public:
     Answer messageBox(const QString& title, const QString& text, Icon icon,

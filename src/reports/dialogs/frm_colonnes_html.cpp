@@ -1,5 +1,6 @@
 #include "reports/dialogs/frm_colonnes_html.h"
 
+#include "config/messages_reglages.h"
 #include "config/programme.h"
 #include "reports/dialogs/controles_dialogue.h"
 #include "config/textes_interface.h"
@@ -156,8 +157,9 @@ void frmColonnesHTML::cmdSupprimerOrdre_Click()
 void frmColonnesHTML::cmdOK_Click()
 {
     const QList<int> ordre = ordreListe();
-    if (!ecrireOrdreColonnes(ordre, fichierINI_)) {
-        interaction().inform(TitreMessages(), messageEchecEcriture(fichierINI_), Interaction::Icon::Warning);
+    QString raison;
+    if (!ecrireOrdreColonnes(ordre, fichierINI_, &raison)) {
+        direMessageReglages(TexteEcritureImpossible(fichierINI_, raison));
         return;
     }
     ordre_ = ordre;

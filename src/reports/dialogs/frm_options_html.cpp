@@ -3,6 +3,7 @@
 #include "config/configuration_files.h"
 #include "config/programme.h"
 #include "config/date_longue.h"
+#include "config/messages_reglages.h"
 #include "config/noms_acceptables.h"
 #include "config/textes_interface.h"
 #include "windowcontext/legende_fenetre.h"
@@ -480,9 +481,10 @@ void frmOptionsHTML::cmdOK_Click()
     o.TextePied = texteBoite(txtTextePied);
     o.ImagePied = txtImagePied->text();
 
-    if (!ecrireOptionsHTML(o, fichierINI_)) {
+    QString raison;
+    if (!ecrireOptionsHTML(o, fichierINI_, &raison)) {
         // Nothing changed, in the file or in memory; the dialog stays open.
-        interaction().inform(TitreMessages(), messageEchecEcriture(fichierINI_), Interaction::Icon::Warning);
+        direMessageReglages(TexteEcritureImpossible(fichierINI_, raison));
         return;
     }
     // In memory as the next loading will read it: a folder that does not exist

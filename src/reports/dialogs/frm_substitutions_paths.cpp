@@ -1,5 +1,6 @@
 #include "reports/dialogs/frm_substitutions_paths.h"
 
+#include "config/messages_reglages.h"
 #include "config/programme.h"
 #include "config/textes_interface.h"
 #include "platform/interaction.h"
@@ -298,8 +299,9 @@ void frmSubstitutionsPaths::cmdOK_Click()
 {
     const QList<Substitution> p = paires();
     // The file first: the lists change only once it is written.
-    if (!ecrireSubstitutions(fichier_, p)) {
-        interaction().inform(TitreMessages(), messageEchecEcriture(fichier_), Interaction::Icon::Warning);
+    QString raison;
+    if (!ecrireSubstitutions(fichier_, p, &raison)) {
+        direMessageReglages(TexteEcritureImpossible(fichier_, raison));
         return;
     }
     lstPaths_.Clear();

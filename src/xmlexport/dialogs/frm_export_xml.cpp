@@ -594,6 +594,9 @@ void frmExportXML::cmdOK_Click()
     o.OptAccentsMac = chkIPTCMac->isChecked();
     o.OptXMLXMP = chkXMP->isChecked();
     o.OptXMLVides = chkEmptyElements->isChecked();
+    // The options that could not be stored are said once the run is over (or
+    // refused), never from inside it, whose progress lets the event loop run.
+    const RetenueReglages apresLaConstruction;
     {
         QString raison;
         const bool ecrit = ecrireOptionsXMLConstruire(o, fichierINI(), &raison);

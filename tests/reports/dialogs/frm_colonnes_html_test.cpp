@@ -11,6 +11,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 class ColonnesTest : public ::testing::Test {
@@ -132,7 +135,11 @@ TEST_F(ColonnesTest, FailedWriteSaysSoAndKeepsTheOrder)
     fenetres::cliquer(d->cmdMonter);
     fenetres::cliquer(d->cmdOK);
     ASSERT_EQ(boites.messages().size(), 1);
-    EXPECT_TRUE(boites.messages().first().contains(ini));
+    // Said as every settings dialog says it: the file, and the system's reason.
+    EXPECT_EQ(boites.messages().first(),
+              QStringLiteral("The settings file could not be made:\r\n%1\r\nCannot create a file in the folder %2: %3")
+                  .arg(ini, home.file(QStringLiteral("gone")), QString::fromLocal8Bit(std::strerror(ENOENT))));
+    EXPECT_EQ(boites.callsOf(ScriptedInteraction::Kind::MessageBox).value(0).icon, Interaction::Icon::Warning);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(ordre, QList<int>({0, 1, 2, 3}));
 }

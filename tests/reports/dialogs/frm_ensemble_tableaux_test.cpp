@@ -263,7 +263,7 @@ TEST_F(Editeur, AFailedWriteKeepsTheEditorOpenWithTheEdits)
     EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Warning);
     // What failed, on which file, and why.
     EXPECT_EQ(boites.calls[0].text,
-              QStringLiteral("The settings could not be saved; the file is unchanged:\r\n%1\r\n"
+              QStringLiteral("The settings file could not be made:\r\n%1\r\n"
                              "Cannot create a file in the folder %2: %3")
                   .arg(home.file(QStringLiteral("plain/Vardolin.txt")), home.file(QStringLiteral("plain")),
                        QString::fromLocal8Bit(std::strerror(ENOTDIR))));

@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 class OptionsHTMLTest : public ::testing::Test {
@@ -273,7 +276,11 @@ TEST_F(OptionsHTMLTest, FailedWriteSaysSoAndKeepsTheDialogOpen)
     fenetres::cliquer(d->cmdCouleur);
     fenetres::cliquer(d->cmdOK);
     ASSERT_EQ(boites.messages().size(), 1);
-    EXPECT_TRUE(boites.messages().first().contains(ini));
+    // Said as every settings dialog says it: the file, and the system's reason.
+    EXPECT_EQ(boites.messages().first(),
+              QStringLiteral("The settings file could not be made:\r\n%1\r\nCannot create a file in the folder %2: %3")
+                  .arg(ini, home.file(QStringLiteral("gone")), QString::fromLocal8Bit(std::strerror(ENOENT))));
+    EXPECT_EQ(boites.callsOf(ScriptedInteraction::Kind::MessageBox).value(0).icon, Interaction::Icon::Warning);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(options.PrefixeTableau, QStringLiteral("Vardolin"));
     EXPECT_EQ(options.CouleurTitre, 65535);

@@ -11,6 +11,9 @@
 #include <QHeaderView>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 class SubstitutionsTest : public ::testing::Test {
@@ -250,7 +253,11 @@ TEST_F(SubstitutionsTest, FailedWriteSaysSoAndChangesNothing)
     fenetres::cliquer(d->cmdAjouter);
     fenetres::cliquer(d->cmdOK);
     ASSERT_EQ(boites.messages().size(), 1);
-    EXPECT_TRUE(boites.messages().first().contains(fichier));
+    // Said as every settings dialog says it: the file, and the system's reason.
+    EXPECT_EQ(boites.messages().first(),
+              QStringLiteral("The settings file could not be made:\r\n%1\r\nCannot create a file in the folder %2: %3")
+                  .arg(fichier, home.file(QStringLiteral("gone")), QString::fromLocal8Bit(std::strerror(ENOENT))));
+    EXPECT_EQ(boites.callsOf(ScriptedInteraction::Kind::MessageBox).value(0).icon, Interaction::Icon::Warning);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(lstPaths.items(), QStringList({"C:\\Docs", "/srv/b", "/srv/a"}));
 }

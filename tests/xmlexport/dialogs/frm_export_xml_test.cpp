@@ -308,12 +308,40 @@ TEST_F(ExportDialog, BuildThatCannotStoreItsOptionsSaysWhyAndStillExports)
     QTest::keyClick(f.get(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(interactions.messages(),
-              QStringList{QStringLiteral("The settings could not be saved; the file is unchanged:\r\n%1\r\n"
+              QStringList{QStringLiteral("The settings file could not be made:\r\n%1\r\n"
                                          "Cannot create a file in the folder %2: %3")
                               .arg(ini(), programme.file(QStringLiteral("plain")),
                                    QString::fromLocal8Bit(std::strerror(ENOTDIR)))});
     EXPECT_EQ(f->lblMessage->text(), QStringLiteral("Building XML export file complete"));
     EXPECT_EQ(readFile(repo + u'/' + f->lstXML->currentText()).count("<file>"), 12);
+}
+
+// That box opens once the run is over, not from inside it (the run's
+// progress lets the event loop run): the dialog is at rest when it shows.
+TEST_F(ExportDialog, TheBoxOfOptionsNotStoredWaitsForTheRunToEnd)
+{
+    ouvrir();
+    ASSERT_TRUE(writeFile(programme.file(QStringLiteral("plain")), "x"));
+    configuration.fichiers.FichierINI = programme.file(QStringLiteral("plain/Vardolin.ini"));
+    // Notes the Build button's caption as each box opens.
+    struct Temoin : ScriptedInteraction {
+        std::function<QString()> bouton;
+        QStringList vus;
+        Answer messageBox(const QString& titre, const QString& texte, Icon icone, Buttons boutons) override
+        {
+            vus << bouton();
+            return ScriptedInteraction::messageBox(titre, texte, icone, boutons);
+        }
+    } temoin;
+    temoin.bouton = [this] { return f->cmdOK->text(); };
+    ScopedInteraction installe{temoin};
+    f->cmdOK->setFocus();
+    QTest::keyClick(f.get(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(temoin.messages().size(), 1);
+    EXPECT_TRUE(temoin.messages().first().startsWith(QStringLiteral("The settings file could not be made:")));
+    EXPECT_EQ(temoin.vus, QStringList{QStringLiteral("Build XML")});
+    EXPECT_EQ(f->lblMessage->text(), QStringLiteral("Building XML export file complete"));
 }
 
 // The Build button stores each box under its key ("1" ticked, "0" clear), the

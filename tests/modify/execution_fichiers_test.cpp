@@ -6,6 +6,7 @@
 #include "config/textes_interface.h"
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
+#include "holding_process.h"
 #include "ole_builder.h"
 #include "other_program.h"
 #include "outside_readers.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -833,6 +835,59 @@ TEST(ExecutionFichiers, AnotherProgramsSaveJustBeforeTheReplacementIsKept)
                                                   : "the file was changed by another program since it was opened");
         EXPECT_EQ(testsupport::readFile(chemin), autre);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.doc"});
+    }
+}
+
+// Where no lease can be had, the run looks for the writers of its files once,
+// at its first save, and again only at a file another program opened since:
+// one that opens the next file for writing while the first is being saved
+// has that file refused, and its write, made after the run, lands in it.
+TEST(ExecutionFichiers, WithoutALeaseTheRunLooksForWritersOnceAndSeesOneOpeningAfter)
+{
+    const PreparationDemande p = preparerDemande({SaisieResume{ProprieteResume::Titre, "Mine", "", ""}}, {});
+    for (const bool ecrivain : {false, true}) {
+        SCOPED_TRACE(ecrivain ? "a writer opens b.doc during the save of a.doc" : "no writer");
+        QTemporaryDir dir;
+        const QByteArray dossier = QFile::encodeName(dir.path());
+        if (!holding::censusMarks(dossier))
+            GTEST_SKIP() << "no marks on files here: each save looks for itself";
+        QList<CibleModification> cibles;
+        for (const char* nom : {"a.doc", "b.doc", "c.doc"})
+            cibles << CibleModification{int(cibles.size()), nom, copie(dir, nom)};
+        const QByteArray avant = testsupport::readFile(cibles[1].chemin);
+        holding::HoldingProcess autre;
+        struct SansBail final : CompoundPropertyComponent::SaveCalls {
+            std::function<void()> faire;
+            ReadLease::Outcome takeLease(ReadLease&, int) override { return ReadLease::Outcome::Unavailable; }
+            void beforeLastLook() override
+            {
+                if (faire)
+                    std::exchange(faire, {})();
+            }
+        } appels;
+        bool ouvert = false;
+        if (ecrivain)
+            appels.faire = [&] { ouvert = autre.open(dossier, "b.doc") == holding::HoldingProcess::Opened::Yes; };
+        CompoundPropertyComponent composant;
+        composant.setSaveCalls(&appels);
+        const std::uint64_t regards = readlease::fullLooks();
+        const RapportModification r = executerModification(composant, p.demande, cibles, true);
+        const std::uint64_t faits = readlease::fullLooks() - regards;
+        EXPECT_EQ(ouvert, ecrivain);
+        if (!ecrivain) {
+            EXPECT_EQ(r.enregistres, 3);
+            EXPECT_EQ(faits, 1u) << "one look for the whole run";
+            continue;
+        }
+        EXPECT_EQ(r.enregistres, 2);
+        ASSERT_EQ(r.nonEnregistres.size(), 1);
+        EXPECT_EQ(r.nonEnregistres[0].entree, "b.doc");
+        EXPECT_EQ(r.nonEnregistres[0].raison, "the file is open for writing in another program");
+        EXPECT_EQ(faits, 2u) << "the run's look, and b.doc's again";
+        EXPECT_EQ(testsupport::readFile(cibles[1].chemin), avant);
+        ASSERT_TRUE(autre.write());
+        EXPECT_EQ(testsupport::readFile(cibles[1].chemin), avant + "LATE") << "the other program's write is lost";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.doc", "b.doc", "c.doc"}));
     }
 }
 

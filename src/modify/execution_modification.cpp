@@ -314,6 +314,10 @@ RapportModification executerModification(PropertyComponent& c, const DemandeModi
     const std::uint32_t drapeaux =
         PropertyComponent::OpenReadWrite | (estNTFS ? 0u : PropertyComponent::STGM_TRANSACTED);
     constexpr std::uint32_t ensembles = PropertyComponent::Sum_Info | PropertyComponent::Doc_Info;
+    QStringList chemins;
+    for (const CibleModification& cible : cibles)
+        chemins << cible.chemin;
+    c.beginRun(chemins);
     for (const CibleModification& cible : cibles) {
         c.ReleaseFile();
         std::uint32_t bits = 0;
@@ -367,6 +371,7 @@ RapportModification executerModification(PropertyComponent& c, const DemandeModi
         if (progression)
             progression(cible.position);
     }
+    c.endRun();
     return rapport;
 }
 

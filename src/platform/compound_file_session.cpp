@@ -839,7 +839,7 @@ bool CompoundFileSession::holdOriginal(Save& save)
     // processes this one may see: here, and again just before the original
     // goes.
     if (!save.leased)
-        save.writers.emplace(fd_);
+        save.writers.emplace(fd_, census_.get());
     if (save.heldForWriting())
         return fail(kOpenForWriting);
 

@@ -111,6 +111,9 @@ public:
     // Makes the saves go through `calls` (not owned; nullptr: the system's).
     void setSaveCalls(SaveCalls* calls);
     void setProgress(Progress progress) { progress_ = std::move(progress); }
+    // The looks for writers of the run the saves belong to (none: each save
+    // looks for itself).
+    void setWriterCensus(std::shared_ptr<readlease::WriterCensus> census) { census_ = std::move(census); }
 
 private:
     struct Noted;
@@ -145,6 +148,7 @@ private:
 
     SaveCalls* calls_;
     Progress progress_;
+    std::shared_ptr<readlease::WriterCensus> census_;
     refusal::Reason reason_;
     bool notCompound_ = false;
     bool replaced_ = false;

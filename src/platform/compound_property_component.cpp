@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -685,6 +687,22 @@ void CompoundPropertyComponent::setSaveCalls(SaveCalls* calls)
 void CompoundPropertyComponent::setSaveProgress(SaveProgress progress)
 {
     d->session.setProgress(std::move(progress));
+}
+
+void CompoundPropertyComponent::beginRun(const QStringList& paths)
+{
+    // Where no lease can be had, the run's files are looked for among the
+    // processes once for the run rather than once a save.
+    std::vector<std::string> names;
+    names.reserve(std::size_t(paths.size()));
+    for (const QString& path : paths)
+        names.push_back(nativepath::toBytes(path).toStdString());
+    d->session.setWriterCensus(std::make_shared<readlease::WriterCensus>(std::move(names)));
+}
+
+void CompoundPropertyComponent::endRun()
+{
+    d->session.setWriterCensus(nullptr);
 }
 
 bool CompoundPropertyComponent::SaveSummaryInfo()

@@ -78,6 +78,8 @@ public:
     refusal::Reason lastSaveNote() const override;
 
     void setSaveProgress(SaveProgress progress) override;
+    void beginRun(const QStringList& paths) override;
+    void endRun() override;
 
     // Makes the saves go through `calls` (not owned; nullptr: the system's).
     void setSaveCalls(SaveCalls* calls);

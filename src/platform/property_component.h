@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -213,6 +214,13 @@ public:
     // keep its window answering. Nothing by default.
     using SaveProgress = std::function<void(std::int64_t done, std::int64_t total)>;
     virtual void setSaveProgress(SaveProgress progress) { (void)progress; }
+
+    // A run is about to open the files `paths` for writing and save them, one
+    // after another: the component may prepare for them all at once (the
+    // compound component looks for their writers once for the run), until
+    // endRun(). Nothing by default.
+    virtual void beginRun(const QStringList& paths) { (void)paths; }
+    virtual void endRun() {}
 };
 
 // A new instance of the component over compound files (the real one). The

@@ -1,14 +1,18 @@
 #include "platform/read_lease.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/fanotify.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -149,16 +153,22 @@ bool openedForWriting(int proc, const char* pid, const char* fd)
     return (value & O_PATH) == 0 && (mode == O_WRONLY || mode == O_RDWR);
 }
 
-} // namespace
+std::atomic<std::uint64_t> looks{0};
 
-bool openForWritingElsewhere(dev_t device, ino_t inode)
+// Looks through every descriptor of every process this one may see (itself
+// left out): `wanted(device, inode)` tells whether a file is looked for, and
+// `found(device, inode)` is told of each such file held open for writing,
+// and ends the look by giving false.
+template <class Wanted, class Found>
+void lookThrough(Wanted wanted, Found found)
 {
+    ++looks;
     const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (proc < 0)
-        return false;
+        return;
     char self[32];
     std::snprintf(self, sizeof self, "%ld", long(::getpid()));
-    bool found = false;
+    bool over = false;
     eachName(proc, [&](const char* pid) {
         if (!isNumber(pid) || std::strcmp(pid, self) == 0)
             return true;
@@ -172,18 +182,256 @@ bool openForWritingElsewhere(dev_t device, ino_t inode)
         eachName(fds, [&](const char* fd) {
             // The descriptor's link leads to the file it has open.
             struct stat st {};
-            if (::fstatat(fds, fd, &st, 0) == 0 && st.st_ino == inode && st.st_dev == device)
-                found = openedForWriting(proc, pid, fd);
-            return !found;
+            if (::fstatat(fds, fd, &st, 0) == 0 && wanted(st.st_dev, st.st_ino) && openedForWriting(proc, pid, fd))
+                over = !found(st.st_dev, st.st_ino);
+            return !over;
         });
         ::close(fds);
-        return !found;
+        return !over;
     });
     ::close(proc);
-    return found;
 }
 
-WriterLook::WriterLook(int fd)
+#ifndef AT_HANDLE_FID
+#define AT_HANDLE_FID 0x200
+#endif
+
+// What tells a file apart among all files: the file system's id and the
+// file's handle, as the marks' events name it.
+std::string handleKey(const void* fsid, int type, const unsigned char* handle, unsigned int length)
+{
+    std::string key(8 + sizeof type + length, '\0');
+    std::memcpy(key.data(), fsid, 8);
+    std::memcpy(key.data() + 8, &type, sizeof type);
+    if (length > 0)
+        std::memcpy(key.data() + 8 + sizeof type, handle, length);
+    return key;
+}
+
+// The key of the file open at `fd`; false when the file system gives none.
+bool keyOf(int fd, std::string* key)
+{
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    union {
+        struct file_handle handle;
+        char room[sizeof(struct file_handle) + MAX_HANDLE_SZ];
+    } h {};
+    int mount = 0;
+    // The handle meant only to tell files apart, as the events give it,
+    // where the system knows it; else the one it hands out to reopen a file.
+    h.handle.handle_bytes = MAX_HANDLE_SZ;
+    if (::name_to_handle_at(fd, "", &h.handle, &mount, AT_EMPTY_PATH | AT_HANDLE_FID) != 0) {
+        h.handle.handle_bytes = MAX_HANDLE_SZ;
+        if (errno != EINVAL || ::name_to_handle_at(fd, "", &h.handle, &mount, AT_EMPTY_PATH) != 0)
+            return false;
+    }
+    static_assert(sizeof fs.f_fsid == 8);
+    *key = handleKey(&fs.f_fsid, h.handle.handle_type, h.handle.f_handle, h.handle.handle_bytes);
+    return true;
+}
+
+} // namespace
+
+std::uint64_t fullLooks()
+{
+    return looks.load();
+}
+
+bool openForWritingElsewhere(dev_t device, ino_t inode)
+{
+    bool held = false;
+    lookThrough([&](dev_t d, ino_t i) { return i == inode && d == device; },
+                [&](dev_t, ino_t) {
+                    held = true;
+                    return false;
+                });
+    return held;
+}
+
+WriterCensus::WriterCensus(std::vector<std::string> names) : names_(std::move(names)) {}
+
+WriterCensus::~WriterCensus()
+{
+    if (notify_ >= 0)
+        ::close(notify_);
+}
+
+void WriterCensus::mark()
+{
+    marked_ = true;
+    // Marks whose events name the file by its handle and the process that
+    // opened it (this process or another: a process without the capability
+    // to watch others is told only which opens are its own).
+    notify_ = ::fanotify_init(FAN_CLASS_NOTIF | FAN_CLOEXEC | FAN_NONBLOCK | FAN_REPORT_FID, O_RDONLY | O_CLOEXEC);
+    if (notify_ < 0)
+        return;
+    for (const std::string& name : names_) {
+        const int fd = ::open(name.c_str(), O_PATH | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        std::string key;
+        bool full = false;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && keyOf(fd, &key) && byHandle_.count(key) == 0) {
+            // The mark goes on the file the descriptor holds, whatever
+            // happened to the name since.
+            char path[40];
+            std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+            if (::fanotify_mark(notify_, FAN_MARK_ADD, FAN_OPEN | FAN_DELETE_SELF, AT_FDCWD, path) == 0) {
+                byHandle_.emplace(std::move(key), int(entries_.size()));
+                Entry e;
+                e.device = st.st_dev;
+                e.inode = st.st_ino;
+                entries_.push_back(e);
+            } else {
+                full = errno == ENOSPC;
+            }
+        }
+        ::close(fd);
+        if (full)
+            break; // the marks ran out: the rest look for themselves
+    }
+}
+
+void WriterCensus::everyFileOpened()
+{
+    for (Entry& e : entries_)
+        e.openedSince = true;
+}
+
+void WriterCensus::readEvents()
+{
+    if (notify_ < 0)
+        return;
+    const pid_t self = ::getpid();
+    alignas(struct fanotify_event_metadata) char buffer[8192];
+    for (;;) {
+        ssize_t left = ::read(notify_, buffer, sizeof buffer);
+        if (left < 0 && errno == EINTR)
+            continue;
+        if (left <= 0) {
+            // Events that could not be read may have been opens.
+            if (left < 0 && errno != EAGAIN)
+                everyFileOpened();
+            return;
+        }
+        const auto* e = reinterpret_cast<const struct fanotify_event_metadata*>(buffer);
+        for (; FAN_EVENT_OK(e, left); e = FAN_EVENT_NEXT(e, left)) {
+            if (e->fd >= 0)
+                ::close(e->fd);
+            // Events lost: any of the files may have been opened.
+            if (e->vers != FANOTIFY_METADATA_VERSION || (e->mask & FAN_Q_OVERFLOW) != 0) {
+                everyFileOpened();
+                continue;
+            }
+            // Events of one process are merged, never those of two.
+            const bool ours = e->pid == self;
+            if (ours && (e->mask & FAN_DELETE_SELF) == 0)
+                continue;
+            int which = -1;
+            const char* const start = reinterpret_cast<const char*>(e);
+            for (std::uint32_t at = e->metadata_len; at + sizeof(struct fanotify_event_info_fid) <= e->event_len;) {
+                struct fanotify_event_info_header header {};
+                std::memcpy(&header, start + at, sizeof header);
+                if (header.len < sizeof(struct fanotify_event_info_fid) || header.len > e->event_len - at)
+                    break;
+                if (header.info_type == FAN_EVENT_INFO_TYPE_FID) {
+                    const char* fid = start + at + offsetof(struct fanotify_event_info_fid, handle);
+                    struct file_handle handle {};
+                    const std::uint32_t room = header.len - std::uint32_t(fid - (start + at));
+                    if (room >= sizeof handle) {
+                        std::memcpy(&handle, fid, sizeof handle);
+                        if (handle.handle_bytes <= room - sizeof handle) {
+                            const auto found = byHandle_.find(handleKey(
+                                start + at + offsetof(struct fanotify_event_info_fid, fsid), handle.handle_type,
+                                reinterpret_cast<const unsigned char*>(fid + sizeof handle), handle.handle_bytes));
+                            if (found != byHandle_.end())
+                                which = found->second;
+                        }
+                    }
+                    break;
+                }
+                at += header.len;
+            }
+            if (which < 0) {
+                // A file the census cannot name: from now on, every file
+                // looks for itself.
+                blind_ = true;
+                continue;
+            }
+            if ((e->mask & FAN_DELETE_SELF) != 0)
+                entries_[std::size_t(which)].gone = true;
+            if (!ours && (e->mask & FAN_OPEN) != 0)
+                entries_[std::size_t(which)].openedSince = true;
+        }
+    }
+}
+
+int WriterCensus::find(int fd)
+{
+    if (!marked_)
+        mark();
+    readEvents();
+    if (blind_ || entries_.empty())
+        return -1;
+    struct stat st {};
+    std::string key;
+    if (::fstat(fd, &st) != 0 || !keyOf(fd, &key))
+        return -1;
+    const auto found = byHandle_.find(key);
+    if (found == byHandle_.end())
+        return -1;
+    const Entry& e = entries_[std::size_t(found->second)];
+    // A file whose last name went is marked no more.
+    if (e.gone || e.device != st.st_dev || e.inode != st.st_ino)
+        return -1;
+    return found->second;
+}
+
+bool WriterCensus::heldForWriting(int which)
+{
+    readEvents();
+    Entry& e = entries_[std::size_t(which)];
+    if (blind_ || e.gone)
+        return openForWritingElsewhere(e.device, e.inode);
+    if (!looked_) {
+        // The one look for every file of the run, after the marks: a
+        // process that opens one of them later is told by its mark.
+        looked_ = true;
+        std::unordered_multimap<ino_t, std::size_t> byInode;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            entries_[i].openedSince = false;
+            entries_[i].held = false;
+            if (!entries_[i].gone)
+                byInode.emplace(entries_[i].inode, i);
+        }
+        const auto each = [&](dev_t device, ino_t inode, auto&& what) {
+            const auto [from, to] = byInode.equal_range(inode);
+            for (auto it = from; it != to; ++it) {
+                if (entries_[it->second].device == device)
+                    return what(entries_[it->second]);
+            }
+            return false;
+        };
+        lookThrough([&](dev_t d, ino_t i) { return each(d, i, [](Entry&) { return true; }); },
+                    [&](dev_t d, ino_t i) {
+                        each(d, i, [](Entry& held) { return held.held = true; });
+                        return true;
+                    });
+        return e.held;
+    }
+    // A process that held it at the last look may still hold it; one that
+    // opened it since may hold it now.
+    if (e.openedSince || e.held) {
+        e.openedSince = false;
+        e.held = openForWritingElsewhere(e.device, e.inode);
+    }
+    return e.held;
+}
+
+WriterLook::WriterLook(int fd, WriterCensus* census)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
@@ -191,6 +439,13 @@ WriterLook::WriterLook(int fd)
     device_ = st.st_dev;
     inode_ = st.st_ino;
     known_ = true;
+    if (census != nullptr) {
+        inCensus_ = census->find(fd);
+        if (inCensus_ >= 0) {
+            census_ = census;
+            return;
+        }
+    }
     // The watch follows the file itself (the descriptor's own link), set
     // before the first look.
     notify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -227,6 +482,8 @@ bool WriterLook::heldForWriting()
 {
     if (!known_)
         return false;
+    if (census_ != nullptr)
+        return census_->heldForWriting(inCensus_);
     if (looked_ && !openedSince())
         return false;
     looked_ = true;

@@ -7,6 +7,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 class ReadLease {
 public:
     enum class Outcome {
@@ -46,14 +51,66 @@ namespace readlease {
 // on this machine; this process itself is left out.
 bool openForWritingElsewhere(dev_t device, ino_t inode);
 
+// How many times this process has looked through every process's
+// descriptors, for tests and measurements.
+std::uint64_t fullLooks();
+
+// The looks for writers of a whole run of saves, made once for the run: the
+// run's files are marked first (a mark follows the file itself, whatever
+// name or mount opens it), then the processes are looked at once for all of
+// them; later, a file is looked for again only when another process opened
+// it since, or when one held it open for writing at the last look. The
+// run's own opens (this process reading and saving the files) are told
+// apart by the system and do not count. Nothing is marked or looked at until
+// a save first asks. A file that could not be marked (the marks ran out, a
+// file system or a system without them) is not covered: its saves look for
+// themselves.
+class WriterCensus {
+public:
+    // The files of the run, by their names' bytes.
+    explicit WriterCensus(std::vector<std::string> names);
+    ~WriterCensus();
+    WriterCensus(const WriterCensus&) = delete;
+    WriterCensus& operator=(const WriterCensus&) = delete;
+
+    // Which of the run's files is the one open at `fd` (the same file, not
+    // only the same name); -1 when none the census covers.
+    int find(int fd);
+    // Whether another process holds the file `which` (from find()) open for
+    // writing.
+    bool heldForWriting(int which);
+
+private:
+    struct Entry {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool held = false;        // at the last look
+        bool openedSince = false; // by another process, since the last look
+        bool gone = false;        // its last name removed: no more marked
+    };
+    void mark();
+    void readEvents();
+    void everyFileOpened();
+
+    std::vector<std::string> names_;
+    bool marked_ = false;
+    bool looked_ = false;
+    bool blind_ = false; // the events can no longer be told apart
+    int notify_ = -1;
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, int> byHandle_; // the file system's id and the file's handle
+};
+
 // The same looks through one save, made cheap: the processes are looked at
 // the first time; later, only when the file was opened since (a watch on the
 // file, set before that first look, tells): a program that holds it open for
-// writing then either held it at the first look or opened it since.
+// writing then either held it at the first look or opened it since. A file
+// that the run's census covers is asked of it instead.
 class WriterLook {
 public:
-    // The file open at `fd`, which stays the caller's.
-    explicit WriterLook(int fd);
+    // The file open at `fd`, which stays the caller's; `census` (not owned,
+    // may be null) the run's.
+    explicit WriterLook(int fd, WriterCensus* census = nullptr);
     ~WriterLook();
     WriterLook(const WriterLook&) = delete;
     WriterLook& operator=(const WriterLook&) = delete;
@@ -69,6 +126,8 @@ private:
     bool known_ = false;
     bool looked_ = false;
     int notify_ = -1;
+    WriterCensus* census_ = nullptr;
+    int inCensus_ = -1;
 };
 
 } // namespace readlease

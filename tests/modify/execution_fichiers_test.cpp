@@ -7,6 +7,7 @@
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
 #include "platform/native_path.h"
+#include "holding_process.h"
 #include "ole_builder.h"
 #include "other_program.h"
 #include "outside_readers.h"
@@ -27,6 +28,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -834,6 +836,70 @@ TEST(ExecutionFichiers, AnotherProgramsSaveJustBeforeTheReplacementIsKept)
                                                   : "the file was changed by another program since it was opened");
         EXPECT_EQ(testsupport::readFile(chemin), autre);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.doc"});
+    }
+}
+
+// Where no lease can be had, the run looks for the writers of its files once,
+// at its first save, and again only at a file another program opened since:
+// one that opens the next file for writing while the first is being saved,
+// or the file being saved itself, has that file refused, and its write, made
+// after the run, lands in it.
+TEST(ExecutionFichiers, WithoutALeaseTheRunLooksForWritersOnceAndSeesOneOpeningAfter)
+{
+    const PreparationDemande p = preparerDemande({SaisieResume{ProprieteResume::Titre, "Mine", "", ""}}, {});
+    const struct {
+        const char* quoi;
+        int ouvert; // the file the other program opens during the save of a.doc; -1: none
+        std::uint64_t regards;
+    } cas[] = {
+        {"no writer", -1, 1},
+        {"a writer opens b.doc during the save of a.doc", 1, 2},
+        {"a writer opens a.doc during its save", 0, 2},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        QTemporaryDir dir;
+        const QByteArray dossier = QFile::encodeName(dir.path());
+        if (!holding::censusMarks(dossier))
+            GTEST_SKIP() << "no marks on files here: each save looks for itself";
+        const QList<QByteArray> noms{"a.doc", "b.doc", "c.doc"};
+        QList<CibleModification> cibles;
+        for (const QByteArray& nom : noms)
+            cibles << CibleModification{int(cibles.size()), nom, copie(dir, nom)};
+        const QByteArray avant = k.ouvert >= 0 ? testsupport::readFile(cibles[k.ouvert].chemin) : QByteArray();
+        holding::HoldingProcess autre;
+        struct SansBail final : CompoundPropertyComponent::SaveCalls {
+            std::function<void()> faire;
+            ReadLease::Outcome takeLease(ReadLease&, int) override { return ReadLease::Outcome::Unavailable; }
+            void beforeLastLook() override
+            {
+                if (faire)
+                    std::exchange(faire, {})();
+            }
+        } appels;
+        bool ouvert = false;
+        if (k.ouvert >= 0)
+            appels.faire = [&] {
+                ouvert = autre.open(dossier, noms[k.ouvert]) == holding::HoldingProcess::Opened::Yes;
+            };
+        CompoundPropertyComponent composant;
+        composant.setSaveCalls(&appels);
+        const std::uint64_t regards = readlease::fullLooks();
+        const RapportModification r = executerModification(composant, p.demande, cibles, true);
+        EXPECT_EQ(readlease::fullLooks() - regards, k.regards) << "one look for the run, and one at a file opened since";
+        EXPECT_EQ(ouvert, k.ouvert >= 0);
+        if (k.ouvert < 0) {
+            EXPECT_EQ(r.enregistres, 3);
+            continue;
+        }
+        EXPECT_EQ(r.enregistres, 2);
+        ASSERT_EQ(r.nonEnregistres.size(), 1);
+        EXPECT_EQ(r.nonEnregistres[0].entree, QString::fromLatin1(noms[k.ouvert]));
+        EXPECT_EQ(r.nonEnregistres[0].raison, "the file is open for writing in another program");
+        EXPECT_EQ(testsupport::readFile(cibles[k.ouvert].chemin), avant);
+        ASSERT_TRUE(autre.write());
+        EXPECT_EQ(testsupport::readFile(cibles[k.ouvert].chemin), avant + "LATE") << "the other program's write is lost";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.doc", "b.doc", "c.doc"}));
     }
 }
 

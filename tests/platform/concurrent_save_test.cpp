@@ -491,16 +491,18 @@ constexpr uid_t kNobody = 65534;
 
 } // namespace
 
-// Where no lease can be had (a file of another user, saved without the
-// capability to lease it), another program that holds the document open for
+namespace {
+
+// Where no lease can be had, another program that holds the document open for
 // writing, from before the save or from the moment the original is displaced,
 // is seen among the processes, as the lease would have told: the save is
 // refused in the lease's words, the original stays (or goes back) at its
 // name, and the other program's write, made after the save, lands in it.
-TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
+// The lease is refused by the save's calls, or (`anotherUsersFile`) for real:
+// the file given to another user and saved without the capability to lease
+// it.
+void checkWriterSeenWithoutALease(bool anotherUsersFile)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving the file to another user needs the superuser";
     const struct {
         const char* what;
         bool afterExchange; // the other program opens the displaced original
@@ -511,15 +513,22 @@ TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
         const QByteArray name = tree.root() + "/caf\xe9.xls";
         const std::optional<qint64> at = writeCaseFile(name, false);
         ASSERT_TRUE(at.has_value());
-        ASSERT_EQ(::chown(name.constData(), kNobody, kNobody), 0) << std::strerror(errno);
+        if (anotherUsersFile) {
+            ASSERT_EQ(::chown(name.constData(), kNobody, kNobody), 0) << std::strerror(errno);
+        }
         const QString path = tree.path("caf\xe9.xls");
         const QString before = titleOf(path);
 
         struct Displaced final : CompoundPropertyComponent::SaveCalls {
             WriterProcess* writer = nullptr;
             qint64 at = 0;
+            bool refuseLease = false;
             bool exchanged = false;
             bool opened = false;
+            ReadLease::Outcome takeLease(ReadLease& lease, int fd) override
+            {
+                return refuseLease ? ReadLease::Outcome::Unavailable : SaveCalls::takeLease(lease, fd);
+            }
             bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
             {
                 const bool ok = SaveCalls::replace(from, to, done);
@@ -531,6 +540,7 @@ TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
         } calls;
         WriterProcess writer;
         calls.at = *at;
+        calls.refuseLease = !anotherUsersFile;
         if (k.afterExchange)
             calls.writer = &writer;
         else
@@ -539,10 +549,14 @@ TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
         CompoundPropertyComponent c;
         c.setSaveCalls(&calls);
         SaveOutcome o;
-        bool leased = true;
-        withoutLeaseCapability(name, &leased, [&] { saveTitle(c, path, o); });
-        if (leased)
-            GTEST_SKIP() << "a lease is still offered without the capability";
+        if (anotherUsersFile) {
+            bool leased = true;
+            withoutLeaseCapability(name, &leased, [&] { saveTitle(c, path, o); });
+            if (leased)
+                GTEST_SKIP() << "a lease is still offered without the capability";
+        } else {
+            ASSERT_NO_FATAL_FAILURE(saveTitle(c, path, o));
+        }
         if (k.afterExchange && !calls.exchanged)
             GTEST_SKIP() << "this file system cannot exchange two names";
         EXPECT_EQ(calls.opened, k.afterExchange);
@@ -554,6 +568,22 @@ TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
         EXPECT_EQ(titleOf(path), before);
         EXPECT_EQ(testsupport::namesIn(tree.root()), QList<QByteArray>{"caf\xe9.xls"});
     }
+}
+
+} // namespace
+
+// A file of another user, saved without the capability to lease it.
+TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the file to another user needs the superuser";
+    checkWriterSeenWithoutALease(true);
+}
+
+// The same looks, the lease refused by the save's calls: run by any user.
+TEST(ConcurrentSave, WithTheLeaseRefusedAWriterHoldingTheFileKeepsItsWrite)
+{
+    checkWriterSeenWithoutALease(false);
 }
 
 // While the new file stands at the name, the save holds a read lease on it

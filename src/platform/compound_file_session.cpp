@@ -279,9 +279,10 @@ using Step = std::function<bool(std::int64_t)>;
 // The digest of a file's first `size` bytes: the digests of its 1 MiB
 // blocks in turn, a block lying in a hole of a sparse file taken as the zeros
 // it reads as without reading it. Nothing when they cannot be read, or when
-// the file holds more. With `copyTo`, every block read is also written at
-// its place there (the holes left holes), so that a file is copied and its
-// digest made in one read; the copy then has `size` bytes, and is on the disk.
+// the file holds more. With `copyTo`, the data of every block read is also
+// written at its place there (the holes left holes, as the file system keeps
+// them), so that a file is copied and its digest made in one read: the digest
+// is then the copy's. The copy has `size` bytes, and is on the disk.
 std::optional<std::uint64_t> digestFile(int fd, std::int64_t size, const Step& step, int copyTo = -1)
 {
     constexpr std::int64_t kBlock = std::int64_t(1) << 20;
@@ -308,8 +309,23 @@ std::optional<std::uint64_t> digestFile(int fd, std::int64_t size, const Step& s
         if (n < kBlock || at + n > data) {
             if (!descriptorio::readAt(fd, buffer.data(), n, at))
                 return std::nullopt;
-            if (copyTo >= 0 && (!descriptorio::writeAt(copyTo, buffer.data(), n, at) || !flush.written(at, n)))
-                return std::nullopt;
+            // Of the block, only the pieces that hold data are copied, so
+            // that the copy keeps the holes at the file system's own block
+            // size; the rest is taken as the zeros a hole reads as, and its
+            // digest made so (a write there meanwhile shows at the looks at
+            // the original).
+            for (std::int64_t piece = at; copyTo >= 0 && piece < at + n;) {
+                if (piece >= dataEnd)
+                    findData(piece);
+                const std::int64_t start = std::clamp(data, piece, at + n);
+                const std::int64_t end = std::clamp(dataEnd, start, at + n);
+                std::memset(buffer.data() + (piece - at), 0, std::size_t(start - piece));
+                if (end > start
+                    && (!descriptorio::writeAt(copyTo, buffer.data() + (start - at), end - start, start)
+                        || !flush.written(start, end - start)))
+                    return std::nullopt;
+                piece = end;
+            }
             digest = digestOf(buffer.data(), std::size_t(n));
         }
         blocks.add(reinterpret_cast<const char*>(&digest), sizeof digest);

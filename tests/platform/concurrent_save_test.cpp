@@ -174,44 +174,54 @@ TEST(ConcurrentSave, AWriterHoldingTheFileFromBeforeTheSaveKeepsItsWrite)
 // Another program opens the document for writing while a large save copies
 // it, writes and closes: its open waits until the save gives the file up (it
 // is refused at once, not after the system's lease-break time) or, where no
-// lease is held, its write is found. Either way the write is in the file at
-// the name, and the file is otherwise as it was.
+// lease is held (none offered, or refused to the save), its write is found.
+// Either way the write is in the file at the name, and the file is otherwise
+// as it was. The write lands in a hole of the sparse file, which the copy
+// keeps a hole.
 TEST(ConcurrentSave, AWriterOpeningTheFileDuringALargeSaveKeepsItsWrite)
 {
-    testsupport::ByteTree tree;
-    const QByteArray name = tree.root() + "/large.doc";
-    const std::optional<qint64> at = writeCaseFile(name, true);
-    if (!at)
-        GTEST_SKIP() << "this file system keeps no sparse files";
-    const QString path = tree.path("large.doc");
-    const bool leased = otherprogram::leasesOffered(tree.root());
+    struct NoLease final : CompoundPropertyComponent::SaveCalls {
+        ReadLease::Outcome takeLease(ReadLease&, int) override { return ReadLease::Outcome::Unavailable; }
+    } noLease;
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the lease refused" : "a lease where the system grants one");
+        testsupport::ByteTree tree;
+        const QByteArray name = tree.root() + "/large.doc";
+        const std::optional<qint64> at = writeCaseFile(name, true);
+        if (!at)
+            GTEST_SKIP() << "this file system keeps no sparse files";
+        const QString path = tree.path("large.doc");
+        const bool leased = !refused && otherprogram::leasesOffered(tree.root());
 
-    CompoundPropertyComponent c;
-    otherprogram::Writer other;
-    bool started = false;
-    c.setSaveProgress([&](std::int64_t done, std::int64_t total) {
-        if (started || done == 0 || done >= total)
-            return;
-        started = true;
-        other.start(
-            [&] {
-                const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
-                EXPECT_GE(fd, 0);
-                EXPECT_EQ(::pwrite(fd, "MIDS", 4, off_t(*at)), 4);
-                ::close(fd);
-            },
-            {name});
-    });
-    SaveOutcome o;
-    ASSERT_NO_FATAL_FAILURE(saveTitle(c, path, o));
-    EXPECT_FALSE(o.saved);
-    EXPECT_EQ(o.why, leased ? kOpenForWriting : kChanged);
-    other.join();
-    ASSERT_TRUE(started) << "the save told no progress";
+        CompoundPropertyComponent c;
+        if (refused)
+            c.setSaveCalls(&noLease);
+        otherprogram::Writer other;
+        bool started = false;
+        c.setSaveProgress([&](std::int64_t done, std::int64_t total) {
+            if (started || done == 0 || done >= total)
+                return;
+            started = true;
+            other.start(
+                [&] {
+                    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+                    EXPECT_GE(fd, 0);
+                    EXPECT_EQ(::pwrite(fd, "MIDS", 4, off_t(*at)), 4);
+                    ::close(fd);
+                },
+                {name});
+        });
+        SaveOutcome o;
+        ASSERT_NO_FATAL_FAILURE(saveTitle(c, path, o));
+        EXPECT_FALSE(o.saved);
+        EXPECT_EQ(o.why, leased ? kOpenForWriting : kChanged);
+        other.join();
+        ASSERT_TRUE(started) << "the save told no progress";
 
-    EXPECT_EQ(bytesAt(name, *at, 4), QByteArray("MIDS")) << "the other program's write is lost";
-    EXPECT_EQ(titleOf(path), QStringLiteral("Huge report"));
-    EXPECT_EQ(testsupport::namesIn(tree.root()), QList<QByteArray>{"large.doc"});
+        EXPECT_EQ(bytesAt(name, *at, 4), QByteArray("MIDS")) << "the other program's write is lost";
+        EXPECT_EQ(titleOf(path), QStringLiteral("Huge report"));
+        EXPECT_EQ(testsupport::namesIn(tree.root()), QList<QByteArray>{"large.doc"});
+    }
 }
 
 // In the instant the new file stands at the name, another program appends to

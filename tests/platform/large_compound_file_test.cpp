@@ -118,7 +118,8 @@ TEST(LargeCompoundFiles, PropertySetsAtTheEndOfAFileOfAnySizeAreRead)
 
 // The save of a large file copies it by ranges and rewrites only the sectors
 // that change: the new file holds the new title, keeps the original's size and
-// its holes (nothing of the file was written whole), and the caller is told
+// its holes (nothing of the file was written whole, and no more of it is
+// allocated than of the original), and the caller is told
 // how far the save is until it is done. So with a lease on the original (the
 // copy made in the kernel) and without one (the copy read once, its digest
 // made on the way).
@@ -136,6 +137,8 @@ TEST(LargeCompoundFiles, SavingALargeFileRewritesOnlyWhatChanges)
             c.setSaveCalls(&noLease);
         std::vector<std::pair<std::int64_t, std::int64_t>> told;
         c.setSaveProgress([&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
+        struct stat was {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &was), 0);
         ASSERT_TRUE(c.OpenFile(path, PropertyComponent::OpenReadWrite)) << c.lastError().toStdString();
         ASSERT_NE(c.ReadSummaryInfo() & PropertyComponent::Sum_Info, 0u);
         ASSERT_TRUE(c.SetTitle(title));
@@ -155,6 +158,10 @@ TEST(LargeCompoundFiles, SavingALargeFileRewritesOnlyWhatChanges)
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
         EXPECT_EQ(st.st_size, size);
         EXPECT_LT(std::int64_t(st.st_blocks) * 512, 64 * sparsefiles::kMiB) << "the holes were written out";
+        // With a lease and without one, the holes are kept as the file
+        // system keeps them, not in larger blocks.
+        EXPECT_LE(std::int64_t(st.st_blocks) * 512, std::int64_t(was.st_blocks) * 512 + 256 * 1024)
+            << "the holes were kept only in larger blocks";
         ASSERT_TRUE(c.OpenFile(path, PropertyComponent::OpenRead));
         ASSERT_NE(c.ReadSummaryInfo() & PropertyComponent::Sum_Info, 0u);
         EXPECT_EQ(c.GetTitle(), title);

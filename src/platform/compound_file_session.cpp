@@ -223,8 +223,9 @@ public:
         return pending_.end - pending_.start < kPiece || send();
     }
     // Waits until everything written so far is on the disk; false, errno
-    // set, when the disk refused some of it.
-    bool finish() { return send() && wait(); }
+    // set, when the disk refused some of it. A file shorter than a piece is
+    // left to the final flush whole, in one call as before.
+    bool finish() { return !handedOn_ || (send() && wait()); }
 
 private:
     static constexpr std::int64_t kPiece = std::int64_t(8) << 20;
@@ -243,6 +244,7 @@ private:
         const bool waited = wait();
         sent_ = pending_;
         pending_ = {};
+        handedOn_ = true;
         return waited;
     }
     bool wait()
@@ -270,6 +272,7 @@ private:
     bool on_ = true;
     Range pending_; // written, not yet handed to the disk
     Range sent_;    // handed to the disk, not yet waited for
+    bool handedOn_ = false; // any piece
 };
 
 // Told the bytes done after each piece of a long read or copy; false stops

@@ -365,8 +365,9 @@ BENCHMARK(BM_SaveTitleOfFiveGiBDocumentWithALongStream)->Unit(benchmark::kMillis
 // discards freed blocks at once takes a while): the time given is the save's; `silence_ms` is the longest time
 // without a word of progress, from the start of the save to its end (the
 // flush of the new file to the disk included), which the window's repainting
-// waits on: at most 500 ms is the aim; `silence_ended_at_percent` the
-// progress told at the end of that stretch (101: the end of the save).
+// waits on: at most 500 ms is the aim; `silence_began_at_percent` and
+// `silence_ended_at_percent` the progress told at the start and the end of
+// that stretch (-1: the start of the save, 101: its end).
 void BM_SilenceOfSevenHundredMiBSave(benchmark::State& state)
 {
     const QString path = denseDocument(700);
@@ -383,15 +384,21 @@ void BM_SilenceOfSevenHundredMiBSave(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     Clock::time_point last;
     double silence = 0;
-    double silenceEndedAt = 0; // the percentage told at its end (101: the save's end)
+    // The percentages told at its start (-1: the save's start) and at its
+    // end (101: the save's end).
+    double silenceBeganAt = 0;
+    double silenceEndedAt = 0;
+    double lastPercent = -1;
     std::int64_t calls = 0;
     const auto heard = [&](Clock::time_point now, double percent) {
         const double gap = std::chrono::duration<double, std::milli>(now - last).count();
         if (gap > silence) {
             silence = gap;
+            silenceBeganAt = lastPercent;
             silenceEndedAt = percent;
         }
         last = now;
+        lastPercent = percent;
     };
     component.setSaveProgress([&](std::int64_t done, std::int64_t total) {
         heard(Clock::now(), total > 0 ? 100.0 * double(done) / double(total) : 100);
@@ -409,12 +416,14 @@ void BM_SilenceOfSevenHundredMiBSave(benchmark::State& state)
             ::close(folder);
         }
         last = Clock::now();
+        lastPercent = -1;
         if (!component.SaveSummaryInfo())
             state.SkipWithError(qPrintable(component.lastError()));
         heard(Clock::now(), 101);
         component.ReleaseFile();
     }
     state.counters["silence_ms"] = silence;
+    state.counters["silence_began_at_percent"] = silenceBeganAt;
     state.counters["silence_ended_at_percent"] = silenceEndedAt;
     state.counters["progress_calls"] = double(calls) / std::max(1, i);
 }

@@ -2,7 +2,8 @@
 // files (a compound file whose property sets are a few sectors among many,
 // and a file that is not a compound file at all), a full safe save, the save
 // of a 1,000 MiB document against a plain copy of it (with its peak memory)
-// and against the copy command followed by a flush, in one run,
+// and against the copy command followed by a flush, in one run, the longest
+// silence of the progress through the save of a 700 MiB document,
 // and a long run of saves while another program writes the same file.
 #include "platform/compound_file.h"
 #include "platform/compound_property_component.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -144,18 +146,18 @@ void BM_SaveChangedTitle(benchmark::State& state)
 }
 BENCHMARK(BM_SaveChangedTitle);
 
-// A 1,000 MiB document whose structures and property sets lie at its end,
-// its middle filled with bytes (not a hole), written once.
-QString thousandMiBDocument()
+// A dense document of `mib` MiB whose structures and property sets lie at its
+// end, its middle filled with bytes (not a hole), written once.
+QString denseDocument(int mib)
 {
-    static QString path;
-    if (!path.isEmpty())
-        return path;
+    static QMap<int, QString> paths;
+    if (paths.contains(mib))
+        return paths[mib];
     using namespace olebuilder;
     const QByteArray summary =
         propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Large report")}, {4, lpstr("Ann")}})}});
-    const sparsefiles::Compound c = sparsefiles::compound(1000 * sparsefiles::kMiB, kSummaryStream, summary);
-    const QString name = workFolder().filePath(QStringLiteral("thousand.doc"));
+    const sparsefiles::Compound c = sparsefiles::compound(mib * sparsefiles::kMiB, kSummaryStream, summary);
+    const QString name = workFolder().filePath(QStringLiteral("dense-%1.doc").arg(mib));
     const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return {};
@@ -167,10 +169,17 @@ QString thousandMiBDocument()
         ok = ::pwrite(fd, fill.constData(), size_t(n), off_t(at)) == n;
     }
     ok = ok && ::pwrite(fd, c.tail.constData(), size_t(c.tail.size()), off_t(end)) == c.tail.size();
+    ok = ::fsync(fd) == 0 && ok;
     ::close(fd);
     if (ok)
-        path = name;
-    return path;
+        paths[mib] = name;
+    return ok ? name : QString();
+}
+
+// The 1,000 MiB dense document.
+QString thousandMiBDocument()
+{
+    return denseDocument(1000);
 }
 
 // The process's peak memory since the last reset, in MiB.
@@ -347,6 +356,78 @@ void BM_SaveTitleOfFiveGiBDocumentWithALongStream(benchmark::State& state)
     QFile::remove(path);
 }
 BENCHMARK(BM_SaveTitleOfFiveGiBDocumentWithALongStream)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Setting the title of a dense 700 MiB document, with a read lease on it
+// (first argument 1) and without one (0, refused by the save's calls, as for
+// another user's file), each save on a settled file system (second argument
+// 1) or straight after the last (0: the file system may still be giving back
+// the room of the original the last save let go, which on a file system that
+// discards freed blocks at once takes a while): the time given is the save's; `silence_ms` is the longest time
+// without a word of progress, from the start of the save to its end (the
+// flush of the new file to the disk included), which the window's repainting
+// waits on: at most 500 ms is the aim; `silence_began_at_percent` and
+// `silence_ended_at_percent` the progress told at the start and the end of
+// that stretch (-1: the start of the save, 101: its end).
+void BM_SilenceOfSevenHundredMiBSave(benchmark::State& state)
+{
+    const QString path = denseDocument(700);
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the document");
+        return;
+    }
+    struct NoLease final : CompoundPropertyComponent::SaveCalls {
+        ReadLease::Outcome takeLease(ReadLease&, int) override { return ReadLease::Outcome::Unavailable; }
+    } noLease;
+    CompoundPropertyComponent component;
+    if (state.range(0) == 0)
+        component.setSaveCalls(&noLease);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last;
+    double silence = 0;
+    // The percentages told at its start (-1: the save's start) and at its
+    // end (101: the save's end).
+    double silenceBeganAt = 0;
+    double silenceEndedAt = 0;
+    double lastPercent = -1;
+    std::int64_t calls = 0;
+    const auto heard = [&](Clock::time_point now, double percent) {
+        const double gap = std::chrono::duration<double, std::milli>(now - last).count();
+        if (gap > silence) {
+            silence = gap;
+            silenceBeganAt = lastPercent;
+            silenceEndedAt = percent;
+        }
+        last = now;
+        lastPercent = percent;
+    };
+    component.setSaveProgress([&](std::int64_t done, std::int64_t total) {
+        heard(Clock::now(), total > 0 ? 100.0 * double(done) / double(total) : 100);
+        ++calls;
+    });
+    int i = 0;
+    for (auto _ : state) {
+        if (!component.OpenFile(path, PC::OpenReadWrite) || !component.SetTitle(QStringLiteral("Title %1").arg(++i)))
+            state.SkipWithError(qPrintable(component.lastError()));
+        // Settled: what the file system still had to do for the last save
+        // (the room of the original it let go given back) done first.
+        if (state.range(1) == 1) {
+            const int folder = ::open(QFile::encodeName(workFolder().path()).constData(), O_RDONLY | O_CLOEXEC);
+            ::syncfs(folder);
+            ::close(folder);
+        }
+        last = Clock::now();
+        lastPercent = -1;
+        if (!component.SaveSummaryInfo())
+            state.SkipWithError(qPrintable(component.lastError()));
+        heard(Clock::now(), 101);
+        component.ReleaseFile();
+    }
+    state.counters["silence_ms"] = silence;
+    state.counters["silence_began_at_percent"] = silenceBeganAt;
+    state.counters["silence_ended_at_percent"] = silenceEndedAt;
+    state.counters["progress_calls"] = double(calls) / std::max(1, i);
+}
+BENCHMARK(BM_SilenceOfSevenHundredMiBSave)->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Another program writes the file 3,000 times while it is saved again and
 // again; none of its writes may be lost.

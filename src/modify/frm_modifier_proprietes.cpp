@@ -765,19 +765,23 @@ void frmModifierProprietes::cmdOK_Click()
     ProgressBar1->show();
     repaint();
 
-    // A large file takes a while to save: the window keeps answering, and
-    // its label tells how far the save of that file is.
+    // A large file takes a while to save: the window keeps answering (at
+    // each new percentage, and now and then when the percentage stays), and
+    // its label tells how far the save of that file is, to its end.
     const QString texteModification = lblModification->text();
     int pourcentAffiche = -1;
+    CadenceEvenements cadenceSauvegarde;
     composant_.setSaveProgress([&](std::int64_t fait, std::int64_t total) {
         const int pourcent = total > 0 ? int(fait * 100 / total) : 100;
-        if (pourcent == pourcentAffiche)
+        if (!cadenceSauvegarde.maintenant() && pourcent == pourcentAffiche)
             return;
-        pourcentAffiche = pourcent;
-        constexpr std::int64_t kGrandFichier = std::int64_t(256) << 20;
-        lblModification->setText(total >= kGrandFichier && pourcent < 100
-                                     ? texteModification + QStringLiteral(" %1%").arg(pourcent)
-                                     : texteModification);
+        if (pourcent != pourcentAffiche) {
+            pourcentAffiche = pourcent;
+            constexpr std::int64_t kGrandFichier = std::int64_t(256) << 20;
+            lblModification->setText(total >= kGrandFichier
+                                         ? texteModification + QStringLiteral(" %1%").arg(pourcent)
+                                         : texteModification);
+        }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     const RapportModification rapport =

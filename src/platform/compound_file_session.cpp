@@ -199,6 +199,83 @@ std::shared_ptr<ByteSource> sourceOver(int fd, std::int64_t size, bool keepHead)
 
 constexpr std::int64_t kChunk = std::int64_t(32) << 20;
 
+// Sends what is written to a new file on to the disk as it is written, piece
+// by piece, so that the flush that ends the save has next to nothing left and
+// the wait for the disk comes in short stretches, each between two words of
+// progress: a piece is handed to the disk once written, and the one before it
+// waited for meanwhile. Where the file system cannot, the final flush does it
+// all.
+class FlushAsWritten {
+public:
+    explicit FlushAsWritten(int fd) : fd_(fd) {}
+
+    // Told after `n` bytes were written at `at`; false, errno set, when the
+    // disk refused what went before (the final flush would no longer tell).
+    bool written(std::int64_t at, std::int64_t n)
+    {
+        if (n <= 0)
+            return true;
+        if (pending_.empty()) {
+            pending_ = {at, at + n};
+        } else {
+            pending_.start = std::min(pending_.start, at);
+            pending_.end = std::max(pending_.end, at + n);
+        }
+        return pending_.end - pending_.start < kPiece || send();
+    }
+    // Waits until everything written so far is on the disk; false, errno
+    // set, when the disk refused some of it. A file shorter than a piece is
+    // left to the final flush whole, in one call as before.
+    bool finish() { return !handedOn_ || (send() && wait()); }
+
+private:
+    static constexpr std::int64_t kPiece = std::int64_t(8) << 20;
+    struct Range {
+        std::int64_t start = 0;
+        std::int64_t end = 0;
+        bool empty() const { return end <= start; }
+    };
+
+    bool send()
+    {
+        if (!on_ || pending_.empty())
+            return true;
+        if (::sync_file_range(fd_, pending_.start, pending_.end - pending_.start, SYNC_FILE_RANGE_WRITE) != 0)
+            return given();
+        const bool waited = wait();
+        sent_ = pending_;
+        pending_ = {};
+        handedOn_ = true;
+        return waited;
+    }
+    bool wait()
+    {
+        if (!on_ || sent_.empty())
+            return true;
+        const unsigned all = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+        if (::sync_file_range(fd_, sent_.start, sent_.end - sent_.start, all) != 0)
+            return given();
+        sent_ = {};
+        return true;
+    }
+    // After a failed call: a file system that does not take it leaves the
+    // flush to the end; a failure of the disk fails the copy.
+    bool given()
+    {
+        if (errno == EINVAL || errno == ESPIPE || errno == ENOSYS || errno == EOPNOTSUPP) {
+            on_ = false;
+            return true;
+        }
+        return false;
+    }
+
+    int fd_;
+    bool on_ = true;
+    Range pending_; // written, not yet handed to the disk
+    Range sent_;    // handed to the disk, not yet waited for
+    bool handedOn_ = false; // any piece
+};
+
 // Told the bytes done after each piece of a long read or copy; false stops
 // it (errno ECANCELED).
 using Step = std::function<bool(std::int64_t)>;
@@ -206,9 +283,10 @@ using Step = std::function<bool(std::int64_t)>;
 // The digest of a file's first `size` bytes: the digests of its 1 MiB
 // blocks in turn, a block lying in a hole of a sparse file taken as the zeros
 // it reads as without reading it. Nothing when they cannot be read, or when
-// the file holds more. With `copyTo`, every block read is also written at
-// its place there (the holes left holes), so that a file is copied and its
-// digest made in one read; the copy then has `size` bytes.
+// the file holds more. With `copyTo`, the data of every block read is also
+// written at its place there (the holes left holes, as the file system keeps
+// them), so that a file is copied and its digest made in one read: the digest
+// is then the copy's. The copy has `size` bytes, and is on the disk.
 std::optional<std::uint64_t> digestFile(int fd, std::int64_t size, const Step& step, int copyTo = -1)
 {
     constexpr std::int64_t kBlock = std::int64_t(1) << 20;
@@ -220,20 +298,38 @@ std::optional<std::uint64_t> digestFile(int fd, std::int64_t size, const Step& s
     ContentDigest blocks;
     std::int64_t data = 0;    // where the next data starts
     std::int64_t dataEnd = 0; // and ends
+    const auto findData = [&](std::int64_t from) {
+        const off_t found = ::lseek(fd, off_t(from), SEEK_DATA);
+        data = found >= 0 ? std::int64_t(found) : (errno == ENXIO ? size : from);
+        const off_t hole = data < size ? ::lseek(fd, off_t(data), SEEK_HOLE) : off_t(size);
+        dataEnd = hole >= 0 ? std::max<std::int64_t>(hole, data + 1) : size;
+    };
+    FlushAsWritten flush(copyTo);
     for (std::int64_t at = 0; at < size;) {
         const std::int64_t n = std::min<std::int64_t>(kBlock, size - at);
-        if (at >= dataEnd) {
-            const off_t found = ::lseek(fd, off_t(at), SEEK_DATA);
-            data = found >= 0 ? std::int64_t(found) : (errno == ENXIO ? size : at);
-            const off_t hole = data < size ? ::lseek(fd, off_t(data), SEEK_HOLE) : off_t(size);
-            dataEnd = hole >= 0 ? std::max<std::int64_t>(hole, data + 1) : size;
-        }
+        if (at >= dataEnd)
+            findData(at);
         std::uint64_t digest = zeroBlock;
         if (n < kBlock || at + n > data) {
             if (!descriptorio::readAt(fd, buffer.data(), n, at))
                 return std::nullopt;
-            if (copyTo >= 0 && !descriptorio::writeAt(copyTo, buffer.data(), n, at))
-                return std::nullopt;
+            // Of the block, only the pieces that hold data are copied, so
+            // that the copy keeps the holes at the file system's own block
+            // size; the rest is taken as the zeros a hole reads as, and its
+            // digest made so (a write there meanwhile shows at the looks at
+            // the original).
+            for (std::int64_t piece = at; copyTo >= 0 && piece < at + n;) {
+                if (piece >= dataEnd)
+                    findData(piece);
+                const std::int64_t start = std::clamp(data, piece, at + n);
+                const std::int64_t end = std::clamp(dataEnd, start, at + n);
+                std::memset(buffer.data() + (piece - at), 0, std::size_t(start - piece));
+                if (end > start
+                    && (!descriptorio::writeAt(copyTo, buffer.data() + (start - at), end - start, start)
+                        || !flush.written(start, end - start)))
+                    return std::nullopt;
+                piece = end;
+            }
             digest = digestOf(buffer.data(), std::size_t(n));
         }
         blocks.add(reinterpret_cast<const char*>(&digest), sizeof digest);
@@ -246,7 +342,7 @@ std::optional<std::uint64_t> digestFile(int fd, std::int64_t size, const Step& s
     if (copyTo >= 0) {
         // What the original holds past the size is another program's change,
         // which the looks at the original see.
-        if (::ftruncate(copyTo, off_t(size)) != 0)
+        if (!flush.finish() || ::ftruncate(copyTo, off_t(size)) != 0)
             return std::nullopt;
         return blocks.value();
     }
@@ -293,11 +389,15 @@ bool copyRange(int from, int to, std::int64_t at, std::int64_t n, bool* inKernel
 
 // Copies the first `size` bytes of `from` into the empty file `to`: as a
 // clone where the file system offers one, else by ranges in the kernel, the
-// holes of a sparse file left holes. With `digest`, the digest of the copy
-// (as digestFile gives it) is made too: the bytes then go through this
-// process, read once. False, errno set, on a failure.
+// holes of a sparse file left holes, and what is written sent on to the disk
+// as it is written. With `digest`, the digest of the copy (as digestFile
+// gives it) is made too: the bytes then go through this process, read once.
+// False, errno set, on a failure.
 bool copyFile(int from, int to, std::int64_t size, const Step& step, std::optional<std::uint64_t>* digest)
 {
+    // Copied, flushed and told in pieces short enough for the disk to take
+    // each in a fraction of a second.
+    constexpr std::int64_t kCopyPiece = std::int64_t(8) << 20;
     if (::ioctl(to, FICLONE, from) == 0) {
         struct stat st {};
         if (::fstat(to, &st) == 0 && st.st_size == size) {
@@ -328,6 +428,10 @@ bool copyFile(int from, int to, std::int64_t size, const Step& step, std::option
         errno = ECANCELED;
         return false;
     };
+    FlushAsWritten flush(to);
+    const auto copied = [&](std::int64_t piece, std::int64_t n) {
+        return copyRange(from, to, piece, n, &inKernel, &buffer) && flush.written(piece, n) && stepped(n);
+    };
     std::int64_t at = 0;
     while (at < size) {
         // The next piece holding data, where the file system tells holes.
@@ -344,21 +448,21 @@ bool copyFile(int from, int to, std::int64_t size, const Step& step, std::option
         if (start > at && !stepped(start - at))
             return false;
         for (std::int64_t piece = start; piece < end;) {
-            const std::int64_t n = std::min<std::int64_t>(kChunk, end - piece);
-            if (!copyRange(from, to, piece, n, &inKernel, &buffer) || !stepped(n))
+            const std::int64_t n = std::min<std::int64_t>(kCopyPiece, end - piece);
+            if (!copied(piece, n))
                 return false;
             piece += n;
         }
         at = std::max(end, start);
         if (end == start && start < size) {
             // No data found where the system said some starts: copied as is.
-            const std::int64_t n = std::min<std::int64_t>(kChunk, size - start);
-            if (!copyRange(from, to, start, n, &inKernel, &buffer) || !stepped(n))
+            const std::int64_t n = std::min<std::int64_t>(kCopyPiece, size - start);
+            if (!copied(start, n))
                 return false;
             at = start + n;
         }
     }
-    return ::ftruncate(to, off_t(size)) == 0;
+    return flush.finish() && ::ftruncate(to, off_t(size)) == 0;
 }
 
 // The new file while it stands at the name, watched for another program's
@@ -1110,14 +1214,20 @@ bool CompoundFileSession::finishSave(Save& save, bool committed)
     }
     replaced_ = true;
     report(save.work, save.work);
+    // Letting the original go gives its room back to the file system, which
+    // takes a while for a large file: told done once more after it.
+    const auto letGo = [&] {
+        close();
+        report(save.work, save.work);
+    };
     if (!save.refused.isEmpty()) {
         // Replaced, but another program's version could not be put back.
         const Reason keep = save.refused;
-        close();
+        letGo();
         return fail(keep);
     }
     if (save.openedAtRemoval) {
-        close();
+        letGo();
         return fail(Reason(Code::SavedButOpenedMeanwhile));
     }
 
@@ -1128,6 +1238,7 @@ bool CompoundFileSession::finishSave(Save& save, bool committed)
         close();
         reason_ = Reason(Code::SavedButNotReopened, {std::move(reason)});
     }
+    report(save.work, save.work);
     return true;
 }
 

@@ -546,7 +546,7 @@ TEST_F(ModificationDialogue, AFileWhoseOnlyChangeWasRefusedIsCountedAsNotSaved)
 }
 
 // A large file takes a while to save: meanwhile the window goes on handling
-// its events and its label tells how far the save is.
+// its events and its label tells how far the save is, to its end.
 TEST_F(ModificationDialogue, TheWindowAnswersAndShowsHowFarALargeSaveIs)
 {
     composant_.files[chemin("b.doc")].title = "Old";
@@ -566,7 +566,7 @@ TEST_F(ModificationDialogue, TheWindowAnswersAndShowsHowFarALargeSaveIs)
     EXPECT_EQ(composant_.saved, QStringList{chemin("b.doc")});
     EXPECT_EQ(shown, (QStringList{"Modifying properties... 0%", "Modifying properties... 25%",
                                   "Modifying properties... 50%", "Modifying properties... 75%",
-                                  "Modifying properties..."}));
+                                  "Modifying properties... 100%"}));
     // Each step's event was handled before the next step (the last one's
     // after the file).
     EXPECT_GE(handled, 4);

@@ -174,44 +174,54 @@ TEST(ConcurrentSave, AWriterHoldingTheFileFromBeforeTheSaveKeepsItsWrite)
 // Another program opens the document for writing while a large save copies
 // it, writes and closes: its open waits until the save gives the file up (it
 // is refused at once, not after the system's lease-break time) or, where no
-// lease is held, its write is found. Either way the write is in the file at
-// the name, and the file is otherwise as it was.
+// lease is held (none offered, or refused to the save), its write is found.
+// Either way the write is in the file at the name, and the file is otherwise
+// as it was. The write lands in a hole of the sparse file, which the copy
+// keeps a hole.
 TEST(ConcurrentSave, AWriterOpeningTheFileDuringALargeSaveKeepsItsWrite)
 {
-    testsupport::ByteTree tree;
-    const QByteArray name = tree.root() + "/large.doc";
-    const std::optional<qint64> at = writeCaseFile(name, true);
-    if (!at)
-        GTEST_SKIP() << "this file system keeps no sparse files";
-    const QString path = tree.path("large.doc");
-    const bool leased = otherprogram::leasesOffered(tree.root());
+    struct NoLease final : CompoundPropertyComponent::SaveCalls {
+        ReadLease::Outcome takeLease(ReadLease&, int) override { return ReadLease::Outcome::Unavailable; }
+    } noLease;
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the lease refused" : "a lease where the system grants one");
+        testsupport::ByteTree tree;
+        const QByteArray name = tree.root() + "/large.doc";
+        const std::optional<qint64> at = writeCaseFile(name, true);
+        if (!at)
+            GTEST_SKIP() << "this file system keeps no sparse files";
+        const QString path = tree.path("large.doc");
+        const bool leased = !refused && otherprogram::leasesOffered(tree.root());
 
-    CompoundPropertyComponent c;
-    otherprogram::Writer other;
-    bool started = false;
-    c.setSaveProgress([&](std::int64_t done, std::int64_t total) {
-        if (started || done == 0 || done >= total)
-            return;
-        started = true;
-        other.start(
-            [&] {
-                const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
-                EXPECT_GE(fd, 0);
-                EXPECT_EQ(::pwrite(fd, "MIDS", 4, off_t(*at)), 4);
-                ::close(fd);
-            },
-            {name});
-    });
-    SaveOutcome o;
-    ASSERT_NO_FATAL_FAILURE(saveTitle(c, path, o));
-    EXPECT_FALSE(o.saved);
-    EXPECT_EQ(o.why, leased ? kOpenForWriting : kChanged);
-    other.join();
-    ASSERT_TRUE(started) << "the save told no progress";
+        CompoundPropertyComponent c;
+        if (refused)
+            c.setSaveCalls(&noLease);
+        otherprogram::Writer other;
+        bool started = false;
+        c.setSaveProgress([&](std::int64_t done, std::int64_t total) {
+            if (started || done == 0 || done >= total)
+                return;
+            started = true;
+            other.start(
+                [&] {
+                    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+                    EXPECT_GE(fd, 0);
+                    EXPECT_EQ(::pwrite(fd, "MIDS", 4, off_t(*at)), 4);
+                    ::close(fd);
+                },
+                {name});
+        });
+        SaveOutcome o;
+        ASSERT_NO_FATAL_FAILURE(saveTitle(c, path, o));
+        EXPECT_FALSE(o.saved);
+        EXPECT_EQ(o.why, leased ? kOpenForWriting : kChanged);
+        other.join();
+        ASSERT_TRUE(started) << "the save told no progress";
 
-    EXPECT_EQ(bytesAt(name, *at, 4), QByteArray("MIDS")) << "the other program's write is lost";
-    EXPECT_EQ(titleOf(path), QStringLiteral("Huge report"));
-    EXPECT_EQ(testsupport::namesIn(tree.root()), QList<QByteArray>{"large.doc"});
+        EXPECT_EQ(bytesAt(name, *at, 4), QByteArray("MIDS")) << "the other program's write is lost";
+        EXPECT_EQ(titleOf(path), QStringLiteral("Huge report"));
+        EXPECT_EQ(testsupport::namesIn(tree.root()), QList<QByteArray>{"large.doc"});
+    }
 }
 
 // In the instant the new file stands at the name, another program appends to
@@ -491,16 +501,18 @@ constexpr uid_t kNobody = 65534;
 
 } // namespace
 
-// Where no lease can be had (a file of another user, saved without the
-// capability to lease it), another program that holds the document open for
+namespace {
+
+// Where no lease can be had, another program that holds the document open for
 // writing, from before the save or from the moment the original is displaced,
 // is seen among the processes, as the lease would have told: the save is
 // refused in the lease's words, the original stays (or goes back) at its
 // name, and the other program's write, made after the save, lands in it.
-TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
+// The lease is refused by the save's calls, or (`anotherUsersFile`) for real:
+// the file given to another user and saved without the capability to lease
+// it.
+void checkWriterSeenWithoutALease(bool anotherUsersFile)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving the file to another user needs the superuser";
     const struct {
         const char* what;
         bool afterExchange; // the other program opens the displaced original
@@ -511,15 +523,22 @@ TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
         const QByteArray name = tree.root() + "/caf\xe9.xls";
         const std::optional<qint64> at = writeCaseFile(name, false);
         ASSERT_TRUE(at.has_value());
-        ASSERT_EQ(::chown(name.constData(), kNobody, kNobody), 0) << std::strerror(errno);
+        if (anotherUsersFile) {
+            ASSERT_EQ(::chown(name.constData(), kNobody, kNobody), 0) << std::strerror(errno);
+        }
         const QString path = tree.path("caf\xe9.xls");
         const QString before = titleOf(path);
 
         struct Displaced final : CompoundPropertyComponent::SaveCalls {
             WriterProcess* writer = nullptr;
             qint64 at = 0;
+            bool refuseLease = false;
             bool exchanged = false;
             bool opened = false;
+            ReadLease::Outcome takeLease(ReadLease& lease, int fd) override
+            {
+                return refuseLease ? ReadLease::Outcome::Unavailable : SaveCalls::takeLease(lease, fd);
+            }
             bool replace(const QByteArray& from, const QByteArray& to, bool* done) override
             {
                 const bool ok = SaveCalls::replace(from, to, done);
@@ -531,6 +550,7 @@ TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
         } calls;
         WriterProcess writer;
         calls.at = *at;
+        calls.refuseLease = !anotherUsersFile;
         if (k.afterExchange)
             calls.writer = &writer;
         else
@@ -539,10 +559,14 @@ TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
         CompoundPropertyComponent c;
         c.setSaveCalls(&calls);
         SaveOutcome o;
-        bool leased = true;
-        withoutLeaseCapability(name, &leased, [&] { saveTitle(c, path, o); });
-        if (leased)
-            GTEST_SKIP() << "a lease is still offered without the capability";
+        if (anotherUsersFile) {
+            bool leased = true;
+            withoutLeaseCapability(name, &leased, [&] { saveTitle(c, path, o); });
+            if (leased)
+                GTEST_SKIP() << "a lease is still offered without the capability";
+        } else {
+            ASSERT_NO_FATAL_FAILURE(saveTitle(c, path, o));
+        }
         if (k.afterExchange && !calls.exchanged)
             GTEST_SKIP() << "this file system cannot exchange two names";
         EXPECT_EQ(calls.opened, k.afterExchange);
@@ -554,6 +578,22 @@ TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
         EXPECT_EQ(titleOf(path), before);
         EXPECT_EQ(testsupport::namesIn(tree.root()), QList<QByteArray>{"caf\xe9.xls"});
     }
+}
+
+} // namespace
+
+// A file of another user, saved without the capability to lease it.
+TEST(ConcurrentSave, WithoutALeaseAWriterHoldingTheFileKeepsItsWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the file to another user needs the superuser";
+    checkWriterSeenWithoutALease(true);
+}
+
+// The same looks, the lease refused by the save's calls: run by any user.
+TEST(ConcurrentSave, WithTheLeaseRefusedAWriterHoldingTheFileKeepsItsWrite)
+{
+    checkWriterSeenWithoutALease(false);
 }
 
 // While the new file stands at the name, the save holds a read lease on it

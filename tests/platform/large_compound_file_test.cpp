@@ -11,8 +11,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -53,6 +58,50 @@ void forEachLargeFile(const std::function<void(const QString& path, std::int64_t
     }
 }
 
+// Writes a compound file of `size` bytes holding the summary set, its free
+// sectors between its header and its structures filled with bytes (no hole).
+bool writeDense(const QString& path, std::int64_t size)
+{
+    const sparsefiles::Compound file = sparsefiles::compound(size, olebuilder::kSummaryStream, summary());
+    if (!sparsefiles::write(path, file.head, file.size, file.tail))
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const QByteArray fill(4 * int(sparsefiles::kMiB), 'd');
+    const std::int64_t end = file.size - file.tail.size();
+    bool ok = true;
+    for (std::int64_t at = file.head.size(); ok && at < end; at += fill.size()) {
+        const std::int64_t n = std::min<std::int64_t>(fill.size(), end - at);
+        ok = ::pwrite(fd, fill.constData(), size_t(n), off_t(at)) == n;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ::close(fd);
+    return ok;
+}
+
+// The pages of a file in memory that are not on the disk yet: written and
+// not yet handed to it, or on their way. Nothing where the system cannot
+// tell (the call came with Linux 6.5).
+std::optional<std::int64_t> pagesNotOnDisk(int fd)
+{
+    struct Range {
+        std::uint64_t offset;
+        std::uint64_t length; // 0: to the end
+    } range{0, 0};
+    struct Stat {
+        std::uint64_t cached;
+        std::uint64_t dirty;
+        std::uint64_t writeback;
+        std::uint64_t evicted;
+        std::uint64_t recentlyEvicted;
+    } st{};
+    constexpr long kCacheStat = 451;
+    if (::syscall(kCacheStat, fd, &range, &st, 0) != 0)
+        return std::nullopt;
+    return std::int64_t(st.dirty + st.writeback);
+}
+
 } // namespace
 
 TEST(LargeCompoundFiles, PropertySetsAtTheEndOfAFileOfAnySizeAreRead)
@@ -69,7 +118,8 @@ TEST(LargeCompoundFiles, PropertySetsAtTheEndOfAFileOfAnySizeAreRead)
 
 // The save of a large file copies it by ranges and rewrites only the sectors
 // that change: the new file holds the new title, keeps the original's size and
-// its holes (nothing of the file was written whole), and the caller is told
+// its holes (nothing of the file was written whole, and no more of it is
+// allocated than of the original), and the caller is told
 // how far the save is until it is done. So with a lease on the original (the
 // copy made in the kernel) and without one (the copy read once, its digest
 // made on the way).
@@ -87,6 +137,8 @@ TEST(LargeCompoundFiles, SavingALargeFileRewritesOnlyWhatChanges)
             c.setSaveCalls(&noLease);
         std::vector<std::pair<std::int64_t, std::int64_t>> told;
         c.setSaveProgress([&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
+        struct stat was {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &was), 0);
         ASSERT_TRUE(c.OpenFile(path, PropertyComponent::OpenReadWrite)) << c.lastError().toStdString();
         ASSERT_NE(c.ReadSummaryInfo() & PropertyComponent::Sum_Info, 0u);
         ASSERT_TRUE(c.SetTitle(title));
@@ -106,6 +158,10 @@ TEST(LargeCompoundFiles, SavingALargeFileRewritesOnlyWhatChanges)
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
         EXPECT_EQ(st.st_size, size);
         EXPECT_LT(std::int64_t(st.st_blocks) * 512, 64 * sparsefiles::kMiB) << "the holes were written out";
+        // With a lease and without one, the holes are kept as the file
+        // system keeps them, not in larger blocks.
+        EXPECT_LE(std::int64_t(st.st_blocks) * 512, std::int64_t(was.st_blocks) * 512 + 256 * 1024)
+            << "the holes were kept only in larger blocks";
         ASSERT_TRUE(c.OpenFile(path, PropertyComponent::OpenRead));
         ASSERT_NE(c.ReadSummaryInfo() & PropertyComponent::Sum_Info, 0u);
         EXPECT_EQ(c.GetTitle(), title);
@@ -114,4 +170,67 @@ TEST(LargeCompoundFiles, SavingALargeFileRewritesOnlyWhatChanges)
         EXPECT_EQ(QFileInfo(path).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("large.doc")});
     });
+}
+
+// The new file of a large save reaches the disk as it is written, not all at
+// once at the end: at every word of progress, little of it is still only in
+// memory, so that the flush that ends the save has next to nothing left and
+// no stretch of the save waits long on the disk without telling how far it
+// is. So with a lease (the copy made in the kernel) and without one (the
+// copy read through this process).
+TEST(LargeCompoundFiles, ALargeSavesNewFileReachesTheDiskAsItIsWritten)
+{
+    struct NoLease final : CompoundPropertyComponent::SaveCalls {
+        ReadLease::Outcome takeLease(ReadLease&, int) override { return ReadLease::Outcome::Unavailable; }
+    } noLease;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("dense.doc"));
+    const std::int64_t size = 96 * sparsefiles::kMiB;
+    ASSERT_TRUE(writeDense(path, size));
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const std::optional<std::int64_t> pages = pagesNotOnDisk(fd);
+        ::close(fd);
+        if (!pages)
+            GTEST_SKIP() << "this system cannot tell which pages of a file are on the disk";
+    }
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    for (const bool leased : {true, false}) {
+        SCOPED_TRACE(leased ? "a lease where the system grants one" : "no lease");
+        CompoundPropertyComponent c;
+        if (!leased)
+            c.setSaveCalls(&noLease);
+        // The new file while it is written: the one temporary file beside
+        // the document.
+        int watched = -1;
+        std::int64_t mostNotOnDisk = 0;
+        int looks = 0;
+        c.setSaveProgress([&](std::int64_t, std::int64_t) {
+            if (watched < 0) {
+                const QStringList temporary = QDir(dir.path()).entryList({QStringLiteral(".dense.doc.*")},
+                                                                        QDir::Files | QDir::Hidden);
+                if (temporary.size() == 1)
+                    watched = ::open(QFile::encodeName(dir.filePath(temporary.front())).constData(),
+                                     O_RDONLY | O_CLOEXEC);
+            }
+            if (watched < 0)
+                return;
+            if (const std::optional<std::int64_t> pages = pagesNotOnDisk(watched)) {
+                mostNotOnDisk = std::max(mostNotOnDisk, *pages * pageSize);
+                ++looks;
+            }
+        });
+        ASSERT_TRUE(c.OpenFile(path, PropertyComponent::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_NE(c.ReadSummaryInfo() & PropertyComponent::Sum_Info, 0u);
+        ASSERT_TRUE(c.SetTitle(leased ? QStringLiteral("Leased") : QStringLiteral("Not leased")));
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        c.ReleaseFile();
+        if (watched >= 0)
+            ::close(watched);
+        ASSERT_GE(looks, 10) << "the new file was not seen while it was written";
+        // A piece being written and the one before it on its way, at most.
+        EXPECT_LE(mostNotOnDisk, 20 * sparsefiles::kMiB);
+    }
 }

@@ -28,6 +28,7 @@ struct StreamForm {
     QByteArray padding;            // decoded bytes written after the entries
     int keepCompressed = -1;       // when >= 0, only that many compressed bytes stay
     QByteArray filter;             // "/Filter" as written, when not the usual one
+    QByteArray decodeParms;        // "/DecodeParms" as written, when not the usual one
 };
 
 // The rows of `data`, `columns` bytes each, with a PNG predictor's tag
@@ -147,8 +148,9 @@ public:
     // Ends a section with a table and the trailer dictionary `trailer` (the
     // text after the keyword "trailer", line end included). Objects kept in
     // object streams are listed in a cross-reference stream written before
-    // the table, whose offset stands for "{xrefstm}".
-    void section(const QByteArray& trailer)
+    // the table, whose offset stands for "{xrefstm}"; with `freeInTable`
+    // the table lists them too, as free entries.
+    void section(const QByteArray& trailer, bool freeInTable = false)
     {
         if (previous_ < 0)
             pending_[0] = {0, 65535, true};
@@ -170,6 +172,10 @@ public:
             writeStream(size_++, "", StreamForm{});
             t.replace("{xrefstm}", QByteArray::number(stream));
             pending_ = table;
+            if (freeInTable) {
+                for (const auto& [n, e] : compressed)
+                    pending_[n] = Entry{0, 0, true};
+            }
         }
         const qsizetype x = bytes_.size();
         bytes_ += lead_ + "xref\n";
@@ -263,6 +269,8 @@ private:
             parameters = " /DecodeParms << /Predictor " + QByteArray::number(form.predictor) + " /Columns "
                          + QByteArray::number(columns) + " >>";
         }
+        if (!form.decodeParms.isEmpty())
+            parameters = " /DecodeParms " + form.decodeParms;
         data += form.padding;
         if (form.compressed)
             data = flate(data);
@@ -355,6 +363,7 @@ enum class Pdfinfo {
     OtherPageCount, // the same text values; it counts the pages its own way
     Refuses,        // it reports an error and shows nothing
     Stricter,       // it takes no object from an entry that points inside a header
+    FreeHides,      // a hybrid table's free entry hides the stream's entry
 };
 
 struct Case {
@@ -497,6 +506,25 @@ Case hybrid()
     s.objectStream(10);
     s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R /XRefStm {xrefstm} >>\n");
     return {"hybrid table and stream", s.bytes(), kStreamShown};
+}
+
+// The same, its table marking the information dictionary free
+// ("0000000000 00000 f"), as the reference's own hybrid example lays out
+// the objects its stream names: the stream's entry holds. An update that
+// frees the object in a table of its own hides it.
+Case hybridWithFreeEntries(bool freedByAnUpdate)
+{
+    Sections s("1.5");
+    documentObjects(s, "");
+    s.packed(2, kStreamInfo);
+    s.objectStream(10);
+    s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R /XRefStm {xrefstm} >>\n", true);
+    EXPECT_TRUE(s.bytes().contains("0000000000 00000 f \n"));
+    if (!freedByAnUpdate)
+        return {"hybrid table marking the stream's objects free", s.bytes(), kStreamShown, Pdfinfo::FreeHides};
+    s.freeObject(2);
+    s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R /Prev {prev} >>\n");
+    return {"hybrid object freed by an update", s.bytes(), {kUnset, kUnset, "2"}};
 }
 
 Case infoInObjectStream(const char* name, const QByteArray& padding = {}, const QByteArray& streamPadding = {})
@@ -665,6 +693,21 @@ Case entryInsideTheNumber(int ofAnotherObject)
     return {"entry one byte into the header's number", s.bytes(), {"Two digits", "Late entry", "2"}, Pdfinfo::Stricter};
 }
 
+// An entry of object 12 at the last digit of "112 0 obj": the digit before
+// it begins no number (another digit comes before), so the "12" it ends is
+// not object 12's header, and nothing is read.
+Case entryAtTheLastDigitsOfALongerNumber()
+{
+    Sections s;
+    documentObjects(s, "");
+    const qsizetype at112 = s.bytes().size();
+    s.object(112, "<< /Title (Three digits) >>");
+    s.entryAt(12, at112 + 2);
+    s.section("\n<< /Size 200 /Root 1 0 R /Info 12 0 R >>\n");
+    return {"entry of object 12 at the last digit of object 112", s.bytes(), {kUnset, kUnset, "2"},
+            Pdfinfo::Stricter};
+}
+
 // Objects numbered up to 299,999 in a file of a few kilobytes: the
 // cross-reference stream lists every number (mostly free entries that
 // compress to almost nothing), or only those in use.
@@ -705,6 +748,16 @@ StreamForm filtered(const QByteArray& filter, bool compressed, int predictor = 1
     return f;
 }
 
+// "/Filter" and "/DecodeParms" as written, over entries with no predictor.
+StreamForm parametersWritten(const QByteArray& filter, const QByteArray& parameters)
+{
+    StreamForm f;
+    f.filter = filter;
+    f.predictor = 1;
+    f.decodeParms = parameters;
+    return f;
+}
+
 Case damagedStream(const char* name, int keepCompressed)
 {
     Sections s("1.5");
@@ -739,6 +792,8 @@ std::vector<Case> streamCases()
         streamOverTable(true),
         tableOverStream(),
         hybrid(),
+        hybridWithFreeEntries(false),
+        hybridWithFreeEntries(true),
         streamAlone("no predictor", predictor(1)),
         streamAlone("predictor 10", predictor(10)),
         streamAlone("predictor 11", predictor(11)),
@@ -770,10 +825,14 @@ std::vector<Case> streamCases()
         entryInsideTheNumber(0),
         entryInsideTheNumber(12),
         entryInsideTheNumber(112),
+        entryAtTheLastDigitsOfALongerNumber(),
         headerMismatch("info at the line end before another object"),
         headerMismatch("info one byte into another object's header"),
         streamAlone("filter null", filtered("null", false, 1)),
         streamAlone("abbreviated filter", filtered("/Fl", true)),
+        streamAlone("parameters null beside a filter array", parametersWritten("[/FlateDecode]", "[null]")),
+        streamAlone("parameters null beside a filter name", parametersWritten("/FlateDecode", "[null]")),
+        streamAlone("parameters of an empty dictionary", parametersWritten("[/FlateDecode]", "[<< >>]")),
         streamAlone("TIFF predictor", predictor(2)),
         sparseNumbers(true),
         sparseNumbers(false),
@@ -825,6 +884,12 @@ TEST_P(PdfStructure, ReaderShowsWhatPdfReadersShow)
     EXPECT_EQ(readerShows(path), c.expected);
     if (c.pdfinfo == Pdfinfo::Refuses || c.pdfinfo == Pdfinfo::Stricter)
         return;
+    if (c.pdfinfo == Pdfinfo::FreeHides) {
+        if (const auto shown = pdfinfoShows(path)) {
+            EXPECT_EQ(*shown, (Shown{kUnset, kUnset, c.expected.pages})) << "pdfinfo";
+        }
+        return;
+    }
     if (const auto shown = pdfinfoShows(path)) {
         Shown expected = c.expected;
         Shown other = *shown;

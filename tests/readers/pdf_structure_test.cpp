@@ -29,6 +29,7 @@ struct StreamForm {
     int keepCompressed = -1;       // when >= 0, only that many compressed bytes stay
     QByteArray filter;             // "/Filter" as written, when not the usual one
     QByteArray decodeParms;        // "/DecodeParms" as written, when not the usual one
+    bool gapsInUse = false;        // without an index, gaps listed in use at offset 0
 };
 
 // The rows of `data`, `columns` bytes each, with a PNG predictor's tag
@@ -242,7 +243,7 @@ private:
         std::map<int, Entry> entries = pending_;
         if (!form.index) {
             for (int i = 0; i < size_; ++i)
-                entries.try_emplace(i, Entry{0, 0, true});
+                entries.try_emplace(i, Entry{0, 0, !form.gapsInUse});
         }
         QByteArray data;
         QByteArray index;
@@ -724,6 +725,21 @@ Case sparseNumbers(bool everyNumber)
             s.bytes(), kStreamShown};
 }
 
+// The same, every number listed in use (the gaps at offset 0): more entries
+// in use than the reading keeps, so those past them are decoded again.
+Case numbersInUsePastWhatIsKept()
+{
+    Sections s("1.5");
+    documentObjects(s, "");
+    s.object(299998, kStreamInfo);
+    StreamForm f;
+    f.index = false;
+    f.gapsInUse = true;
+    s.streamSection(299999, "/Root 1 0 R /Info 299998 0 R", f);
+    EXPECT_LT(s.bytes().size(), 8000);
+    return {"numbers up to 299999, every one in use", s.bytes(), kStreamShown};
+}
+
 // A row predictor whose rows would be 64 MiB long (/Columns 1048576,
 // /Colors 32, /BitsPerComponent 16) over a few bytes of entries: no row is
 // whole, and the file gives its version only, at no cost.
@@ -836,6 +852,7 @@ std::vector<Case> streamCases()
         streamAlone("TIFF predictor", predictor(2)),
         sparseNumbers(true),
         sparseNumbers(false),
+        numbersInUsePastWhatIsKept(),
         hugePredictorRows(),
     };
 }

@@ -492,15 +492,6 @@ std::optional<Layout> layoutOf(const StreamDictionary& d)
     return l;
 }
 
-quint64 field(const char* bytes, qint64 width)
-{
-    // Fields are big-endian (high-order byte first).
-    quint64 v = 0;
-    for (qint64 i = 0; i < width; ++i)
-        v = (v << 8) | static_cast<unsigned char>(bytes[i]);
-    return v;
-}
-
 } // namespace detail
 
 QByteArray decodeObjectStream(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound, qint64* budget)

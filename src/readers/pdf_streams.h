@@ -173,7 +173,29 @@ struct Layout {
     qint64 total = 0; // the entries of all subsections
 };
 std::optional<Layout> layoutOf(const StreamDictionary& d);
-quint64 field(const char* bytes, qint64 width);
+// A field of `width` bytes, big-endian (high-order byte first).
+inline quint64 field(const char* bytes, qint64 width)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    switch (width) { // the widths writers use, each its own code
+    case 0:
+        return 0;
+    case 1:
+        return b[0];
+    case 2:
+        return quint64(b[0]) << 8 | b[1];
+    case 3:
+        return quint64(b[0]) << 16 | quint64(b[1]) << 8 | b[2];
+    case 4:
+        return quint64(b[0]) << 24 | quint64(b[1]) << 16 | quint64(b[2]) << 8 | b[3];
+    default:
+        break;
+    }
+    quint64 v = 0;
+    for (qint64 i = 0; i < width; ++i)
+        v = (v << 8) | b[i];
+    return v;
+}
 } // namespace detail
 
 template <typename Entry>

@@ -410,21 +410,6 @@ qsizetype StreamData::predicted(char* out, qsizetype n)
     return got;
 }
 
-bool StreamData::read(char* out, qsizetype n)
-{
-    if (n > bound_ - given_)
-        return false;
-    qsizetype done = 0;
-    while (done < n) {
-        const qsizetype got = predicted(out + done, n - done);
-        if (got == 0)
-            return false;
-        done += got;
-        given_ += got;
-    }
-    return true;
-}
-
 qsizetype StreamData::readUpTo(char* out, qsizetype n)
 {
     n = qsizetype(qMin<qint64>(n, bound_ - given_));

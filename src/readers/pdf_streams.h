@@ -65,14 +65,11 @@ public:
     StreamData(const StreamData&) = delete;
     StreamData& operator=(const StreamData&) = delete;
 
-    // The next n decoded bytes into `out`; false when fewer are left (the
-    // data ended, are damaged, or would pass the bound, or the filter or
-    // predictor is one this reader does not decode).
-    bool read(char* out, qsizetype n);
     // Up to n decoded bytes appended to `out`; how many.
     qsizetype readSome(QByteArray& out, qsizetype n);
-    // Up to n decoded bytes into `out`; fewer only when the data end (or
-    // would pass the bound).
+    // Up to n decoded bytes into `out`; fewer only when the data end, are
+    // damaged, would pass the bound or the budget, or the filter or
+    // predictor is one this reader does not decode.
     qsizetype readUpTo(char* out, qsizetype n);
     // Decoded bytes given so far.
     qint64 given() const { return given_; }

@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -186,6 +188,204 @@ void BM_PdfFieldsCrafted(benchmark::State& state, QByteArrayView unit)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * b.size());
 }
+
+// ---- Files whose dictionaries claim far more work than their bytes hold ----
+// (the shapes tests/fixtures/readers/pdf/make_costly_pdfs.py writes small).
+// Each must read in about the time of a small file: the reader's work is
+// bounded by the file's bytes.
+
+// The zlib stream of `head`, `zeros` zero bytes and `tail`, compressed as
+// it goes.
+QByteArray deflated(const QByteArray& head, qint64 zeros, const QByteArray& tail)
+{
+    z_stream z{};
+    deflateInit(&z, 9);
+    QByteArray out;
+    std::vector<unsigned char> buffer(1 << 16);
+    const QByteArray block(1 << 20, '\0');
+    const auto feed = [&](const QByteArray& in, qsizetype n, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        z.avail_in = uInt(n);
+        int r = Z_OK;
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = uInt(buffer.size());
+            r = deflate(&z, flush);
+            out.append(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size() - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && r != Z_STREAM_END));
+    };
+    feed(head, head.size(), Z_NO_FLUSH);
+    for (qint64 left = zeros; left > 0; left -= block.size())
+        feed(block, qsizetype(qMin<qint64>(left, block.size())), Z_NO_FLUSH);
+    feed(tail, tail.size(), Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+// A catalog (1), a page tree (3) and an information dictionary (2): their
+// offsets, and the entries of objects 0 to 3 in 4 bytes each (/W [1 2 1]).
+struct Head {
+    QByteArray bytes = "%PDF-1.5\n";
+    QByteArray entries;
+    Head()
+    {
+        entries = QByteArray("\x00\x00\x00\xff", 4);
+        const char* objects[] = {"<< /Type /Catalog /Pages 3 0 R >>", "<< /Title (Costly) /Author (Shape) >>",
+                                 "<< /Type /Pages /Kids [] /Count 3 >>"};
+        for (int n = 1; n <= 3; ++n) {
+            const qsizetype at = bytes.size();
+            bytes += QByteArray::number(n) + " 0 obj\n" + objects[n - 1] + "\nendobj\n";
+            entries += char(1);
+            entries += char(at >> 8);
+            entries += char(at & 0xFF);
+            entries += char(0);
+        }
+    }
+};
+
+// A stream object `n` of the dictionary keys `keys` and the data `data`, and
+// "startxref" naming it when `last`.
+void appendStream(QByteArray& b, int n, const QByteArray& keys, const QByteArray& data)
+{
+    b += QByteArray::number(n) + " 0 obj\n<< " + keys + " /Length " + QByteArray::number(data.size())
+         + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+}
+
+QByteArray withStartxref(QByteArray b, qsizetype x)
+{
+    return b + "startxref\n" + QByteArray::number(x) + "\n%%EOF\n";
+}
+
+// A cross-reference stream of /Size 2147483647 whose /Index lists 100
+// million numbers of deflated zeros before the entries of objects 0 to 3:
+// 389 KB, 400 MB inflated.
+QByteArray denseIndex()
+{
+    const Head h;
+    QByteArray b = h.bytes;
+    const qsizetype x = b.size();
+    appendStream(b, 6,
+                 "/Type /XRef /Size 2147483647 /Index [10 100000000 0 4] /W [1 2 1] /Filter /FlateDecode "
+                 "/Root 1 0 R /Info 2 0 R",
+                 deflated({}, qint64(400000000), h.entries));
+    return withStartxref(b, x);
+}
+
+// One predictor row of 64 MiB (1,048,576 columns of 32 components of 16
+// bits; TIFF's 8 bits make it 32 MiB) filled by its data, in each of
+// `sections` cross-reference streams chained by /Prev.
+QByteArray longRows(int predictor, int sections)
+{
+    const Head h;
+    QByteArray b = h.bytes;
+    const bool tiff = predictor == 2;
+    const qint64 row = qint64(1048576) * 32 * (tiff ? 1 : 2);
+    const QByteArray head = (tiff ? QByteArray() : QByteArray(1, char(predictor - 10))) + h.entries;
+    const QByteArray data = deflated(head, row - h.entries.size(), {});
+    qsizetype x = -1;
+    for (int k = 0; k < sections; ++k) {
+        const qsizetype at = b.size();
+        appendStream(b, 6 + k,
+                     "/Type /XRef /Size 2147483647 /W [1 2 1] /Filter /FlateDecode /DecodeParms << /Predictor "
+                         + QByteArray::number(predictor) + " /Columns 1048576 /Colors 32 /BitsPerComponent "
+                         + (tiff ? "8" : "16") + " >> /Root 1 0 R /Info 2 0 R"
+                         + (x >= 0 ? " /Prev " + QByteArray::number(x) : QByteArray()),
+                     data);
+        x = at;
+    }
+    return withStartxref(b, x);
+}
+
+// The information dictionary's six values in two object streams of 8 MiB
+// under the Paeth predictor (rows of 1,024 bytes), taken in turns.
+QByteArray objectStreamsInTurns()
+{
+    QByteArray b = "%PDF-1.5\n";
+    QList<qsizetype> at(41, -1);
+    at[1] = b.size();
+    b += "1 0 obj\n<< /Type /Catalog /Pages 3 0 R >>\nendobj\n";
+    at[3] = b.size();
+    b += "3 0 obj\n<< /Type /Pages /Kids [] /Count 3 >>\nendobj\n";
+    at[2] = b.size();
+    b += "2 0 obj\n<< /Title 20 0 R /Author 30 0 R /Subject 21 0 R /Keywords 31 0 R /Creator 22 0 R "
+         "/Producer 32 0 R >>\nendobj\n";
+    constexpr int kColumns = 1024;
+    for (int stream : {10, 11}) {
+        const int base = stream == 10 ? 20 : 30;
+        QByteArray header;
+        QByteArray body;
+        for (int k = 0; k < 3; ++k) {
+            header += QByteArray::number(base + k) + ' ' + QByteArray::number(body.size()) + ' ';
+            body += "(Value " + QByteArray::number(base + k) + ")\n";
+        }
+        // One row of text under Paeth with zeros above (each byte less the
+        // one before it), a row undoing it back to zeros, then rows of zeros.
+        const QByteArray text = (header + body).leftJustified(kColumns, '\0');
+        QByteArray rows(1, char(4));
+        for (int i = 0; i < kColumns; ++i)
+            rows += char(text[i] - (i > 0 ? text[i - 1] : 0));
+        rows += char(2); // Up: zeros less the row above
+        for (int i = 0; i < kColumns; ++i)
+            rows += char(-text[i]);
+        QByteArray zeroRows;
+        for (int r = 0; r < 64; ++r)
+            zeroRows += char(4) + QByteArray(kColumns, '\0');
+        QByteArray data = rows;
+        for (int k = 0; k < (8 << 20) / kColumns / 64; ++k)
+            data += zeroRows;
+        at[stream] = b.size();
+        appendStream(b, stream,
+                     "/Type /ObjStm /N 3 /First " + QByteArray::number(header.size())
+                         + " /Filter /FlateDecode /DecodeParms << /Predictor 14 /Columns 1024 >>",
+                     deflated(data, 0, {}));
+    }
+    // A cross-reference stream lists them all (/W [1 2 1]).
+    const auto entry = [](int type, qsizetype second, int third) {
+        return QByteArray(1, char(type)) + char(second >> 8) + char(second & 0xFF) + char(third);
+    };
+    QByteArray entries = entry(0, 0, 0xFF);
+    for (int n : {1, 2, 3, 10, 11})
+        entries += entry(1, at[n], 0);
+    for (int stream : {10, 11}) {
+        for (int k = 0; k < 3; ++k)
+            entries += entry(2, stream, k);
+    }
+    const qsizetype x = b.size();
+    appendStream(b, 40,
+                 "/Type /XRef /Size 41 /Index [0 4 10 2 20 3 30 3] /W [1 2 1] /Filter /FlateDecode "
+                 "/Root 1 0 R /Info 2 0 R",
+                 deflated(entries, 0, {}));
+    return withStartxref(b, x);
+}
+
+void runShape(benchmark::State& state, const QByteArray& bytes)
+{
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, QStringLiteral("costly.pdf"), bytes);
+    bool titled = false;
+    for (auto _ : state) {
+        MetadonneesFichier m;
+        runReaderOnFile(path, LireMetaPDF, m, ReaderContext{});
+        titled = !m.Pdf.ValeursPDF.Title.isEmpty();
+        benchmark::DoNotOptimize(m);
+    }
+    state.counters["file_kb"] = double(bytes.size()) / 1024;
+    state.counters["title_read"] = titled ? 1 : 0;
+}
+
+void BM_PdfDenseIndex(benchmark::State& state) { runShape(state, denseIndex()); }
+void BM_PdfObjectStreamsInTurns(benchmark::State& state) { runShape(state, objectStreamsInTurns()); }
+void BM_PdfLongRows(benchmark::State& state)
+{
+    runShape(state, longRows(int(state.range(0)), int(state.range(1))));
+}
+
+BENCHMARK(BM_PdfDenseIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfObjectStreamsInTurns)->Unit(benchmark::kMillisecond);
+// Predictors 10 to 14 (each PNG row filter) and 2 (TIFF), one section and ten.
+BENCHMARK(BM_PdfLongRows)
+    ->ArgsProduct({{10, 11, 12, 13, 14, 2}, {1, 10}})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_PdfCrafted, info_run, QByteArrayView("/Info"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PdfCrafted, info_blank, QByteArrayView("/Info 1 "))->Unit(benchmark::kMillisecond);

@@ -175,6 +175,8 @@ std::uint16_t Section::codePage() const
 
 QString PropertySet::problem() const
 {
+    if (!listProblem.isEmpty())
+        return listProblem;
     for (const Section& s : sections) {
         if (!s.problem.isEmpty())
             return s.problem;
@@ -220,18 +222,29 @@ std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
     set.raw = bytes.toByteArray();
     set.header = set.raw.left(24);
     const std::uint32_t count = u32(bytes, 24);
-    if (count == 0 || count > std::uint32_t((bytes.size() - 28) / 20)) {
+    if (count == 0) {
         fail(error, "bad number of property sets");
         return std::nullopt;
     }
-    set.sections.reserve(qsizetype(count));
+    // A count larger than the stream can hold: the list is read as far as
+    // its entries fit, in the stream and before the first section they
+    // name (a list does not run into a section), and the set is read only.
+    const std::uint32_t fit = std::uint32_t((bytes.size() - 28) / 20);
+    const bool countTooLarge = count > fit;
+    if (countTooLarge)
+        set.listProblem = QStringLiteral("more sections counted than the stream holds");
+    std::uint32_t firstSection = std::numeric_limits<std::uint32_t>::max();
+    set.sections.reserve(qsizetype(qMin(count, fit)));
     // Each section is read on its own: one that cannot be read at all (its
     // offset or its table past the stream) is kept empty, with its problem,
     // and the others are read all the same.
     QString unread;
     bool anyRead = false;
-    for (std::uint32_t i = 0; i < count; ++i) {
+    for (std::uint32_t i = 0; i < qMin(count, fit); ++i) {
         const qsizetype entry = 28 + 20 * qsizetype(i);
+        if (countTooLarge && entry + 20 > firstSection)
+            break;
+        firstSection = qMin(firstSection, u32(bytes, entry + 16));
         Section s;
         s.fmtid = set.raw.mid(entry, 16);
         const auto skip = [&](const char* why) {

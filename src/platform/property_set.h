@@ -15,7 +15,8 @@
 // Sections are read each on its own: one whose offset or table lies past the
 // stream is kept without its properties (unread, with its problem), and the
 // set's other sections are read all the same. A set none of whose sections
-// can be read is not read at all.
+// can be read is not read at all. A list of sections that counts more than
+// the stream holds is read as far as its entries fit (see parse).
 #pragma once
 
 #include "platform/property_component.h"
@@ -90,9 +91,10 @@ struct PropertySet {
     QList<Section> sections;
     QByteArray raw;    // the stream as stored
     bool changed = false; // a section was added
+    QString listProblem;  // what was wrong with its list of sections when read; "" when it is sound
 
-    // The first problem of its sections; "" when every one is sound. A set
-    // with a problem is read, never written.
+    // The problem of its list, else the first problem of its sections; ""
+    // when every one is sound. A set with a problem is read, never written.
     QString problem() const;
     // The problem of the first section that could not be read at all; ""
     // when every section was read.

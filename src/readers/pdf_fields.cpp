@@ -288,9 +288,17 @@ QString pdffields::formatPdfDate(const QString& value)
         v.remove(0, 2);
     if (v.size() < 4 || !std::all_of(v.begin(), v.begin() + 4, isAsciiDigit))
         return v;
+    QString year = v.first(4);
+    qsizetype i = 4;
+    // A writer's year-2000 fault: "19" then the years since 1900 in three
+    // digits ("D:191011008000652" for 2001), read as PDF readers read it
+    // when fifteen digits lead and the year would be before 1930.
+    if (v.size() >= 15 && year.toInt() < 1930 && std::all_of(v.begin(), v.begin() + 15, isAsciiDigit)) {
+        year = QString::number(v.first(2).toInt() * 100 + v.mid(2, 3).toInt());
+        i = 5;
+    }
     QString parts[5] = {QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("00"), QStringLiteral("00"),
                         QStringLiteral("00")};
-    qsizetype i = 4;
     int given = 0;
     for (QString& part : parts) {
         if (i + 2 > v.size() || !isAsciiDigit(v[i]) || !isAsciiDigit(v[i + 1]))
@@ -300,10 +308,12 @@ QString pdffields::formatPdfDate(const QString& value)
         ++given;
     }
     // After the parts only the time zone may follow ("Z", "+" or "-"), and
-    // only after the day: "2021-05-29" is no date of this form.
-    if (i < v.size() && (given < 2 || (v[i] != u'Z' && v[i] != u'+' && v[i] != u'-')))
+    // only after the day: "2021-05-29" is no date of this form. Digits past
+    // the seconds are left out, as PDF readers leave them.
+    const bool zone = i < v.size() && (v[i] == u'Z' || v[i] == u'+' || v[i] == u'-');
+    if (i < v.size() && (given < 2 || !zone) && !(given == 5 && isAsciiDigit(v[i])))
         return v;
-    return v.first(4) + u'/' + parts[0] + u'/' + parts[1] + u' ' + parts[2] + u':' + parts[3] + u':' + parts[4];
+    return year + u'/' + parts[0] + u'/' + parts[1] + u' ' + parts[2] + u':' + parts[3] + u':' + parts[4];
 }
 
 void ExtraireChampsPDF(QByteArrayView text, GroupePDF& pdf) { ExtraireChampsPDF(text, pdf, nullptr); }

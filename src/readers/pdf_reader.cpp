@@ -5,6 +5,7 @@
 #include "readers/pdf_streams.h"
 #include "readers/pdf_tokens.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -76,6 +77,9 @@ struct Lookup {
     qint64 offset = 0;
     qint64 stream = -1;   // the object stream that holds it, -1 for none
     quint64 index = 0;    // its place in that stream
+    // Decided by a free entry of the table being walked: the cross-reference
+    // stream of a hybrid section ("/XRefStm") may still name the object.
+    bool freeInTable = false;
 };
 
 // The keys of one trailer dictionary that the reading uses: a table's
@@ -151,8 +155,13 @@ private:
     bool entry(qint64 a, qint64 e, Lookup& l);
     bool readTrailer(qint64 at, Trailer& t);
     StreamSection streamSection(qint64 x, std::vector<Lookup>* wanted, Trailer& t);
+    struct SectionEntries;
+    SectionEntries& keepEntries(qint64 x, const pdfstreams::StreamDictionary& d);
+    static void decide(Lookup& l, const pdfstreams::XrefEntry& e);
     template <typename Visit>
     Chain walkChain(std::vector<Lookup>* wanted, Visit visit);
+    static bool allDecided(const std::vector<Lookup>* wanted);
+    static void settleFreeEntries(std::vector<Lookup>* wanted);
     bool lookUp(std::vector<Lookup>& objects);
     qint64 objectEnd(qint64 from) const { return from + qMin<qint64>(dataEnd() - from, objectLimit_); }
     std::optional<qint64> numberBefore(qint64 offset) const;
@@ -177,10 +186,35 @@ private:
     qint64 objectLimit_ = 0;
     bool sawStream_ = false; // a section was a cross-reference stream
 
-    // The object stream decoded last, kept for the next object it holds.
-    qint64 streamNumber_ = -1;
-    pdfstreams::StreamDictionary streamDictionary_;
-    QByteArray streamBytes_;
+    // The entries of each cross-reference stream read, by its offset: those
+    // of objects that may be there (in use at an offset, or in an object
+    // stream), at most kMostKept in all; the other entries read are free
+    // ones, or say no object is there.
+    struct KeptEntry {
+        pdfstreams::XrefEntry entry;
+        qint64 position = 0; // its place among the section's entries
+    };
+    struct SectionEntries {
+        qint64 at = -1;
+        std::vector<std::pair<qint64, qint64>> subsections;
+        std::vector<KeptEntry> entries; // by number, then place
+        qint64 read = 0;      // the entries read, from the first
+        bool stopped = false; // the data ended short or the budget was spent
+        bool full = false;    // the entries kept reached the most kept
+    };
+    static constexpr qsizetype kMostKept = qsizetype(1) << 18;
+    std::vector<SectionEntries> sections_;
+    qsizetype keptCount_ = 0;
+
+    // The object streams decoded last (two, so that objects taken from two
+    // streams in turns do not decode them again and again), kept for the
+    // next objects they hold.
+    struct DecodedStream {
+        qint64 number = -1;
+        pdfstreams::StreamDictionary dictionary;
+        QByteArray bytes;
+    };
+    std::array<DecodedStream, 2> streams_;
 };
 
 // Backwards from `below`: the last "startxref" (where the search stops,
@@ -323,7 +357,8 @@ bool PdfScan::entry(qint64 a, qint64 e, Lookup& l)
     const auto generation = readInteger(w_, g, gEnd);
     l.decided = true;
     // The entry's type, its last field (PDF Reference 3.4.3).
-    l.found = byte(e - 1) != 'f' && (!generation || *generation == l.ref.generation);
+    l.freeInTable = byte(e - 1) == 'f';
+    l.found = !l.freeInTable && (!generation || *generation == l.ref.generation);
     l.offset = *offset;
     return true;
 }
@@ -352,6 +387,13 @@ PdfScan::Walk PdfScan::walkTable(qint64 x, std::vector<Lookup>* wanted, qint64& 
         }
         return false;
     };
+    // Objects that free entries decided: the walk goes on to the trailer,
+    // whose "/XRefStm" may name them still; when it cannot get there they
+    // stay decided.
+    auto freeEntries = [&]() {
+        return std::any_of(wanted->begin(), wanted->end(), [](const Lookup& l) { return l.freeInTable; });
+    };
+    auto orDecided = [&](Walk w) { return wanted && !undecided() ? Walk::Decided : w; };
     // A regular entry: 10 digits, a blank, 5 digits, a blank, "n" or "f",
     // and two bytes of blank and line end.
     auto regularEntry = [&](qint64 p) {
@@ -367,16 +409,16 @@ PdfScan::Walk PdfScan::walkTable(qint64 x, std::vector<Lookup>* wanted, qint64& 
         return (c18 == ' ' || c18 == '\r') && (c19 == '\r' || c19 == '\n') && !(c18 == '\r' && c19 == '\r');
     };
     while (true) {
-        if (wanted && !undecided())
+        if (wanted && !undecided() && !freeEntries())
             return Walk::Decided;
         const qint64 lineFrom = pos;
         pos = pos < end ? w_.findIf(notLineEnd, pos, end) : pos;
         const qint64 lineTo = pos < end ? w_.findIf(lineEnd, pos, end) : pos;
         budget_ -= lineTo - lineFrom + 1;
         if (budget_ < 0)
-            return Walk::Stop;
+            return orDecided(Walk::Stop);
         if (pos >= end)
-            return Walk::NoTrailer;
+            return orDecided(Walk::NoTrailer);
         // The line without its blanks around: [a, e).
         const qint64 a = w_.findIf(notSpace, pos, lineTo);
         const qint64 e = a < lineTo ? w_.findLastIf(notSpace, a, lineTo) + 1 : a;
@@ -388,11 +430,11 @@ PdfScan::Walk PdfScan::walkTable(qint64 x, std::vector<Lookup>* wanted, qint64& 
         if (e > a && isDigit(byte(e - 1))) {
             const qsizetype blank = w_.findByte(' ', a, e);
             if (blank < 0)
-                return Walk::Stop;
+                return orDecided(Walk::Stop);
             const auto first = readInteger(w_, a, blank);
             const auto count = readInteger(w_, blank + 1, e);
             if (!first || !count)
-                return Walk::Stop;
+                return orDecided(Walk::Stop);
             current = *first;
             // The entries that follow, when they are regular, are read where
             // they lie: the first and the last are checked.
@@ -407,7 +449,7 @@ PdfScan::Walk PdfScan::walkTable(qint64 x, std::vector<Lookup>* wanted, qint64& 
                         const qint64 p = entries + 20 * k;
                         const qint64 pe = w_.findLastIf(notSpace, p, p + 18) + 1;
                         if (!entry(p, pe, l))
-                            return Walk::Stop;
+                            return orDecided(Walk::Stop);
                     }
                 }
                 pos = entries + 20 * *count;
@@ -420,7 +462,7 @@ PdfScan::Walk PdfScan::walkTable(qint64 x, std::vector<Lookup>* wanted, qint64& 
         if (wanted && current != 0) {
             for (Lookup& l : *wanted) {
                 if (!l.decided && l.ref.number == current && !entry(a, e, l))
-                    return Walk::Stop;
+                    return orDecided(Walk::Stop);
             }
         }
         ++current;
@@ -480,28 +522,105 @@ StreamSection PdfScan::streamSection(qint64 x, std::vector<Lookup>* wanted, Trai
         undecided += l.decided ? 0 : 1;
     if (undecided == 0)
         return StreamSection::Read;
-    const pdfstreams::Entries read = pdfstreams::forEachEntry(
-        w_, *d, dataEnd(), budget_, [&](const pdfstreams::XrefEntry& e) {
-            for (Lookup& l : *wanted) {
-                if (l.decided || l.ref.number != e.number || e.number == 0)
-                    continue;
-                l.decided = true;
-                --undecided;
-                // Type 1 in use at an offset, type 2 in an object stream
-                // (generation 0); type 0 free, and any other type the null
-                // object: neither is there.
-                if (e.type == 1) {
-                    l.found = e.third == quint64(l.ref.generation);
-                    l.offset = qint64(qMin<quint64>(e.second, quint64(std::numeric_limits<qint64>::max())));
-                } else if (e.type == 2) {
-                    l.found = l.ref.generation == 0 && e.second <= quint64(kIntMax);
-                    l.stream = qint64(qMin<quint64>(e.second, quint64(kIntMax)));
-                    l.index = e.third;
-                }
+    // The section's entries are decoded once a file; what was kept of them
+    // answers the lookups after.
+    SectionEntries* kept = nullptr;
+    for (SectionEntries& s : sections_) {
+        if (s.at == x)
+            kept = &s;
+    }
+    if (!kept)
+        kept = &keepEntries(x, *d);
+    for (Lookup& l : *wanted) {
+        if (l.decided || l.ref.number == 0)
+            continue;
+        // The first entry of the number decides: where it is among the
+        // entries, and whether it was read.
+        qint64 position = -1;
+        qint64 before = 0;
+        for (const auto& [first, count] : kept->subsections) {
+            if (l.ref.number >= first && l.ref.number - first < count) {
+                position = before + (l.ref.number - first);
+                break;
             }
-            return undecided > 0;
+            before += count;
+        }
+        if (position < 0 || position >= kept->read)
+            continue;
+        const auto it = std::lower_bound(kept->entries.begin(), kept->entries.end(), l.ref.number,
+                                         [](const KeptEntry& k, qint64 n) { return k.entry.number < n; });
+        --undecided;
+        if (it != kept->entries.end() && it->entry.number == l.ref.number && it->position == position)
+            decide(l, it->entry);
+        else
+            decide(l, pdfstreams::XrefEntry{l.ref.number, 0, 0, 0}); // a free entry, or no object
+    }
+    if (undecided == 0)
+        return StreamSection::Read;
+    if (kept->full) {
+        // More entries in use than are kept: the others are decoded again.
+        const pdfstreams::Entries read = pdfstreams::forEachEntry(
+            w_, *d, dataEnd(), budget_, [&](const pdfstreams::XrefEntry& e) {
+                for (Lookup& l : *wanted) {
+                    if (l.decided || l.ref.number != e.number || e.number == 0)
+                        continue;
+                    decide(l, e);
+                    --undecided;
+                }
+                return undecided > 0;
+            });
+        return read == pdfstreams::Entries::Done ? StreamSection::Read : StreamSection::Cut;
+    }
+    return kept->stopped ? StreamSection::Cut : StreamSection::Read;
+}
+
+// The entries of the cross-reference stream `d` at x, read whole: those
+// of objects that may be there are kept, as far as the most kept allows.
+PdfScan::SectionEntries& PdfScan::keepEntries(qint64 x, const pdfstreams::StreamDictionary& d)
+{
+    SectionEntries& s = sections_.emplace_back();
+    s.at = x;
+    if (const auto layout = pdfstreams::detail::layoutOf(d))
+        s.subsections = layout->subsections;
+    const pdfstreams::Entries read = pdfstreams::forEachEntry(
+        w_, d, dataEnd(), budget_, [&](const pdfstreams::XrefEntry& e) {
+            // A free entry, a type that stands for the null object, a
+            // stream number out of range: no object is there, as for a
+            // number that is not kept.
+            const bool there = e.type == 1 || (e.type == 2 && e.second <= quint64(kIntMax));
+            if (there) {
+                if (keptCount_ >= kMostKept) {
+                    s.full = true;
+                    return false;
+                }
+                s.entries.push_back(KeptEntry{e, s.read});
+                ++keptCount_;
+            }
+            ++s.read;
+            return true;
         });
-    return read == pdfstreams::Entries::Done ? StreamSection::Read : StreamSection::Cut;
+    s.stopped = read == pdfstreams::Entries::Stopped;
+    // By number, and for each number in the order written.
+    std::stable_sort(s.entries.begin(), s.entries.end(),
+                     [](const KeptEntry& a, const KeptEntry& b) { return a.entry.number < b.entry.number; });
+    return s;
+}
+
+// The lookup `l` decided by its entry `e` in a cross-reference stream.
+void PdfScan::decide(Lookup& l, const pdfstreams::XrefEntry& e)
+{
+    l.decided = true;
+    // Type 1 in use at an offset, type 2 in an object stream
+    // (generation 0); type 0 free, and any other type the null
+    // object: neither is there.
+    if (e.type == 1) {
+        l.found = e.third == quint64(l.ref.generation);
+        l.offset = qint64(qMin<quint64>(e.second, quint64(std::numeric_limits<qint64>::max())));
+    } else if (e.type == 2) {
+        l.found = l.ref.generation == 0 && e.second <= quint64(kIntMax);
+        l.stream = qint64(qMin<quint64>(e.second, quint64(kIntMax)));
+        l.index = e.third;
+    }
 }
 
 // The table sections, newest first: from the one "startxref" names along
@@ -532,15 +651,26 @@ Chain PdfScan::walkChain(std::vector<Lookup>* wanted, Visit visit)
             if (walk != Walk::Trailer)
                 return Chain::Done;
             if (!readTrailer(trailerAt, t))
-                return Chain::Stop;
+                return allDecided(wanted) ? Chain::Done : Chain::Stop;
             // A hybrid file's table names a cross-reference stream whose
             // entries come after the table's and before the older sections'
-            // (PDF Reference 3.4.7).
+            // (PDF Reference 3.4.7). The table may mark the objects the
+            // stream names free, as the reference's own example does: its
+            // free entries leave them to the stream.
             if (wanted && t.xrefStream) {
+                for (Lookup& l : *wanted) {
+                    if (l.freeInTable)
+                        l.decided = false;
+                }
                 Trailer ignored;
-                if (streamSection(sectionAt(*t.xrefStream), wanted, ignored) == StreamSection::Cut)
+                const StreamSection read = streamSection(sectionAt(*t.xrefStream), wanted, ignored);
+                settleFreeEntries(wanted);
+                if (read == StreamSection::Cut)
                     return Chain::Done;
             }
+            settleFreeEntries(wanted);
+            if (allDecided(wanted))
+                return Chain::Done;
         } else {
             const StreamSection stream = streamSection(section, wanted, t);
             if (stream == StreamSection::NotAStream)
@@ -560,6 +690,24 @@ Chain PdfScan::walkChain(std::vector<Lookup>* wanted, Visit visit)
             power *= 2;
             steps = 0;
         }
+    }
+}
+
+bool PdfScan::allDecided(const std::vector<Lookup>* wanted)
+{
+    return wanted && std::all_of(wanted->begin(), wanted->end(), [](const Lookup& l) { return l.decided; });
+}
+
+// The objects that a table's free entries decided and no hybrid stream
+// named stay free.
+void PdfScan::settleFreeEntries(std::vector<Lookup>* wanted)
+{
+    if (!wanted)
+        return;
+    for (Lookup& l : *wanted) {
+        if (l.freeInTable && !l.decided)
+            l.decided = true;
+        l.freeInTable = false;
     }
 }
 
@@ -589,9 +737,11 @@ const QByteArray* PdfScan::objectStream(qint64 number, pdfstreams::StreamDiction
 {
     if (pdf_.ChiffrePDF)
         return nullptr;
-    if (number == streamNumber_) {
-        d = streamDictionary_;
-        return &streamBytes_;
+    for (const DecodedStream& s : streams_) {
+        if (s.number == number) {
+            d = s.dictionary;
+            return &s.bytes;
+        }
     }
     std::vector<Lookup> stream{Lookup{ObjectRef{number, 0}}};
     lookUp(stream);
@@ -609,11 +759,15 @@ const QByteArray* PdfScan::objectStream(qint64 number, pdfstreams::StreamDiction
     }
     if (!dictionary || dictionary->type != "ObjStm")
         return nullptr;
-    streamNumber_ = number;
-    streamDictionary_ = *dictionary;
-    streamBytes_ = pdfstreams::decodeObjectStream(w_, *dictionary, dataEnd(), textCap_);
-    d = streamDictionary_;
-    return &streamBytes_;
+    // The older of the two makes room; its decoding is taken from the
+    // budget, as a cross-reference stream's.
+    std::swap(streams_[0], streams_[1]);
+    DecodedStream& s = streams_[0];
+    s.number = number;
+    s.dictionary = *dictionary;
+    s.bytes = pdfstreams::decodeObjectStream(w_, *dictionary, dataEnd(), textCap_, &budget_);
+    d = s.dictionary;
+    return &s.bytes;
 }
 
 // Calls `read(tokens)` with the tokens of the object `l` found, just after

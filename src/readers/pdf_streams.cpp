@@ -108,12 +108,18 @@ std::optional<StreamDictionary> readStreamObject(Tokenizer& t, const std::option
             continue;
         }
         if (name == "DecodeParms" && (next.kind == TokenKind::DictOpen || next.kind == TokenKind::ArrayOpen)) {
-            // A one-filter array holds one dictionary (or null).
+            // A one-filter array holds one dictionary, or null for no
+            // parameters (PDF Reference 3.2.7, table 3.4).
             const bool array = next.kind == TokenKind::ArrayOpen;
             if (array)
                 t.next();
-            if (t.peek().kind == TokenKind::DictOpen)
+            if (t.peek().kind == TokenKind::DictOpen) {
                 readDecodeParameters(t, d);
+            } else if (array && t.peek().kind == TokenKind::Keyword) {
+                const Value first = pdfsyntax::readValue(t);
+                if (first.bytes != "null")
+                    d.predictor = -1; // no parameters of a filter
+            }
             if (array) {
                 while (t.peek().kind != TokenKind::ArrayClose) {
                     if (pdfsyntax::readValue(t).kind == Value::Kind::None)
@@ -190,8 +196,8 @@ struct StreamData::Inflater {
     }
 };
 
-StreamData::StreamData(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound)
-    : w_(w), bound_(bound)
+StreamData::StreamData(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound, qint64* budget)
+    : w_(w), bound_(bound), budget_(budget)
 {
     end = qMin<qint64>(end, w.size());
     inStart_ = inPos_ = d.dataFrom;
@@ -228,10 +234,10 @@ StreamData::StreamData(ByteWindow& w, const StreamDictionary& d, qint64 end, qin
         const qint64 bits = d.colors * d.bitsPerComponent;
         pixelBytes_ = qsizetype(qMax<qint64>(1, bits / 8));
         rowBytes_ = (bits * d.columns + 7) / 8;
-        // A row longer than all the caller may take is never given whole:
-        // no stream of the file's structure has one, and its data are not
-        // decoded.
-        if (rowBytes_ > bound_)
+        // A row longer than all the caller may take is never given whole,
+        // and no stream of the file's structure has one of more than a
+        // mebibyte: its data are not decoded.
+        if (rowBytes_ > bound_ || rowBytes_ > kLongestRow)
             usable_ = false;
     } else if (d.predictor != 1) {
         usable_ = false;
@@ -284,6 +290,24 @@ qsizetype StreamData::filtered(char* out, qsizetype n)
     return got;
 }
 
+// Up to n bytes out of the filter, taken from the budget; once it is spent
+// the data end, and the bytes that passed it are not given.
+qsizetype StreamData::filteredAndCharged(char* out, qsizetype n)
+{
+    const qsizetype got = filtered(out, n);
+    if (!budget_)
+        return got;
+    produced_ += got;
+    const qint64 cost = chargeOf(taken(), produced_);
+    *budget_ -= cost - charged_;
+    charged_ = cost;
+    if (*budget_ < 0) {
+        usable_ = false;
+        return 0;
+    }
+    return got;
+}
+
 // More of the current row of a predicted stream, undone into row_: its
 // PNG tag first, then the bytes the filter gives, up to 64 KiB at a time,
 // so that the row takes memory as its data come, not as its size says. A
@@ -301,7 +325,7 @@ bool StreamData::moreOfRow()
         tag_ = 1; // each byte less the byte of the same component before it
     } else if (tag_ < 0) {
         char tag = 0;
-        if (filtered(&tag, 1) == 0)
+        if (filteredAndCharged(&tag, 1) == 0)
             return false;
         tag_ = static_cast<unsigned char>(tag);
         if (tag_ > 4) { // no such predictor: damaged data
@@ -310,43 +334,58 @@ bool StreamData::moreOfRow()
         }
     }
     char piece[1 << 16];
-    const qsizetype got = filtered(piece, qsizetype(qMin<qint64>(sizeof piece, rowBytes_ - row_.size())));
+    const qsizetype got = filteredAndCharged(piece, qsizetype(qMin<qint64>(sizeof piece, rowBytes_ - row_.size())));
     if (got == 0)
         return false;
     const qsizetype from = row_.size();
     row_.append(piece, got);
+    // The bytes came in as written; each is undone in place, by the row's
+    // own filter, a loop a filter.
     unsigned char* r = reinterpret_cast<unsigned char*>(row_.data());
     const unsigned char* up = reinterpret_cast<const unsigned char*>(previous_.constData());
     const bool above = !previous_.isEmpty(); // the first row's row above is zeros
     const qsizetype bpp = pixelBytes_;
-    for (qsizetype i = from; i < from + got; ++i) {
-        const int x = static_cast<unsigned char>(piece[i - from]);
-        const int a = i >= bpp ? r[i - bpp] : 0;
-        const int b = above ? up[i] : 0;
-        const int c = above && i >= bpp ? up[i - bpp] : 0;
-        int guess = 0;
-        switch (tag_) {
-        case 1: // Sub
-            guess = a;
-            break;
-        case 2: // Up
-            guess = b;
-            break;
-        case 3: // Average
-            guess = (a + b) / 2;
-            break;
-        case 4: { // Paeth
-            const int p = a + b - c;
-            const int pa = std::abs(p - a);
-            const int pb = std::abs(p - b);
-            const int pc = std::abs(p - c);
-            guess = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    const qsizetype end = from + got;
+    // Bytes before the first pixel's end have no byte to their left (0).
+    const qsizetype left = qMax(from, qMin(bpp, end));
+    switch (tag_) {
+    case 1: // Sub
+        for (qsizetype i = left; i < end; ++i)
+            r[i] = static_cast<unsigned char>(r[i] + r[i - bpp]);
+        break;
+    case 2: // Up
+        if (above) {
+            for (qsizetype i = from; i < end; ++i)
+                r[i] = static_cast<unsigned char>(r[i] + up[i]);
+        }
+        break;
+    case 3: // Average
+        for (qsizetype i = from; i < left; ++i)
+            r[i] = static_cast<unsigned char>(r[i] + (above ? up[i] : 0) / 2);
+        for (qsizetype i = left; i < end; ++i)
+            r[i] = static_cast<unsigned char>(r[i] + (r[i - bpp] + (above ? up[i] : 0)) / 2);
+        break;
+    case 4: // Paeth: with no row above, the byte to the left; with no byte to the left, the one above
+        if (!above) {
+            for (qsizetype i = left; i < end; ++i)
+                r[i] = static_cast<unsigned char>(r[i] + r[i - bpp]);
             break;
         }
-        default: // None
-            break;
+        for (qsizetype i = from; i < left; ++i)
+            r[i] = static_cast<unsigned char>(r[i] + up[i]);
+        for (qsizetype i = left; i < end; ++i) {
+            const int a = r[i - bpp];
+            const int b = up[i];
+            const int c = up[i - bpp];
+            const int pa = std::abs(b - c);
+            const int pb = std::abs(a - c);
+            const int pc = std::abs(a + b - 2 * c);
+            const int guess = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            r[i] = static_cast<unsigned char>(r[i] + guess);
         }
-        r[i] = static_cast<unsigned char>(x + guess);
+        break;
+    default: // None
+        break;
     }
     return true;
 }
@@ -355,7 +394,7 @@ bool StreamData::moreOfRow()
 qsizetype StreamData::predicted(char* out, qsizetype n)
 {
     if (predictor_ == Predictor::None)
-        return filtered(out, n);
+        return filteredAndCharged(out, n);
     if (!usable_)
         return 0;
     // A row is given once whole, as PDF readers undo predictors.
@@ -371,19 +410,18 @@ qsizetype StreamData::predicted(char* out, qsizetype n)
     return got;
 }
 
-bool StreamData::read(char* out, qsizetype n)
+qsizetype StreamData::readUpTo(char* out, qsizetype n)
 {
-    if (n > bound_ - given_)
-        return false;
+    n = qsizetype(qMin<qint64>(n, bound_ - given_));
     qsizetype done = 0;
     while (done < n) {
         const qsizetype got = predicted(out + done, n - done);
         if (got == 0)
-            return false;
+            break;
         done += got;
         given_ += got;
     }
-    return true;
+    return done;
 }
 
 qsizetype StreamData::readSome(QByteArray& out, qsizetype n)
@@ -435,24 +473,18 @@ std::optional<Layout> layoutOf(const StreamDictionary& d)
             return std::nullopt; // more entries than the section's objects
         l.subsections.emplace_back(first, count);
     }
+    l.total = total;
     return l;
-}
-
-quint64 field(const char* bytes, qint64 width)
-{
-    // Fields are big-endian (high-order byte first).
-    quint64 v = 0;
-    for (qint64 i = 0; i < width; ++i)
-        v = (v << 8) | static_cast<unsigned char>(bytes[i]);
-    return v;
 }
 
 } // namespace detail
 
-QByteArray decodeObjectStream(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound)
+QByteArray decodeObjectStream(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound, qint64* budget)
 {
     QByteArray out;
-    StreamData data(w, d, end, bound);
+    if (budget && *budget < 0)
+        return out;
+    StreamData data(w, d, end, bound, budget);
     while (data.readSome(out, 1 << 16) > 0) {
     }
     return out;

@@ -57,18 +57,20 @@ std::optional<StreamDictionary> readStreamObject(pdfsyntax::Tokenizer& t,
 class StreamData {
 public:
     // The data of `d` in the window, up to `end` (the end of the file's
-    // data); at most `bound` decoded bytes are given.
-    StreamData(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound);
+    // data); at most `bound` decoded bytes are given. With `budget`, the
+    // decoding is taken from it as it goes (see chargeOf) and ends once it
+    // is spent.
+    StreamData(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound, qint64* budget = nullptr);
     ~StreamData();
     StreamData(const StreamData&) = delete;
     StreamData& operator=(const StreamData&) = delete;
 
-    // The next n decoded bytes into `out`; false when fewer are left (the
-    // data ended, are damaged, or would pass the bound, or the filter or
-    // predictor is one this reader does not decode).
-    bool read(char* out, qsizetype n);
     // Up to n decoded bytes appended to `out`; how many.
     qsizetype readSome(QByteArray& out, qsizetype n);
+    // Up to n decoded bytes into `out`; fewer only when the data end, are
+    // damaged, would pass the bound or the budget, or the filter or
+    // predictor is one this reader does not decode.
+    qsizetype readUpTo(char* out, qsizetype n);
     // Decoded bytes given so far.
     qint64 given() const { return given_; }
     // The stream's bytes in the file taken by the filter so far.
@@ -76,6 +78,7 @@ public:
 
 private:
     qsizetype filtered(char* out, qsizetype n);
+    qsizetype filteredAndCharged(char* out, qsizetype n);
     qsizetype predicted(char* out, qsizetype n);
     bool moreOfRow();
 
@@ -100,7 +103,24 @@ private:
     qsizetype rowPos_ = 0; // bytes of row_ given
     qint64 given_ = 0;
     qint64 bound_ = 0;
+    qint64* budget_ = nullptr;
+    qint64 produced_ = 0; // bytes out of the filter, rows not yet given included
+    qint64 charged_ = 0;
 };
+
+// What decoding costs from a reading's budget: the stream's bytes read from
+// the file, and a 16th of the bytes the filter makes of them, whether they
+// are given or held in a row not yet whole. A stream that compresses a
+// thousandfold costs about 60 times its size in the file; the entries of a
+// section that lists many free object numbers, as some writers lay out
+// sparse numbers, cost about their decoded size over 16.
+constexpr qint64 kDecodedPerBudgetByte = 16;
+inline qint64 chargeOf(qint64 taken, qint64 produced) { return taken + produced / kDecodedPerBudgetByte; }
+
+// The longest predictor row decoded: the streams read here hold entries of
+// at most 24 bytes or objects' text, and a row is held whole (with the row
+// above it) before it is given; a longer row is taken for damaged data.
+constexpr qint64 kLongestRow = qint64(1) << 20;
 
 // One entry of a cross-reference stream (PDF Reference 3.4.7, table 3.16).
 struct XrefEntry {
@@ -119,18 +139,17 @@ enum class Entries {
 
 // Gives the entries of the cross-reference stream `d`, in the order
 // written, to `entry` (which returns false once it has what it needs). The
-// decoded bytes are at most "/Size" entries. The reading is taken from
-// `budget` for what it decodes: the stream's bytes read from the file, and
-// a 256th of the bytes they inflate to (a section of many entries that
-// compress well, as a writer lays out sparse object numbers, costs about
-// its size in the file, and a stream that inflates a thousandfold still
-// counts); the reading stops once the budget is spent.
+// decoded bytes are at most "/Size" entries, decoded by blocks of entries.
+// The reading is taken from `budget` for what it decodes (chargeOf); it
+// stops once the budget is spent.
 template <typename Entry>
 Entries forEachEntry(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64& budget, Entry entry);
 
 // The bytes of the object stream `d` decoded, at most `bound` of them
-// (fewer when its data end, are damaged or pass the bound).
-QByteArray decodeObjectStream(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound);
+// (fewer when its data end, are damaged or pass the bound, or `budget`,
+// when given, is spent: the decoding is taken from it as for entries).
+QByteArray decodeObjectStream(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound,
+                              qint64* budget = nullptr);
 
 // Where object `number` begins in the decoded object stream `data` of the
 // dictionary `d`: the offset of its pair in the stream's header, after
@@ -148,38 +167,68 @@ struct Layout {
     qint64 widths[3] = {0, 0, 0};
     qint64 entryBytes = 0;
     std::vector<std::pair<qint64, qint64>> subsections;
+    qint64 total = 0; // the entries of all subsections
 };
 std::optional<Layout> layoutOf(const StreamDictionary& d);
-quint64 field(const char* bytes, qint64 width);
+// A field of `width` bytes, big-endian (high-order byte first).
+inline quint64 field(const char* bytes, qint64 width)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    switch (width) { // the widths writers use, each its own code
+    case 0:
+        return 0;
+    case 1:
+        return b[0];
+    case 2:
+        return quint64(b[0]) << 8 | b[1];
+    case 3:
+        return quint64(b[0]) << 16 | quint64(b[1]) << 8 | b[2];
+    case 4:
+        return quint64(b[0]) << 24 | quint64(b[1]) << 16 | quint64(b[2]) << 8 | b[3];
+    default:
+        break;
+    }
+    quint64 v = 0;
+    for (qint64 i = 0; i < width; ++i)
+        v = (v << 8) | b[i];
+    return v;
+}
 } // namespace detail
 
 template <typename Entry>
 Entries forEachEntry(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64& budget, Entry entry)
 {
     const std::optional<detail::Layout> layout = detail::layoutOf(d);
-    if (!layout)
+    if (!layout || budget < 0)
         return Entries::Stopped;
-    StreamData data(w, d, end, *d.size * layout->entryBytes);
-    char bytes[24];
-    qint64 charged = 0;
+    StreamData data(w, d, end, *d.size * layout->entryBytes, &budget);
+    // Entries are decoded a block at a time, not one by one.
+    constexpr qint64 kBlock = 4096;
+    std::vector<char> block(size_t(kBlock * layout->entryBytes));
+    qint64 inBlock = 0; // entries of the block not yet given
+    qint64 given = 0;
+    const char* at = block.data();
     for (const auto& [firstNumber, count] : layout->subsections) {
         for (qint64 k = 0; k < count; ++k) {
-            if (!data.read(bytes, layout->entryBytes))
-                return Entries::Stopped;
-            const qint64 cost = data.taken() + data.given() / 256;
-            budget -= cost - charged;
-            charged = cost;
-            if (budget < 0)
-                return Entries::Stopped;
+            if (inBlock == 0) {
+                // No more than the entries left to give.
+                const qint64 want = qMin(kBlock, layout->total - given) * layout->entryBytes;
+                inBlock = data.readUpTo(block.data(), qsizetype(want)) / layout->entryBytes;
+                at = block.data();
+                if (inBlock == 0)
+                    return Entries::Stopped;
+            }
             XrefEntry e;
             e.number = firstNumber + k;
-            const char* at = bytes;
             // A type field of no width: every entry is of type 1.
             e.type = layout->widths[0] == 0 ? 1 : qint64(qMin<quint64>(detail::field(at, layout->widths[0]), 255));
             at += layout->widths[0];
             e.second = detail::field(at, layout->widths[1]);
             at += layout->widths[1];
             e.third = detail::field(at, layout->widths[2]);
+            at += layout->widths[2];
+            --inBlock;
+            ++given;
             if (!entry(e))
                 return Entries::Done;
         }

@@ -806,6 +806,43 @@ TEST(CompoundPropertyComponent, ASetGivesItsSoundSectionsWhenAnotherIsDamaged)
     }
 }
 
+// A document summary set whose section count is 0xFFFFFFFF gives the
+// values of the sections whose entries fit; the save refuses the set, and
+// the file is written only with its other set changed.
+TEST(CompoundPropertyComponent, ASetCountingMoreSectionsThanItHoldsIsReadNotWritten)
+{
+    const QByteArray summary = propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Titre")}})}});
+    const QByteArray first = section({{1, i2(1252)}, {15, lpstr("ACME")}, {5, i4(12)}, {6, i4(3)}});
+    QByteArray doc = propertySet({{fmtidDocSummary(), first}, {fmtidUser(), userSection1252()}});
+    put32(doc, 24, 0xFFFFFFFF);
+    const QString malformed =
+        QStringLiteral("the document summary property set is malformed (more sections counted than the stream holds)");
+    QTemporaryDir dir;
+    const QString path = builtFile(dir, summary, doc);
+    const QByteArray original = testsupport::readFile(path);
+    CompoundPropertyComponent c;
+    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
+    EXPECT_EQ(c.ReadSummaryInfo(), PC::Sum_Info | PC::Doc_Info | PC::User_Info);
+    EXPECT_EQ(c.GetCompany(), QString("ACME"));
+    EXPECT_EQ(c.GetNumberOfLines(), 12);
+    EXPECT_EQ(c.GetNumberOfParagraphs(), 3);
+    expectUsers(c, {{"Client", UserValue::fromText("Initech")}});
+    EXPECT_FALSE(c.SetCompany("Globex"));
+    EXPECT_EQ(c.lastError(), malformed);
+    EXPECT_FALSE(c.UserAdd("Projet", UserValue::fromText("x")));
+    EXPECT_EQ(c.lastError(), malformed);
+    EXPECT_TRUE(c.SaveSummaryInfo()); // nothing to write
+    EXPECT_FALSE(c.lastSaveChangedFile());
+    EXPECT_EQ(testsupport::readFile(path), original);
+    ASSERT_TRUE(c.SetTitle("Autre titre"));
+    ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+    EXPECT_TRUE(c.lastSaveChangedFile());
+    c.ReleaseFile();
+    const auto file = cfb::CompoundFile::parse(testsupport::readFile(path));
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->readStream(file->findInRoot(kDocSummaryStream)), doc);
+}
+
 // A damaged stream whose name begins with a control character, as most
 // streams of office documents do, is named in the refusal with that
 // character escaped.

@@ -378,3 +378,35 @@ TEST(PropertySet, EachSectionIsReadOnItsOwn)
     EXPECT_FALSE(oleps::parse(neither, &error).has_value());
     EXPECT_EQ(error, QString("section offset out of range"));
 }
+
+// A document summary set whose section count is far past what the stream
+// holds (0xFFFFFFFF, or one more entry than fits) is read as the sections
+// whose entries fit before the first section: both sections and their
+// values. The list's problem makes the set one that is read, never written.
+TEST(PropertySet, ACountPastTheStreamReadsTheSectionsThatFit)
+{
+    using namespace olebuilder;
+    const QByteArray first = section({{1, i2(1252)}, {15, lpstr("ACME")}, {5, i4(12)}, {6, i4(3)}});
+    const QByteArray sound = propertySet({{fmtidDocSummary(), first}, {fmtidUser(), userSection1252()}});
+    for (const std::uint32_t count : {0xFFFFFFFFu, std::uint32_t((sound.size() - 28) / 20 + 1)}) {
+        SCOPED_TRACE(count);
+        QByteArray damaged = sound;
+        put32(damaged, 24, count);
+        QString error;
+        const auto set = oleps::parse(damaged, &error);
+        ASSERT_TRUE(set.has_value()) << error.toStdString();
+        ASSERT_EQ(set->sections.size(), 2);
+        const oleps::Section& doc = set->sections[0];
+        EXPECT_TRUE(doc.problem.isEmpty());
+        EXPECT_EQ(oleps::textValue(*doc.find(15), doc.codePage()), QString("ACME"));
+        EXPECT_EQ(oleps::integerValue(*doc.find(5)), 12);
+        EXPECT_EQ(oleps::integerValue(*doc.find(6)), 3);
+        const oleps::Section& user = set->sections[1];
+        ASSERT_NE(user.find(2), nullptr);
+        EXPECT_EQ(oleps::textValue(*user.find(2), user.codePage()), QString("Initech"));
+        EXPECT_EQ(set->problem(), QString("more sections counted than the stream holds"));
+        EXPECT_TRUE(set->unreadProblem().isEmpty());
+        EXPECT_EQ(oleps::serialize(*set), damaged);
+    }
+}
+

@@ -119,6 +119,21 @@ const Expected kFixtures[] = {
     {"count-negative.pdf",            false, "1.4", "",            "",                    "",                    "",       "",          "Negative",                 "",            "",            "1"},
     // Predictor rows of 64 MiB over a few bytes: no entry read, at no cost.
     {"xref-stream-huge-predictor-rows.pdf", false, "1.5", "",      "",                    "",                    "",       "",          "",                         "",            "",            "1"},
+    // Structures that claim far more work than their bytes hold
+    // (make_costly_pdfs.py): a million entries of deflated zeros before the
+    // four in use are read once; rows of 2 MiB are not decoded; two object
+    // streams taken in turns are each decoded once.
+    {"costly-dense-index.pdf",        false, "1.5", "Shape",       "",                    "",                    "",       "",          "Costly",                   "",            "",            "3"},
+    {"costly-rows-none.pdf",          false, "1.5", "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
+    {"costly-rows-sub.pdf",           false, "1.5", "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
+    {"costly-rows-up.pdf",            false, "1.5", "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
+    {"costly-rows-average.pdf",       false, "1.5", "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
+    {"costly-rows-paeth.pdf",         false, "1.5", "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
+    {"costly-rows-tiff.pdf",          false, "1.5", "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
+    {"costly-rows-paeth-chained.pdf", false, "1.5", "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
+    {"costly-object-streams-in-turns.pdf", false, "1.5", "Value 30", "",                  "",                    "Value 22", "Value 32", "Value 20",               "Value 21",    "Value 31",    "3"},
+    // Dates as writers wrote them, read as PDF readers read them.
+    {"info-dates-as-written.pdf",     false, "1.4", "",            "2001/10/08 00:06:52", "2022/09/19 18:07:35", "",       "",          "Dates",                    "",            "",            "3"},
     // Entries and startxref at the line ends before what they name.
     {"objects-at-line-ends.pdf",      false, "1.4", "Shifted",     "",                    "",                    "",       "",          "At line ends",             "",            "",            "3"},
     // An update whose catalog follows "%%EOF" with no line end.
@@ -318,6 +333,9 @@ const Pattern kPatterns[] = {
     {"dates of every length, minutes and seconds",
      "<< /CreationDate (D:202105291430) /ModDate (D:20210529143015-05'00') >>", {}, {}, "2",
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "2021/05/29 14:30:00", "2021/05/29 14:30:15", "2"},
+    {"dates as writers wrote them, 19 and the years since 1900, digits past the seconds",
+     "<< /CreationDate (D:191011008000652) /ModDate (2022091918073500000) >>", {}, {}, "2",
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "2001/10/08 00:06:52", "2022/09/19 18:07:35", "2"},
     {"strings holding )/ and >/",
      "<</Title (Cost (net)/gross)/Author (a>/b)/Subject(x\\)/y)/Keywords (end (nested))/Creator(C)>>", {}, {}, "2",
      "Cost (net)/gross", "a>/b", "x)/y", "end (nested)", "C", nullptr, nullptr, nullptr, "2"},

@@ -64,6 +64,12 @@ TEST(PdfStreams, EntriesFollowTheWidthsAndSubsections)
         {"flate in an array, up predictor",
          "/Type /XRef /Size 2 /W [1 2 1] /Filter [/FlateDecode] /DecodeParms [<< /Predictor 12 /Columns 4 >>]",
          flate(pngUp), Entries::Done, {"0:1:16:0", "1:2:5:3"}},
+        {"null parameters beside a filter array", "/Type /XRef /Size 2 /W [1 2 1] /Filter [/FlateDecode] /DecodeParms [null]",
+         flate(two), Entries::Done, {"0:1:16:0", "1:2:5:3"}},
+        {"null parameters beside a filter name", "/Type /XRef /Size 2 /W [1 2 1] /Filter /FlateDecode /DecodeParms [null]",
+         flate(two), Entries::Done, {"0:1:16:0", "1:2:5:3"}},
+        {"parameters of two filters", "/Type /XRef /Size 2 /W [1 2 1] /Filter [/FlateDecode] /DecodeParms [null null]",
+         flate(two), Entries::Stopped, {}},
         {"no type field", "/Type /XRef /Size 9 /W [0 2 1] /Index [7 2]", QByteArray("\x00\x10\x00\x00\x20\x01", 6),
          Entries::Done, {"7:1:16:0", "8:1:32:1"}},
         {"several subsections", "/Type /XRef /Size 9 /W [1 2 1] /Index [3 1 7 1]", two, Entries::Done,
@@ -141,19 +147,21 @@ TEST(PdfStreams, InflationStopsAtTheBound)
     EXPECT_EQ(pdfstreams::decodeObjectStream(w, *d, bytes.size(), 1000).size(), 1000);
 
     // The budget is taken for the stream's bytes read from the file and a
-    // 256th of what they inflate to: 4,000 is spent within 4000 * 256 / 4
+    // 16th of what they inflate to: 4,000 is spent within 4000 * 16 / 4
     // entries of the bomb, whatever few bytes of the file they come from.
     const Read r = entriesOf(streamObject("/Type /XRef /Size 2000000000 /W [1 2 1] /Filter /FlateDecode", bomb),
                              4000);
     EXPECT_EQ(r.how, Entries::Stopped);
     EXPECT_GT(r.entries.size(), 1000);
-    EXPECT_LT(r.entries.size(), 4000 * 256 / 4);
-    // Entries as they lie cost their bytes and a 256th more: 996 entries
-    // of 4 bytes cost 3,984 + 15, the 997th passes 4,000.
+    EXPECT_LT(r.entries.size(), 4000 * 16 / 4);
+    // Entries as they lie cost their bytes and a 16th more: 941 entries of
+    // 4 bytes cost 3,764 + 235, the 942nd passes 4,000. The piece of the
+    // 64-byte window that passes it (16 entries at most) is not given.
     const Read plain = entriesOf(
         streamObject("/Type /XRef /Size 2000000000 /W [1 2 1]", QByteArray(8000, '\0')), 4000);
     EXPECT_EQ(plain.how, Entries::Stopped);
-    EXPECT_EQ(plain.entries.size(), 996);
+    EXPECT_LE(plain.entries.size(), 941);
+    EXPECT_GT(plain.entries.size(), 941 - 16);
 }
 
 // The rows of `data` (`columns` bytes each) as a row predictor writes
@@ -242,6 +250,41 @@ TEST(PdfStreams, ARowTakesMemoryAsItsDataCome)
     EXPECT_LT(held() - before, qint64(1) << 20);
 #endif
     EXPECT_EQ(decoded(bytes, 1000), QByteArray());
+}
+
+// A row is taken from the budget as the filter makes it, before any of it
+// is given; a row longer than a mebibyte is not decoded, however fully its
+// data fill it.
+TEST(PdfStreams, RowsAreChargedForWhatTheyHold)
+{
+    const auto stream = [](qint64 columns, int colors) {
+        const QByteArray keys = "/Type /ObjStm /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns "
+                                + QByteArray::number(columns) + " /Colors " + QByteArray::number(colors) + " >>";
+        return streamObject(keys, flate(QByteArray(1, '\0') + QByteArray(columns * colors, 'x')));
+    };
+    const auto read = [](const QByteArray& bytes, qint64& budget) {
+        MemoryByteSource source(bytes);
+        ByteWindow w(source, kFenetreMinimale);
+        pdfsyntax::Tokenizer t(w, 0, bytes.size());
+        const auto d = pdfstreams::readStreamObject(t, std::nullopt);
+        EXPECT_TRUE(d.has_value());
+        QByteArray out;
+        if (d) {
+            pdfstreams::StreamData data(w, *d, bytes.size(), qint64(1) << 30, &budget);
+            data.readSome(out, 16);
+        }
+        return out;
+    };
+    const QByteArray half = stream(512 * 1024, 1);
+    qint64 budget = 10000; // 512 KiB of row cost 32 KiB and the stream's bytes
+    EXPECT_EQ(read(half, budget), QByteArray());
+    EXPECT_LT(budget, 0);
+    budget = 1 << 20;
+    EXPECT_EQ(read(half, budget), QByteArray(16, 'x'));
+    EXPECT_LT(budget, (1 << 20) - 512 * 1024 / 16);
+    EXPECT_EQ(read(stream(1 << 20, 1), budget = 1 << 20), QByteArray(16, 'x'));
+    EXPECT_EQ(read(stream(1 << 20, 2), budget = 1 << 30), QByteArray());
+    EXPECT_EQ(budget, 1 << 30); // not a byte decoded
 }
 
 TEST(PdfStreams, AnObjectIsFoundByItsPairInTheHeader)

@@ -28,6 +28,8 @@ struct StreamForm {
     QByteArray padding;            // decoded bytes written after the entries
     int keepCompressed = -1;       // when >= 0, only that many compressed bytes stay
     QByteArray filter;             // "/Filter" as written, when not the usual one
+    QByteArray decodeParms;        // "/DecodeParms" as written, when not the usual one
+    bool gapsInUse = false;        // without an index, gaps listed in use at offset 0
 };
 
 // The rows of `data`, `columns` bytes each, with a PNG predictor's tag
@@ -147,8 +149,9 @@ public:
     // Ends a section with a table and the trailer dictionary `trailer` (the
     // text after the keyword "trailer", line end included). Objects kept in
     // object streams are listed in a cross-reference stream written before
-    // the table, whose offset stands for "{xrefstm}".
-    void section(const QByteArray& trailer)
+    // the table, whose offset stands for "{xrefstm}"; with `freeInTable`
+    // the table lists them too, as free entries.
+    void section(const QByteArray& trailer, bool freeInTable = false)
     {
         if (previous_ < 0)
             pending_[0] = {0, 65535, true};
@@ -170,6 +173,10 @@ public:
             writeStream(size_++, "", StreamForm{});
             t.replace("{xrefstm}", QByteArray::number(stream));
             pending_ = table;
+            if (freeInTable) {
+                for (const auto& [n, e] : compressed)
+                    pending_[n] = Entry{0, 0, true};
+            }
         }
         const qsizetype x = bytes_.size();
         bytes_ += lead_ + "xref\n";
@@ -236,7 +243,7 @@ private:
         std::map<int, Entry> entries = pending_;
         if (!form.index) {
             for (int i = 0; i < size_; ++i)
-                entries.try_emplace(i, Entry{0, 0, true});
+                entries.try_emplace(i, Entry{0, 0, !form.gapsInUse});
         }
         QByteArray data;
         QByteArray index;
@@ -263,6 +270,8 @@ private:
             parameters = " /DecodeParms << /Predictor " + QByteArray::number(form.predictor) + " /Columns "
                          + QByteArray::number(columns) + " >>";
         }
+        if (!form.decodeParms.isEmpty())
+            parameters = " /DecodeParms " + form.decodeParms;
         data += form.padding;
         if (form.compressed)
             data = flate(data);
@@ -355,6 +364,7 @@ enum class Pdfinfo {
     OtherPageCount, // the same text values; it counts the pages its own way
     Refuses,        // it reports an error and shows nothing
     Stricter,       // it takes no object from an entry that points inside a header
+    FreeHides,      // a hybrid table's free entry hides the stream's entry
 };
 
 struct Case {
@@ -497,6 +507,25 @@ Case hybrid()
     s.objectStream(10);
     s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R /XRefStm {xrefstm} >>\n");
     return {"hybrid table and stream", s.bytes(), kStreamShown};
+}
+
+// The same, its table marking the information dictionary free
+// ("0000000000 00000 f"), as the reference's own hybrid example lays out
+// the objects its stream names: the stream's entry holds. An update that
+// frees the object in a table of its own hides it.
+Case hybridWithFreeEntries(bool freedByAnUpdate)
+{
+    Sections s("1.5");
+    documentObjects(s, "");
+    s.packed(2, kStreamInfo);
+    s.objectStream(10);
+    s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R /XRefStm {xrefstm} >>\n", true);
+    EXPECT_TRUE(s.bytes().contains("0000000000 00000 f \n"));
+    if (!freedByAnUpdate)
+        return {"hybrid table marking the stream's objects free", s.bytes(), kStreamShown, Pdfinfo::FreeHides};
+    s.freeObject(2);
+    s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R /Prev {prev} >>\n");
+    return {"hybrid object freed by an update", s.bytes(), {kUnset, kUnset, "2"}};
 }
 
 Case infoInObjectStream(const char* name, const QByteArray& padding = {}, const QByteArray& streamPadding = {})
@@ -665,6 +694,21 @@ Case entryInsideTheNumber(int ofAnotherObject)
     return {"entry one byte into the header's number", s.bytes(), {"Two digits", "Late entry", "2"}, Pdfinfo::Stricter};
 }
 
+// An entry of object 12 at the last digit of "112 0 obj": the digit before
+// it begins no number (another digit comes before), so the "12" it ends is
+// not object 12's header, and nothing is read.
+Case entryAtTheLastDigitsOfALongerNumber()
+{
+    Sections s;
+    documentObjects(s, "");
+    const qsizetype at112 = s.bytes().size();
+    s.object(112, "<< /Title (Three digits) >>");
+    s.entryAt(12, at112 + 2);
+    s.section("\n<< /Size 200 /Root 1 0 R /Info 12 0 R >>\n");
+    return {"entry of object 12 at the last digit of object 112", s.bytes(), {kUnset, kUnset, "2"},
+            Pdfinfo::Stricter};
+}
+
 // Objects numbered up to 299,999 in a file of a few kilobytes: the
 // cross-reference stream lists every number (mostly free entries that
 // compress to almost nothing), or only those in use.
@@ -679,6 +723,21 @@ Case sparseNumbers(bool everyNumber)
     EXPECT_LT(s.bytes().size(), 8000);
     return {everyNumber ? "numbers up to 299999, every one listed" : "numbers up to 299999, sparse index",
             s.bytes(), kStreamShown};
+}
+
+// The same, every number listed in use (the gaps at offset 0): more entries
+// in use than the reading keeps, so those past them are decoded again.
+Case numbersInUsePastWhatIsKept()
+{
+    Sections s("1.5");
+    documentObjects(s, "");
+    s.object(299998, kStreamInfo);
+    StreamForm f;
+    f.index = false;
+    f.gapsInUse = true;
+    s.streamSection(299999, "/Root 1 0 R /Info 299998 0 R", f);
+    EXPECT_LT(s.bytes().size(), 8000);
+    return {"numbers up to 299999, every one in use", s.bytes(), kStreamShown};
 }
 
 // A row predictor whose rows would be 64 MiB long (/Columns 1048576,
@@ -702,6 +761,16 @@ StreamForm filtered(const QByteArray& filter, bool compressed, int predictor = 1
     f.filter = filter;
     f.compressed = compressed;
     f.predictor = predictor;
+    return f;
+}
+
+// "/Filter" and "/DecodeParms" as written, over entries with no predictor.
+StreamForm parametersWritten(const QByteArray& filter, const QByteArray& parameters)
+{
+    StreamForm f;
+    f.filter = filter;
+    f.predictor = 1;
+    f.decodeParms = parameters;
     return f;
 }
 
@@ -739,6 +808,8 @@ std::vector<Case> streamCases()
         streamOverTable(true),
         tableOverStream(),
         hybrid(),
+        hybridWithFreeEntries(false),
+        hybridWithFreeEntries(true),
         streamAlone("no predictor", predictor(1)),
         streamAlone("predictor 10", predictor(10)),
         streamAlone("predictor 11", predictor(11)),
@@ -770,13 +841,18 @@ std::vector<Case> streamCases()
         entryInsideTheNumber(0),
         entryInsideTheNumber(12),
         entryInsideTheNumber(112),
+        entryAtTheLastDigitsOfALongerNumber(),
         headerMismatch("info at the line end before another object"),
         headerMismatch("info one byte into another object's header"),
         streamAlone("filter null", filtered("null", false, 1)),
         streamAlone("abbreviated filter", filtered("/Fl", true)),
+        streamAlone("parameters null beside a filter array", parametersWritten("[/FlateDecode]", "[null]")),
+        streamAlone("parameters null beside a filter name", parametersWritten("/FlateDecode", "[null]")),
+        streamAlone("parameters of an empty dictionary", parametersWritten("[/FlateDecode]", "[<< >>]")),
         streamAlone("TIFF predictor", predictor(2)),
         sparseNumbers(true),
         sparseNumbers(false),
+        numbersInUsePastWhatIsKept(),
         hugePredictorRows(),
     };
 }
@@ -825,6 +901,12 @@ TEST_P(PdfStructure, ReaderShowsWhatPdfReadersShow)
     EXPECT_EQ(readerShows(path), c.expected);
     if (c.pdfinfo == Pdfinfo::Refuses || c.pdfinfo == Pdfinfo::Stricter)
         return;
+    if (c.pdfinfo == Pdfinfo::FreeHides) {
+        if (const auto shown = pdfinfoShows(path)) {
+            EXPECT_EQ(*shown, (Shown{kUnset, kUnset, c.expected.pages})) << "pdfinfo";
+        }
+        return;
+    }
     if (const auto shown = pdfinfoShows(path)) {
         Shown expected = c.expected;
         Shown other = *shown;

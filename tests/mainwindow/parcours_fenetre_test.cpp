@@ -269,8 +269,7 @@ TEST(ParcoursFenetre, AFolderThatCannotBeRememberedIsSaidOnceAndStillListed)
         EXPECT_TRUE(banc.boites.messages().isEmpty()) << "said from inside the scan";
         QCoreApplication::processEvents();
         ASSERT_EQ(banc.boites.messages().size(), 1);
-        EXPECT_EQ(banc.boites.messages()[0],
-                  "The settings could not be saved; the file is unchanged:\r\n" + fichier + "\r\n" + c.raison);
+        EXPECT_EQ(banc.boites.messages()[0], testsupport::failedWriteMessage(fichier, c.raison));
         EXPECT_EQ(banc.boites.calls[0].icon, Interaction::Icon::Warning);
         banc.parcours->ouvrirDossier(banc.dossierA2);
         QCoreApplication::processEvents();

@@ -14,7 +14,7 @@
 #include "fenetre_mesures.h"
 
 #include "config/fichier_conditions.h"
-#include "config/fichiers_configuration.h"
+#include "config/chemins_configuration.h"
 #include "modify/frm_modifier_proprietes.h"
 #include "platform/interaction.h"
 #include "platform/widgets/widget_interaction.h"

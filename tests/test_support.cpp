@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -198,4 +199,40 @@ bool linkShortFile(const QByteArray& link)
     return false;
 }
 
+namespace {
+QString boxText(const QString& heading, const QString& file, const QString& reason)
+{
+    QString text = heading + QStringLiteral("\r\n") + file;
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n") + reason;
+    return text;
+}
+} // namespace
+
+QString failedWriteMessage(const QString& file, const QString& reason)
+{
+    return boxText(QStringLiteral("The settings could not be saved; the file is unchanged:"), file, reason);
+}
+
+QString failedMakeMessage(const QString& file, const QString& reason)
+{
+    return boxText(QStringLiteral("The settings file could not be made:"), file, reason);
+}
+
 } // namespace testsupport
+
+void PrintTo(const QString& text, std::ostream* os)
+{
+    std::string shown = "\"";
+    for (const char c : text.toStdString()) {
+        switch (c) {
+        case '\r': shown += "\\r"; break;
+        case '\n': shown += "\\n"; break;
+        case '\t': shown += "\\t"; break;
+        case '"': shown += "\\\""; break;
+        case '\\': shown += "\\\\"; break;
+        default: shown += c;
+        }
+    }
+    *os << shown << '"';
+}

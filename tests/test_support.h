@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 
 namespace testsupport {
 
@@ -98,7 +99,17 @@ private:
     QByteArray previous_;
 };
 
+// The box text of a settings file that could not be written: the file named,
+// that nothing of it changed, and the system's reason when one is given.
+QString failedWriteMessage(const QString& file, const QString& reason = QString());
+// The same for a settings file that was never there and could not be made.
+QString failedMakeMessage(const QString& file, const QString& reason = QString());
+
 } // namespace testsupport
+
+// GoogleTest shows a text that differs as the text, in quotes, its line
+// breaks, tabs, quotes and backslashes escaped, not as the bytes of an object.
+void PrintTo(const QString& text, std::ostream* os);
 
 // At the top of a test that compares with an outside tool (a browser, the office
 // suite, pdfinfo): when `present` is false the test is skipped, except under CI,

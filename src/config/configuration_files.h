@@ -6,7 +6,7 @@
 // A configuration without files reads as all defaults.
 #pragma once
 
-#include "config/fichiers_configuration.h"
+#include "config/chemins_configuration.h"
 #include "config/cles_reglages.h"
 #include "config/options_configuration.h"
 #include "platform/ini_file.h"

@@ -4,7 +4,7 @@
 // their own.
 #pragma once
 
-#include "config/fichiers_configuration.h"
+#include "config/chemins_configuration.h"
 #include "config/options_configuration.h"
 #include "config/options_html.h"
 #include "config/options_xml.h"

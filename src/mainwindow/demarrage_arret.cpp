@@ -6,7 +6,7 @@
 
 #include "config/configuration_files.h"
 #include "config/fichier_langue.h"
-#include "config/fichiers_configuration.h"
+#include "config/chemins_configuration.h"
 #include "config/ini_access.h"
 #include "config/messages_reglages.h"
 #include "config/programme.h"

@@ -1,7 +1,7 @@
 #include "modify/frm_choix_conditions.h"
 
 #include "config/fichier_conditions.h"
-#include "config/fichiers_configuration.h"
+#include "config/chemins_configuration.h"
 #include "config/ini_access.h"
 #include "config/messages_reglages.h"
 #include "config/programme.h"

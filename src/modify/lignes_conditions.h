@@ -4,7 +4,7 @@
 #pragma once
 
 #include "config/fichier_conditions.h"
-#include "config/fichiers_configuration.h"
+#include "config/chemins_configuration.h"
 
 #include <QString>
 

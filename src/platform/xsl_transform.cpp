@@ -19,6 +19,7 @@
 #include <libxslt/xsltutils.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -59,6 +60,12 @@ struct EtatAppel {
 };
 // Null outside a transformation, when every outside load is refused.
 EtatAppel* g_appel = nullptr;
+#ifndef QT_NO_DEBUG
+// Whether a transformation runs: a debug build stops at a second one started
+// meanwhile (from another thread, or from the observer of the first), which
+// would take the first one's hooks.
+std::atomic<bool> g_appelEnCours{false};
+#endif
 
 ErrorLog* errors()
 {
@@ -203,6 +210,10 @@ public:
     EngineScope(const QString& folder, ErrorLog& log)
         : prefs_(xsltNewSecurityPrefs()), previousPrefs_(xsltGetDefaultSecurityPrefs())
     {
+#ifndef QT_NO_DEBUG
+        if (g_appelEnCours.exchange(true))
+            qFatal("XSL transformation started while another runs: the engine takes one call at a time");
+#endif
         appel_.allowedFolder = folder;
         appel_.errors = &log;
         g_appel = &appel_;
@@ -229,6 +240,9 @@ public:
         xmlSetGenericErrorFunc(nullptr, nullptr);
         xsltSetGenericErrorFunc(nullptr, nullptr);
         g_appel = nullptr;
+#ifndef QT_NO_DEBUG
+        g_appelEnCours = false;
+#endif
     }
     EngineScope(const EngineScope&) = delete;
     EngineScope& operator=(const EngineScope&) = delete;

@@ -91,7 +91,9 @@ public:
 // process, and call them without a context of ours. So each call installs them
 // for its length, with a program-wide pointer to its own state (the folder the
 // stylesheet may read in, its messages), and puts everything back after; two
-// calls at once, in two threads, would each take the other's hooks.
+// calls at once, in two threads, would each take the other's hooks. A debug
+// build stops (qFatal) at a call started while another runs, be it from another
+// thread or from the observer of the first.
 class LibxsltTransformer final : public XslTransformer {
 public:
     Outcome transform(const QString& xmlPath, const QString& xslPath,

@@ -2,7 +2,7 @@
 
 #include "config/choix_configurations.h"
 #include "config/configuration_files.h"
-#include "config/fichiers_configuration.h"
+#include "config/chemins_configuration.h"
 #include "config/ini_access.h"
 #include "config/messages_reglages.h"
 #include "config/programme.h"

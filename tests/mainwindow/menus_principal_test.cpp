@@ -133,8 +133,8 @@ TEST_F(MenusTest, ASwitchWhoseKeyCannotBeStoredActsAndSaysSo)
     EXPECT_NE(f->configuration.options.HeureLocale, avant);
     QCoreApplication::processEvents();
     ASSERT_EQ(boites.messages().size(), 1);
-    EXPECT_EQ(boites.messages().first(), QStringLiteral("The settings could not be saved; the file is unchanged:\r\n")
-                                             + pasUnFichier + QStringLiteral("\r\nA folder has this name"));
+    EXPECT_EQ(boites.messages().first(),
+              testsupport::failedWriteMessage(pasUnFichier, QStringLiteral("A folder has this name")));
     // Switched back: it acts again and is not told twice.
     f->mnuLocalTime->trigger();
     EXPECT_EQ(f->mnuLocalTime->isChecked(), avant);

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +41,9 @@
 #include <optional>
 
 namespace {
+
+// The search path as the program started.
+const QByteArray kCheminDepart = qgetenv("PATH");
 
 // Runs the event loop until `fait` holds or a long while has passed (the
 // desktop's programs run on their own).
@@ -129,7 +133,7 @@ public:
         for (const QString& nom : traces.entryList(QDir::Files))
             traces.remove(nom);
     }
-    // The arguments a program was started with, once it has run.
+    // The arguments a program was started with, once it has noted them all.
     std::optional<QList<QByteArray>> trace(const QString& nom, bool attendreTrace = true) const
     {
         const QString fichier = racine_.filePath(QStringLiteral("traces/") + nom);
@@ -148,15 +152,22 @@ private:
     {
         const QString chemin = racine_.filePath(QStringLiteral("bin/") + nom);
         QByteArray texte = "#!/bin/sh\n";
-        if (noter)
-            texte += "printf '%s\\n' \"$@\" > '" + QFile::encodeName(racine_.filePath(QStringLiteral("traces/") + nom))
+        if (noter) {
+            // Written beside, then renamed into place: a trace that exists is whole.
+            const QByteArray trace = QFile::encodeName(racine_.filePath(QStringLiteral("traces/") + nom));
+            texte += "printf '%s\\n' \"$@\" > '" + trace + ".part' && '" + mv_ + "' -f '" + trace + ".part' '" + trace
                      + "'\n";
+        }
         texte += suite.toUtf8();
         testsupport::writeFile(chemin, texte);
         QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     QTemporaryDir racine_;
+    // Found on the search path the tests started with, before any desktop's
+    // programs stood alone on it.
+    const QByteArray mv_ = QFile::encodeName(QStandardPaths::findExecutable(
+        QStringLiteral("mv"), QString::fromLocal8Bit(kCheminDepart).split(u':', Qt::SkipEmptyParts)));
     QList<std::pair<const char*, QByteArray>> anciens_;
     QStringList listees_;
 };

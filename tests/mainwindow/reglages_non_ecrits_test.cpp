@@ -25,8 +25,7 @@ namespace {
 // The message for a settings file that cannot be written, with its reason.
 QString nonEcrit(const QString& fichier, const QString& raison)
 {
-    return QStringLiteral("The settings could not be saved; the file is unchanged:\r\n") + fichier
-           + QStringLiteral("\r\n") + raison;
+    return testsupport::failedWriteMessage(fichier, raison);
 }
 
 // Counts the boxes asked for while the window handles a resize: each resize

@@ -4,7 +4,7 @@
 #include "modify/frm_choix_conditions.h"
 
 #include "config/fichier_conditions.h"
-#include "config/fichiers_configuration.h"
+#include "config/chemins_configuration.h"
 #include "fakes/fake_property_component.h"
 #include "config/ini_access.h"
 #include "modify/frm_modifier_proprietes.h"

@@ -5,7 +5,7 @@
 // With VARDOLIN_SCREENSHOT_DIR set, each main state is saved as a picture there.
 #include "boites_modales.h"
 #include "config/fichier_conditions.h"
-#include "config/fichiers_configuration.h"
+#include "config/chemins_configuration.h"
 #include "config/ini_access.h"
 #include "fakes/fake_property_component.h"
 #include "fakes/scripted_interaction.h"

@@ -4,7 +4,7 @@
 // real property component, the confirmation and the end report real modal
 // message boxes. The file left out stays as it was, each entry names its own
 // file, and every ticked file is written.
-#include "config/fichiers_configuration.h"
+#include "config/chemins_configuration.h"
 #include "modify/frm_modifier_proprietes.h"
 #include "modify/zone_valeur.h"
 #include "platform/compound_property_component.h"

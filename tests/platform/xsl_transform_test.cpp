@@ -246,6 +246,39 @@ TEST_F(XslTransformTest, RefusedOutputStopsBeforeTheDocumentAndWritesNothing)
     EXPECT_EQ(allFiles(), before);
 }
 
+// The engine's hooks are the process's: a transformation started while one
+// runs, here by the observer of the first, stops a debug build at once
+// instead of taking the first one's hooks. One after the other they run.
+TEST_F(XslTransformTest, ASecondCallWhileOneRunsStopsADebugBuild)
+{
+    ASSERT_TRUE(writeFile(xsl_, stylesheet("<xsl:template match=\"/\">x</xsl:template>")));
+    ASSERT_TRUE(LibxsltTransformer().transformFile(xml_, xsl_, out_).ok());
+    ASSERT_TRUE(LibxsltTransformer().transformFile(xml_, xsl_, out_).ok());
+#ifdef QT_NO_DEBUG
+    GTEST_SKIP() << "a release build does not check";
+#else
+    // Asked for the output path, transforms the same files once more.
+    class Reentrant final : public TransformObserver {
+    public:
+        Reentrant(QString xml, QString xsl, QString out)
+            : xml_(std::move(xml)), xsl_(std::move(xsl)), out_(std::move(out))
+        {
+        }
+        QString outputPath(const QStringList&) override
+        {
+            LibxsltTransformer().transformFile(xml_, xsl_, out_);
+            return out_;
+        }
+
+    private:
+        QString xml_, xsl_, out_;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Reentrant observer(xml_, xsl_, out_);
+    EXPECT_DEATH(LibxsltTransformer().transform(xml_, xsl_, observer), "one call at a time");
+#endif
+}
+
 // A link at the result's name is written through: the file it leads to
 // takes the result, and the link stays.
 TEST_F(XslTransformTest, ResultIsWrittenThroughASymlinkToTheFileItLeadsTo)

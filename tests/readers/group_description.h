@@ -4,17 +4,13 @@
 
 #include "readers/metadonnees_fichier.h"
 
+#include "test_support.h"
+
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
 #include <ostream>
 #include <utility>
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace groupdesc {
 

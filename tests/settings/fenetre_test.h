@@ -23,8 +23,7 @@ inline void verifierBoiteReglages(const BoitesModales::Boite& b, const QString& 
 {
     EXPECT_EQ(b.titre, TitreMessages());
     EXPECT_EQ(b.icone, QMessageBox::Warning);
-    EXPECT_EQ(b.texte, QStringLiteral("The settings could not be saved; the file is unchanged:\r\n") + fichier
-                           + QStringLiteral("\r\n") + raison);
+    EXPECT_EQ(b.texte, testsupport::failedWriteMessage(fichier, raison));
 }
 
 class FenetreTest : public FenetreDemarreeTest {

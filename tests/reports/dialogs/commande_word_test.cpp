@@ -1,4 +1,4 @@
-#include "config/fichiers_configuration.h"
+#include "config/chemins_configuration.h"
 #include "config/options_configuration.h"
 #include "config/textes_interface.h"
 #include "fakes/recording_shell.h"

@@ -137,10 +137,10 @@ TEST_F(FenetreEnsemble, AFailedWriteLeavesTheListsAsTheFileHasThem)
     EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Warning);
     // What failed, on which file, and why.
     EXPECT_EQ(boites.calls[0].text,
-              QStringLiteral("The settings file could not be made:\r\n%1\r\n"
-                             "Cannot create a file in the folder %2: %3")
-                  .arg(home.file(QStringLiteral("plain/Vardolin.txt")), home.file(QStringLiteral("plain")),
-                       QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+              testsupport::failedMakeMessage(home.file(QStringLiteral("plain/Vardolin.txt")),
+                                              QStringLiteral("Cannot create a file in the folder %1: %2")
+                                                  .arg(home.file(QStringLiteral("plain")),
+                                                       QString::fromLocal8Bit(std::strerror(ENOTDIR)))));
     EXPECT_EQ(f->lstTableaux.ListCount(), 0);
     EXPECT_TRUE(f->cmdAjouterEnsemble->isEnabled());
 }

@@ -263,10 +263,10 @@ TEST_F(Editeur, AFailedWriteKeepsTheEditorOpenWithTheEdits)
     EXPECT_EQ(boites.calls[0].icon, Interaction::Icon::Warning);
     // What failed, on which file, and why.
     EXPECT_EQ(boites.calls[0].text,
-              QStringLiteral("The settings file could not be made:\r\n%1\r\n"
-                             "Cannot create a file in the folder %2: %3")
-                  .arg(home.file(QStringLiteral("plain/Vardolin.txt")), home.file(QStringLiteral("plain")),
-                       QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+              testsupport::failedMakeMessage(home.file(QStringLiteral("plain/Vardolin.txt")),
+                                              QStringLiteral("Cannot create a file in the folder %1: %2")
+                                                  .arg(home.file(QStringLiteral("plain")),
+                                                       QString::fromLocal8Bit(std::strerror(ENOTDIR)))));
     EXPECT_TRUE(ed->isVisible());
     EXPECT_EQ(colonne(1), QStringList({b, a, absent}));
     EXPECT_EQ(f->lstTableaux.items(), QStringList({a, b, absent}));

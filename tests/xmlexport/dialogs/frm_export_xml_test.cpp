@@ -308,10 +308,10 @@ TEST_F(ExportDialog, BuildThatCannotStoreItsOptionsSaysWhyAndStillExports)
     QTest::keyClick(f.get(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(interactions.messages(),
-              QStringList{QStringLiteral("The settings file could not be made:\r\n%1\r\n"
-                                         "Cannot create a file in the folder %2: %3")
-                              .arg(ini(), programme.file(QStringLiteral("plain")),
-                                   QString::fromLocal8Bit(std::strerror(ENOTDIR)))});
+              QStringList{testsupport::failedMakeMessage(
+                  ini(), QStringLiteral("Cannot create a file in the folder %1: %2")
+                             .arg(programme.file(QStringLiteral("plain")),
+                                  QString::fromLocal8Bit(std::strerror(ENOTDIR))))});
     EXPECT_EQ(f->lblMessage->text(), QStringLiteral("Building XML export file complete"));
     EXPECT_EQ(readFile(repo + u'/' + f->lstXML->currentText()).count("<file>"), 12);
 }

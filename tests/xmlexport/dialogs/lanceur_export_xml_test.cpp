@@ -1,5 +1,5 @@
 // The main window opens the export dialog from its XML button and F7.
-#include "config/fichiers_configuration.h"
+#include "config/chemins_configuration.h"
 #include "config/options_configuration.h"
 #include "config/textes_interface.h"
 #include "fakes/scripted_interaction.h"

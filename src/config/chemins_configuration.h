@@ -1,4 +1,5 @@
-// The current configuration's name and the paths of its files.
+// The current configuration's name and the paths of its files (FichiersConfiguration);
+// the files themselves are read and written by config/configuration_files.h.
 #pragma once
 
 #include <QString>

@@ -278,8 +278,9 @@ TEST_F(OptionsHTMLTest, FailedWriteSaysSoAndKeepsTheDialogOpen)
     ASSERT_EQ(boites.messages().size(), 1);
     // Said as every settings dialog says it: the file, and the system's reason.
     EXPECT_EQ(boites.messages().first(),
-              QStringLiteral("The settings file could not be made:\r\n%1\r\nCannot create a file in the folder %2: %3")
-                  .arg(ini, home.file(QStringLiteral("gone")), QString::fromLocal8Bit(std::strerror(ENOENT))));
+              testsupport::failedMakeMessage(ini, QStringLiteral("Cannot create a file in the folder %1: %2")
+                                                          .arg(home.file(QStringLiteral("gone")),
+                                                               QString::fromLocal8Bit(std::strerror(ENOENT)))));
     EXPECT_EQ(boites.callsOf(ScriptedInteraction::Kind::MessageBox).value(0).icon, Interaction::Icon::Warning);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(options.PrefixeTableau, QStringLiteral("Vardolin"));

@@ -15,6 +15,8 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +25,27 @@ namespace {
 
 using refusal::Code;
 using refusal::Reason;
+
+// The last close of a file that no name holds any more gives its room back to
+// the file system, which takes a while for a large one (the longer where freed
+// blocks are discarded at once): most of a second for 700 MiB, in which a save
+// could tell nothing. The displaced original of such a file is closed beside
+// the save instead; its lock, on a file no name reaches, goes with it.
+constexpr off_t kClosedAsideFrom = off_t(64) << 20;
+
+void closeHeld(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_nlink == 0 && st.st_size >= kClosedAsideFrom) {
+        try {
+            std::thread([fd] { ::close(fd); }).detach();
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: closed here, as any other.
+        }
+    }
+    ::close(fd);
+}
 
 // `code` with the system's words for errno.
 Reason errnoReason(Code code)
@@ -752,7 +775,7 @@ bool CompoundFileSession::fail(Reason reason)
 void CompoundFileSession::close()
 {
     if (fd_ >= 0)
-        ::close(fd_); // also drops the flock
+        closeHeld(fd_); // also drops the flock
     fd_ = -1;
     path_.clear();
     file_.reset();

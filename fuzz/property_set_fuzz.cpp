@@ -1,7 +1,8 @@
 // Fuzzes the property-set stream parser, the value decoders and the
 // dictionary, and checks that an unchanged set serialises to its own bytes
 // and a changed one parses back (a sound one as sound, with the texts set in
-// it, its sections one after another by their sizes).
+// it, its sections one after another by their sizes); a sound one leaves no
+// byte but zeros outside its header, list and sections.
 #include "platform/property_set.h"
 
 #include <QtEndian>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,6 +22,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (oleps::serialize(*set) != bytes)
         std::abort();
     const bool sound = set->problem().isEmpty();
+    if (sound) {
+        // A set that may be written holds every byte of its stream but
+        // zeros: in its header, its list, or a section where the list puts it.
+        const auto field = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.data() + at); };
+        std::vector<bool> held(size, false);
+        const qsizetype listEnd = 28 + 20 * set->sections.size();
+        if (listEnd > qsizetype(size))
+            std::abort();
+        std::fill(held.begin(), held.begin() + listEnd, true);
+        for (qsizetype i = 0; i < set->sections.size(); ++i) {
+            const qsizetype offset = field(28 + 20 * i + 16);
+            const QByteArray& raw = set->sections[i].raw;
+            if (offset + raw.size() > qsizetype(size) || bytes.sliced(offset, raw.size()) != raw)
+                std::abort();
+            std::fill(held.begin() + offset, held.begin() + offset + raw.size(), true);
+        }
+        for (std::size_t at = 0; at < size; ++at) {
+            if (!held[at] && data[at] != 0)
+                std::abort();
+        }
+    }
     // A text no single-byte code page holds whole, set in some sections
     // only, so that others are copied as they were.
     const QString text = QStringLiteral("Bericht – Grüße Ωmega 報告");

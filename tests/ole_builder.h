@@ -161,6 +161,11 @@ inline QList<DamagedUserSection> docSummaryWithDamagedUserSection()
         put32(b, at, value);
         return b;
     };
+    // The same two sections, the user-defined one first in the stream though
+    // listed second, its size running past the stream (over the other).
+    QByteArray userFirst = propertySet({{fmtidUser(), userSection1252()}, {fmtidDocSummary(), first}});
+    userFirst = userFirst.left(28) + userFirst.mid(48, 20) + userFirst.mid(28, 20) + userFirst.mid(68);
+    put32(userFirst, get32(userFirst, kOffsetField), 0xFFFFFFF0);
     return {
         {"it claims 50 million properties", changed(user + 4, 50'000'000), true,
          QStringLiteral("too many properties for the section size")},
@@ -168,7 +173,7 @@ inline QList<DamagedUserSection> docSummaryWithDamagedUserSection()
          QStringLiteral("section offset out of range")},
         {"its size field is cut by the stream's end", changed(kOffsetField, std::uint32_t(sound.size() - 4)), true,
          QStringLiteral("section offset out of range")},
-        {"its size runs past the stream", changed(user, 0xFFFFFFF0), false,
+        {"its size runs past the stream over the other section", userFirst, false,
          QStringLiteral("a section is larger than its stream")},
         {"its size is short of its own table", changed(user, 8), false,
          QStringLiteral("a section is smaller than its own table")},

@@ -207,6 +207,81 @@ const Section* PropertySet::section(const QByteArray& fmtid) const
     return const_cast<PropertySet*>(this)->section(fmtid);
 }
 
+namespace {
+
+// Whether a property's value lies whole in its bytes, for the types whose
+// length its bytes tell (the dictionary by its entries); false for others.
+bool valueIsWhole(const Section& s, const Property& p)
+{
+    if (p.id == PID_DICTIONARY)
+        return dictionary(s).has_value();
+    const QByteArray& raw = p.raw;
+    if (raw.size() < 4)
+        return false;
+    std::uint64_t length = 0;
+    switch (u16(raw, 0)) {
+    case VT_EMPTY: case VT_NULL: length = 4; break;
+    case VT_I1: case VT_UI1: length = 5; break;
+    case VT_I2: case VT_UI2: case VT_BOOL: length = 6; break;
+    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_R4: case VT_ERROR: length = 8; break;
+    case VT_I8: case VT_UI8: case VT_R8: case VT_CY: case VT_DATE: case VT_FILETIME: length = 12; break;
+    case VT_CLSID: length = 20; break;
+    case VT_LPSTR: case VT_BSTR: case VT_BLOB: case VT_CF:
+        if (raw.size() < 8)
+            return false;
+        length = 8 + std::uint64_t(u32(raw, 4));
+        break;
+    case VT_LPWSTR:
+        if (raw.size() < 8)
+            return false;
+        length = 8 + 2 * std::uint64_t(u32(raw, 4));
+        break;
+    default:
+        return false;
+    }
+    return length <= std::uint64_t(raw.size());
+}
+
+// Why a set read without a defect still may not be written back: bytes
+// other than zeros that neither its header, its list of sections nor any of
+// its sections hold (a rewrite would drop them), and "" when there are none.
+// `listEnd` is where the list read ends, `starts` where its sections start.
+QString bytesOutsideSections(const PropertySet& set, qsizetype listEnd, const std::vector<std::uint32_t>& starts)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> held{{0, listEnd}};
+    for (qsizetype i = 0; i < set.sections.size() && std::size_t(i) < starts.size(); ++i)
+        held.emplace_back(qsizetype(starts[std::size_t(i)]), qsizetype(starts[std::size_t(i)]) + set.sections[i].raw.size());
+    std::sort(held.begin(), held.end());
+    const QByteArray& raw = set.raw;
+    const auto nonZero = [&](qsizetype from, qsizetype to) {
+        for (qsizetype at = from; at < to; ++at) {
+            if (raw[at] != '\0')
+                return true;
+        }
+        return false;
+    };
+    qsizetype at = 0;
+    bool outside = false;
+    for (const auto& [from, to] : held) {
+        if (from > at && nonZero(at, qMin(from, raw.size())))
+            outside = true;
+        at = qMax(at, to);
+    }
+    if (at < raw.size() && nonZero(at, raw.size()))
+        outside = true;
+    if (!outside)
+        return {};
+    // An entry right after the counted ones, outside every section: the
+    // count leaves out a section the stream still lists.
+    const bool entryPastCount = raw.size() - listEnd >= 20 && nonZero(listEnd, listEnd + 20)
+        && std::none_of(held.begin(), held.end(),
+                        [&](const auto& h) { return h.first < listEnd + 20 && h.second > listEnd; });
+    return entryPastCount ? QStringLiteral("the stream lists more sections than it counts")
+                          : QStringLiteral("the stream holds bytes outside its sections");
+}
+
+} // namespace
+
 std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
 {
     // MS-OLEPS 2.21: PropertySetStream header, then FMTID/offset pairs.
@@ -226,25 +301,39 @@ std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
         fail(error, "bad number of property sets");
         return std::nullopt;
     }
-    // A count larger than the stream can hold: the list is read as far as
+    // A count larger than the list has room for: the list is read as far as
     // its entries fit, in the stream and before the first section they
     // name (a list does not run into a section), and the set is read only.
+    const QString countTooLarge = QStringLiteral("more sections counted than the stream holds");
     const std::uint32_t fit = std::uint32_t((bytes.size() - 28) / 20);
-    const bool countTooLarge = count > fit;
-    if (countTooLarge)
-        set.listProblem = QStringLiteral("more sections counted than the stream holds");
+    if (count > fit)
+        set.listProblem = countTooLarge;
     std::uint32_t firstSection = std::numeric_limits<std::uint32_t>::max();
     set.sections.reserve(qsizetype(qMin(count, fit)));
+    // Where each listed section starts, to tell which one runs to the
+    // stream's end.
+    std::vector<std::uint32_t> starts;
     // Each section is read on its own: one that cannot be read at all (its
     // offset or its table past the stream) is kept empty, with its problem,
     // and the others are read all the same.
     QString unread;
     bool anyRead = false;
+    qsizetype listEnd = 28;
+    struct PastStream {
+        qsizetype index;
+        std::uint32_t offset;
+        bool lastWhole;
+    };
+    std::vector<PastStream> pastStreamSections;
     for (std::uint32_t i = 0; i < qMin(count, fit); ++i) {
         const qsizetype entry = 28 + 20 * qsizetype(i);
-        if (countTooLarge && entry + 20 > firstSection)
+        if (entry + 20 > firstSection) {
+            set.listProblem = countTooLarge;
             break;
+        }
+        listEnd = entry + 20;
         firstSection = qMin(firstSection, u32(bytes, entry + 16));
+        starts.push_back(u32(bytes, entry + 16));
         Section s;
         s.fmtid = set.raw.mid(entry, 16);
         const auto skip = [&](const char* why) {
@@ -272,10 +361,11 @@ std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
         anyRead = true;
         const std::uint32_t tableEnd = 8 + 8 * props;
         std::uint32_t size = declared;
-        if (declared > inStream) {
-            s.problem = QStringLiteral("a section is larger than its stream");
+        // A size past the stream's end: the section is read to that end, and
+        // judged once every section is known (see below).
+        const bool pastStream = declared > inStream;
+        if (pastStream)
             size = inStream;
-        }
         if (size < tableEnd) {
             s.problem = QStringLiteral("a section is smaller than its own table");
             size = inStream;
@@ -317,6 +407,24 @@ std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
             p.raw = s.raw.mid(o, end - o);
             s.properties.append(std::move(p));
         }
+        // Bytes between the table and the first value belong to no property:
+        // kept for a rebuilt section where they are more than zeros.
+        const std::uint32_t firstValue = sorted.empty() ? size : qMin(sorted.front(), size);
+        if (firstValue > tableEnd) {
+            const QByteArray slack = s.raw.mid(tableEnd, firstValue - tableEnd);
+            if (slack.count('\0') != slack.size())
+                s.beforeValues = slack;
+        }
+        if (pastStream) {
+            // A section that claims more than the stream holds is written
+            // back only where it is the last one in the stream and its last
+            // value lies whole inside it: nothing of it is then missing but
+            // what its size field counts.
+            const auto lastAt = std::max_element(offsets.begin(), offsets.end());
+            const bool lastWhole = lastAt == offsets.end()
+                || valueIsWhole(s, s.properties[qsizetype(lastAt - offsets.begin())]);
+            pastStreamSections.push_back({set.sections.size(), offset, lastWhole});
+        }
         set.sections.append(std::move(s));
     }
     if (!anyRead) {
@@ -324,6 +432,14 @@ std::optional<PropertySet> parse(QByteArrayView bytes, QString* error)
             *error = unread;
         return std::nullopt;
     }
+    for (const PastStream& k : pastStreamSections) {
+        const bool last = std::none_of(starts.begin(), starts.end(), [&](std::uint32_t at) { return at > k.offset; });
+        Section& s = set.sections[k.index];
+        if (!last || !k.lastWhole)
+            s.problem = QStringLiteral("a section is larger than its stream");
+    }
+    if (set.problem().isEmpty())
+        set.listProblem = bytesOutsideSections(set, listEnd, starts);
     return set;
 }
 
@@ -355,16 +471,17 @@ QByteArray sectionBytes(const Section& s)
 {
     if (!s.changed) {
         // A reader may find the next section where this one ends by its size
-        // field: the padding counts in it.
+        // field: the padding counts in it, and a size that claimed more than
+        // the stream held says what it holds.
         QByteArray body = s.raw;
-        if (body.size() % 4 != 0) {
-            padTo4(body);
+        padTo4(body);
+        if (body.size() >= 4 && u32(body, 0) != std::uint32_t(body.size()))
             qToLittleEndian<quint32>(std::uint32_t(body.size()), body.data());
-        }
         return body;
     }
     QByteArray table;
-    QByteArray values;
+    QByteArray values = s.beforeValues;
+    padTo4(values);
     const std::uint32_t start = 8 + 8 * std::uint32_t(s.properties.size());
     for (const Property& p : s.properties) {
         add32(table, p.id);

@@ -10,13 +10,23 @@
 // Reading is lenient where writers are known to be careless: a section whose
 // size field is smaller or larger than what it holds is read as far as the
 // stream goes, and every property that lies inside the stream is kept. Such a
-// set notes its problem and must not be written back.
+// set notes its problem and must not be written back (but see below for a
+// size past the stream's end).
 //
 // Sections are read each on its own: one whose offset or table lies past the
 // stream is kept without its properties (unread, with its problem), and the
 // set's other sections are read all the same. A set none of whose sections
 // can be read is not read at all. A list of sections that counts more than
-// the stream holds is read as far as its entries fit (see parse).
+// the stream holds, or than there is room for before its first section, is
+// read as far as its entries fit (see parse).
+//
+// A set is written back only with every byte of its stream kept: bytes other
+// than zeros that no counted section holds (a section the list names past
+// its count, bytes before the first section or after the last) are a
+// problem of the set, which is then read and never written. Zeros outside
+// the sections are padding, not kept. A section whose size claims more than
+// the stream holds is written back, with its true size, where it is the
+// last one in the stream and its last value lies whole inside the stream.
 #pragma once
 
 #include "platform/property_component.h"
@@ -35,7 +45,8 @@ enum VarType : std::uint16_t {
     VT_EMPTY = 0, VT_NULL = 1, VT_I2 = 2, VT_I4 = 3, VT_R4 = 4, VT_R8 = 5, VT_CY = 6,
     VT_DATE = 7, VT_BSTR = 8, VT_ERROR = 10, VT_BOOL = 11, VT_VARIANT = 12, VT_I1 = 16,
     VT_UI1 = 17, VT_UI2 = 18, VT_UI4 = 19, VT_I8 = 20, VT_UI8 = 21, VT_INT = 22, VT_UINT = 23,
-    VT_LPSTR = 30, VT_LPWSTR = 31, VT_FILETIME = 64, VT_VECTOR = 0x1000,
+    VT_LPSTR = 30, VT_LPWSTR = 31, VT_FILETIME = 64, VT_BLOB = 65, VT_CF = 71, VT_CLSID = 72,
+    VT_VECTOR = 0x1000,
 };
 
 // Property identifiers with a fixed meaning in every section.
@@ -78,6 +89,7 @@ struct Section {
     bool changed = false;
     QString problem;             // what was wrong with it when read; "" when it is sound
     bool unread = false;         // it could not be read at all: it holds none of its properties
+    QByteArray beforeValues;     // bytes other than zeros between its table and its first value, as stored
 
     const Property* find(std::uint32_t id) const;
     // The section's code page (property 1); 1252 when it has none.
@@ -115,7 +127,9 @@ std::optional<PropertySet> parse(QByteArrayView bytes, QString* error = nullptr)
 QByteArray serialize(const PropertySet& set);
 // The bytes of a section as serialize() lays it out: an unchanged one as
 // stored, padded to a multiple of 4 bytes with its size field counting the
-// padding; a changed one built again from its properties.
+// padding (and no more); a changed one built again from its properties, the
+// bytes its writer left between its table and its first value kept after
+// the new table.
 QByteArray sectionBytes(const Section& s);
 
 // ---- Values -------------------------------------------------------------

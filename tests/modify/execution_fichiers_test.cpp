@@ -316,13 +316,18 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
              // The identifier stays as its writer stored it.
              EXPECT_EQ(fluxPropriete(chemin, kSummaryStream).mid(28, 16), byteSwapped(fmtidSummary()));
          }},
-        {"a byte-swapped set whose section runs past its stream",
+        {"a byte-swapped set whose section claims 4 bytes past its stream, its values inside it",
          inverseEtTropLong,
          {titre("Nouveau")},
          {},
-         Issue::Refuse,
-         "Title: the summary property set is malformed (a section is larger than its stream)",
-         {}},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             EXPECT_EQ(vueOlefile(chemin)["summary"].toObject()["title"].toString(), "Nouveau");
+             const QByteArray flux = fluxPropriete(chemin, kSummaryStream);
+             EXPECT_EQ(flux.mid(28, 16), byteSwapped(fmtidSummary()));
+             EXPECT_EQ(get32(flux, 48), std::uint32_t(flux.size() - 48)); // its true size
+         }},
         {"end-of-chain marks past the end of the file that no chain uses",
          document(propertySet({{fmtidSummary(), summaire1252()}}), {}, finsDeChaine),
          {SaisieResume{ProprieteResume::Commentaires, QString(6000, 'c'), "", ""}},
@@ -444,13 +449,26 @@ TEST(ExecutionFichiers, FilesOfOtherWritersAreSavedOrRefusedForTheirTrueReason)
          Issue::Refuse,
          "user-defined properties need a document summary property set",
          {}},
-        {"a user section longer than its stream is read, not written",
+        {"a user section claiming 4 bytes past its stream, its values inside it, is written with its true size",
          document(propertySet({{fmtidSummary(), summaire1252()}}), tropLong),
          {},
          {SaisieUtilisateur{"Client", "Globex", "", ""}},
-         Issue::Refuse,
-         "Client: the document summary property set is malformed (a section is larger than its stream)",
-         {}},
+         Issue::Enregistre,
+         "",
+         [](const QString& chemin, const QByteArray&) {
+             const QJsonArray u = vueOlefile(chemin)["user"].toArray();
+             ASSERT_EQ(u.size(), 1);
+             EXPECT_EQ(u[0].toArray()[1].toString(), "Client");
+             EXPECT_EQ(u[0].toArray()[3].toString(), "Globex");
+             const QByteArray flux = fluxPropriete(chemin, kDocSummaryStream);
+             const std::uint32_t debutUtilisateur = get32(flux, 64);
+             EXPECT_EQ(debutUtilisateur + get32(flux, debutUtilisateur), std::uint32_t(flux.size()));
+             const QJsonObject balises = outsidereaders::exiftoolTags({chemin}).value(chemin);
+             if (!outsidereaders::exiftoolProgram().isEmpty()) {
+                 EXPECT_EQ(balises["Client"].toString(), "Globex");
+                 EXPECT_EQ(balises["Company"].toString(), "ACME");
+             }
+         }},
         {"a new user section takes Unicode for a name the document's code page lacks",
          document(propertySet({{fmtidSummary(), summaire1252()}}),
                   propertySet({{fmtidDocSummary(), resumeDocument1252()}})),
@@ -629,6 +647,63 @@ TEST(ExecutionFichiers, ASetWithADamagedSectionIsNeverWritten)
         EXPECT_EQ(composant.GetTitle(), QString("Nouveau"));
         EXPECT_EQ(composant.GetCompany(), QString("ACME"));
         composant.ReleaseFile();
+    }
+}
+
+// A document whose document summary set counts one section where its
+// stream still lists the user-defined one (MyCustom, Second): setting
+// MyCustom through the run is refused for that reason and the file stays
+// byte for byte; a title beside it is saved and the set copied as it was.
+// The same document counted whole gets MyCustom changed and keeps Second.
+TEST(ExecutionFichiers, ASetListingASectionPastItsCountLosesNothing)
+{
+    QTemporaryDir dir;
+    const QString endommage = copie(dir, "a.doc", "user-section-past-count.doc");
+    const QByteArray octets = testsupport::readFile(endommage);
+    const QByteArray fluxAvant = fluxPropriete(endommage, kDocSummaryStream);
+    const QString raison = "MyCustom: the document summary property set is malformed "
+                           "(the stream lists more sections than it counts)";
+    CompoundPropertyComponent composant;
+    PreparationDemande p = preparerDemande({}, {SaisieUtilisateur{"MyCustom", "Changed", "", ""}});
+    ASSERT_EQ(p.refus, RefusDemande::Aucun);
+    RapportModification r = executerModification(composant, p.demande, {{0, "a.doc", endommage}}, true);
+    EXPECT_EQ(r.enregistres, 0);
+    ASSERT_EQ(r.nonEnregistres.size(), 1);
+    EXPECT_EQ(r.nonEnregistres[0].raison, raison);
+    EXPECT_EQ(testsupport::readFile(endommage), octets);
+
+    p = preparerDemande({SaisieResume{ProprieteResume::Titre, "Nouveau", "", ""}},
+                        {SaisieUtilisateur{"MyCustom", "Changed", "", ""}});
+    ASSERT_EQ(p.refus, RefusDemande::Aucun);
+    r = executerModification(composant, p.demande, {{0, "a.doc", endommage}}, true);
+    EXPECT_EQ(r.enregistres, 1);
+    ASSERT_EQ(r.partiels.size(), 1);
+    EXPECT_EQ(r.partiels[0].raison, raison);
+    EXPECT_EQ(fluxPropriete(endommage, kDocSummaryStream), fluxAvant);
+    const bool exiftool = !outsidereaders::exiftoolProgram().isEmpty();
+    QJsonObject balises = outsidereaders::exiftoolTags({endommage}).value(endommage);
+    if (exiftool) {
+        EXPECT_EQ(balises["Title"].toString(), "Nouveau");
+        EXPECT_EQ(balises["MyCustom"].toString(), "One");
+        EXPECT_EQ(balises["Second"].toString(), "Two");
+    }
+
+    const QString sain = copie(dir, "b.doc", "user-section-counted.doc");
+    p = preparerDemande({}, {SaisieUtilisateur{"MyCustom", "Changed", "", ""}});
+    r = executerModification(composant, p.demande, {{0, "b.doc", sain}}, true);
+    EXPECT_EQ(r.enregistres, 1);
+    EXPECT_TRUE(r.nonEnregistres.isEmpty());
+    EXPECT_TRUE(r.partiels.isEmpty());
+    const QJsonArray u = vueOlefile(sain)["user"].toArray();
+    ASSERT_EQ(u.size(), 2);
+    EXPECT_EQ(u[0].toArray()[1].toString(), "MyCustom");
+    EXPECT_EQ(u[0].toArray()[3].toString(), "Changed");
+    EXPECT_EQ(u[1].toArray()[1].toString(), "Second");
+    EXPECT_EQ(u[1].toArray()[3].toString(), "Two");
+    balises = outsidereaders::exiftoolTags({sain}).value(sain);
+    if (exiftool) {
+        EXPECT_EQ(balises["MyCustom"].toString(), "Changed");
+        EXPECT_EQ(balises["Second"].toString(), "Two");
     }
 }
 

@@ -698,7 +698,8 @@ QString builtFile(const QTemporaryDir& dir, const QByteArray& summary, const QBy
 } // namespace
 
 // Other writers get a section's size slightly wrong; what lies in the stream
-// is still read, and such a set is never written back.
+// is still read, and such a set is never written back, but for a last
+// section claiming more than its stream, whose values lie whole inside it.
 TEST(CompoundPropertyComponent, ReadsSetsWhoseSizesAreSlightlyOff)
 {
     // A summary section that says it is 72 bytes long while its properties run past that.
@@ -745,15 +746,26 @@ TEST(CompoundPropertyComponent, ReadsSetsWhoseSizesAreSlightlyOff)
         if (flags == PC::OpenReadWrite) {
             EXPECT_FALSE(c.SetTitle("Autre"));
             EXPECT_EQ(c.lastError(), "the summary property set is malformed (a property lies past its section's size)");
-            EXPECT_FALSE(c.SetCompany("Autre"));
-            EXPECT_EQ(c.lastError(),
-                      "the document summary property set is malformed (a section is larger than its stream)");
-            EXPECT_FALSE(c.UserAdd("Nouveau", UserValue::fromText("x")));
-            EXPECT_FALSE(c.UserDelete(0));
             EXPECT_TRUE(c.SaveSummaryInfo()); // nothing to write
+            EXPECT_EQ(testsupport::readFile(path), original);
+            // The user section, last in its stream with its last value whole
+            // in it, is written back with its true size and every value.
+            ASSERT_TRUE(c.SetCompany("Autre")) << c.lastError().toStdString();
+            ASSERT_TRUE(c.UserAdd("Nouveau", UserValue::fromText("x"))) << c.lastError().toStdString();
+            ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+            EXPECT_TRUE(c.lastSaveChangedFile());
+            EXPECT_EQ(c.GetCompany(), QString("Autre"));
+            want << ExpectedUser{"Nouveau", UserValue::fromText("x")};
+            expectUsers(c, want);
+            c.ReleaseFile();
+            const auto file = cfb::CompoundFile::parse(testsupport::readFile(path));
+            ASSERT_TRUE(file.has_value());
+            EXPECT_EQ(file->readStream(file->findInRoot(kSummaryStream)), summary);
+            const QByteArray written = *file->readStream(file->findInRoot(kDocSummaryStream));
+            const std::uint32_t user = get32(written, 64);
+            EXPECT_EQ(user + get32(written, user), std::uint32_t(written.size()));
         }
     }
-    EXPECT_EQ(testsupport::readFile(path), original);
 }
 
 // A document summary set whose user-defined section is damaged still gives
@@ -841,6 +853,69 @@ TEST(CompoundPropertyComponent, ASetCountingMoreSectionsThanItHoldsIsReadNotWrit
     const auto file = cfb::CompoundFile::parse(testsupport::readFile(path));
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->readStream(file->findInRoot(kDocSummaryStream)), doc);
+}
+
+// A document summary set counting one section where its stream still lists
+// a second, the user-defined one (MyCustom, Second), is read as counted and
+// never written: the change is refused with that reason and the stream stays
+// byte for byte, the other set saved all the same. The same document counted
+// whole gets MyCustom changed and keeps Second.
+TEST(CompoundPropertyComponent, ASetListingASectionPastItsCountIsNeverWritten)
+{
+    QTemporaryDir dir;
+    const QString damaged = copyFixture(dir, "user-section-past-count.doc");
+    const QByteArray original = testsupport::readFile(damaged);
+    const QString malformed =
+        QStringLiteral("the document summary property set is malformed (the stream lists more sections than it counts)");
+    const auto docStream = [](const QString& path) {
+        const auto file = cfb::CompoundFile::parse(testsupport::readFile(path));
+        return file ? file->readStream(file->findInRoot(kDocSummaryStream)).value_or(QByteArray()) : QByteArray();
+    };
+    const QByteArray storedDoc = docStream(damaged);
+    {
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(damaged, PC::OpenReadWrite)) << c.lastError().toStdString();
+        EXPECT_EQ(c.ReadSummaryInfo(), PC::Sum_Info | PC::Doc_Info);
+        EXPECT_EQ(c.GetCompany(), QString("ACME"));
+        expectUsers(c, {});
+        EXPECT_FALSE(c.UserAdd("MyCustom", UserValue::fromText("Changed")));
+        EXPECT_EQ(c.lastError(), malformed);
+        EXPECT_FALSE(c.SetCompany("Globex"));
+        EXPECT_EQ(c.lastError(), malformed);
+        EXPECT_TRUE(c.SaveSummaryInfo()); // nothing to write
+        EXPECT_FALSE(c.lastSaveChangedFile());
+        EXPECT_EQ(testsupport::readFile(damaged), original);
+        ASSERT_TRUE(c.SetTitle("Autre titre"));
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        EXPECT_TRUE(c.lastSaveChangedFile());
+    }
+    EXPECT_EQ(docStream(damaged), storedDoc);
+    const QJsonObject tags = outsidereaders::exiftoolTags({damaged}).value(damaged);
+    if (!outsidereaders::exiftoolProgram().isEmpty()) {
+        EXPECT_EQ(tags["Title"].toString(), "Autre titre");
+        EXPECT_EQ(tags["MyCustom"].toString(), "One");
+        EXPECT_EQ(tags["Second"].toString(), "Two");
+    }
+
+    const QString sound = copyFixture(dir, "user-section-counted.doc");
+    {
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(sound, PC::OpenReadWrite)) << c.lastError().toStdString();
+        EXPECT_EQ(c.ReadSummaryInfo(), PC::Sum_Info | PC::Doc_Info | PC::User_Info);
+        expectUsers(c, {{"MyCustom", UserValue::fromText("One")}, {"Second", UserValue::fromText("Two")}});
+        ASSERT_TRUE(c.UserSet(0, "MyCustom", UserValue::fromText("Changed"))) << c.lastError().toStdString();
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        EXPECT_TRUE(c.lastSaveChangedFile());
+    }
+    const QJsonObject after = outsidereaders::exiftoolTags({sound}).value(sound);
+    if (!outsidereaders::exiftoolProgram().isEmpty()) {
+        EXPECT_EQ(after["MyCustom"].toString(), "Changed");
+        EXPECT_EQ(after["Second"].toString(), "Two");
+    }
+    CompoundPropertyComponent reader;
+    ASSERT_TRUE(reader.OpenFile(sound, PC::OpenRead));
+    EXPECT_EQ(reader.ReadSummaryInfo(), PC::Sum_Info | PC::Doc_Info | PC::User_Info);
+    expectUsers(reader, {{"MyCustom", UserValue::fromText("Changed")}, {"Second", UserValue::fromText("Two")}});
 }
 
 // A damaged stream whose name begins with a control character, as most

@@ -154,8 +154,9 @@ TEST(PropertySet, SectionsWithSizesSlightlyOffAreReadAndMarked)
     };
     const Case cases[] = {
         {"sound", [](QByteArray&) {}, {1, 2, 4, 9}, ""},
-        {"size larger than the stream", [](QByteArray& b) { put32(b, 48, get32(b, 48) + 4); }, {1, 2, 4, 9},
-         "a section is larger than its stream"},
+        // The last section of the stream, its last value whole in it: sound
+        // (it is written back with its true size).
+        {"size larger than the stream", [](QByteArray& b) { put32(b, 48, get32(b, 48) + 4); }, {1, 2, 4, 9}, ""},
         {"size short of the last properties", [](QByteArray& b) { put32(b, 48, 72); }, {1, 2, 4, 9},
          "a property lies past its section's size"},
         {"size short of its own table", [](QByteArray& b) { put32(b, 48, 16); }, {1, 2, 4, 9},
@@ -410,3 +411,189 @@ TEST(PropertySet, ACountPastTheStreamReadsTheSectionsThatFit)
     }
 }
 
+
+// A set is written back only where the rewrite keeps every byte of its
+// stream: bytes other than zeros that no counted section holds make it one
+// that is read, never written, with the reason; zeros there are padding.
+TEST(PropertySet, BytesNoCountedSectionHoldsKeepTheSetFromBeingWritten)
+{
+    using namespace olebuilder;
+    const QByteArray first = section({{1, i2(1252)}, {15, lpstr("ACME")}});
+    const QByteArray user = section({{0, dictionary({{2, "MyCustom"}, {3, "Second"}})}, {1, i2(1252)},
+                                     {2, lpstr("One")}, {3, lpstr("Two")}});
+    const QByteArray sound = propertySet({{fmtidDocSummary(), first}, {fmtidUser(), user}});
+    const QByteArray one = propertySet({{fmtidDocSummary(), first}});
+    // `one` with `gap` between its list and its section.
+    const auto shifted = [&](const QByteArray& gap) {
+        QByteArray b = one.left(48) + gap + one.mid(48);
+        put32(b, 44, 48 + std::uint32_t(gap.size()));
+        return b;
+    };
+    const QString pastCount = "the stream lists more sections than it counts";
+    const QString outside = "the stream holds bytes outside its sections";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qsizetype sections;
+        QString problem;
+    };
+    QByteArray uncounted = sound;
+    put32(uncounted, 24, 1);
+    QByteArray secondEntryZeroed = uncounted;
+    secondEntryZeroed.replace(48, 20, QByteArray(20, '\0'));
+    const Case cases[] = {
+        {"the count leaves out a listed section", uncounted, 1, pastCount},
+        {"the count and the entry leave out a section", secondEntryZeroed, 1, outside},
+        {"bytes after the last section", sound + "left by a writer", 2, outside},
+        {"one byte after the last section", sound + QByteArray(1, '\1'), 2, outside},
+        {"bytes before the first section", shifted("0123"), 1, outside},
+        {"bytes between two sections",
+         [&] {
+             QByteArray b = sound;
+             b.insert(68 + first.size(), QByteArray("gap!"));
+             put32(b, 64, get32(b, 64) + 4);
+             return b;
+         }(),
+         2, outside},
+        {"zeros after the last section", sound + QByteArray(512, '\0'), 2, ""},
+        {"zeros before the first section", shifted(QByteArray(20, '\0')), 1, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QString error;
+        auto set = oleps::parse(k.bytes, &error);
+        ASSERT_TRUE(set.has_value()) << error.toStdString();
+        ASSERT_EQ(set->sections.size(), k.sections);
+        EXPECT_EQ(set->problem(), k.problem);
+        EXPECT_TRUE(set->unreadProblem().isEmpty());
+        const oleps::Section& doc = set->sections[0];
+        EXPECT_EQ(oleps::textValue(*doc.find(15), doc.codePage()), QString("ACME"));
+        EXPECT_EQ(oleps::serialize(*set), k.bytes);
+        if (!k.problem.isEmpty())
+            continue;
+        // A sound one is rewritten with every section's bytes.
+        oleps::setProperty(set->sections[0], 15, *oleps::lpstrProperty("Globex Corporation", 1252));
+        const auto again = oleps::parse(oleps::serialize(*set));
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->problem(), QString());
+        ASSERT_EQ(again->sections.size(), k.sections);
+        EXPECT_EQ(oleps::textValue(*again->sections[0].find(15), 1252), QString("Globex Corporation"));
+        if (k.sections == 2) {
+            EXPECT_EQ(again->sections[1].raw, user);
+        }
+    }
+}
+
+// A list whose count leaves no room for its entries before the first
+// section they name is told as such, whether the entries would run past the
+// stream or only into the section.
+TEST(PropertySet, ACountOfSectionsTheListHasNoRoomForSaysSo)
+{
+    using namespace olebuilder;
+    const QByteArray sound = propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Titre")}})}});
+    ASSERT_GE((sound.size() - 28) / 20, 3);
+    for (const std::uint32_t count : {2u, 3u}) {
+        SCOPED_TRACE(count);
+        QByteArray bytes = sound;
+        put32(bytes, 24, count);
+        const auto set = oleps::parse(bytes);
+        ASSERT_TRUE(set.has_value());
+        ASSERT_EQ(set->sections.size(), 1);
+        EXPECT_EQ(set->problem(), QString("more sections counted than the stream holds"));
+        EXPECT_TRUE(set->sections[0].problem.isEmpty());
+        EXPECT_EQ(oleps::textValue(*set->sections[0].find(2), 1252), QString("Titre"));
+        EXPECT_EQ(oleps::serialize(*set), bytes);
+    }
+}
+
+// A section whose size claims more than its stream holds is written back
+// with its true size where it is the last in the stream and its last value
+// lies whole inside it: every byte it holds is kept, nothing is invented.
+TEST(PropertySet, ALastSectionClaimingMoreThanItsStreamIsWrittenWithItsTrueSize)
+{
+    using namespace olebuilder;
+    const QByteArray first = section({{1, i2(1252)}, {15, lpstr("ACME")}});
+    const auto withUser = [&](const QList<Property>& props, std::uint32_t more) {
+        QByteArray b = propertySet({{fmtidDocSummary(), first}, {fmtidUser(), section(props)}});
+        const std::uint32_t at = get32(b, 64);
+        put32(b, at, get32(b, at) + more);
+        return b;
+    };
+    const QList<Property> users{{0, dictionary({{2, "Client"}, {3, "Nombre"}})}, {1, i2(1252)},
+                                {2, lpstr("Initech")}, {3, i4(42)}};
+    QByteArray cutText = propertySet({{fmtidDocSummary(), first},
+                                      {fmtidUser(), section({{1, i2(1252)}, {2, lpstr("Initech")}})}});
+    put32(cutText, cutText.size() - 12, 40); // the text's length, past the stream's end
+    put32(cutText, get32(cutText, 64), get32(cutText, get32(cutText, 64)) + 4);
+    const QByteArray vector = le16(0x101E) + le16(0) + le32(1) + le32(4) + QByteArray("abc", 4);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString problem;
+    };
+    const Case cases[] = {
+        {"4 bytes more", withUser(users, 4), ""},
+        {"far more", withUser(users, 0x7FFFFFF0), ""},
+        {"4 bytes more, the last value a text", withUser({{1, i2(1252)}, {2, lpstr("Initech")}}, 4), ""},
+        {"its last text cut by the stream's end", cutText, "a section is larger than its stream"},
+        {"its last value of a type whose length is not told",
+         withUser({{1, i2(1252)}, {2, lpstr("Initech")}, {4, vector}}, 4), "a section is larger than its stream"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto set = oleps::parse(k.bytes);
+        ASSERT_TRUE(set.has_value());
+        ASSERT_EQ(set->sections.size(), 2);
+        EXPECT_EQ(set->problem(), k.problem);
+        EXPECT_EQ(oleps::serialize(*set), k.bytes);
+        if (!k.problem.isEmpty())
+            continue;
+        const QByteArray userBytes = set->sections[1].raw;
+        // The first section changes; the user section is copied with its
+        // true size, byte for byte after it.
+        oleps::setProperty(set->sections[0], 15, *oleps::lpstrProperty("Globex Corporation", 1252));
+        const QByteArray written = oleps::serialize(*set);
+        const auto again = oleps::parse(written);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->problem(), QString());
+        const oleps::Section& u = again->sections[1];
+        EXPECT_EQ(get32(u.raw, 0), std::uint32_t(u.raw.size()));
+        EXPECT_EQ(u.raw.mid(4), userBytes.mid(4));
+        EXPECT_EQ(get32(written, 64) + u.raw.size(), written.size());
+        EXPECT_EQ(oleps::textValue(*u.find(2), 1252), QString("Initech"));
+        // Changed itself, it is laid out again from its properties.
+        oleps::setProperty(set->sections[1], 2, *oleps::lpstrProperty("Globex", 1252));
+        const auto rebuilt = oleps::parse(oleps::serialize(*set));
+        ASSERT_TRUE(rebuilt.has_value());
+        EXPECT_EQ(rebuilt->problem(), QString());
+        EXPECT_EQ(oleps::textValue(*rebuilt->sections[1].find(2), 1252), QString("Globex"));
+    }
+}
+
+// The bytes a writer left between a section's table and its first value are
+// kept when the section is laid out again, after the new table.
+TEST(PropertySet, BytesBetweenATableAndItsValuesAreKeptInARebuiltSection)
+{
+    using namespace olebuilder;
+    QByteArray s = section({{1, i2(1252)}, {2, lpstr("Titre")}});
+    const QByteArray slack("room for two entries", 20);
+    s = s.left(24) + slack + s.mid(24);
+    put32(s, 0, get32(s, 0) + 20);
+    put32(s, 12, get32(s, 12) + 20);
+    put32(s, 20, get32(s, 20) + 20);
+    auto set = oleps::parse(propertySet({{fmtidSummary(), s}}));
+    ASSERT_TRUE(set.has_value());
+    ASSERT_EQ(set->problem(), QString());
+    oleps::Section& first = set->sections[0];
+    EXPECT_EQ(first.beforeValues, slack);
+    oleps::setProperty(first, 4, *oleps::lpstrProperty("Auteur", 1252));
+    const QByteArray written = oleps::serialize(*set);
+    const auto again = oleps::parse(written);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->problem(), QString());
+    const oleps::Section& back = again->sections[0];
+    EXPECT_EQ(back.raw.mid(8 + 8 * 3, 20), slack);
+    EXPECT_EQ(back.beforeValues, slack);
+    EXPECT_EQ(oleps::textValue(*back.find(2), 1252), QString("Titre"));
+    EXPECT_EQ(oleps::textValue(*back.find(4), 1252), QString("Auteur"));
+}

@@ -31,15 +31,49 @@ the widget rule applies to them. A header-only include of a higher folder would
 build and link, since it calls no code: this check is what refuses it.
 
 The includes are the compiler's. The check reads the include lines, for their
-line and their spelling, and has the compiler (CXX, or c++) read every file of
-src/ on its own, headers and any other file too (.inc, .hpp...), with src/
-searched for both forms of include as the build does, to take what it includes
+line and their spelling, and has the compiler read every file of src/ on its
+own, headers and any other file too (.inc, .hpp...), to take what it includes
 that no line spells out: a directive continued on the next line, with a
 comment or the "%:" digraph in it, #import, a macro naming the header, a path
 through "./", a file of src/ itself found for a name in angle brackets (only
 main.cpp stands there). The same rules hold for those, told with the line the
-compiler read them at. The system's and Qt's folders are not searched: the
-compiler names their headers without reading them, which keeps the check fast.
+compiler read them at.
+
+Given a configured build of the tree (nothing in it needs to be built), the
+compiler reads each file as the build compiles it: with the flags of its
+compile command in the build's compile database (compile_commands.json), a
+header, or a file the build does not compile (one added since the configure),
+with those of the first source of its folder, which the folder's target
+compiles (else of the target whose headers AUTOMOC lists it among). So every
+macro the build defines (QT_CORE_LIB, __OPTIMIZE__ under -O2...), every
+include folder it searches and every -include option it gives is the check's
+too: an include guarded by one of them, or found through one, is read where
+the build reads it. The system's and Qt's folders are first left out (their
+headers named, not read, which keeps the check fast): they can change the
+files of src/ a file reads only through a directive a macro or the compiler
+decides (#if, #ifdef, __has_include, an include through a macro,
+#include_next). So a file that reads such a directive, in itself or in a file
+of src/ it reads, is read again with the build's whole command, and once more
+with the other compiler (clang++ beside g++: the fuzz build's compiler, on the
+same flags, so #ifdef __clang__ is seen as clang sees it; g++ beside a clang
+build), and with each further build given. The fuzz build's own options (its
+sanitizers, which __has_feature and __SANITIZE_ADDRESS__ tell) are read only
+when its build folder is given as a further build. Without a build, the compiler is CXX (or c++) with src/ alone
+searched, as before: no macro of the build is defined.
+
+An include the build's command brings in with -include is told with the file
+and "through an -include option of the build". An include of what AUTOMOC
+makes of a header ("moc_fenetre.cpp", <mainwindow/moc_fenetre.cpp>) is held to
+the rules of the header the moc includes, found as AUTOMOC finds it (beside
+the including file, then in src/), whether the moc is made yet or not. A file
+the build compiles into a target of src/'s from outside src/ is refused: the
+layering does not reach it. Generated files in the build folder (AUTOMOC's
+mocs_compilation.cpp, a target's placeholder) are the build's and not read;
+nor are the system's headers, which are taken never to include a file of src/.
+
+Every path is made real before a rule applies: an include reaching a file of
+src/ through a symbolic link is held to the rules of the file it reaches, and
+a symbolic link inside src/, to a folder or a file, is refused outright.
 
 Includes name a header from src/ ("config/x.h"): one written with "../", in
 either form, would reach a folder the rule above does not see, and is refused.
@@ -51,19 +85,43 @@ src/settings/modify/b.h when that file exists. The check reads each include
 where the compiler finds it, and refuses those that do not say so.
 
 File names are bytes: outside src/platform/, no file hands a path to QFile,
-QFileInfo, QDir, QSaveFile, QDirIterator, QLockFile or QTemporaryFile, which
-re-encode a name that is not UTF-8 (and so reach another file, or none), be it
-by a constructor, std::make_unique/make_shared, setFileName or setFile; files
-are reached through the byte-keeping functions of src/platform/. The code is
-read as the compiler reads it, comments and literals aside and lines joined,
-so a path may stand on the line after the class, in a macro, or be given later
-to emplace on an std::optional (or a list) of the class. Functions of those classes that only work on the
-text (QDir::cleanPath...) or name a folder of the system (QDir::homePath...)
-are no such use. A few files may use one of those classes on paths known to be
-the program's own or the system's: they are listed, with the reason, in
-PATH_CLASS_ALLOWED.
+QFileInfo, QDir, QSaveFile, QDirIterator, QLockFile, QTemporaryFile,
+QTemporaryDir, QSettings or QStorageInfo, which re-encode a name that is not
+UTF-8 (and so reach another file, or none), nor to a file stream
+(std::ifstream...), std::filesystem (used at all, by any name) or a C opener
+(fopen, open, openat, creat, opendir...); files are reached through the
+byte-keeping functions of src/platform/. The rule reads what the code does
+with those classes, not one spelling: an object built from something (a
+constructor, new, std::make_unique/make_shared/make_optional, emplace on an
+std::optional or a list of the class, std::in_place); a static function given
+a path (QFile::exists(p)); a function that takes a path (PATH_MEMBERS:
+setFileName, setPath, exists, remove, mkpath, cd...) called on an object of
+the class, be it a temporary (QDir().exists(p)), a variable, a member, a
+parameter, an object made by auto or held in a wrapper; and the class under
+any name the file or a file of src/ it reads gives it (using F = QFile,
+typedef, #define, a class built on it). The code is read as the compiler
+reads it, comments and literals aside and lines joined, so a path may stand on
+the line after the class or in a macro. Functions of those classes that only
+work on the text (QDir::cleanPath, QDir::filePath...) or name a folder of the
+system (QDir::homePath...) are no such use, nor is an object built without a
+path and handed to src/platform/ (nativepath::openFile).
 
-Usage: check_layers.py <source tree> <QtWidgets include folder>
+What the path rule cannot see, reading text and not types: an object whose
+class only the compiler knows (returned by a function, auto x = f(), a
+template's parameter, a pointer to a base class cast back); a name declared
+twice in one file with two types (one of them a path class: the rule takes it
+for the path class, and may refuse a call on the other); a path handed to
+other classes that open files (QImage, QPixmap::load, QImageReader,
+QTextDocumentWriter, QProcess's working folder...), which the rule does not
+list.
+
+A few files may use one of those classes on paths known to be the program's
+own or the system's: they are listed, with the reason, in PATH_CLASS_ALLOWED.
+
+Usage: check_layers.py <source tree> <QtWidgets include folder> [<build folder> ...]
+(the build folders: configured builds of the source tree, with
+CMAKE_EXPORT_COMPILE_COMMANDS ON; the first is the build whose flags each
+file is read with, the others are read beside it as above.)
 Prints every offending line and exits 1 when there is one.
 """
 import os

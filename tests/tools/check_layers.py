@@ -321,28 +321,36 @@ def path_class_uses(relative, text, unit_texts=(), read_texts=()):
     # The objects of those classes the file and its unit name: declared (a
     # variable, a member, a parameter, by value, reference or pointer), held
     # in a wrapper or a list (std::optional<QFile> f), or made by auto.
+    # A name counts from where the file declares it (a member, from its header,
+    # everywhere), so a name the file gave to another object before is not taken.
     held, objects = {}, {}
+
+    def declare(table, name, cls_name, at):
+        earlier = table.get(name)
+        table[name] = (cls_name, min(at, earlier[1])) if earlier else (cls_name, at)
+
     for other in (code, *others):
+        declared_here = other is code
         for m in re.finditer(r"<\s*" + cls + r"\s*>\s*[&*]?\s*(\w+)\s*(?=[;={(,)\[])", other):
-            held.setdefault(m.group(2), names[m.group(1)])
+            declare(held, m.group(2), names[m.group(1)], m.start() if declared_here else 0)
         for m in re.finditer(r"\b" + cls + r"\b\s*(?:const\b\s*)?(?:[&*]+\s*(?:const\b\s*)?)*(\w+)\s*(?=[;,)=({\[:])",
                              other):
             if m.group(2) not in ("const", "operator"):
-                objects.setdefault(m.group(2), names[m.group(1)])
+                declare(objects, m.group(2), names[m.group(1)], m.start() if declared_here else 0)
         for m in re.finditer(r"\bauto\s*[&*]*\s*(\w+)\s*=\s*(?:new\s+)?(?:std\s*::\s*)?"
                              r"(?:make_\w+\s*<\s*)?" + cls + r"\b", other):
-            objects.setdefault(m.group(1), names[m.group(2)])
-    for name, held_cls in held.items():
+            declare(objects, m.group(1), names[m.group(2)], m.start() if declared_here else 0)
+    for name, (held_cls, since) in held.items():
         emplace = re.compile(r"\b" + name + r"\s*(?:\.|->)\s*emplace(?:_back|_front)?\s*\(\s*[^)\s]")
-        uses.extend((m.start(), held_cls) for m in emplace.finditer(code))
-        objects.setdefault(name, held_cls)
-    for name, object_cls in objects.items():
+        uses.extend((m.start(), held_cls) for m in emplace.finditer(code, since))
+        declare(objects, name, held_cls, since)
+    for name, (object_cls, since) in objects.items():
         members = PATH_MEMBERS[object_cls]
         if not members:
             continue
         call = re.compile(r"\b" + re.escape(name) + r"\s*(?:\.|->)\s*(" + "|".join(sorted(members)) +
                           r")\s*\(\s*[^)\s]")
-        uses.extend((m.start(), object_cls) for m in call.finditer(code))
+        uses.extend((m.start(), object_cls) for m in call.finditer(code, since))
     # std::filesystem, whatever it is used for, and by whatever name.
     uses.extend((m.start(), "std::filesystem") for m in re.finditer(r"\bfilesystem\b", code))
     for other in (code, *others, *(code_of(t)[0] for t in read_texts)):

@@ -58,14 +58,17 @@ with the other compiler (clang++ beside g++: the fuzz build's compiler, on the
 same flags, so #ifdef __clang__ is seen as clang sees it; g++ beside a clang
 build), and with each further build given. The fuzz build's own options (its
 sanitizers, which __has_feature and __SANITIZE_ADDRESS__ tell) are read only
-when its build folder is given as a further build. Without a build, the compiler is CXX (or c++) with src/ alone
+when its build folder is given as a further build. A widget header such a
+reading finds in Qt's folder, included by the file itself, is refused in a
+logic file as one named without being read is. Without a build, the compiler is CXX (or c++) with src/ alone
 searched, as before: no macro of the build is defined.
 
 An include the build's command brings in with -include is told with the file
 and "through an -include option of the build". An include of what AUTOMOC
 makes of a header ("moc_fenetre.cpp", <mainwindow/moc_fenetre.cpp>) is held to
 the rules of the header the moc includes, found as AUTOMOC finds it (beside
-the including file, then in src/), whether the moc is made yet or not. A file
+the including file, then in src/ and the other folders of src/ the build
+searches for it), whether the moc is made yet or not. A file
 the build compiles into a target of src/'s from outside src/ is refused: the
 layering does not reach it. Generated files in the build folder (AUTOMOC's
 mocs_compilation.cpp, a target's placeholder) are the build's and not read;
@@ -590,6 +593,20 @@ class Build:
                 kept.extend([option, folder])
         return kept
 
+    def include_folders(self, relative):
+        """The folders of src/ (relative to it) the commands of `relative` search."""
+        folders = []
+        for command in self.commands(relative):
+            for i, arg in enumerate(command):
+                option = next((o for o in ("-I", "-iquote", "-isystem", "-idirafter") if arg.startswith(o)), None)
+                if option is None:
+                    continue
+                folder = arg[len(option):] or (command[i + 1] if i + 1 < len(command) else "")
+                inside = src_file(self.src, folder)
+                if inside is not None and inside not in folders:
+                    folders.append(inside)
+        return folders
+
     def commands(self, relative):
         if relative in self.own:
             return self.own[relative]
@@ -632,6 +649,7 @@ class Reading:
 
     def __init__(self):
         self.direct, self.nested, self.found, self.missing = [], set(), set(), set()
+        self.outside = set()  # the files outside src/ the file itself includes, found
         self.error = None
 
     def add(self, other):
@@ -639,6 +657,7 @@ class Reading:
         self.nested |= other.nested
         self.found |= other.found
         self.missing |= other.missing
+        self.outside |= other.outside
         self.error = self.error or other.error
 
 
@@ -675,6 +694,8 @@ def read_includes(src, command, cwd, path=None, text=None):
                 reading.nested.add((includer, relative))
             stack.append((depth, relative))
         else:
+            if depth == 1:
+                reading.outside.add(real_path(name))
             stack.append((depth, None))
     rule = done.stdout.decode("utf-8", "surrogateescape").replace("\\\n", " ")
     if ":" not in rule:
@@ -761,14 +782,15 @@ def first_lines_with(path, wanted, read_text, pool, ways):
 MOC_NAME = re.compile(r"^(.*/)?moc_([^/]+)\.cpp$")
 
 
-def moc_header(src, relative, name, extensions):
+def moc_header(src, relative, name, extensions, folders=()):
     """The file of src/ whose moc the include `name` in `relative` names; None when
-    it names no moc, or the moc of a header that is not in src/."""
+    it names no moc, or the moc of a header that is not in src/. `folders`: the
+    folders of src/ the file's build searches besides src/ itself."""
     m = MOC_NAME.match(name)
     if not m:
         return None
     stem = (m.group(1) or "") + m.group(2)
-    for folder in (posixpath.dirname(relative), ""):
+    for folder in (posixpath.dirname(relative), "", *folders):
         for extension in extensions:
             candidate = os.path.join(src, folder, stem + "." + extension)
             if os.path.isfile(candidate):
@@ -786,6 +808,7 @@ def main():
     if not widget_headers:
         print("no QtWidgets headers found in " + widgets_dir)
         return 1
+    widgets_folder = real_path(widgets_dir)
     faults = []
     # Every file of src/, none through a link: a link would bring a file of
     # another folder under this one's name, so src/ holds none.
@@ -916,6 +939,7 @@ def main():
             continue
         text = texts[relative]
         unit = relative.rsplit(".", 1)[0]
+        folders = builds[0].include_folders(relative) if builds else []
         faults.extend(path_class_uses(relative, text,
                                       [t for other, t in texts.items()
                                        if other != relative and other.rsplit(".", 1)[0] == unit],
@@ -936,9 +960,8 @@ def main():
                 continue
             if MOC_NAME.match(header):
                 # The build's moc of a header: the rules hold for the header.
-                mocked = moc_header(src, relative, header, extensions)
+                mocked = moc_header(src, relative, header, extensions, folders)
                 if mocked:
-                    reached.add(mocked)
                     check_own(relative, source, f"{relative}:{number}", mocked)
                 continue
             if kind == '"':
@@ -976,13 +999,18 @@ def main():
             if header != relative:
                 beneath |= readings[header].missing if header in readings else set()
         for name in sorted(reading.missing - written - beneath):
-            mocked = moc_header(src, relative, name, extensions)
+            mocked = moc_header(src, relative, name, extensions, folders)
             if mocked and mocked not in reached:
                 unsaid.append((lambda r, n=name: n in r.missing, mocked, False))
             elif source in LOGIC and widget(name):
                 unsaid.append((lambda r, n=name: n in r.missing, name, True))
             elif folder_of(posixpath.normpath(name)) in known:
                 unsaid.append((lambda r, n=name: n in r.missing, real(name), False))
+        # A widget header found in Qt's folder, where a whole command reads it.
+        for full in sorted(reading.outside):
+            if source in LOGIC and os.path.dirname(full) == widgets_folder and \
+                    os.path.basename(full) not in {h.split("/")[-1] for h in written}:
+                unsaid.append((lambda r, f=full: f in r.outside, os.path.basename(full), True))
         if unsaid:
             every_view = relative in read_again
             cwd = os.path.dirname(path)

@@ -60,12 +60,10 @@ struct EtatAppel {
 };
 // Null outside a transformation, when every outside load is refused.
 EtatAppel* g_appel = nullptr;
-#ifndef QT_NO_DEBUG
-// Whether a transformation runs: a debug build stops at a second one started
-// meanwhile (from another thread, or from the observer of the first), which
-// would take the first one's hooks.
+// Whether a transformation runs: a second one started meanwhile (from another
+// thread, or from the observer of the first), which would take the first one's
+// hooks, is refused.
 std::atomic<bool> g_appelEnCours{false};
-#endif
 
 ErrorLog* errors()
 {
@@ -204,16 +202,18 @@ void initialiseEngine()
 }
 
 // Installs the error collectors, the allowed folder and the security
-// preferences for the length of one call, and puts everything back after.
+// preferences for the length of one call, and puts everything back after;
+// while another call holds them, touches nothing (busy()).
 class EngineScope {
 public:
     EngineScope(const QString& folder, ErrorLog& log)
-        : prefs_(xsltNewSecurityPrefs()), previousPrefs_(xsltGetDefaultSecurityPrefs())
     {
-#ifndef QT_NO_DEBUG
-        if (g_appelEnCours.exchange(true))
-            qFatal("XSL transformation started while another runs: the engine takes one call at a time");
-#endif
+        if (g_appelEnCours.exchange(true)) {
+            busy_ = true;
+            return;
+        }
+        prefs_ = xsltNewSecurityPrefs();
+        previousPrefs_ = xsltGetDefaultSecurityPrefs();
         appel_.allowedFolder = folder;
         appel_.errors = &log;
         g_appel = &appel_;
@@ -232,6 +232,8 @@ public:
     }
     ~EngineScope()
     {
+        if (busy_)
+            return;
         flushPending();
         xsltSetDefaultSecurityPrefs(previousPrefs_);
         if (prefs_ != nullptr)
@@ -240,18 +242,19 @@ public:
         xmlSetGenericErrorFunc(nullptr, nullptr);
         xsltSetGenericErrorFunc(nullptr, nullptr);
         g_appel = nullptr;
-#ifndef QT_NO_DEBUG
         g_appelEnCours = false;
-#endif
     }
     EngineScope(const EngineScope&) = delete;
     EngineScope& operator=(const EngineScope&) = delete;
     xsltSecurityPrefsPtr prefs() const { return prefs_; }
+    // Another call held the engine: this one may not run.
+    bool busy() const { return busy_; }
 
 private:
     EtatAppel appel_;
-    xsltSecurityPrefsPtr prefs_;
-    xsltSecurityPrefsPtr previousPrefs_;
+    bool busy_ = false;
+    xsltSecurityPrefsPtr prefs_ = nullptr;
+    xsltSecurityPrefsPtr previousPrefs_ = nullptr;
 };
 
 QString lineOf(const QByteArray& bytes, int line)
@@ -371,6 +374,12 @@ Outcome LibxsltTransformer::transform(const QString& xmlPath, const QString& xsl
     const QString absolute = nativepath::absoluteClean(xslPath);
     const QString folder = nativepath::canonical(absolute.left(std::max<qsizetype>(1, absolute.lastIndexOf(u'/'))));
     EngineScope scope(folder.isEmpty() ? QStringLiteral("/nonexistent-folder") : folder, log);
+    if (scope.busy()) {
+        outcome.failedAt = Stage::Unavailable;
+        outcome.lastErrorText =
+            QStringLiteral("XSL transformation started while another runs: the engine takes one call at a time");
+        return outcome;
+    }
     if (scope.prefs() == nullptr) {
         outcome.failedAt = Stage::Unavailable;
         return outcome;

@@ -26,7 +26,7 @@ struct ParseErrorInfo {
 
 enum class Stage {
     None,           // the transformation succeeded and its result is written
-    Unavailable,    // no transformation engine could be set up
+    Unavailable,    // no transformation engine could be set up, or another transformation holds it
     Stylesheet,     // the stylesheet could not be read, parsed or compiled
     Document,       // the XML file could not be read or parsed
     Transformation, // running the stylesheet or writing the result failed
@@ -91,9 +91,10 @@ public:
 // process, and call them without a context of ours. So each call installs them
 // for its length, with a program-wide pointer to its own state (the folder the
 // stylesheet may read in, its messages), and puts everything back after; two
-// calls at once, in two threads, would each take the other's hooks. A debug
-// build stops (qFatal) at a call started while another runs, be it from another
-// thread or from the observer of the first.
+// calls at once, in two threads, would each take the other's hooks. A call
+// started while another runs, be it from another thread or from the observer
+// of the first, is refused: it ends at Stage::Unavailable, saying why, and
+// the running one goes on.
 class LibxsltTransformer final : public XslTransformer {
 public:
     Outcome transform(const QString& xmlPath, const QString& xslPath,

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace xsltransform;
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -247,36 +249,49 @@ TEST_F(XslTransformTest, RefusedOutputStopsBeforeTheDocumentAndWritesNothing)
 }
 
 // The engine's hooks are the process's: a transformation started while one
-// runs, here by the observer of the first, stops a debug build at once
-// instead of taking the first one's hooks. One after the other they run.
-TEST_F(XslTransformTest, ASecondCallWhileOneRunsStopsADebugBuild)
+// runs, by the observer of the first or from another thread, is refused with
+// the reason and writes nothing, and the first goes on with its own hooks (it
+// still reads the file beside its stylesheet). One after the other they run.
+TEST_F(XslTransformTest, ASecondCallWhileOneRunsIsRefusedAndTheFirstGoesOn)
 {
-    ASSERT_TRUE(writeFile(xsl_, stylesheet("<xsl:template match=\"/\">x</xsl:template>")));
-    ASSERT_TRUE(LibxsltTransformer().transformFile(xml_, xsl_, out_).ok());
-    ASSERT_TRUE(LibxsltTransformer().transformFile(xml_, xsl_, out_).ok());
-#ifdef QT_NO_DEBUG
-    GTEST_SKIP() << "a release build does not check";
-#else
-    // Asked for the output path, transforms the same files once more.
+    ASSERT_TRUE(writeFile(xsl_, stylesheet(
+        "<xsl:template match=\"/\"><xsl:value-of select=\"document('near.xml')/n\"/></xsl:template>")));
+    const QString otherOut = repo_ + QStringLiteral("/other.txt");
+    // Asked for the output path, transforms the same files twice more on its
+    // own thread, and once on another.
     class Reentrant final : public TransformObserver {
     public:
-        Reentrant(QString xml, QString xsl, QString out)
-            : xml_(std::move(xml)), xsl_(std::move(xsl)), out_(std::move(out))
+        Reentrant(QString xml, QString xsl, QString out) : xml_(std::move(xml)), xsl_(std::move(xsl)), out_(std::move(out))
         {
         }
         QString outputPath(const QStringList&) override
         {
-            LibxsltTransformer().transformFile(xml_, xsl_, out_);
-            return out_;
+            refused.push_back(LibxsltTransformer().transformFile(xml_, xsl_, out_));
+            refused.push_back(LibxsltTransformer().transformFile(xml_, xsl_, out_));
+            std::thread other([this] { refused.push_back(LibxsltTransformer().transformFile(xml_, xsl_, out_)); });
+            other.join();
+            return out_ + QStringLiteral(".first");
         }
+        std::vector<Outcome> refused;
 
     private:
         QString xml_, xsl_, out_;
     };
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Reentrant observer(xml_, xsl_, out_);
-    EXPECT_DEATH(LibxsltTransformer().transform(xml_, xsl_, observer), "one call at a time");
-#endif
+    Reentrant observer(xml_, xsl_, otherOut);
+    const Outcome first = LibxsltTransformer().transform(xml_, xsl_, observer);
+    ASSERT_TRUE(first.ok()) << first.lastErrorText.toStdString();
+    EXPECT_EQ(readFile(otherOut + QStringLiteral(".first")), QByteArray("near-value\r\n"));
+    ASSERT_EQ(observer.refused.size(), 3u);
+    for (const Outcome& refused : observer.refused) {
+        EXPECT_EQ(refused.failedAt, Stage::Unavailable);
+        EXPECT_EQ(refused.lastErrorText,
+                  QStringLiteral("XSL transformation started while another runs: the engine takes one call at a time"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(otherOut));
+
+    const Outcome after = LibxsltTransformer().transformFile(xml_, xsl_, otherOut);
+    ASSERT_TRUE(after.ok()) << after.lastErrorText.toStdString();
+    EXPECT_EQ(readFile(otherOut), QByteArray("near-value\r\n"));
 }
 
 // A link at the result's name is written through: the file it leads to

@@ -209,9 +209,22 @@ private:
     // of objects that may be there (in use at an offset, or in an object
     // stream), at most kMostKept in all; the other entries read are free
     // ones, or say no object is there.
+    // An entry kept in 24 bytes: its number and place are at most
+    // 2,147,483,647 (the section's count), and a third field past 32 bits
+    // names no generation or place in an object stream, as the largest
+    // 32-bit one does not.
     struct KeptEntry {
-        pdfstreams::XrefEntry entry;
-        qint64 position = 0; // its place among the section's entries
+        quint64 second = 0;
+        quint32 number = 0;
+        quint32 position = 0; // its place among the section's entries
+        quint32 third = 0;
+        quint8 type = 0;
+        KeptEntry(const pdfstreams::XrefEntry& e, qint64 at)
+            : second(e.second), number(quint32(e.number)), position(quint32(at)),
+              third(quint32(qMin<quint64>(e.third, 0xFFFFFFFFu))), type(quint8(e.type))
+        {
+        }
+        pdfstreams::XrefEntry entry() const { return {qint64(number), qint64(type), second, third}; }
     };
     struct SectionEntries {
         qint64 at = -1;
@@ -221,7 +234,9 @@ private:
         bool stopped = false; // the data ended short or the budget was spent
         bool full = false;    // the entries kept reached the most kept
     };
-    static constexpr qsizetype kMostKept = qsizetype(1) << 18;
+    // 1.5 MiB of entries: a file with more objects in use has the others
+    // decoded again when they are looked up, a pass over its entries each.
+    static constexpr qsizetype kMostKept = qsizetype(1) << 16;
     std::vector<SectionEntries> sections_;
     qsizetype keptCount_ = 0;
 
@@ -596,10 +611,10 @@ StreamSection PdfScan::streamSection(qint64 x, std::vector<Lookup>* wanted, Trai
         if (position < 0 || position >= kept->read)
             continue;
         const auto it = std::lower_bound(kept->entries.begin(), kept->entries.end(), l.ref.number,
-                                         [](const KeptEntry& k, qint64 n) { return k.entry.number < n; });
+                                         [](const KeptEntry& k, qint64 n) { return qint64(k.number) < n; });
         --undecided;
-        if (it != kept->entries.end() && it->entry.number == l.ref.number && it->position == position)
-            decide(l, it->entry);
+        if (it != kept->entries.end() && qint64(it->number) == l.ref.number && qint64(it->position) == position)
+            decide(l, it->entry());
         else
             decide(l, pdfstreams::XrefEntry{l.ref.number, 0, 0, 0}); // a free entry, or no object
     }
@@ -628,8 +643,10 @@ PdfScan::SectionEntries& PdfScan::keepEntries(qint64 x, const pdfstreams::Stream
 {
     SectionEntries& s = sections_.emplace_back();
     s.at = x;
-    if (const auto layout = pdfstreams::detail::layoutOf(d))
+    if (const auto layout = pdfstreams::detail::layoutOf(d)) {
         s.subsections = layout->subsections;
+        s.entries.reserve(size_t(qMin<qint64>(layout->total, kMostKept - keptCount_)));
+    }
     const pdfstreams::Entries read = pdfstreams::forEachEntry(
         w_, d, dataEnd(), decodeBudget_, [&](const pdfstreams::XrefEntry& e) {
             // A free entry, a type that stands for the null object, a
@@ -648,9 +665,11 @@ PdfScan::SectionEntries& PdfScan::keepEntries(qint64 x, const pdfstreams::Stream
             return true;
         });
     s.stopped = read == pdfstreams::Entries::Stopped;
-    // By number, and for each number in the order written.
-    std::stable_sort(s.entries.begin(), s.entries.end(),
-                     [](const KeptEntry& a, const KeptEntry& b) { return a.entry.number < b.entry.number; });
+    // By number, and for each number in the order written (as they are
+    // written when the subsections follow each other).
+    const auto byNumber = [](const KeptEntry& a, const KeptEntry& b) { return a.number < b.number; };
+    if (!std::is_sorted(s.entries.begin(), s.entries.end(), byNumber))
+        std::stable_sort(s.entries.begin(), s.entries.end(), byNumber);
     return s;
 }
 

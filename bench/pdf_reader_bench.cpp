@@ -504,6 +504,26 @@ QByteArray denseIndexFarInfo()
     return withStartxref(b, x);
 }
 
+// A cross-reference stream of a million entries in use (type 1, at offset
+// 0) from object 10 on, then those of objects 0 to 3: more entries in use
+// than the reading keeps.
+QByteArray entriesInUse()
+{
+    const Head h;
+    QByteArray b = h.bytes;
+    QByteArray entries;
+    entries.reserve(4000000 + h.entries.size());
+    for (int k = 0; k < 1000000; ++k)
+        entries += QByteArray("\x01\x00\x00\x00", 4);
+    entries += h.entries;
+    const qsizetype x = b.size();
+    appendStream(b, 6,
+                 "/Type /XRef /Size 2147483647 /Index [10 1000000 0 4] /W [1 2 1] /Filter /FlateDecode "
+                 "/Root 1 0 R /Info 2 0 R",
+                 deflated(entries, 0, {}));
+    return withStartxref(b, x);
+}
+
 // The reading of the file `bytes` repeated; its counters say how many of
 // the information values and the page count it read, and the time allowed
 // over the reading of a tiny PDF: 0.1 s and 0.2 s for each megabyte.
@@ -533,6 +553,7 @@ void runShape(benchmark::State& state, const QByteArray& bytes)
 void BM_PdfDenseIndex(benchmark::State& state) { runShape(state, denseIndex()); }
 void BM_PdfDenseIndexCycle(benchmark::State& state) { runShape(state, denseIndexCycle()); }
 void BM_PdfDenseIndexFarInfo(benchmark::State& state) { runShape(state, denseIndexFarInfo()); }
+void BM_PdfEntriesInUse(benchmark::State& state) { runShape(state, entriesInUse()); }
 void BM_PdfObjectStreamsInTurns(benchmark::State& state) { runShape(state, objectStreamsInTurns()); }
 // Values read: the seven of the information dictionary and the page count.
 void BM_PdfObjectStreamsThree(benchmark::State& state) { runShape(state, objectStreamsThree(false)); }
@@ -545,6 +566,7 @@ void BM_PdfLongRows(benchmark::State& state)
 BENCHMARK(BM_PdfDenseIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfDenseIndexCycle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfDenseIndexFarInfo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfEntriesInUse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfObjectStreamsInTurns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfObjectStreamsThree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfObjectStreamsThreeLate)->Unit(benchmark::kMillisecond);

@@ -192,10 +192,14 @@ std::optional<StreamDictionary> readStreamObject(Tokenizer& t, const std::option
 
 // ---- decoding ----
 
+// The deflate data after the zlib header (RFC 1950), which is read here:
+// the data's checksum at their end is not computed, as nothing here could
+// be done with a wrong one that the data themselves do not show.
 struct StreamData::Inflater {
     z_stream z{};
     bool open = false;
-    Inflater() { open = inflateInit(&z) == Z_OK; }
+    bool headerRead = false;
+    Inflater() { open = inflateInit2(&z, -MAX_WBITS) == Z_OK; }
     ~Inflater()
     {
         if (open)
@@ -291,6 +295,19 @@ qsizetype StreamData::filtered(char* out, qsizetype n)
         return v.size();
     }
     z_stream& z = inflater_->z;
+    if (!inflater_->headerRead) {
+        // The method deflate with a window of at most 32 KiB, a header
+        // whose check bits add up, and no preset dictionary.
+        const bool two = inEnd_ - inPos_ >= 2;
+        const int cmf = two ? static_cast<unsigned char>(w_.at(inPos_)) : 0;
+        const int flg = two ? static_cast<unsigned char>(w_.at(inPos_ + 1)) : 0;
+        if ((cmf & 0x0F) != Z_DEFLATED || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20) != 0) {
+            ended_ = true;
+            return 0;
+        }
+        inPos_ += 2;
+        inflater_->headerRead = true;
+    }
     z.next_out = reinterpret_cast<Bytef*>(out);
     z.avail_out = uInt(qMin<qsizetype>(n, 1 << 30));
     const uInt asked = z.avail_out;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <cstdint>
 #include <vector>
 #include <zlib.h>
@@ -358,30 +360,216 @@ QByteArray objectStreamsInTurns()
     return withStartxref(b, x);
 }
 
+// Rows of 1,024 bytes of `data` under the Paeth predictor, the first after
+// the row `above`.
+QByteArray paethRows(const QByteArray& data, QByteArray above)
+{
+    constexpr int kColumns = 1024;
+    QByteArray out;
+    for (qsizetype r = 0; r < data.size(); r += kColumns) {
+        const QByteArray row = data.mid(r, kColumns).leftJustified(kColumns, '\0');
+        out += char(4);
+        for (int i = 0; i < kColumns; ++i) {
+            const int a = i > 0 ? static_cast<unsigned char>(row[i - 1]) : 0;
+            const int b = static_cast<unsigned char>(above[i]);
+            const int c = i > 0 ? static_cast<unsigned char>(above[i - 1]) : 0;
+            const int p = a + b - c;
+            const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            out += char(static_cast<unsigned char>(row[i]) - (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+        }
+        above = row;
+    }
+    return out;
+}
+
+// The information dictionary, its seven values, the catalog, the page tree
+// and its pages, and the page count in three object streams of 8 MiB under
+// the Paeth predictor, each object's next in the next stream, so that the
+// reading takes its objects from the three in turns; the objects before
+// each stream's zeros or, when `late`, after them (a first object "null" at
+// offset 0 before the zeros). As make_costly_pdfs.py writes them.
+QByteArray objectStreamsThree(bool late)
+{
+    constexpr int kColumns = 1024;
+    constexpr qint64 kPadding = 8 << 20;
+    const std::vector<std::pair<int, std::vector<std::pair<int, QByteArray>>>> streams = {
+        {10,
+         {{2, "<< /Title 20 0 R /Author 21 0 R /Subject 22 0 R /Keywords 23 0 R /Creator 24 0 R /Producer 25 0 R"
+              " /CreationDate 26 0 R >>"},
+          {22, "(Subject in 10)"},
+          {25, "(Producer in 10)"},
+          {3, "<< /Type /Pages /Kids [4 0 R 5 0 R 6 0 R] /Count 27 0 R >>"},
+          {6, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>"}}},
+        {11,
+         {{20, "(Title in 11)"},
+          {23, "(Keywords in 11)"},
+          {26, "(D:20231)"},
+          {1, "<< /Type /Catalog /Pages 3 0 R >>"},
+          {4, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>"}}},
+        {12,
+         {{21, "(Author in 12)"},
+          {24, "(Creator in 12)"},
+          {27, "3"},
+          {5, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>"}}},
+    };
+    QByteArray b = "%PDF-1.5\n";
+    const auto entry = [](int type, qsizetype second, int third) {
+        return QByteArray(1, char(type)) + char(second >> 16) + char(second >> 8) + char(second & 0xFF) + char(third);
+    };
+    std::map<int, QByteArray> entries{{0, entry(0, 0, 0xFF)}};
+    const QByteArray zeroRow = char(4) + QByteArray(kColumns, '\0');
+    const qint64 zeroRows = kPadding / kColumns;
+    for (const auto& [stream, objects] : streams) {
+        const qint64 lead = late ? zeroRows * kColumns : 0;
+        QByteArray header = late ? QByteArray::number(stream + 40) + " 0 " : QByteArray();
+        QByteArray body;
+        for (const auto& [n, text] : objects) {
+            header += QByteArray::number(n) + ' ' + QByteArray::number(lead + body.size()) + ' ';
+            body += text + '\n';
+        }
+        QByteArray data;
+        if (late) {
+            header = header.leftJustified((header.size() / kColumns + 1) * kColumns, ' ');
+            data = paethRows(header + QByteArray("null").leftJustified(kColumns, '\0') + QByteArray(kColumns, '\0'),
+                             QByteArray(kColumns, '\0'));
+            for (qint64 r = 2; r < zeroRows; ++r)
+                data += zeroRow;
+            data += paethRows(body, QByteArray(kColumns, '\0'));
+        } else {
+            const QByteArray text = header + body;
+            data = paethRows(text + QByteArray(kColumns, '\0'), QByteArray(kColumns, '\0'));
+            for (qint64 r = 1; r < zeroRows; ++r)
+                data += zeroRow;
+        }
+        entries[stream] = entry(1, b.size(), 0);
+        if (late)
+            entries[stream + 40] = entry(2, stream, 0);
+        for (size_t k = 0; k < objects.size(); ++k)
+            entries[objects[k].first] = entry(2, stream, int(k) + (late ? 1 : 0));
+        appendStream(b, stream,
+                     "/Type /ObjStm /N " + QByteArray::number(qsizetype(objects.size()) + (late ? 1 : 0)) + " /First "
+                         + QByteArray::number(header.size())
+                         + " /Filter /FlateDecode /DecodeParms << /Predictor 14 /Columns 1024 >>",
+                     deflated(data, 0, {}));
+    }
+    // A cross-reference stream lists them all (/W [1 3 1]), every number
+    // from 0 to 52, those not listed free.
+    QByteArray all;
+    for (int n = 0; n <= 52; ++n)
+        all += entries.count(n) ? entries[n] : entry(0, 0, 0);
+    const qsizetype x = b.size();
+    appendStream(b, 53, "/Type /XRef /Size 53 /W [1 3 1] /Filter /FlateDecode /Root 1 0 R /Info 2 0 R",
+                 deflated(all, 0, {}));
+    return withStartxref(b, x);
+}
+
+// Two cross-reference streams of 100 million entries of deflated zeros each
+// before those of objects 0 to 3, whose /Prev name each other (778 KB).
+QByteArray denseIndexCycle()
+{
+    const Head h;
+    QByteArray b = h.bytes;
+    const QByteArray data = deflated({}, qint64(400000000), h.entries);
+    const auto keys = [](qsizetype prev) {
+        return "/Type /XRef /Size 2147483647 /Index [10 100000000 0 4] /W [1 2 1] /Filter /FlateDecode /Root 1 0 R"
+               " /Info 2 0 R /Prev "
+               + QByteArray::number(prev).rightJustified(10, '0');
+    };
+    const qsizetype first = b.size();
+    appendStream(b, 6, keys(0), data);
+    const qsizetype second = b.size();
+    b.truncate(first);
+    appendStream(b, 6, keys(second), data);
+    appendStream(b, 7, keys(first), data);
+    return withStartxref(b, second);
+}
+
+// A cross-reference stream of the entries of objects 0 to 3 (2 free), then
+// 50 million entries of deflated zeros from object 10 on and the entry of
+// an information dictionary numbered 50,000,010 (195 KB); object 2 is free.
+QByteArray denseIndexFarInfo()
+{
+    const Head h;
+    QByteArray b = h.bytes;
+    const qsizetype info = b.size();
+    b += "50000010 0 obj\n<< /Title (Far) >>\nendobj\n";
+    QByteArray head = h.entries;
+    head.replace(8, 4, QByteArray(4, '\0'));
+    const QByteArray tail = QByteArray(1, char(1)) + char(info >> 8) + char(info & 0xFF) + char(0);
+    const qsizetype x = b.size();
+    appendStream(b, 6,
+                 "/Type /XRef /Size 2147483647 /Index [0 4 10 50000001] /W [1 2 1] /Filter /FlateDecode "
+                 "/Root 1 0 R /Info 50000010 0 R",
+                 deflated(head, qint64(200000000), tail));
+    return withStartxref(b, x);
+}
+
+// A cross-reference stream of a million entries in use (type 1, at offset
+// 0) from object 10 on, then those of objects 0 to 3: more entries in use
+// than the reading keeps.
+QByteArray entriesInUse()
+{
+    const Head h;
+    QByteArray b = h.bytes;
+    QByteArray entries;
+    entries.reserve(4000000 + h.entries.size());
+    for (int k = 0; k < 1000000; ++k)
+        entries += QByteArray("\x01\x00\x00\x00", 4);
+    entries += h.entries;
+    const qsizetype x = b.size();
+    appendStream(b, 6,
+                 "/Type /XRef /Size 2147483647 /Index [10 1000000 0 4] /W [1 2 1] /Filter /FlateDecode "
+                 "/Root 1 0 R /Info 2 0 R",
+                 deflated(entries, 0, {}));
+    return withStartxref(b, x);
+}
+
+// The reading of the file `bytes` repeated; its counters say how many of
+// the information values and the page count it read, and the time allowed
+// over the reading of a tiny PDF: 0.1 s and 0.2 s for each megabyte.
 void runShape(benchmark::State& state, const QByteArray& bytes)
 {
     QTemporaryDir dir;
     const QString path = writeTemp(dir, QStringLiteral("costly.pdf"), bytes);
-    bool titled = false;
+    int read = 0;
     for (auto _ : state) {
         MetadonneesFichier m;
+        m.Pdf.ValeursPDF.Pages = QStringLiteral("1");
         runReaderOnFile(path, LireMetaPDF, m, ReaderContext{});
-        titled = !m.Pdf.ValeursPDF.Title.isEmpty();
+        const ValeursPDFType& v = m.Pdf.ValeursPDF;
+        read = 0;
+        const QString* values[] = {&m.Pdf.AuteurPDF, &v.Title,    &v.Subject,      &v.Keywords,
+                                   &v.Creator,       &v.Producer, &v.CreationDate, &v.ModDate};
+        for (const QString* s : values)
+            read += s->isEmpty() ? 0 : 1;
+        read += v.Pages != u"1" ? 1 : 0;
         benchmark::DoNotOptimize(m);
     }
     state.counters["file_kb"] = double(bytes.size()) / 1024;
-    state.counters["title_read"] = titled ? 1 : 0;
+    state.counters["values_read"] = read;
+    state.counters["allowed_ms"] = 100 + 200 * double(bytes.size()) / 1e6;
 }
 
 void BM_PdfDenseIndex(benchmark::State& state) { runShape(state, denseIndex()); }
+void BM_PdfDenseIndexCycle(benchmark::State& state) { runShape(state, denseIndexCycle()); }
+void BM_PdfDenseIndexFarInfo(benchmark::State& state) { runShape(state, denseIndexFarInfo()); }
+void BM_PdfEntriesInUse(benchmark::State& state) { runShape(state, entriesInUse()); }
 void BM_PdfObjectStreamsInTurns(benchmark::State& state) { runShape(state, objectStreamsInTurns()); }
+// Values read: the seven of the information dictionary and the page count.
+void BM_PdfObjectStreamsThree(benchmark::State& state) { runShape(state, objectStreamsThree(false)); }
+void BM_PdfObjectStreamsThreeLate(benchmark::State& state) { runShape(state, objectStreamsThree(true)); }
 void BM_PdfLongRows(benchmark::State& state)
 {
     runShape(state, longRows(int(state.range(0)), int(state.range(1))));
 }
 
 BENCHMARK(BM_PdfDenseIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfDenseIndexCycle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfDenseIndexFarInfo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfEntriesInUse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfObjectStreamsInTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfObjectStreamsThree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfObjectStreamsThreeLate)->Unit(benchmark::kMillisecond);
 // Predictors 10 to 14 (each PNG row filter) and 2 (TIFF), one section and ten.
 BENCHMARK(BM_PdfLongRows)
     ->ArgsProduct({{10, 11, 12, 13, 14, 2}, {1, 10}})

@@ -289,6 +289,9 @@ QString pdffields::formatPdfDate(const QString& value)
     if (v.size() < 4 || !std::all_of(v.begin(), v.begin() + 4, isAsciiDigit))
         return v;
     QString year = v.first(4);
+    // Year 0 is no date: PDF readers show such a value as written.
+    if (year == u"0000")
+        return v;
     qsizetype i = 4;
     // A writer's year-2000 fault: "19" then the years since 1900 in three
     // digits ("D:191011008000652" for 2001), read as PDF readers read it
@@ -301,11 +304,16 @@ QString pdffields::formatPdfDate(const QString& value)
                         QStringLiteral("00")};
     int given = 0;
     for (QString& part : parts) {
-        if (i + 2 > v.size() || !isAsciiDigit(v[i]) || !isAsciiDigit(v[i + 1]))
+        if (i >= v.size() || !isAsciiDigit(v[i]))
             break;
-        part = v.mid(i, 2);
-        i += 2;
+        // A part of one digit, where the digits end, is read as that number
+        // ("D:20231" is January 2023): it is the last part.
+        const bool one = i + 1 >= v.size() || !isAsciiDigit(v[i + 1]);
+        part = one ? QString(u'0') + v[i] : v.mid(i, 2);
+        i += one ? 1 : 2;
         ++given;
+        if (one)
+            break;
     }
     // After the parts only the time zone may follow ("Z", "+" or "-"), and
     // only after the day: "2021-05-29" is no date of this form. Digits past

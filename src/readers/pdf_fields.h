@@ -68,9 +68,10 @@ QString decodeUtf16BigEndian(QByteArrayView bytes);
 
 // A PDF date string's value ("D:YYYYMMDDHHmmSS...", the "D:" optional) as
 // "YYYY/MM/DD HH:MM:SS". Every part after the year may be missing: the month
-// and day then read 01, the hour, minutes and seconds 00. The time-zone part
-// is dropped. A value that is not a date (no 4-digit year, a part of one
-// digit, other text after the parts) is returned without its "D:".
+// and day then read 01, the hour, minutes and seconds 00; the last part given
+// may be of one digit ("D:1910112" is 1910/11/02). The time-zone part is
+// dropped. A value that is not a date (no 4-digit year, the year 0000, other
+// text after the parts) is returned without its "D:".
 QString formatPdfDate(const QString& value);
 
 } // namespace pdffields

@@ -18,6 +18,7 @@ using pdfsyntax::Tokenizer;
 using pdfsyntax::Value;
 
 constexpr qint64 kIntMax = 2147483647;
+constexpr qint64 kObjectStreamBound = qint64(1) << 50;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -86,6 +87,9 @@ struct Lookup {
 // trailer, or a cross-reference stream's dictionary.
 struct Trailer {
     std::optional<ObjectRef> info;
+    // An information dictionary written in the trailer itself, as some
+    // writers give it: where its "<<" lies in the file.
+    std::optional<qint64> infoAt;
     std::optional<ObjectRef> root;
     std::optional<qint64> prev;
     std::optional<qint64> xrefStream; // a table's "/XRefStm" (PDF Reference 3.4.7)
@@ -128,6 +132,17 @@ public:
         // that overlap, chains read once per lookup); a crafted chain of
         // sections must not make this quadratic.
         budget_ = 8 * qint64(w.size()) + (qint64(1) << 20);
+        // What the streams decode is bounded by what the file's bytes can
+        // justify, at a 16th of a budget byte a decoded byte (chargeOf):
+        // cross-reference entries, 8 MiB and 32 decoded bytes for each byte
+        // of the file (real files decode a small part of that: their entries
+        // take a few bytes for each object, which takes more than that in
+        // the file); object streams, each decoded at most once and only as
+        // far as the objects read, 32 MiB and 32 bytes for each byte of the
+        // file, so that the objects of a few streams of the text cap's
+        // length are read wherever they lie in them.
+        decodeBudget_ = 2 * qint64(w.size()) + (qint64(1) << 19);
+        objectStreamBudget_ = 2 * qint64(w.size()) + (qint64(1) << 21);
         // An object's dictionary may hold every information entry at the
         // text cap's length: its reading stops after that many bytes (and
         // never before a mebibyte, whatever the cap).
@@ -154,6 +169,7 @@ private:
     Walk walkTable(qint64 x, std::vector<Lookup>* wanted, qint64& trailerAt);
     bool entry(qint64 a, qint64 e, Lookup& l);
     bool readTrailer(qint64 at, Trailer& t);
+    std::optional<qint64> directDictionary(qint64 from, QByteArrayView key);
     StreamSection streamSection(qint64 x, std::vector<Lookup>* wanted, Trailer& t);
     struct SectionEntries;
     SectionEntries& keepEntries(qint64 x, const pdfstreams::StreamDictionary& d);
@@ -170,7 +186,8 @@ private:
     void sayIfCut(const Tokenizer& t);
     template <typename Read>
     bool withObject(const Lookup& l, Read read);
-    const QByteArray* objectStream(qint64 number, pdfstreams::StreamDictionary& d);
+    pdfstreams::ObjectStream* objectStream(qint64 number);
+    bool keptSection(qint64 at) const;
     std::optional<Value> indirectValue(const Lookup& l);
     std::vector<std::optional<Value>> indirectValues(const std::vector<ObjectRef>& refs);
     void readPageCount(ObjectRef pages);
@@ -183,6 +200,8 @@ private:
 
     qint64 start_ = 0;
     qint64 budget_ = 0;
+    qint64 decodeBudget_ = 0;       // the cross-reference streams' decoding, apart from the walks
+    qint64 objectStreamBudget_ = 0; // the object streams' decoding
     qint64 objectLimit_ = 0;
     bool sawStream_ = false; // a section was a cross-reference stream
 
@@ -190,9 +209,22 @@ private:
     // of objects that may be there (in use at an offset, or in an object
     // stream), at most kMostKept in all; the other entries read are free
     // ones, or say no object is there.
+    // An entry kept in 24 bytes: its number and place are at most
+    // 2,147,483,647 (the section's count), and a third field past 32 bits
+    // names no generation or place in an object stream, as the largest
+    // 32-bit one does not.
     struct KeptEntry {
-        pdfstreams::XrefEntry entry;
-        qint64 position = 0; // its place among the section's entries
+        quint64 second = 0;
+        quint32 number = 0;
+        quint32 position = 0; // its place among the section's entries
+        quint32 third = 0;
+        quint8 type = 0;
+        KeptEntry(const pdfstreams::XrefEntry& e, qint64 at)
+            : second(e.second), number(quint32(e.number)), position(quint32(at)),
+              third(quint32(qMin<quint64>(e.third, 0xFFFFFFFFu))), type(quint8(e.type))
+        {
+        }
+        pdfstreams::XrefEntry entry() const { return {qint64(number), qint64(type), second, third}; }
     };
     struct SectionEntries {
         qint64 at = -1;
@@ -202,19 +234,23 @@ private:
         bool stopped = false; // the data ended short or the budget was spent
         bool full = false;    // the entries kept reached the most kept
     };
-    static constexpr qsizetype kMostKept = qsizetype(1) << 18;
+    // 1.5 MiB of entries: a file with more objects in use has the others
+    // decoded again when they are looked up, a pass over its entries each.
+    static constexpr qsizetype kMostKept = qsizetype(1) << 16;
     std::vector<SectionEntries> sections_;
     qsizetype keptCount_ = 0;
 
-    // The object streams decoded last (two, so that objects taken from two
-    // streams in turns do not decode them again and again), kept for the
-    // next objects they hold.
-    struct DecodedStream {
+    // The object streams read, each decoded once as far as the objects
+    // asked for (the reading asks for a few objects, of at most a few
+    // streams), with the texts of the objects they hold kept in all within
+    // a bound; a stream that is no object stream is kept as such (null).
+    struct ReadStream {
         qint64 number = -1;
-        pdfstreams::StreamDictionary dictionary;
-        QByteArray bytes;
+        std::unique_ptr<pdfstreams::ObjectStream> stream;
     };
-    std::array<DecodedStream, 2> streams_;
+    static constexpr size_t kMostStreams = 16;
+    std::vector<ReadStream> streams_;
+    qint64 keptText_ = 0; // the texts of objects the streams keep
 };
 
 // Backwards from `below`: the last "startxref" (where the search stops,
@@ -471,12 +507,14 @@ PdfScan::Walk PdfScan::walkTable(qint64 x, std::vector<Lookup>* wanted, qint64& 
 
 // The keys of the trailer dictionary after the keyword at `at`, read by
 // its tokens. "/Encrypt" sets the flag. False when "/Info" or "/Root" holds
-// a number that is no reference (a damaged trailer).
+// a number that is no reference (a damaged trailer). An information
+// dictionary written in the trailer itself is found where it lies.
 bool PdfScan::readTrailer(qint64 at, Trailer& t)
 {
     const qint64 from = at + 7;
     Tokenizer tokens(w_, from, objectEnd(from), 256);
     bool damaged = false;
+    bool infoWritten = false; // "/Info" holds a dictionary or an array, found below
     pdfsyntax::readDictionary(tokens, [&](const QByteArray& key, const Value& v) {
         if (key == "Info" || key == "Root") {
             std::optional<ObjectRef>& slot = key == "Info" ? t.info : t.root;
@@ -484,7 +522,10 @@ bool PdfScan::readTrailer(qint64 at, Trailer& t)
                 damaged = true;
                 return false;
             }
-            if (v.kind == Value::Kind::Reference && !slot && v.number <= kIntMax && v.generation <= kIntMax)
+            const bool first = !slot && !(key == "Info" && infoWritten);
+            if (key == "Info" && v.kind == Value::Kind::Other && first)
+                infoWritten = true;
+            else if (v.kind == Value::Kind::Reference && first && v.number <= kIntMax && v.generation <= kIntMax)
                 slot = v.reference();
         } else if (key == "Prev" || key == "XRefStm") {
             std::optional<qint64>& slot = key == "Prev" ? t.prev : t.xrefStream;
@@ -495,7 +536,28 @@ bool PdfScan::readTrailer(qint64 at, Trailer& t)
         }
         return true;
     });
+    if (infoWritten && !damaged)
+        t.infoAt = directDictionary(from, "Info");
     return !damaged;
+}
+
+// Where the dictionary that the first `key` of the dictionary at `from`
+// holds begins ("<<"), when it holds one written there.
+std::optional<qint64> PdfScan::directDictionary(qint64 from, QByteArrayView key)
+{
+    Tokenizer t(w_, from, objectEnd(from), 256);
+    if (t.next().kind != pdfsyntax::TokenKind::DictOpen)
+        return std::nullopt;
+    while (true) {
+        const pdfsyntax::Token k = t.next();
+        if (k.kind != pdfsyntax::TokenKind::Name)
+            return std::nullopt;
+        const pdfsyntax::Token value = t.peek();
+        if (t.copy(k.from + 1, k.to - k.from - 1) == key)
+            return value.kind == pdfsyntax::TokenKind::DictOpen ? std::optional<qint64>(value.from) : std::nullopt;
+        if (pdfsyntax::readValue(t).kind == Value::Kind::None)
+            return std::nullopt;
+    }
 }
 
 // The cross-reference stream at x (PDF Reference 3.4.7), when there is one:
@@ -513,6 +575,7 @@ StreamSection PdfScan::streamSection(qint64 x, std::vector<Lookup>* wanted, Trai
     if (d->encrypt)
         pdf_.ChiffrePDF = true;
     t.info = d->info;
+    t.infoAt = d->infoAt;
     t.root = d->root;
     t.prev = d->prev;
     if (!wanted)
@@ -548,10 +611,10 @@ StreamSection PdfScan::streamSection(qint64 x, std::vector<Lookup>* wanted, Trai
         if (position < 0 || position >= kept->read)
             continue;
         const auto it = std::lower_bound(kept->entries.begin(), kept->entries.end(), l.ref.number,
-                                         [](const KeptEntry& k, qint64 n) { return k.entry.number < n; });
+                                         [](const KeptEntry& k, qint64 n) { return qint64(k.number) < n; });
         --undecided;
-        if (it != kept->entries.end() && it->entry.number == l.ref.number && it->position == position)
-            decide(l, it->entry);
+        if (it != kept->entries.end() && qint64(it->number) == l.ref.number && qint64(it->position) == position)
+            decide(l, it->entry());
         else
             decide(l, pdfstreams::XrefEntry{l.ref.number, 0, 0, 0}); // a free entry, or no object
     }
@@ -560,7 +623,7 @@ StreamSection PdfScan::streamSection(qint64 x, std::vector<Lookup>* wanted, Trai
     if (kept->full) {
         // More entries in use than are kept: the others are decoded again.
         const pdfstreams::Entries read = pdfstreams::forEachEntry(
-            w_, *d, dataEnd(), budget_, [&](const pdfstreams::XrefEntry& e) {
+            w_, *d, dataEnd(), decodeBudget_, [&](const pdfstreams::XrefEntry& e) {
                 for (Lookup& l : *wanted) {
                     if (l.decided || l.ref.number != e.number || e.number == 0)
                         continue;
@@ -580,10 +643,12 @@ PdfScan::SectionEntries& PdfScan::keepEntries(qint64 x, const pdfstreams::Stream
 {
     SectionEntries& s = sections_.emplace_back();
     s.at = x;
-    if (const auto layout = pdfstreams::detail::layoutOf(d))
+    if (const auto layout = pdfstreams::detail::layoutOf(d)) {
         s.subsections = layout->subsections;
+        s.entries.reserve(size_t(qMin<qint64>(layout->total, kMostKept - keptCount_)));
+    }
     const pdfstreams::Entries read = pdfstreams::forEachEntry(
-        w_, d, dataEnd(), budget_, [&](const pdfstreams::XrefEntry& e) {
+        w_, d, dataEnd(), decodeBudget_, [&](const pdfstreams::XrefEntry& e) {
             // A free entry, a type that stands for the null object, a
             // stream number out of range: no object is there, as for a
             // number that is not kept.
@@ -600,9 +665,11 @@ PdfScan::SectionEntries& PdfScan::keepEntries(qint64 x, const pdfstreams::Stream
             return true;
         });
     s.stopped = read == pdfstreams::Entries::Stopped;
-    // By number, and for each number in the order written.
-    std::stable_sort(s.entries.begin(), s.entries.end(),
-                     [](const KeptEntry& a, const KeptEntry& b) { return a.entry.number < b.entry.number; });
+    // By number, and for each number in the order written (as they are
+    // written when the subsections follow each other).
+    const auto byNumber = [](const KeptEntry& a, const KeptEntry& b) { return a.number < b.number; };
+    if (!std::is_sorted(s.entries.begin(), s.entries.end(), byNumber))
+        std::stable_sort(s.entries.begin(), s.entries.end(), byNumber);
     return s;
 }
 
@@ -641,7 +708,8 @@ Chain PdfScan::walkChain(std::vector<Lookup>* wanted, Visit visit)
     while (true) {
         Trailer t;
         const qint64 section = sectionAt(x);
-        if (budget_ < 0)
+        // Entries already kept are read whatever the budget left.
+        if (budget_ < 0 && !keptSection(section))
             return Chain::Stop;
         if (at(section, "xref")) {
             qint64 trailerAt = -1;
@@ -693,6 +761,11 @@ Chain PdfScan::walkChain(std::vector<Lookup>* wanted, Visit visit)
     }
 }
 
+bool PdfScan::keptSection(qint64 at) const
+{
+    return std::any_of(sections_.begin(), sections_.end(), [at](const SectionEntries& s) { return s.at == at; });
+}
+
 bool PdfScan::allDecided(const std::vector<Lookup>* wanted)
 {
     return wanted && std::all_of(wanted->begin(), wanted->end(), [](const Lookup& l) { return l.decided; });
@@ -728,46 +801,45 @@ void PdfScan::sayIfCut(const Tokenizer& t)
     }
 }
 
-// The object stream `number` decoded (PDF Reference 3.4.6), at most the
-// text cap's length of it, and its dictionary; null when it cannot be
-// found or read. The stream must itself lie at an offset (a stream kept in
-// a stream is no object stream), and an encrypted file's streams are not
-// decoded.
-const QByteArray* PdfScan::objectStream(qint64 number, pdfstreams::StreamDictionary& d)
+// The object stream `number` (PDF Reference 3.4.6), read as far as the
+// objects asked for (as far as the budget allows: the stream is never held
+// whole, so its length needs no other bound); null when it cannot be found
+// or read. The stream must itself lie at an offset (a
+// stream kept in a stream is no object stream), and an encrypted file's
+// streams are not decoded.
+pdfstreams::ObjectStream* PdfScan::objectStream(qint64 number)
 {
     if (pdf_.ChiffrePDF)
         return nullptr;
-    for (const DecodedStream& s : streams_) {
-        if (s.number == number) {
-            d = s.dictionary;
-            return &s.bytes;
-        }
+    for (const ReadStream& s : streams_) {
+        if (s.number == number)
+            return s.stream.get();
     }
     std::vector<Lookup> stream{Lookup{ObjectRef{number, 0}}};
     lookUp(stream);
     const Lookup& l = stream.front();
-    if (!l.found || l.stream >= 0 || l.offset < 0 || l.offset >= dataEnd())
-        return nullptr;
-    const std::optional<qint64> before = numberBefore(l.offset);
-    const qint64 from = before.value_or(l.offset);
-    Tokenizer t(w_, from, objectEnd(from), 256);
     std::optional<pdfstreams::StreamDictionary> dictionary;
-    for (const qint64 at : headerStarts(l.offset, before)) {
-        t.seek(at);
-        if (at >= 0 && (dictionary = pdfstreams::readStreamObject(t, l.ref)))
-            break;
+    if (l.found && l.stream < 0 && l.offset >= 0 && l.offset < dataEnd()) {
+        const std::optional<qint64> before = numberBefore(l.offset);
+        const qint64 from = before.value_or(l.offset);
+        Tokenizer t(w_, from, objectEnd(from), 256);
+        for (const qint64 at : headerStarts(l.offset, before)) {
+            t.seek(at);
+            if (at >= 0 && (dictionary = pdfstreams::readStreamObject(t, l.ref)))
+                break;
+        }
     }
-    if (!dictionary || dictionary->type != "ObjStm")
-        return nullptr;
-    // The older of the two makes room; its decoding is taken from the
-    // budget, as a cross-reference stream's.
-    std::swap(streams_[0], streams_[1]);
-    DecodedStream& s = streams_[0];
+    // The oldest makes room: its objects, if asked for again, are read
+    // again. Its decoding is taken from the budget, as a cross-reference
+    // stream's.
+    if (streams_.size() >= kMostStreams)
+        streams_.erase(streams_.begin());
+    ReadStream& s = streams_.emplace_back();
     s.number = number;
-    s.dictionary = *dictionary;
-    s.bytes = pdfstreams::decodeObjectStream(w_, *dictionary, dataEnd(), textCap_, &budget_);
-    d = s.dictionary;
-    return &s.bytes;
+    if (dictionary && dictionary->type == "ObjStm")
+        s.stream = std::make_unique<pdfstreams::ObjectStream>(w_, *dictionary, dataEnd(), kObjectStreamBound,
+                                                              objectLimit_, textCap_, keptText_, objectStreamBudget_);
+    return s.stream.get();
 }
 
 // Calls `read(tokens)` with the tokens of the object `l` found, just after
@@ -782,14 +854,13 @@ bool PdfScan::withObject(const Lookup& l, Read read)
     if (l.stream >= 0) {
         if (l.stream == l.ref.number)
             return false; // a stream that names itself
-        pdfstreams::StreamDictionary d;
-        const QByteArray* bytes = objectStream(l.stream, d);
-        if (!bytes)
+        pdfstreams::ObjectStream* stream = objectStream(l.stream);
+        if (!stream)
             return false;
-        const std::optional<qsizetype> at = pdfstreams::objectInStream(*bytes, d, l.ref.number, l.index);
-        if (!at)
+        const std::optional<QByteArray> text = stream->object(l.ref.number, l.index);
+        if (!text)
             return false;
-        Tokenizer t(QByteArrayView(*bytes), *at, textCap_);
+        Tokenizer t(QByteArrayView(*text), 0, textCap_);
         read(t);
         return true;
     }
@@ -917,15 +988,19 @@ void PdfScan::run()
     start_ = *start;
 
     // The information dictionary and the catalog are those the newest
-    // trailer that names them names.
+    // trailer that names them names; the information dictionary may be
+    // written in the trailer itself.
     std::optional<ObjectRef> info;
+    std::optional<qint64> infoAt;
     std::optional<ObjectRef> root;
     const Chain names = walkChain(nullptr, [&](const Trailer& t) {
-        if (!info)
+        if (!info && !infoAt) {
             info = t.info;
+            infoAt = t.infoAt;
+        }
         if (!root)
             root = t.root;
-        return !info || !root;
+        return (!info && !infoAt) || !root;
     });
     if (names == Chain::NotATable) {
         // A damaged offset: version and encryption flag only.
@@ -936,7 +1011,7 @@ void PdfScan::run()
     // read out of streams that are encrypted too; version and flag only.
     if (sawStream_ && pdf_.ChiffrePDF)
         return;
-    if (names == Chain::Stop || (!info && !root))
+    if (names == Chain::Stop || (!info && !infoAt && !root))
         return;
 
     std::vector<Lookup> objects;
@@ -944,22 +1019,26 @@ void PdfScan::run()
         objects.push_back(Lookup{*info});
     if (root)
         objects.push_back(Lookup{*root});
-    if (!lookUp(objects))
+    if (!objects.empty() && !lookUp(objects))
         return;
     const Lookup* infoEntry = info && objects.front().found ? &objects.front() : nullptr;
     const Lookup* rootEntry = root && objects.back().found ? &objects.back() : nullptr;
 
-    // Without an information dictionary, the catalog's text stands in.
-    const Lookup* fields = infoEntry ? infoEntry : rootEntry;
-    if (fields) {
-        withObject(*fields, [this](Tokenizer& t) {
-            ExtraireChampsPDF(
-                t, pdf_, [this](const std::vector<ObjectRef>& refs) { return indirectValues(refs); },
-                [this](const QByteArray& key) {
-                    if (onTextCut_)
-                        onTextCut_(QStringLiteral("PDF /") + QString::fromLatin1(key));
-                });
-        });
+    const auto fieldsOf = [this](Tokenizer& t) {
+        ExtraireChampsPDF(
+            t, pdf_, [this](const std::vector<ObjectRef>& refs) { return indirectValues(refs); },
+            [this](const QByteArray& key) {
+                if (onTextCut_)
+                    onTextCut_(QStringLiteral("PDF /") + QString::fromLatin1(key));
+            });
+    };
+    if (infoAt) {
+        Tokenizer t(w_, *infoAt, objectEnd(*infoAt), textCap_);
+        fieldsOf(t);
+        sayIfCut(t);
+    } else if (const Lookup* fields = infoEntry ? infoEntry : rootEntry) {
+        // Without an information dictionary, the catalog's text stands in.
+        withObject(*fields, fieldsOf);
     }
 
     if (!rootEntry)

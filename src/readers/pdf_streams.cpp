@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace pdfstreams {
 
@@ -108,8 +109,12 @@ std::optional<StreamDictionary> readStreamObject(Tokenizer& t, const std::option
             continue;
         }
         if (name == "DecodeParms" && (next.kind == TokenKind::DictOpen || next.kind == TokenKind::ArrayOpen)) {
-            // A one-filter array holds one dictionary, or null for no
-            // parameters (PDF Reference 3.2.7, table 3.4).
+            // An array holds the parameters of each filter in turn, a
+            // dictionary or null for none (PDF Reference 3.2.7, table 3.4):
+            // the first are those of the first filter. The others are those
+            // of later filters, which this reader does not decode (such a
+            // stream is not read), or left over past the last filter, as
+            // some writers leave them: they are stepped over.
             const bool array = next.kind == TokenKind::ArrayOpen;
             if (array)
                 t.next();
@@ -124,7 +129,6 @@ std::optional<StreamDictionary> readStreamObject(Tokenizer& t, const std::option
                 while (t.peek().kind != TokenKind::ArrayClose) {
                     if (pdfsyntax::readValue(t).kind == Value::Kind::None)
                         return std::nullopt;
-                    d.predictor = -1; // parameters for a second filter
                 }
                 t.next();
             }
@@ -144,6 +148,8 @@ std::optional<StreamDictionary> readStreamObject(Tokenizer& t, const std::option
         const Value v = pdfsyntax::readValue(t);
         if (v.kind == Value::Kind::None)
             return std::nullopt;
+        if (name == "Info" && next.kind == TokenKind::DictOpen && !d.info && !d.infoAt)
+            d.infoAt = next.from; // written here, as some writers give it
         if (name == "Type" && v.kind == Value::Kind::Name) {
             d.type = v.bytes;
         } else if (name == "Filter") {
@@ -157,7 +163,8 @@ std::optional<StreamDictionary> readStreamObject(Tokenizer& t, const std::option
             std::optional<pdfsyntax::ObjectRef>& slot = name == "Info" ? d.info : d.root;
             if (v.kind == Value::Kind::Integer)
                 d.damaged = true;
-            else if (v.kind == Value::Kind::Reference && !slot && v.number <= kIntMax && v.generation <= kIntMax)
+            else if (v.kind == Value::Kind::Reference && !slot && !(name == "Info" && d.infoAt) && v.number <= kIntMax
+                     && v.generation <= kIntMax)
                 slot = v.reference();
         } else if (name == "Prev") {
             if (v.kind == Value::Kind::Integer && !d.prev)
@@ -185,10 +192,14 @@ std::optional<StreamDictionary> readStreamObject(Tokenizer& t, const std::option
 
 // ---- decoding ----
 
+// The deflate data after the zlib header (RFC 1950), which is read here:
+// the data's checksum at their end is not computed, as nothing here could
+// be done with a wrong one that the data themselves do not show.
 struct StreamData::Inflater {
     z_stream z{};
     bool open = false;
-    Inflater() { open = inflateInit(&z) == Z_OK; }
+    bool headerRead = false;
+    Inflater() { open = inflateInit2(&z, -MAX_WBITS) == Z_OK; }
     ~Inflater()
     {
         if (open)
@@ -246,6 +257,27 @@ StreamData::StreamData(ByteWindow& w, const StreamDictionary& d, qint64 end, qin
 
 StreamData::~StreamData() = default;
 
+namespace {
+
+// Whether every byte of `bytes` is 0, looked at eight at a time.
+bool allZero(const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    const qsizetype n = bytes.size();
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        any |= word;
+    }
+    for (; i < n; ++i)
+        any |= static_cast<unsigned char>(p[i]);
+    return any == 0;
+}
+
+} // namespace
+
 // Up to n bytes out of the filter (inflated, or as they lie); 0 at the end
 // of the data or on damaged data.
 qsizetype StreamData::filtered(char* out, qsizetype n)
@@ -263,6 +295,19 @@ qsizetype StreamData::filtered(char* out, qsizetype n)
         return v.size();
     }
     z_stream& z = inflater_->z;
+    if (!inflater_->headerRead) {
+        // The method deflate with a window of at most 32 KiB, a header
+        // whose check bits add up, and no preset dictionary.
+        const bool two = inEnd_ - inPos_ >= 2;
+        const int cmf = two ? static_cast<unsigned char>(w_.at(inPos_)) : 0;
+        const int flg = two ? static_cast<unsigned char>(w_.at(inPos_ + 1)) : 0;
+        if ((cmf & 0x0F) != Z_DEFLATED || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20) != 0) {
+            ended_ = true;
+            return 0;
+        }
+        inPos_ += 2;
+        inflater_->headerRead = true;
+    }
     z.next_out = reinterpret_cast<Bytef*>(out);
     z.avail_out = uInt(qMin<qsizetype>(n, 1 << 30));
     const uInt asked = z.avail_out;
@@ -316,6 +361,7 @@ qsizetype StreamData::filteredAndCharged(char* out, qsizetype n)
 bool StreamData::moreOfRow()
 {
     if (row_.size() == rowBytes_) {
+        previousZero_ = allZero(row_);
         previous_.swap(row_);
         row_.resize(0); // its memory kept for the next row
         rowPos_ = 0;
@@ -343,15 +389,27 @@ bool StreamData::moreOfRow()
     // own filter, a loop a filter.
     unsigned char* r = reinterpret_cast<unsigned char*>(row_.data());
     const unsigned char* up = reinterpret_cast<const unsigned char*>(previous_.constData());
-    const bool above = !previous_.isEmpty(); // the first row's row above is zeros
+    // The first row's row above is zeros; a row of zeros above is the same.
+    const bool above = !previous_.isEmpty() && !previousZero_;
     const qsizetype bpp = pixelBytes_;
     const qsizetype end = from + got;
     // Bytes before the first pixel's end have no byte to their left (0).
     const qsizetype left = qMax(from, qMin(bpp, end));
-    switch (tag_) {
-    case 1: // Sub
+    // Each byte less the byte to its left: with one byte a pixel, the byte
+    // to the left is carried from one to the next, not read back.
+    const auto sub = [&] {
+        if (bpp == 1 && left < end) {
+            unsigned char carried = r[left - 1];
+            for (qsizetype i = left; i < end; ++i)
+                r[i] = carried = static_cast<unsigned char>(r[i] + carried);
+            return;
+        }
         for (qsizetype i = left; i < end; ++i)
             r[i] = static_cast<unsigned char>(r[i] + r[i - bpp]);
+    };
+    switch (tag_) {
+    case 1: // Sub
+        sub();
         break;
     case 2: // Up
         if (above) {
@@ -367,8 +425,7 @@ bool StreamData::moreOfRow()
         break;
     case 4: // Paeth: with no row above, the byte to the left; with no byte to the left, the one above
         if (!above) {
-            for (qsizetype i = left; i < end; ++i)
-                r[i] = static_cast<unsigned char>(r[i] + r[i - bpp]);
+            sub();
             break;
         }
         for (qsizetype i = from; i < left; ++i)
@@ -426,17 +483,15 @@ qsizetype StreamData::readUpTo(char* out, qsizetype n)
 
 qsizetype StreamData::readSome(QByteArray& out, qsizetype n)
 {
-    n = qMin<qint64>(n, bound_ - given_);
-    qsizetype done = 0;
-    char piece[4096];
-    while (done < n) {
-        const qsizetype got = predicted(piece, qMin<qsizetype>(sizeof piece, n - done));
-        if (got == 0)
-            break;
-        out.append(piece, got);
-        done += got;
-        given_ += got;
-    }
+    // Read straight into the room made at the end of `out`, then cut to
+    // what came: no piece is copied twice.
+    n = qsizetype(qMin<qint64>(n, bound_ - given_));
+    if (n <= 0)
+        return 0;
+    const qsizetype from = out.size();
+    out.resize(from + n);
+    const qsizetype done = readUpTo(out.data() + from, n);
+    out.resize(from + done);
     return done;
 }
 
@@ -490,15 +545,18 @@ QByteArray decodeObjectStream(ByteWindow& w, const StreamDictionary& d, qint64 e
     return out;
 }
 
-std::optional<qsizetype> objectInStream(QByteArrayView data, const StreamDictionary& d, qint64 number,
-                                        quint64 index)
+namespace {
+
+// The offset from "/First" of object `number` in the header of an object
+// stream (PDF Reference 3.4.6): "/N" pairs of an object number and its
+// offset, in the first "/First" bytes (`header`).
+std::optional<qint64> offsetInHeader(QByteArrayView header, const StreamDictionary& d, qint64 number,
+                                     quint64 index)
 {
-    // The header (PDF Reference 3.4.6): "/N" pairs of an object number and
-    // its offset from "/First", in the first "/First" bytes.
-    if (!d.count || !d.first || *d.first > data.size())
+    if (!d.count)
         return std::nullopt;
-    Tokenizer t(data.first(*d.first));
-    std::optional<qsizetype> found;
+    Tokenizer t(header);
+    std::optional<qint64> found;
     for (qint64 k = 0; k < *d.count; ++k) {
         const Value n = pdfsyntax::readValue(t);
         const Value offset = pdfsyntax::readValue(t);
@@ -513,9 +571,200 @@ std::optional<qsizetype> objectInStream(QByteArrayView data, const StreamDiction
         if (quint64(k) >= index && found)
             break;
     }
+    return found;
+}
+
+} // namespace
+
+std::optional<qsizetype> objectInStream(QByteArrayView data, const StreamDictionary& d, qint64 number,
+                                        quint64 index)
+{
+    if (!d.first || *d.first > data.size())
+        return std::nullopt;
+    const std::optional<qint64> found = offsetInHeader(data.first(*d.first), d, number, index);
     if (!found || *found > data.size() - *d.first)
         return std::nullopt;
     return *d.first + *found;
+}
+
+// ---- the objects of an object stream ----
+
+ObjectStream::ObjectStream(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound, qint64 objectLimit,
+                           qsizetype cap, qint64& kept, qint64& budget)
+    : w_(w), d_(d), end_(end), bound_(bound), objectLimit_(objectLimit), cap_(cap), kept_(kept), budget_(budget)
+{
+}
+
+ObjectStream::~ObjectStream() = default;
+
+// The decoding from the stream's start, its header read whole; the first
+// time, the objects' beginnings are taken from the header's pairs, up to the
+// first that does not add up. False when the header cannot be read.
+bool ObjectStream::start()
+{
+    if (!d_.count || !d_.first || *d_.first > qMin(bound_, objectLimit_) || budget_ < 0)
+        return false;
+    data_ = std::make_unique<StreamData>(w_, d_, end_, bound_, &budget_);
+    window_.clear();
+    ended_ = false;
+    const qint64 first = *d_.first;
+    QByteArray header(qsizetype(first), Qt::Uninitialized);
+    const qsizetype got = data_->readUpTo(header.data(), header.size());
+    decoded_ += got;
+    if (got < header.size()) {
+        ended_ = true;
+        return false;
+    }
+    windowFrom_ = first;
+    firstOpen_ = 0;
+    if (headerRead_) {
+        // Decoded again: the objects passed without keeping their text may
+        // be kept this time.
+        std::replace(states_.begin(), states_.end(), State::Passed, State::Open);
+        return true;
+    }
+    header_ = header;
+    headerRead_ = true;
+    Tokenizer t(header_);
+    for (qint64 k = 0; k < *d_.count; ++k) {
+        const auto number = countOf(pdfsyntax::readValue(t));
+        const auto offset = countOf(pdfsyntax::readValue(t));
+        if (!number || !offset)
+            break;
+        starts_.push_back(first + *offset);
+    }
+    std::sort(starts_.begin(), starts_.end());
+    starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
+    states_.assign(starts_.size(), State::Open);
+    texts_.resize(starts_.size());
+    return true;
+}
+
+// More of the decoded data into the window: as much as it holds, at least
+// 64 KiB, so that an object met over many reads is looked at a number of
+// times that grows with the log of its length. False at the end of the data.
+bool ObjectStream::more()
+{
+    const qsizetype chunk = qMax<qsizetype>(1 << 16, window_.size());
+    const qsizetype from = window_.size();
+    window_.resize(from + chunk);
+    const qsizetype got = data_->readUpTo(window_.data() + from, chunk);
+    window_.resize(from + got);
+    decoded_ += got;
+    ended_ = got < chunk;
+    return got > 0;
+}
+
+// Where the text of the object that `view` begins with ends: after its
+// value, once the bytes after the value show that it goes no further (a
+// number might be the first of "n g R", a name or keyword might go on);
+// More when the window ends before that is known. At the end of the data,
+// or at `limit` bytes, the text is what there is (Whole).
+ObjectStream::Extent ObjectStream::extentOf(QByteArrayView view, qint64 limit, qsizetype& end) const
+{
+    const bool cut = view.size() >= limit;
+    if (cut)
+        view = view.first(qsizetype(limit));
+    Tokenizer t(view, 0, cap_);
+    const Value v = pdfsyntax::readValue(t);
+    if (ended_ || cut) {
+        end = v.kind == Value::Kind::None ? view.size() : t.pos();
+        return Extent::Whole;
+    }
+    if (v.kind == Value::Kind::None) {
+        // A ">>" where the value should be: the object holds none. Anything
+        // else (white space only, a string, array or dictionary the window
+        // ends inside) needs more.
+        Tokenizer first(view);
+        if (first.next().kind != TokenKind::DictClose)
+            return Extent::More;
+        end = 0;
+        return Extent::Value;
+    }
+    end = t.pos();
+    if (end >= view.size())
+        return Extent::More;
+    if (v.kind == Value::Kind::Integer) {
+        const Token g = t.next();
+        if (g.kind == TokenKind::End || g.to >= view.size())
+            return Extent::More;
+        if (g.kind == TokenKind::Integer) {
+            const Token r = t.next();
+            if (r.kind == TokenKind::End || r.to >= view.size())
+                return Extent::More;
+        }
+    }
+    return Extent::Value;
+}
+
+// The objects whose beginnings the window holds, met whole: their texts are
+// kept as far as the bound allows (the one asked for, at `target`, is given
+// through `found` in any case); then the window lets go of the bytes before
+// the first object not yet met whole.
+void ObjectStream::settle(qint64 target, std::optional<QByteArray>& found)
+{
+    const qint64 windowEnd = windowFrom_ + window_.size();
+    for (size_t j = firstOpen_; j < starts_.size() && starts_[j] < windowEnd; ++j) {
+        if (states_[j] != State::Open)
+            continue;
+        const bool asked = starts_[j] == target;
+        qsizetype end = 0;
+        const QByteArrayView view = QByteArrayView(window_).sliced(starts_[j] - windowFrom_);
+        const Extent extent = extentOf(view, asked ? objectLimit_ : kLongestMetText, end);
+        if (extent == Extent::More)
+            continue;
+        const QByteArrayView text = view.first(end);
+        // A text met on the way and cut at its limit is not the whole object.
+        const bool whole = asked || !(extent == Extent::Whole && !ended_);
+        if (whole && kept_ + text.size() <= kMostKeptText) {
+            texts_[j] = text.toByteArray();
+            states_[j] = State::Kept;
+            kept_ += text.size();
+        } else {
+            states_[j] = State::Passed;
+        }
+        if (asked)
+            found = text.toByteArray();
+    }
+    while (firstOpen_ < starts_.size() && states_[firstOpen_] != State::Open)
+        ++firstOpen_;
+    const qint64 from = firstOpen_ < starts_.size() ? qMin(starts_[firstOpen_], windowEnd) : windowEnd;
+    window_.remove(0, qsizetype(from - windowFrom_));
+    windowFrom_ = from;
+}
+
+std::optional<QByteArray> ObjectStream::object(qint64 number, quint64 index)
+{
+    if (!headerRead_) {
+        if (broken_)
+            return std::nullopt;
+        if (!start()) {
+            broken_ = true;
+            return std::nullopt;
+        }
+    }
+    const std::optional<qint64> offset = offsetInHeader(header_, d_, number, index);
+    if (!offset)
+        return std::nullopt;
+    const qint64 at = *d_.first + *offset;
+    const auto it = std::lower_bound(starts_.begin(), starts_.end(), at);
+    if (it == starts_.end() || *it != at)
+        return std::nullopt;
+    const size_t j = size_t(it - starts_.begin());
+    if (states_[j] == State::Kept)
+        return texts_[j];
+    // Passed without keeping its text: decoded again from the start.
+    if (states_[j] == State::Passed && !start())
+        return std::nullopt;
+    std::optional<QByteArray> found;
+    while (true) {
+        settle(at, found);
+        if (found)
+            return found;
+        if (ended_ || states_[j] != State::Open)
+            return std::nullopt;
+        more();
+    }
 }
 
 } // namespace pdfstreams

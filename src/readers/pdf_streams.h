@@ -25,6 +25,7 @@ struct StreamDictionary {
     QByteArray type; // "/Type" without "/": "XRef", "ObjStm"
     // Trailer entries (a cross-reference stream).
     std::optional<pdfsyntax::ObjectRef> info;
+    std::optional<qint64> infoAt; // an information dictionary written here: where its "<<" lies
     std::optional<pdfsyntax::ObjectRef> root;
     std::optional<qint64> prev;
     bool encrypt = false;
@@ -100,6 +101,7 @@ private:
     int tag_ = -1;        // the current row's PNG tag; -1 before it is read
     QByteArray row_;      // the current row's bytes undone so far
     QByteArray previous_; // the row before it, whole; empty before the first
+    bool previousZero_ = false; // ... and all zeros, as no row above is
     qsizetype rowPos_ = 0; // bytes of row_ given
     qint64 given_ = 0;
     qint64 bound_ = 0;
@@ -156,6 +158,73 @@ QByteArray decodeObjectStream(ByteWindow& w, const StreamDictionary& d, qint64 e
 // "/First". Nothing when the header does not name it or does not add up.
 std::optional<qsizetype> objectInStream(QByteArrayView data, const StreamDictionary& d, qint64 number,
                                         quint64 index);
+
+// The objects of one object stream (PDF Reference 3.4.6), decoded once and
+// only as far as the objects asked for lie: its header of object numbers and
+// offsets is kept, and the text of each object met on the way (its value,
+// from its offset to the value's end), as far as the texts kept stay within
+// a bound; the bytes between the objects are not kept. An object asked for
+// that lies behind what was decoded, its text not kept, has the stream
+// decoded again from its start.
+class ObjectStream {
+public:
+    // The stream `d` in the window, its data up to `end`; at most `bound`
+    // decoded bytes are read. An object's text, and the header, are at most
+    // `objectLimit` long, strings read with the tokenizer's `cap`; the texts of
+    // objects met on the way are kept while `kept` (shared by the streams
+    // of a reading) stays under kMostKeptText. The decoding is taken from
+    // `budget` (see chargeOf).
+    ObjectStream(ByteWindow& w, const StreamDictionary& d, qint64 end, qint64 bound, qint64 objectLimit,
+                 qsizetype cap, qint64& kept, qint64& budget);
+    ~ObjectStream();
+    ObjectStream(const ObjectStream&) = delete;
+    ObjectStream& operator=(const ObjectStream&) = delete;
+
+    // The text of object `number`, the entry placing it `index`-th among the
+    // header's pairs (see objectInStream); nothing when the header does not
+    // name it, or its data end, are damaged or pass the bound or the budget
+    // before it.
+    std::optional<QByteArray> object(qint64 number, quint64 index);
+    // The decoded bytes read so far, restarts included.
+    qint64 decoded() const { return decoded_; }
+
+    // What the texts of objects met on the way may hold in all, in a reading.
+    static constexpr qint64 kMostKeptText = qint64(4) << 20;
+    // The longest text of an object met on the way that is kept.
+    static constexpr qint64 kLongestMetText = qint64(1) << 20;
+
+private:
+    bool start();
+    bool more();
+    void settle(qint64 target, std::optional<QByteArray>& found);
+    enum class Extent { More, Value, Whole };
+    Extent extentOf(QByteArrayView view, qint64 limit, qsizetype& end) const;
+
+    ByteWindow& w_;
+    StreamDictionary d_;
+    qint64 end_ = 0;
+    qint64 bound_ = 0;
+    qint64 objectLimit_ = 0;
+    qsizetype cap_ = 0;
+    qint64& kept_;
+    qint64& budget_;
+    QByteArray header_;   // the first "/First" bytes
+    bool headerRead_ = false;
+    bool broken_ = false; // the header could not be read
+    // The objects' beginnings in the decoded data, in order, each once;
+    // what is known of each: its text kept, not yet met whole, or passed
+    // without keeping it.
+    enum class State : char { Open, Kept, Passed };
+    std::vector<qint64> starts_;
+    std::vector<State> states_;
+    std::vector<QByteArray> texts_;
+    size_t firstOpen_ = 0; // the objects before it were all met
+    std::unique_ptr<StreamData> data_;
+    QByteArray window_;   // the decoded bytes from windowFrom_ on, not yet passed
+    qint64 windowFrom_ = 0;
+    bool ended_ = false;
+    qint64 decoded_ = 0;
+};
 
 // ---- template ----
 

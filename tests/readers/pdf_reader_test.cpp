@@ -132,6 +132,25 @@ const Expected kFixtures[] = {
     {"costly-rows-tiff.pdf",          false, "1.5", "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
     {"costly-rows-paeth-chained.pdf", false, "1.5", "",            "",                    "",                    "",       "",          "",                         "",            "",            "1"},
     {"costly-object-streams-in-turns.pdf", false, "1.5", "Value 30", "",                  "",                    "Value 22", "Value 32", "Value 20",               "Value 21",    "Value 31",    "3"},
+    // Three object streams that the information dictionary, its values, the
+    // catalog and the page tree take their objects from in turns, the objects
+    // before each stream's padding or after it; two streams whose /Prev name
+    // each other; an information dictionary numbered past half a million
+    // entries of zeros (read, within the bound of this small file).
+    {"costly-object-streams-three.pdf", false, "1.5", "Author in 12", "2023/01/01 00:00:00", "",                "Creator in 12", "Producer in 10", "Title in 11", "Subject in 10", "Keywords in 11", "3"},
+    {"costly-object-streams-three-late.pdf", false, "1.5", "Author in 12", "2023/01/01 00:00:00", "",           "Creator in 12", "Producer in 10", "Title in 11", "Subject in 10", "Keywords in 11", "3"},
+    {"costly-dense-index-prev-cycle.pdf", false, "1.5", "Shape",   "",                    "",                    "",       "",          "Costly",                   "",            "",            "3"},
+    {"costly-dense-index-far-info.pdf", false, "1.5", "Shape",     "",                    "",                    "",       "",          "Costly",                   "",            "",            "3"},
+    // The information dictionary written in the trailer, and in a
+    // cross-reference stream's dictionary.
+    {"info-in-trailer.pdf",           false, "1.7", "",            "2020/07/04 12:34:56", "",                    "",       "Script writer 2.3.9", "",               "",            "",            "3"},
+    {"xref-stream-info-in-dictionary.pdf", false, "1.5", "Its writer", "",                "",                    "",       "",          "In the stream",            "",            "",            "3"},
+    // Parameters for more filters than there are: those past the one filter
+    // are stepped over.
+    {"xref-stream-parameters-past-filters.pdf", false, "1.5", "Ann Example", "2004/03/15 10:30:05", "2003/12/31 23:59:59", "Writer", "Maker 1.0", "Quarterly (final) report", "Café prices", "alpha, beta", "3"},
+    {"xref-stream-row-parameters-past-filters.pdf", false, "1.5", "Ann Example", "2004/03/15 10:30:05", "2003/12/31 23:59:59", "Writer", "Maker 1.0", "Quarterly (final) report", "Café prices", "alpha, beta", "3"},
+    // Dates cut short: the last part of one digit; the year 0000 is no date.
+    {"info-short-dates.pdf",          false, "1.4", "",            "1910/11/02 00:00:00", "0000",                "",       "",          "Short dates",              "",            "",            "3"},
     // Dates as writers wrote them, read as PDF readers read them.
     {"info-dates-as-written.pdf",     false, "1.4", "",            "2001/10/08 00:06:52", "2022/09/19 18:07:35", "",       "",          "Dates",                    "",            "",            "3"},
     // Entries and startxref at the line ends before what they name.
@@ -339,6 +358,12 @@ const Pattern kPatterns[] = {
     {"strings holding )/ and >/",
      "<</Title (Cost (net)/gross)/Author (a>/b)/Subject(x\\)/y)/Keywords (end (nested))/Creator(C)>>", {}, {}, "2",
      "Cost (net)/gross", "a>/b", "x)/y", "end (nested)", "C", nullptr, nullptr, nullptr, "2"},
+    {"short dates, their last part of one digit",
+     "<< /CreationDate (D:20231) /ModDate (D:1910112) >>", {}, {}, "2",
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "2023/01/01 00:00:00", "1910/11/02 00:00:00", "2"},
+    {"a short date of month 0 and the year 0000",
+     "<< /CreationDate (D:19100) /ModDate (D:0000) >>", {}, {}, "2",
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "1910/00/01 00:00:00", "0000", "2"},
     {"hexadecimal date before literal strings",
      "<< /CreationDate <443A3230323130353239313433303135> /Title (After) /ModDate (D:20200101) >>", {}, {}, "2",
      "After", nullptr, nullptr, nullptr, nullptr, nullptr, "2021/05/29 14:30:15", "2020/01/01 00:00:00", "2"},
@@ -385,6 +410,8 @@ TEST_P(PdfPattern, PdfinfoShowsTheSameValues)
         QString v = m.captured(2);
         if (const auto d = isoDate.match(v); d.hasMatch())
             v = d.captured(1) + u'/' + d.captured(2) + u'/' + d.captured(3) + u' ' + d.captured(4);
+        else if (m.captured(1).endsWith(u"Date") && v.startsWith(u"D:"))
+            v.remove(0, 2); // a value that is no date, shown as written; the reader drops its "D:"
         shown[m.captured(1)] = v;
     }
     QMap<QString, QString> expected = expectedFields(p);

@@ -4,6 +4,7 @@
 #include "readers/pdf_streams.h"
 
 #include <QStringList>
+#include <memory>
 #include <gtest/gtest.h>
 
 #if defined(__GLIBC__)
@@ -68,7 +69,18 @@ TEST(PdfStreams, EntriesFollowTheWidthsAndSubsections)
          flate(two), Entries::Done, {"0:1:16:0", "1:2:5:3"}},
         {"null parameters beside a filter name", "/Type /XRef /Size 2 /W [1 2 1] /Filter /FlateDecode /DecodeParms [null]",
          flate(two), Entries::Done, {"0:1:16:0", "1:2:5:3"}},
-        {"parameters of two filters", "/Type /XRef /Size 2 /W [1 2 1] /Filter [/FlateDecode] /DecodeParms [null null]",
+        // Parameters past the number of filters are stepped over.
+        {"parameters past the one filter", "/Type /XRef /Size 2 /W [1 2 1] /Filter [/FlateDecode] /DecodeParms [null null]",
+         flate(two), Entries::Done, {"0:1:16:0", "1:2:5:3"}},
+        {"empty parameters and more past the one filter",
+         "/Type /XRef /Size 2 /W [1 2 1] /Filter [/FlateDecode] /DecodeParms [<< >> null]", flate(two), Entries::Done,
+         {"0:1:16:0", "1:2:5:3"}},
+        {"row parameters and more past the one filter",
+         "/Type /XRef /Size 2 /W [1 2 1] /Filter [/FlateDecode] /DecodeParms [<< /Predictor 12 /Columns 4 >> null << >>]",
+         flate(pngUp), Entries::Done, {"0:1:16:0", "1:2:5:3"}},
+        {"parameters past the one filter named", "/Type /XRef /Size 2 /W [1 2 1] /Filter /FlateDecode /DecodeParms [null null]",
+         flate(two), Entries::Done, {"0:1:16:0", "1:2:5:3"}},
+        {"two filters", "/Type /XRef /Size 2 /W [1 2 1] /Filter [/FlateDecode /ASCIIHexDecode] /DecodeParms [null null]",
          flate(two), Entries::Stopped, {}},
         {"no type field", "/Type /XRef /Size 9 /W [0 2 1] /Index [7 2]", QByteArray("\x00\x10\x00\x00\x20\x01", 6),
          Entries::Done, {"7:1:16:0", "8:1:32:1"}},
@@ -314,6 +326,118 @@ TEST(PdfStreams, AnObjectIsFoundByItsPairInTheHeader)
     EXPECT_EQ(pdfstreams::objectInStream(data, d, 7, 3), std::nullopt);
     EXPECT_EQ(pdfstreams::objectInStream("4 99 (four)", pdfstreams::StreamDictionary{.count = 1, .first = 5}, 4, 0),
               std::nullopt);
+}
+
+// An object stream object "5 0 obj" holding `objects` (number and text, in
+// that order) with `before` zero bytes between the header and the first
+// object and `after` zero bytes after the last, deflated.
+QByteArray objectStreamOf(const std::vector<std::pair<int, QByteArray>>& objects, qsizetype before, qsizetype after)
+{
+    QByteArray header;
+    QByteArray body(before, '\0');
+    for (const auto& [n, text] : objects) {
+        header += QByteArray::number(n) + ' ' + QByteArray::number(body.size()) + ' ';
+        body += text + '\n';
+    }
+    body += QByteArray(after, '\0');
+    return streamObject("/Type /ObjStm /N " + QByteArray::number(qsizetype(objects.size())) + " /First "
+                            + QByteArray::number(header.size()) + " /Filter /FlateDecode",
+                        flate(header + body));
+}
+
+// Reads objects of the object stream in `bytes` in the order asked.
+struct StreamReading {
+    explicit StreamReading(const QByteArray& stream, qint64 budget = qint64(1) << 30)
+        : bytes(stream), source(bytes), w(source, kFenetreMinimale), budget(budget)
+    {
+        pdfsyntax::Tokenizer t(w, 0, bytes.size());
+        d = *pdfstreams::readStreamObject(t, std::nullopt);
+        objects = std::make_unique<pdfstreams::ObjectStream>(w, d, bytes.size(), 64 << 20, 1 << 20, 1 << 20, kept,
+                                                             this->budget);
+    }
+    QByteArray bytes;
+    MemoryByteSource source;
+    ByteWindow w;
+    pdfstreams::StreamDictionary d;
+    qint64 kept = 0;
+    qint64 budget;
+    std::unique_ptr<pdfstreams::ObjectStream> objects;
+};
+
+// Objects asked for in any order are read from one decoding, only as far as
+// the farthest: the zeros after them are never decoded, and the objects
+// met on the way, those before the first asked for included, are kept.
+TEST(ObjectStream, IsDecodedOnceAndOnlyAsFarAsTheObjectsAskedFor)
+{
+    const qsizetype padding = 8 << 20;
+    for (const qsizetype before : {qsizetype(0), padding}) {
+        SCOPED_TRACE(before);
+        StreamReading r(objectStreamOf({{20, "(twenty)"}, {21, "<< /Type /Pages /Count 21 0 R >>"}, {22, "22 0 R"},
+                                        {23, "[1 2 3]"}, {24, "7"}},
+                                       before, before ? 0 : padding));
+        EXPECT_EQ(r.objects->object(23, 3), QByteArray("[1 2 3]"));
+        const qint64 once = r.objects->decoded();
+        EXPECT_LT(once, before + (qint64(1) << 20));
+        EXPECT_EQ(r.objects->object(20, 0), QByteArray("(twenty)"));
+        EXPECT_EQ(r.objects->object(22, 2), QByteArray("22 0 R"));
+        EXPECT_EQ(r.objects->object(21, 1), QByteArray("<< /Type /Pages /Count 21 0 R >>"));
+        EXPECT_EQ(r.objects->object(23, 3), QByteArray("[1 2 3]"));
+        EXPECT_EQ(r.objects->decoded(), once);
+        // The last object ends with the data: a number read whole.
+        EXPECT_EQ(r.objects->object(24, 4), QByteArray("7"));
+        EXPECT_EQ(r.objects->object(25, 0), std::nullopt);
+    }
+}
+
+// An object whose text the window ends inside is read whole: a reference
+// whose "0 R" comes in the next piece, a string longer than a piece, a
+// dictionary holding one.
+TEST(ObjectStream, AnObjectAcrossPiecesOfTheDecodingIsReadWhole)
+{
+    const QByteArray longString = '(' + QByteArray(200000, 'x') + ')';
+    const QByteArray dictionary = "<< /Title " + longString + " /Author (a) >>";
+    for (qsizetype shift = 0; shift < 12; ++shift) {
+        SCOPED_TRACE(shift);
+        // Object 6 ends a few bytes either side of the first piece's end.
+        StreamReading r(objectStreamOf({{5, QByteArray(65536 - 8 - shift, ' ') + "1"}, {6, "12 0 R"}, {7, longString},
+                                        {8, dictionary}, {9, "/Name"}, {10, "true"}},
+                                       0, 0));
+        EXPECT_EQ(r.objects->object(5, 0).value_or("").trimmed(), QByteArray("1"));
+        EXPECT_EQ(r.objects->object(6, 1), QByteArray("12 0 R"));
+        EXPECT_EQ(r.objects->object(10, 5), QByteArray("true"));
+        EXPECT_EQ(r.objects->object(7, 2), longString);
+        EXPECT_EQ(r.objects->object(8, 3), dictionary);
+        EXPECT_EQ(r.objects->object(9, 4), QByteArray("/Name"));
+    }
+}
+
+// Past the bound of the texts kept, an object met on the way is not kept:
+// asked for, it has the stream decoded again, and is read.
+TEST(ObjectStream, AnObjectNotKeptIsReadByDecodingAgain)
+{
+    const QByteArray big = '(' + QByteArray(pdfstreams::ObjectStream::kLongestMetText / 2, 'y') + ')';
+    std::vector<std::pair<int, QByteArray>> objects;
+    for (int n = 0; n < 12; ++n)
+        objects.emplace_back(30 + n, big);
+    objects.emplace_back(50, "(last)");
+    StreamReading r(objectStreamOf(objects, 0, 0));
+    EXPECT_EQ(r.objects->object(50, 12), QByteArray("(last)"));
+    EXPECT_LE(r.kept, pdfstreams::ObjectStream::kMostKeptText);
+    const qint64 once = r.objects->decoded();
+    EXPECT_EQ(r.objects->object(41, 11), big);
+    EXPECT_GT(r.objects->decoded(), once);
+    EXPECT_EQ(r.objects->object(30, 0), big);
+}
+
+// The decoding is taken from the budget: once it is spent, the objects not
+// yet read are not read.
+TEST(ObjectStream, ObjectsPastTheBudgetAreNotRead)
+{
+    StreamReading r(objectStreamOf({{20, "(near)"}, {21, "(far)"}}, 0, 0), 1000);
+    EXPECT_EQ(r.objects->object(20, 0), QByteArray("(near)"));
+    StreamReading far(objectStreamOf({{20, "(near)"}, {21, "(far)"}}, 4 << 20, 0), 1000);
+    EXPECT_EQ(far.objects->object(21, 1), std::nullopt);
+    EXPECT_LT(far.budget, 0);
 }
 
 } // namespace

@@ -126,11 +126,17 @@ public:
         packed_.emplace_back(n, body);
         size_ = std::max(size_, n + 1);
     }
-    // The objects packed since the last one, as object stream `n`.
-    void objectStream(int n, const QByteArray& padding = {})
+    // The objects packed since the last one, as object stream `n`, the
+    // padding after them or, with `paddingFirst`, before them, after a first
+    // object "null" (object n + 100) at offset 0.
+    void objectStream(int n, const QByteArray& padding = {}, bool paddingFirst = false)
     {
         QByteArray header;
         QByteArray objects;
+        if (paddingFirst) {
+            packed_.insert(packed_.begin(), {n + 100, "null" + padding});
+            size_ = std::max(size_, n + 101);
+        }
         for (size_t k = 0; k < packed_.size(); ++k) {
             header += QByteArray::number(packed_[k].first) + ' ' + QByteArray::number(objects.size()) + ' ';
             objects += packed_[k].second + '\n';
@@ -139,7 +145,7 @@ public:
             e.index = int(k);
             pending_[packed_[k].first] = e;
         }
-        const QByteArray data = flate(header + objects + padding);
+        const QByteArray data = flate(header + objects + (paddingFirst ? QByteArray() : padding));
         object(n, "<< /Type /ObjStm /N " + QByteArray::number(qsizetype(packed_.size())) + " /First "
                       + QByteArray::number(header.size()) + " /Filter /FlateDecode /Length "
                       + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream");
@@ -365,6 +371,7 @@ enum class Pdfinfo {
     Refuses,        // it reports an error and shows nothing
     Stricter,       // it takes no object from an entry that points inside a header
     FreeHides,      // a hybrid table's free entry hides the stream's entry
+    NoAuthorThere,  // it reads no reference in a dictionary written in a trailer
 };
 
 struct Case {
@@ -526,6 +533,54 @@ Case hybridWithFreeEntries(bool freedByAnUpdate)
     s.freeObject(2);
     s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R /Prev {prev} >>\n");
     return {"hybrid object freed by an update", s.bytes(), {kUnset, kUnset, "2"}};
+}
+
+// The information dictionary, its values, the catalog, the page tree and
+// its count in three object streams, each object's next in the next
+// stream: the reading takes its objects from the three in turns. Each
+// stream holds a mebibyte of zeros after its objects or before them.
+Case objectStreamsInTurns(bool paddingFirst)
+{
+    const QByteArray padding(1 << 20, '\0');
+    Sections s("1.5");
+    s.object(30, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>");
+    s.object(31, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>");
+    s.packed(2, "<< /Title 20 0 R /Author 21 0 R /Subject 22 0 R >>");
+    s.packed(23, "(Subject in 10)");
+    s.packed(3, "<< /Type /Pages /Kids [30 0 R 31 0 R] /Count 24 0 R >>");
+    s.objectStream(10, padding, paddingFirst);
+    s.packed(20, "(Title in 11)");
+    s.packed(22, "25 0 R");
+    s.packed(1, "<< /Type /Catalog /Pages 3 0 R >>");
+    s.objectStream(11, padding, paddingFirst);
+    s.packed(21, "(Author in 12)");
+    s.packed(24, "2");
+    s.objectStream(12, padding, paddingFirst);
+    s.streamSection(9, "/Root 1 0 R /Info 2 0 R");
+    return {paddingFirst ? "objects in three streams in turns after their zeros"
+                         : "objects in three streams in turns before their zeros",
+            s.bytes(), {"Title in 11", "Author in 12", "2"}};
+}
+
+// The information dictionary written in the trailer itself, or in a
+// cross-reference stream's dictionary, its author given by reference (an
+// object of the file, as anywhere else); an update naming another decides.
+Case infoInTrailer(const char* name, bool stream, bool updated)
+{
+    Sections s(stream ? "1.5" : "1.4");
+    documentObjects(s, "<< /Title (Object title) /Author (Object author) >>");
+    const QByteArray info = "/Info << /Title (Direct title) /Producer (Script 2.3.9) /Author 7 0 R >>";
+    s.object(7, "(Direct author)");
+    if (stream)
+        s.streamSection(9, "/Root 1 0 R " + info);
+    else
+        s.section("\n<< /Size 30 /Root 1 0 R " + info + " >>\n");
+    if (updated) {
+        s.object(4, "(update)");
+        s.section("\n<< /Size 30 /Root 1 0 R /Info 2 0 R /Prev {prev} >>\n");
+        return {name, s.bytes(), {"Object title", "Object author", "2"}};
+    }
+    return {name, s.bytes(), {"Direct title", "Direct author", "2"}, Pdfinfo::NoAuthorThere};
 }
 
 Case infoInObjectStream(const char* name, const QByteArray& padding = {}, const QByteArray& streamPadding = {})
@@ -765,6 +820,16 @@ StreamForm filtered(const QByteArray& filter, bool compressed, int predictor = 1
 }
 
 // "/Filter" and "/DecodeParms" as written, over entries with no predictor.
+// Rows of the PNG Up predictor, the parameters given for two filters where
+// there is one, as a writer gave them.
+StreamForm rowParametersAndNull()
+{
+    StreamForm f;
+    f.filter = "[/FlateDecode]";
+    f.decodeParms = "[<</Predictor 12 /Columns 7>> null]";
+    return f;
+}
+
 StreamForm parametersWritten(const QByteArray& filter, const QByteArray& parameters)
 {
     StreamForm f;
@@ -849,11 +914,18 @@ std::vector<Case> streamCases()
         streamAlone("parameters null beside a filter array", parametersWritten("[/FlateDecode]", "[null]")),
         streamAlone("parameters null beside a filter name", parametersWritten("/FlateDecode", "[null]")),
         streamAlone("parameters of an empty dictionary", parametersWritten("[/FlateDecode]", "[<< >>]")),
+        streamAlone("parameters past the filters", parametersWritten("[/FlateDecode]", "[<< >> null]")),
+        streamAlone("row parameters and more past the filters", rowParametersAndNull()),
         streamAlone("TIFF predictor", predictor(2)),
         sparseNumbers(true),
         sparseNumbers(false),
         numbersInUsePastWhatIsKept(),
         hugePredictorRows(),
+        objectStreamsInTurns(false),
+        objectStreamsInTurns(true),
+        infoInTrailer("info written in the trailer", false, false),
+        infoInTrailer("info written in a stream section", true, false),
+        infoInTrailer("info written in a trailer under an update naming an object", false, true),
     };
 }
 
@@ -912,6 +984,8 @@ TEST_P(PdfStructure, ReaderShowsWhatPdfReadersShow)
         Shown other = *shown;
         if (c.pdfinfo == Pdfinfo::OtherPageCount)
             expected.pages = other.pages = QString();
+        if (c.pdfinfo == Pdfinfo::NoAuthorThere)
+            expected.author = kUnset;
         EXPECT_EQ(other, expected) << "pdfinfo";
     }
 }

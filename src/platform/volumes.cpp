@@ -136,6 +136,8 @@ QList<MountedVolume> parseMountInfo(const QByteArray& table)
             continue;
         MountedVolume m;
         m.type = QString::fromUtf8(unescaped(fields[dash + 1]));
+        if (m.type.isEmpty()) // a type of nothing but a byte-order mark
+            continue;
         m.volume.rootPath = nativepath::fromBytes(point);
         m.volume.fileSystem = shownFileSystemName(m.type);
         if (dash + 2 < fields.size())

@@ -99,6 +99,7 @@ TEST(Volumes, TheMountTableGivesEachMountPointTypeAndSource)
                              "garbage line\n"
                              "42 27 0:40 / relative rw - tmpfs tmpfs rw\n"
                              "43 27 0:41 / /no/dash rw shared:1 tmpfs tmpfs rw\n"
+                             "45 27 0:43 / /bom rw - \xef\xbb\xbf src rw\n" // no type left once decoded
                              "\n"
                              "44 27 0:42 / /x/data rw - ntfs3 /dev/sdc1 rw";
     const QList<volumes::MountedVolume> m = volumes::parseMountInfo(table);

@@ -36,10 +36,12 @@ int main(int argc, char** argv)
     int argcBatch = 5;
     // The window on a display that is gone says so and ends with status 1.
     std::optional<NoDisplayExit> sansAffichage;
+    std::optional<StartWithoutRuntimeFolder> sansDossierSession{std::in_place};
     if (!sansFenetre)
         sansAffichage.emplace();
     QApplication app(sansFenetre ? argcBatch : argc, sansFenetre ? argvBatch : argv);
     sansAffichage.reset();
+    sansDossierSession.reset();
     QApplication::setApplicationName(QStringLiteral("vardolin"));
     // With options no window is shown, so no message may wait in a box either.
     WidgetInteraction boites;

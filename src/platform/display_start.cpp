@@ -1,11 +1,14 @@
 #include "platform/display_start.h"
 
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -29,6 +32,22 @@ struct HeldMessage {
     QString text;
 };
 QList<HeldMessage> held;
+
+// The runtime folder lent to the toolkit while it starts; empty when none.
+QByteArray lentRuntimeFolder;
+bool runtimeVariableWasSet = false;
+
+void giveBackRuntimeFolder()
+{
+    if (lentRuntimeFolder.isEmpty())
+        return;
+    ::rmdir(lentRuntimeFolder.constData());
+    lentRuntimeFolder.clear();
+    if (runtimeVariableWasSet)
+        qputenv("XDG_RUNTIME_DIR", QByteArray());
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+}
 
 QString cannotShow(const QString& fatal)
 {
@@ -68,7 +87,9 @@ void endWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const 
                                 .toUtf8();
     std::fputs(line.constData(), stderr);
     std::fflush(stderr);
-    // Half built, the toolkit is left as it is: no clean-up runs.
+    // Half built, the toolkit is left as it is: no clean-up runs but the
+    // removal of the folder lent to it.
+    giveBackRuntimeFolder();
     std::_Exit(1);
 }
 
@@ -101,4 +122,22 @@ NoDisplayExit::~NoDisplayExit()
         }
     }
     previousHandler = nullptr;
+}
+
+StartWithoutRuntimeFolder::StartWithoutRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") || !lentRuntimeFolder.isEmpty())
+        return;
+    // mkdtemp makes it the user's own, mode 0700, as a runtime folder must be.
+    QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/vardolin-start-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return;
+    runtimeVariableWasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    lentRuntimeFolder = folder;
+    qputenv("XDG_RUNTIME_DIR", folder);
+}
+
+StartWithoutRuntimeFolder::~StartWithoutRuntimeFolder()
+{
+    giveBackRuntimeFolder();
 }

@@ -27,3 +27,22 @@ public:
     NoDisplayExit(const NoDisplayExit&) = delete;
     NoDisplayExit& operator=(const NoDisplayExit&) = delete;
 };
+
+// While the toolkit starts it looks in the session's runtime folder
+// (XDG_RUNTIME_DIR) for a Wayland display. Where the environment names none
+// (a job started by cron, a plain root shell), the toolkit says so on
+// standard error and makes "runtime-" and the user's name in the temporary
+// folder, which stays there. While one of these lives, XDG_RUNTIME_DIR names
+// an empty private folder of its own in the temporary folder (no display is
+// found there, as none would be in the toolkit's); when it goes, or when the
+// program ends for want of a display, that folder is removed and the variable
+// is as it was. Where the environment names a runtime folder, nothing
+// changes. One is built just before the application object and goes once
+// that object is built.
+class StartWithoutRuntimeFolder {
+public:
+    StartWithoutRuntimeFolder();
+    ~StartWithoutRuntimeFolder();
+    StartWithoutRuntimeFolder(const StartWithoutRuntimeFolder&) = delete;
+    StartWithoutRuntimeFolder& operator=(const StartWithoutRuntimeFolder&) = delete;
+};

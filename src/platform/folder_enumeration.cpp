@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTimeZone>
 #include <algorithm>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,6 +40,22 @@ bool canList(const QString& folder)
         return false;
     ::close(dirFd);
     return true;
+}
+
+// Whether the link `name` of the folder leads to one of the program's working
+// files: the file it reaches at last, or, when it reaches nothing, the name
+// it holds.
+static bool leadsToWorkingFile(const QByteArray& folder, int dirFd, const char* name)
+{
+    const QByteArray link = folder.endsWith('/') ? folder + name : folder + '/' + name;
+    if (char* real = ::realpath(link.constData(), nullptr)) {
+        const bool working = workingfiles::isWorkingFilePath(QByteArrayView(real));
+        std::free(real);
+        return working;
+    }
+    QByteArray target(4096, '\0');
+    const ssize_t n = ::readlinkat(dirFd, name, target.data(), std::size_t(target.size()));
+    return n > 0 && n < target.size() && workingfiles::isWorkingFilePath(QByteArrayView(target.constData(), n));
 }
 
 static FolderListing listEntries(const QString& folder, bool foldersOnly)
@@ -106,6 +123,9 @@ static FolderListing listEntries(const QString& folder, bool foldersOnly)
             e.isDirectory = true;
         }
         if (foldersOnly && !e.isDirectory)
+            continue;
+        // A link to a working file is that file under another name.
+        if (e.isSymlink && !e.isDirectory && leadsToWorkingFile(native, dirFd, d->d_name))
             continue;
         listing.entries.append(std::move(e));
     }

@@ -39,13 +39,15 @@ QString cleanFolder(const QString& folder)
 }
 
 // Makes a folder and the folders above it, by their bytes; the system's
-// error of the last folder that could not be made (0 when none failed).
+// error of the first folder that could not be made (0 when none failed): the
+// folders below it fail only because it is missing.
 int makeFolders(const QString& folder)
 {
     const QByteArray path = nativepath::toBytes(folder);
     int failure = 0;
     for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
-        if (::mkdir((slash < 0 ? path : path.left(slash)).constData(), 0777) != 0 && errno != EEXIST)
+        if (::mkdir((slash < 0 ? path : path.left(slash)).constData(), 0777) != 0 && errno != EEXIST
+            && failure == 0)
             failure = errno;
         if (slash < 0)
             break;

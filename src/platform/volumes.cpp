@@ -2,10 +2,13 @@
 
 #include "platform/native_path.h"
 
+#include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 
 namespace volumes {
@@ -79,24 +82,144 @@ QList<Volume> SystemVolumes::mountedVolumes() const
     return drivesAmong(mounted, racine ? Volume() : volumeOf(QStringLiteral("/")));
 }
 
-Volume SystemVolumes::volumeOf(const QString& path) const
+namespace {
+
+bool isOctalDigit(char c)
 {
-    // QStorageInfo takes a path as text and would lose bytes that are not
-    // UTF-8: such a path is asked about through the folder above its first
-    // such name (a mount point is very seldom named so).
-    QString asked = path;
-    if (nativepath::hasEscapedBytes(path)) {
-        if (!nativepath::exists(path))
-            return {};
-        while (nativepath::hasEscapedBytes(asked)) {
-            const qsizetype slash = asked.lastIndexOf(u'/');
-            asked = slash <= 0 ? QStringLiteral("/") : asked.left(slash);
+    return c >= '0' && c <= '7';
+}
+
+// A field of the mount table with its octal escapes ("\040" for a blank,
+// "\134" for a backslash) undone.
+QByteArray unescaped(QByteArrayView field)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && isOctalDigit(field[i + 1]) && isOctalDigit(field[i + 2])
+            && isOctalDigit(field[i + 3])) {
+            out += char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0'));
+            i += 3;
+            continue;
+        }
+        out += field[i];
+    }
+    return out;
+}
+
+// Whether the mount point `mount` holds `path` (both real bytes).
+bool holds(const QByteArray& mount, const QByteArray& path)
+{
+    if (mount == "/")
+        return path.startsWith('/');
+    return path.startsWith(mount) && (path.size() == mount.size() || path[mount.size()] == '/');
+}
+
+} // namespace
+
+QList<MountedVolume> parseMountInfo(const QByteArray& table)
+{
+    // "36 35 98:0 /mnt1 /mnt2 rw,noatime master:1 - ext3 /dev/root rw": the
+    // mount point is the fifth field; the type and the source follow the
+    // lone "-" that ends the optional fields.
+    QList<MountedVolume> mounted;
+    for (const QByteArray& line : table.split('\n')) {
+        QList<QByteArray> fields = line.split(' ');
+        fields.removeAll(QByteArray());
+        qsizetype dash = 6;
+        while (dash < fields.size() && fields[dash] != "-")
+            ++dash;
+        if (dash + 1 >= fields.size())
+            continue;
+        const QByteArray point = unescaped(fields[4]);
+        if (!point.startsWith('/'))
+            continue;
+        MountedVolume m;
+        m.type = QString::fromUtf8(unescaped(fields[dash + 1]));
+        if (m.type.isEmpty()) // a type of nothing but a byte-order mark
+            continue;
+        m.volume.rootPath = nativepath::fromBytes(point);
+        m.volume.fileSystem = shownFileSystemName(m.type);
+        if (dash + 2 < fields.size())
+            m.volume.device = nativepath::fromBytes(unescaped(fields[dash + 2]));
+        mounted << m;
+    }
+    return mounted;
+}
+
+Volume volumeHolding(const QByteArray& realPath, const QList<MountedVolume>& mounted, const Volume& root)
+{
+    const MountedVolume* nearest = nullptr;
+    qsizetype longest = -1;
+    for (const MountedVolume& m : mounted) {
+        const QByteArray point = nativepath::toBytes(m.volume.rootPath);
+        if (holds(point, realPath) && point.size() >= longest) {
+            nearest = &m;
+            longest = point.size();
         }
     }
-    QStorageInfo info(asked);
-    if (!info.isValid())
+    if (nearest)
+        return nearest->volume;
+    Volume racine = root;
+    racine.rootPath = QStringLiteral("/");
+    return racine;
+}
+
+QString fileSystemTypeOf(const QString& folder)
+{
+    struct statfs st {};
+    if (::statfs(nativepath::toBytes(folder).constData(), &st) != 0)
         return {};
-    return fromStorage(info);
+    // The kinds a folder is kept on, by the magic numbers of the kernel's
+    // file systems; ext2 and ext3 are served by the ext4 driver today.
+    static const QHash<quint32, QString> kinds = {
+        {0xEF53, "ext4"},        {0x58465342, "xfs"},   {0x9123683E, "btrfs"},   {0x794C7630, "overlay"},
+        {0x01021994, "tmpfs"},   {0x858458F6, "ramfs"}, {0x6969, "nfs"},         {0xFF534D42, "cifs"},
+        {0xFE534D42, "smb3"},    {0x65735546, "fuse"},  {0x5346544E, "ntfs"},    {0x7366746E, "ntfs3"},
+        {0x4D44, "vfat"},        {0x2011BAB0, "exfat"}, {0xF2F52010, "f2fs"},    {0x2FC12FC1, "zfs"},
+        {0x52654973, "reiserfs"}, {0x3153464A, "jfs"},  {0x73717368, "squashfs"}, {0x9660, "iso9660"},
+        {0x15013346, "udf"},     {0x01021997, "9p"},    {0x00C36400, "ceph"},    {0xCA451A4E, "bcachefs"},
+        {0x3434, "nilfs2"},      {0x482B, "hfsplus"},   {0xE0F5E1E2, "erofs"},   {0x00011954, "ufs"},
+    };
+    return kinds.value(quint32(st.f_type));
+}
+
+QList<MountedVolume> SystemVolumes::listedMounts()
+{
+    // /proc files tell no size: read to the end.
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    return parseMountInfo(table.readAll());
+}
+
+SystemVolumes::SystemVolumes()
+    : table_(&SystemVolumes::listedMounts)
+{
+}
+
+SystemVolumes::SystemVolumes(MountTable table)
+    : table_(std::move(table))
+{
+}
+
+Volume SystemVolumes::volumeOf(const QString& path) const
+{
+    // The path by its real bytes, links resolved: a name that is not UTF-8
+    // stays itself, and a link leads to the volume of what it names.
+    const QString real = nativepath::canonical(path);
+    if (real.isEmpty())
+        return {};
+    Volume racine;
+    racine.fileSystem = shownFileSystemName(fileSystemTypeOf(QStringLiteral("/")));
+    Volume v = volumeHolding(nativepath::toBytes(real), table_(), racine);
+    // The label, which the table does not give, from the volume's own mount.
+    if (!nativepath::hasEscapedBytes(v.rootPath)) {
+        const QStorageInfo info(v.rootPath);
+        if (info.isValid() && info.rootPath() == v.rootPath)
+            v.label = info.name();
+    }
+    return v;
 }
 
 bool SystemVolumes::keepsExtendedAttributes(const QString& folder) const

@@ -3,8 +3,11 @@
 // folder row cache and the Macintosh comments live).
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace volumes {
 
@@ -34,24 +37,58 @@ struct MountedVolume {
 // it, at "/".
 QList<Volume> drivesAmong(const QList<MountedVolume>& mounted, const Volume& root);
 
+// The mounts listed in a mount-information table (the bytes of
+// /proc/self/mountinfo), in its order: each line's mount point, file-system
+// type and source, with their octal escapes ("\040" for a blank) undone. A
+// line that has not that shape is passed over.
+QList<MountedVolume> parseMountInfo(const QByteArray& table);
+
+// The volume that holds a path given by its real bytes (links resolved): the
+// listed mount nearest above it, at a whole name ("/x/data" holds
+// "/x/data/a", not "/x/database"), the last listed where several share a
+// mount point (the later one covers the earlier). Where none is listed above
+// it (a root that is no mount point: a chroot, some containers), the root
+// holds it: `root`, at "/".
+Volume volumeHolding(const QByteArray& realPath, const QList<MountedVolume>& mounted, const Volume& root);
+
+// The type of the file system that holds a folder, as the mount table would
+// name it ("ext4", "xfs", "overlay"), from what statfs says; empty when the
+// folder cannot be asked or the kind is not known.
+QString fileSystemTypeOf(const QString& folder);
+
 // What the drive list and the scan ask of the system; tests give a fake.
 class VolumeSource {
 public:
     virtual ~VolumeSource() = default;
     // The drives, ordered by mount point.
     virtual QList<Volume> mountedVolumes() const = 0;
-    // The volume that holds a path; an empty rootPath when the path does not exist.
+    // The volume that holds a path: the nearest mount above it, else the
+    // root (see volumeHolding); an empty rootPath when the path does not
+    // exist.
     virtual Volume volumeOf(const QString& path) const = 0;
     // Whether user extended attributes can be kept on this folder's volume.
     virtual bool keepsExtendedAttributes(const QString& folder) const = 0;
 };
 
-// The real system, through QStorageInfo and the extended-attribute calls.
+// The real system: the mount table, QStorageInfo and the extended-attribute
+// calls.
 class SystemVolumes final : public VolumeSource {
 public:
+    // The mounts that volumeOf looks among, asked for at each call.
+    using MountTable = std::function<QList<MountedVolume>()>;
+    // The mounts the system lists for this process (/proc/self/mountinfo).
+    static QList<MountedVolume> listedMounts();
+
+    SystemVolumes();
+    // Looks among the mounts `table` gives in place of the system's.
+    explicit SystemVolumes(MountTable table);
+
     QList<Volume> mountedVolumes() const override;
     Volume volumeOf(const QString& path) const override;
     bool keepsExtendedAttributes(const QString& folder) const override;
+
+private:
+    MountTable table_;
 };
 
 // The process-wide real source.

@@ -5,7 +5,6 @@
 #include "config/textes_interface.h"
 #include "platform/folder_enumeration.h"
 #include "platform/native_path.h"
-#include "platform/vb_strings.h"
 #include "readers/metadonnees_fichier.h"
 #include "reports/rapport_commun.h"
 
@@ -65,9 +64,8 @@ QString texteAideHTML()
 
 int indexCheminDefini(const QList<Substitution>& paires, const QString& chemin, int sauf)
 {
-    const QString cherche = vb::ucase(chemin);
     for (int i = 0; i < paires.size(); ++i) {
-        if (i != sauf && vb::ucase(paires[i].chemin) == cherche)
+        if (i != sauf && paires[i].chemin == chemin)
             return i;
     }
     return -1;

@@ -30,8 +30,9 @@ QString texteAideHTML();
 
 // ---- Path substitutions ----------------------------------------------------
 
-// The index of the first pair, other than `sauf`, whose path equals `chemin`
-// without regard to case (blanks count); -1 when there is none.
+// The index of the first pair, other than `sauf`, whose path is `chemin`
+// exactly (case and blanks count: "/x/DATA" is another folder than "/x/data");
+// -1 when there is none.
 int indexCheminDefini(const QList<Substitution>& paires, const QString& chemin, int sauf = -1);
 
 // ---- Report column order ---------------------------------------------------

@@ -94,15 +94,23 @@ QString AdresseEncodee(const QString& chemin, const QByteArray& garder)
     return QString::fromLatin1(nativepath::toBytes(chemin).toPercentEncoding(garder));
 }
 
+bool estSousChemin(const QString& chemin, const QString& prefixe)
+{
+    // Names differing in case are different folders, and a folder's name
+    // running on ("/x/database" after "/x/data") is another folder.
+    if (prefixe.isEmpty() || !chemin.startsWith(prefixe, Qt::CaseSensitive))
+        return false;
+    return chemin.size() == prefixe.size() || prefixe.endsWith(QLatin1Char('/'))
+           || chemin.at(prefixe.size()) == QLatin1Char('/');
+}
+
 QString LienHypertexte(const QString& chemin, const QStringList& lstPaths,
                        const QStringList& lstSubstitutions)
 {
     const qsizetype n = std::min(lstPaths.size(), lstSubstitutions.size());
     for (qsizetype i = 0; i < n; ++i) {
         const QString& prefixe = lstPaths[i];
-        if (prefixe.isEmpty() || prefixe.size() > chemin.size())
-            continue;
-        if (QStringView(chemin).left(prefixe.size()).compare(prefixe, Qt::CaseInsensitive) == 0) {
+        if (estSousChemin(chemin, prefixe)) {
             const QString reste = chemin.mid(prefixe.size());
             return lstSubstitutions[i] + AdresseEncodee(reste, "/");
         }

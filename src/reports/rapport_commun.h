@@ -67,11 +67,15 @@ bool TitreEstDossier(const QString& titre, const QString& dossier);
 // names that very file. Characters in `garder` (such as "/") stay as they are.
 QString AdresseEncodee(const QString& chemin, const QByteArray& garder = {});
 
-// Link address of a local path: the first substitution prefix that matches the
-// start of the path (without regard to case) replaced by its substitute, else a
-// file URL. The part taken from the path is percent-encoded ("/" kept) from its
-// stored bytes, so any name links to itself; the result still needs HTML
-// escaping.
+// Whether `prefixe` names the path itself or a folder above it: compared
+// exactly (names are case-sensitive), and only at a whole name ("/x/data"
+// holds "/x/data/a.doc", not "/x/database/a.doc" nor "/x/DATA/a.doc").
+bool estSousChemin(const QString& chemin, const QString& prefixe);
+
+// Link address of a local path: the first substitution path that holds it
+// (estSousChemin) with its substitute in its place, else a file URL. The
+// part taken from the path is percent-encoded ("/" kept) from its stored
+// bytes, so any name links to itself; the result still needs HTML escaping.
 QString LienHypertexte(const QString& chemin, const QStringList& lstPaths,
                        const QStringList& lstSubstitutions);
 

@@ -68,8 +68,9 @@ ResultatParcours parcourirDossier(const ContexteParcours& contexte, const Option
     } liberation{liste, suivi};
 
     resultat.enumerationOk = liste.ok;
+    // The files the scan may list: hidden ones count when they are listed.
     for (const auto& e : liste.entries)
-        if (e.isRegularFile && !e.isDirectory && !e.isHidden)
+        if (e.isRegularFile && !e.isDirectory && (!e.isHidden || options.InclureCaches))
             ++resultat.nbFichiers;
     suivi.nombreFichiers(resultat.nbFichiers);
 

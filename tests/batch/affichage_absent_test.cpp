@@ -78,9 +78,16 @@ protected:
         QByteArray erreurs;   // standard error
     };
 
-    Fin lancer(const Affichages& a, const QStringList& arguments, const QString& programme)
+    // `temporaire`: when given, the temporary folder, and no runtime folder
+    // named (a job started by cron, a plain root shell).
+    Fin lancer(const Affichages& a, const QStringList& arguments, const QString& programme,
+               const QString& temporaire = {})
     {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        if (!temporaire.isEmpty()) {
+            e.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            e.insert(QStringLiteral("TMPDIR"), temporaire);
+        }
         for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
             e.remove(QString::fromLatin1(variable));
         if (a.x)
@@ -189,4 +196,29 @@ TEST_F(AffichageDisparu, TheWindowNamesAPlatformPluginThatIsNotInstalled)
         EXPECT_TRUE(testsupport::filesUnder(programme).isEmpty())
             << testsupport::filesUnder(programme).join(u' ').toStdString();
     }
+}
+
+// Started where no runtime folder is named (cron, a plain root shell), the
+// program says nothing of it and leaves nothing in the temporary folder:
+// in the batch mode, and in the window that ends for want of a display.
+TEST_F(AffichageDisparu, WithoutARuntimeFolderNothingIsSaidNorLeftBehind)
+{
+    const QString temporaire = racine_.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporaire));
+    const QString sortie = racine_.filePath(QStringLiteral("out/sans-session.xml"));
+    const Fin lot = lancer({"no display", false, false},
+                           {QStringLiteral("-d"), racine_.filePath(QStringLiteral("docs")), QStringLiteral("-x"), sortie},
+                           racine_.filePath(QStringLiteral("prog-lot")), temporaire);
+    EXPECT_EQ(lot.statut, 0) << lot.erreurs.constData();
+    EXPECT_FALSE(lot.erreurs.contains("XDG_RUNTIME_DIR")) << lot.erreurs.constData();
+    EXPECT_TRUE(testsupport::readFile(sortie).contains("a.txt"));
+    EXPECT_TRUE(QDir(temporaire).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        << QDir(temporaire).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
+
+    const Fin fenetre = lancer({"DISPLAY gone", true, false}, {}, racine_.filePath(QStringLiteral("prog-fenetre")),
+                               temporaire);
+    EXPECT_EQ(fenetre.statut, 1) << fenetre.erreurs.constData();
+    EXPECT_FALSE(fenetre.erreurs.contains("XDG_RUNTIME_DIR")) << fenetre.erreurs.constData();
+    EXPECT_TRUE(QDir(temporaire).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        << QDir(temporaire).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
 }

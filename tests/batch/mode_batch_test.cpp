@@ -2,6 +2,7 @@
 
 #include "fakes/fake_property_component.h"
 #include "batch/ligne_commande.h"
+#include "platform/volumes.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -101,6 +102,22 @@ TEST_F(BatchTest, ExportWritesAWellFormedDocumentAndACompleteLog)
     EXPECT_TRUE(l[7].startsWith("start XML generation at "));
     EXPECT_TRUE(l[8].startsWith("end XML generation at "));
     EXPECT_EQ(l.mid(9), (QStringList{"</body>", "</html>"}));
+}
+
+// Where the system lists no mount above the folder (a root that is no mount
+// point: a chroot, some containers), the root holds it, and the export names
+// the root's file system.
+TEST_F(BatchTest, AFolderOnARootThatIsNoMountPointExportsItsFileSystem)
+{
+    const QString racine = volumes::shownFileSystemName(volumes::fileSystemTypeOf(QStringLiteral("/")));
+    ASSERT_FALSE(racine.isEmpty());
+    const volumes::SystemVolumes sansRacine([] { return QList<volumes::MountedVolume>{}; });
+    env_.volumes = &sansRacine;
+    ASSERT_EQ(run("-d %1/docs -x %1/out/docs.xml"), 0) << reports_.join('\n').toStdString();
+    const QStringList lines = linesOf(readFile(root_ + "/out/docs.xml"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[2].startsWith("<involume name=\"\" filesystem=\"" + racine.toHtmlEscaped() + "\" "))
+        << lines[2].toStdString();
 }
 
 TEST_F(BatchTest, EachFailingOptionExitsOneWithItsMessageAndWritesNoXml)

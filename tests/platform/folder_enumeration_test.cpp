@@ -217,3 +217,38 @@ TEST(FolderEnumeration, LeavesOutTheProgramsOwnWorkingFiles)
         EXPECT_EQ(find(l, c.name) != nullptr, c.listed) << c.name.constData();
     EXPECT_EQ(l.entries.size(), 8);
 }
+
+// A link to a working file is that working file under another name: left
+// out as it is, whether it reaches it at once, through another link, or
+// names one that is gone. A link to a document, or to a folder of such a
+// name, is listed.
+TEST(FolderEnumeration, LeavesOutLinksToTheProgramsWorkingFiles)
+{
+    testsupport::ByteTree tree;
+    const QByteArray root = tree.root();
+    ASSERT_TRUE(testsupport::writeBytePath(root + "/.gone.doc.vardolin-swap-Qw12Er", "x"));
+    ASSERT_TRUE(testsupport::writeBytePath(root + "/caf\xe9.doc", "x"));
+    ASSERT_TRUE(testsupport::writeBytePath(root + "/other/.b.xml.vardolin-tmp-Ab12Cd", "x"));
+    ASSERT_EQ(::mkdir((root + "/.f.doc.vardolin-swap-Folder1").constData(), 0755), 0);
+    const struct {
+        QByteArray name;
+        QByteArray target;
+        bool listed;
+    } cases[] = {
+        {"zz.doc", ".gone.doc.vardolin-swap-Qw12Er", false},
+        {"far.xml", "other/.b.xml.vardolin-tmp-Ab12Cd", false},
+        {"chain.doc", "zz.doc", false},
+        {"dangling.doc", ".lost.doc.vardolin-swap-Zz99Yy", false},
+        {"doc.doc", "caf\xe9.doc", true},
+        {"dir", ".f.doc.vardolin-swap-Folder1", true},
+        {"dangling-user.doc", "lost.doc", true},
+    };
+    for (const auto& c : cases)
+        ASSERT_EQ(::symlink(c.target.constData(), (root + '/' + c.name).constData()), 0) << c.name.constData();
+    const auto l = folderenum::listFolder(nativepath::fromBytes(root));
+    ASSERT_TRUE(l.ok);
+    for (const auto& c : cases)
+        EXPECT_EQ(find(l, c.name) != nullptr, c.listed) << c.name.constData();
+    EXPECT_NE(find(l, "caf\xe9.doc"), nullptr);
+    EXPECT_EQ(find(l, ".gone.doc.vardolin-swap-Qw12Er"), nullptr);
+}

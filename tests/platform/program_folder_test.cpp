@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST(ProgramFolder, EnvironmentNamesIt)
@@ -154,4 +155,35 @@ TEST(ProgramFolder, WithoutHomeThePasswordDatabaseNamesTheHomeFolder)
     EXPECT_EQ(programFolderFailure(dossier.path()), QString());
     EXPECT_EQ(programFolderFailure(dossier.file(QStringLiteral("made/here"))), QString());
     EXPECT_TRUE(QFileInfo(dossier.file(QStringLiteral("made/here"))).isDir());
+}
+
+// A settings folder several levels below a folder that refuses to hold it:
+// the reason is that refusal, not the missing folders it leaves below.
+TEST(ProgramFolder, TheReasonAFolderCannotBeMadeIsTheFirstRefusal)
+{
+    testsupport::ScopedProgramFolder dossier;
+    const QString ferme = dossier.file(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkpath(ferme));
+    ASSERT_EQ(::chmod(QFile::encodeName(ferme).constData(), 0555), 0);
+    // Closed to its owner only; the administrator passes over permissions,
+    // but not over a file system that makes no folders (sysfs).
+    const QStringList refusants{ferme, QStringLiteral("/sys")};
+    int testes = 0;
+    for (const QString& refusant : refusants) {
+        SCOPED_TRACE(refusant.toStdString());
+        const QString premier = refusant + QStringLiteral("/vardolin-settings");
+        const QByteArray octets = QFile::encodeName(premier);
+        if (::mkdir(octets.constData(), 0777) == 0) {
+            ::rmdir(octets.constData());
+            continue;
+        }
+        const int refus = errno;
+        if (refus == ENOENT || refus == EEXIST)
+            continue;
+        ++testes;
+        EXPECT_EQ(programFolderFailure(premier + QStringLiteral("/a/b")), QString::fromLocal8Bit(std::strerror(refus)));
+    }
+    ::chmod(QFile::encodeName(ferme).constData(), 0755);
+    if (testes == 0)
+        GTEST_SKIP() << "no folder here refuses a folder";
 }

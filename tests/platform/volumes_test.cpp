@@ -3,6 +3,7 @@
 #include "platform/native_path.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sys/xattr.h>
@@ -85,6 +86,119 @@ TEST(Volumes, TheRootIsADriveAndEveryFolderHasAVolume)
     const auto v = system.volumeOf(dir.path());
     ASSERT_FALSE(v.rootPath.isEmpty());
     EXPECT_TRUE(dir.path().startsWith(v.rootPath));
+}
+
+// The mount table as the system writes it: escapes undone, any number of
+// optional fields, lines of another shape passed over.
+TEST(Volumes, TheMountTableGivesEachMountPointTypeAndSource)
+{
+    const QByteArray table = "27 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+                             "36 27 98:0 /mnt1 /media/my\\040key rw,noatime master:1 shared:3 - vfat /dev/sdb1 rw\n"
+                             "40 27 0:38 / /srv/caf\\351 rw - nfs4 host:/x\\134y rw\n"
+                             "41 27 0:39 / /proc rw - proc\n"
+                             "garbage line\n"
+                             "42 27 0:40 / relative rw - tmpfs tmpfs rw\n"
+                             "43 27 0:41 / /no/dash rw shared:1 tmpfs tmpfs rw\n"
+                             "45 27 0:43 / /bom rw - \xef\xbb\xbf src rw\n" // no type left once decoded
+                             "\n"
+                             "44 27 0:42 / /x/data rw - ntfs3 /dev/sdc1 rw";
+    const QList<volumes::MountedVolume> m = volumes::parseMountInfo(table);
+    ASSERT_EQ(m.size(), 5);
+    const struct {
+        const char* point; // bytes
+        const char* type;
+        const char* shown;
+        const char* device;
+    } attendus[] = {
+        {"/", "ext4", "ext4", "/dev/vda"},
+        {"/media/my key", "vfat", "vfat", "/dev/sdb1"},
+        {"/srv/caf\xe9", "nfs4", "nfs4", "host:/x\\y"},
+        {"/proc", "proc", "proc", ""},
+        {"/x/data", "ntfs3", "NTFS", "/dev/sdc1"},
+    };
+    for (qsizetype i = 0; i < m.size(); ++i) {
+        SCOPED_TRACE(attendus[i].point);
+        EXPECT_EQ(nativepath::toBytes(m[i].volume.rootPath), QByteArray(attendus[i].point));
+        EXPECT_EQ(m[i].type, QString::fromUtf8(attendus[i].type));
+        EXPECT_EQ(m[i].volume.fileSystem, QString::fromUtf8(attendus[i].shown));
+        EXPECT_EQ(m[i].volume.device, QString::fromUtf8(attendus[i].device));
+    }
+}
+
+namespace {
+
+volumes::MountedVolume monte(const QString& point, const char* type)
+{
+    volumes::MountedVolume m;
+    m.type = QString::fromUtf8(type);
+    m.volume.rootPath = point;
+    m.volume.fileSystem = volumes::shownFileSystemName(m.type);
+    return m;
+}
+
+} // namespace
+
+// A folder's volume is the nearest mount above it, at a whole name, links
+// followed; where the system lists none above it, the root holds it, with the
+// file system statfs names for "/".
+TEST(Volumes, AFolderIsOnTheNearestMountAboveItElseOnTheRoot)
+{
+    QTemporaryDir dir;
+    for (const char* d : {"data/sub", "database", "DATA", "stacked"})
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QString::fromLatin1(d))));
+    ASSERT_TRUE(QFile::link(dir.filePath("data/sub"), dir.filePath("link")));
+    const QString racine = volumes::shownFileSystemName(volumes::fileSystemTypeOf(QStringLiteral("/")));
+    ASSERT_FALSE(racine.isEmpty());
+
+    const QList<volumes::MountedVolume> table = {
+        monte(dir.filePath("data"), "ntfs3"), monte(dir.filePath("stacked"), "vfat"),
+        monte(dir.filePath("stacked"), "xfs"), monte(QStringLiteral("/proc"), "proc")};
+    const volumes::SystemVolumes systeme([&table] { return table; });
+    const struct {
+        const char* dossier;
+        const char* monte; // below the test folder; "" for the root
+        const char* systeme;
+    } cas[] = {
+        {"data", "data", "NTFS"},
+        {"data/sub", "data", "NTFS"},
+        {"link", "data", "NTFS"},
+        {"database", "", ""},
+        {"DATA", "", ""},
+        {"stacked", "stacked", "xfs"}, // the later mount covers the earlier one
+        {"", "", ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.dossier);
+        const volumes::Volume v = systeme.volumeOf(dir.filePath(QString::fromLatin1(c.dossier)));
+        if (*c.monte) {
+            EXPECT_EQ(v.rootPath, dir.filePath(QString::fromLatin1(c.monte)));
+            EXPECT_EQ(v.fileSystem, QString::fromLatin1(c.systeme));
+        } else {
+            EXPECT_EQ(v.rootPath, QStringLiteral("/"));
+            EXPECT_EQ(v.fileSystem, racine);
+        }
+    }
+    EXPECT_TRUE(systeme.volumeOf(dir.filePath("missing")).rootPath.isEmpty());
+
+    // The drive list keeps its root, named alike.
+    const QList<volumes::Volume> lecteurs = systeme.mountedVolumes();
+    ASSERT_FALSE(lecteurs.isEmpty());
+    EXPECT_EQ(lecteurs.first().rootPath, QStringLiteral("/"));
+    EXPECT_FALSE(lecteurs.first().fileSystem.isEmpty());
+}
+
+// What statfs names for the root is what the system's table says of it,
+// where it lists the root.
+TEST(Volumes, TheRootsFileSystemByStatfsIsTheListedOne)
+{
+    QString liste; // the last listed at "/" covers the others
+    for (const volumes::MountedVolume& m : volumes::SystemVolumes::listedMounts())
+        if (m.volume.rootPath == u"/")
+            liste = m.type;
+    const QStringList connus = {"ext4", "xfs", "btrfs", "overlay", "tmpfs", "vfat", "f2fs"};
+    if (!connus.contains(liste))
+        GTEST_SKIP() << "the root is " << (liste.isEmpty() ? "not listed" : liste.toStdString());
+    EXPECT_EQ(volumes::fileSystemTypeOf(QStringLiteral("/")), liste);
 }
 
 TEST(Volumes, AttributeProbeAgreesWithAWriteAndLeavesNothing)

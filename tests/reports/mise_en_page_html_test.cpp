@@ -49,7 +49,9 @@ TEST(MiseEnPageHTML, FooterSampleLinksToTheNeutralAddress)
     EXPECT_EQ(aide[15], QStringLiteral("%Version -> System version"));
 }
 
-TEST(MiseEnPageHTML, DuplicatePathsIgnoreCaseButNotBlanks)
+// Two names differing in case are two folders: only the very same path is
+// defined already.
+TEST(MiseEnPageHTML, DuplicatePathsAreTheSamePathExactly)
 {
     const QList<Substitution> paires = {{QStringLiteral("/srv/docs"), QStringLiteral("http://a")},
                                         {QStringLiteral("/home/x"), QString()}};
@@ -59,10 +61,13 @@ TEST(MiseEnPageHTML, DuplicatePathsIgnoreCaseButNotBlanks)
         int attendu;
     };
     const Cas cas[] = {
-        {"/SRV/DOCS", -1, 0},
+        {"/srv/docs", -1, 0},
+        {"/SRV/DOCS", -1, -1},
+        {"/srv/Docs", -1, -1},
         {"/srv/docs ", -1, -1}, // a trailing blank makes another path
         {"/srv/docs", 0, -1},   // the row itself does not count
-        {"/Home/X", 0, 1},
+        {"/home/x", 0, 1},
+        {"/Home/X", 0, -1},
         {"/srv", -1, -1},
     };
     for (const Cas& c : cas)

@@ -204,6 +204,35 @@ TEST(RapportHTML, LinksReachEachFileByItsStoredBytes)
     EXPECT_EQ(hrefs2[3], QStringLiteral("http://intranet/docs/%E9t%E9%20%26%20%231%2050%25.txt"));
 }
 
+// The report of a folder whose name differs from a substitution's only in
+// case, or runs on after it, links its files as themselves.
+TEST(RapportHTML, ASubstitutionLinksItsOwnFolderAlone)
+{
+    const struct {
+        const char* dossier;
+        const char* debut; // of every file's link
+    } cas[] = {
+        {"x/data", "../data/"},
+        {"x/DATA", "file://"},
+        {"x/database", "file://"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.dossier);
+        DossierRapportTest t;
+        DonneesRapport d = t.donnees();
+        d.dossierAffiche = t.dir.filePath(QString::fromLatin1(c.dossier));
+        ASSERT_TRUE(QDir().mkpath(d.dossierAffiche));
+        d.lstPaths = {t.dir.filePath(QStringLiteral("x/data"))};
+        d.lstSubstitutions = {QStringLiteral("../data")};
+        const ResultatRapport r = EcrireRapportHTML(d);
+        ASSERT_TRUE(r.ecrit);
+        const QStringList hrefs = HtmlDoc(testsupport::readFile(r.chemin)).values("//a/@href");
+        ASSERT_EQ(hrefs.size(), t.fichiers.size());
+        for (const QString& href : hrefs)
+            EXPECT_TRUE(href.startsWith(QLatin1String(c.debut))) << href.toStdString();
+    }
+}
+
 TEST(RapportHTML, CaptionCellsAndCountLine)
 {
     DossierRapportTest t;
@@ -334,9 +363,38 @@ TEST(RapportHTML, UnwritableFolderReportsFailure)
     EXPECT_FALSE(EcrireRapportHTML(d).ecrit);
 }
 
+// A substitution holds its own folder and what is below it: names are
+// compared exactly, and a name that runs on is another folder.
+TEST(RapportCommun, ASubstitutionHoldsItsFolderExactly)
+{
+    const QStringList paths = {QStringLiteral("/x/data"), QStringLiteral("/x/DATA"), QStringLiteral("/srv/"),
+                               QStringLiteral("/")};
+    const QStringList subs = {QStringLiteral("../data"), QStringLiteral("../upper"), QStringLiteral("http://srv/"),
+                              QStringLiteral("http://root/")};
+    const struct {
+        const char* chemin;
+        const char* lien;
+    } cas[] = {
+        {"/x/data/a.txt", "../data/a.txt"},
+        {"/x/data", "../data"},
+        {"/x/data/sub/b.txt", "../data/sub/b.txt"},
+        {"/x/DATA/upper.txt", "../upper/upper.txt"},
+        {"/x/Data/mixed.txt", "http://root/x/Data/mixed.txt"},
+        {"/x/database/c.txt", "http://root/x/database/c.txt"},
+        {"/x/data.old", "http://root/x/data.old"},
+        {"/srv/w.txt", "http://srv/w.txt"},
+        {"/srvx/w.txt", "http://root/srvx/w.txt"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(LienHypertexte(QString::fromUtf8(c.chemin), paths, subs), QString::fromUtf8(c.lien)) << c.chemin;
+    // Without the pair of the upper-case folder, its files link as themselves.
+    EXPECT_EQ(LienHypertexte(QStringLiteral("/x/DATA/upper.txt"), {QStringLiteral("/x/data")}, {QStringLiteral("../data")}),
+              QStringLiteral("file:///x/DATA/upper.txt"));
+}
+
 TEST(RapportCommun, LinksAndVariables)
 {
-    const QStringList paths = {QStringLiteral("/home/DOCS"), QStringLiteral("/home/docs/long")};
+    const QStringList paths = {QStringLiteral("/home/docs"), QStringLiteral("/home/docs/long")};
     const QStringList subs = {QStringLiteral("http://intranet/docs"), QStringLiteral("never")};
     EXPECT_EQ(LienHypertexte(QStringLiteral("/home/docs/a b.pdf"), paths, subs), QStringLiteral("http://intranet/docs/a%20b.pdf"));
     EXPECT_EQ(LienHypertexte(QStringLiteral("/srv/x#1.pdf"), paths, subs), QStringLiteral("file:///srv/x%231.pdf"));

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 using parcours::OptionsParcours;
@@ -161,6 +162,8 @@ TEST(ParcoursDossier, SelectionSwitchesDecideWhatReachesTheExaminer)
     pdfSeul.InclurePDF = true;
     auto pdfEtCaches = pdfSeul;
     pdfEtCaches.InclureCaches = true;
+    auto toutEtCaches = tout;
+    toutEtCaches.InclureCaches = true;
     auto bureau = aucunGenre();
     bureau.InclureOffice = true;
     auto extensions = aucunGenre();
@@ -179,6 +182,8 @@ TEST(ParcoursDossier, SelectionSwitchesDecideWhatReachesTheExaminer)
         {"all files", tout, {"a.doc", "b.pdf", "c.sxw", "d.jpg", "e.ai", "f", "g.oc", "h.htm"}},
         {"PDF only", pdfSeul, {"b.pdf"}},
         {"PDF with hidden files", pdfEtCaches, {".hidden.pdf", "b.pdf"}},
+        {"all files with hidden files", toutEtCaches,
+         {".hidden.pdf", "a.doc", "b.pdf", "c.sxw", "d.jpg", "e.ai", "f", "g.oc", "h.htm"}},
         {"component kind only", bureau, {"a.doc", "f", "g.oc"}},
         {"selected extensions", extensions, {"a.doc", "b.pdf", "g.oc"}},
         {"excluded extensions", exclues, {"a.doc", "c.sxw", "d.jpg", "e.ai", "g.oc", "h.htm"}},
@@ -193,7 +198,8 @@ TEST(ParcoursDossier, SelectionSwitchesDecideWhatReachesTheExaminer)
         EXPECT_EQ(examinateur.vus, c.attendus) << c.nom;
         EXPECT_EQ(noms(r), c.attendus) << c.nom;
         EXPECT_EQ(r.lstDocuments, c.attendus) << c.nom;
-        EXPECT_EQ(r.nbFichiers, 8) << c.nom; // regular, not hidden
+        // The regular files, hidden ones when they are listed.
+        EXPECT_EQ(r.nbFichiers, c.options.InclureCaches ? 9 : 8) << c.nom;
         for (int i = 0; i < r.lignes.size(); ++i)
             EXPECT_EQ(r.lignes[i].rowData, i);
     }
@@ -535,13 +541,15 @@ TEST(ParcoursDossier, EachDifficultNameIsExaminedAndListedByItsOwnBytes)
 
 // What a killed save or export left at its temporary name is the program's
 // own working file: the grid lists it neither as a file nor, with the hidden
-// files shown, as a greyed row, and the examiner never reads it.
+// files shown, as a greyed row, nor through a link to it, and the examiner
+// never reads it. The file count counts what is listed.
 TEST(ParcoursDossier, AnInterruptedSavesFileIsNoRow)
 {
     testsupport::ByteTree arbre;
     for (const QByteArray& nom : {QByteArray("caf\xe9.doc"), QByteArray(".caf\xe9.doc.vardolin-swap-Qw12Er"),
                                   QByteArray(".out.xml.vardolin-tmp-Ab12Cd"), QByteArray(".cache.doc")})
         ASSERT_TRUE(testsupport::writeBytePath(arbre.root() + '/' + nom, "x")) << nom.constData();
+    ASSERT_EQ(::symlink(".caf\xe9.doc.vardolin-swap-Qw12Er", (arbre.root() + "/zz.doc").constData()), 0);
     ExaminateurTemoin temoin;
     parcours::ContexteParcours contexte;
     contexte.dossier = nativepath::fromBytes(arbre.root());
@@ -549,7 +557,7 @@ TEST(ParcoursDossier, AnInterruptedSavesFileIsNoRow)
     o.InclureTout = true;
     o.InclureCaches = true;
     const parcours::ResultatParcours r = parcours::parcourirDossier(contexte, o, temoin);
-    EXPECT_EQ(r.nbFichiers, 1);
+    EXPECT_EQ(r.nbFichiers, 2);
     EXPECT_EQ(r.lstDocuments, (QStringList{".cache.doc", nativepath::fromBytes("caf\xe9.doc")}));
     EXPECT_EQ(temoin.vus.size(), 2);
 }

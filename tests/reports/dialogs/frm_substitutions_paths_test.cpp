@@ -1,5 +1,6 @@
 #include "config/configuration_files.h"
 #include "config/textes_interface.h"
+#include "boites_modales.h"
 #include "fakes/scripted_interaction.h"
 #include "platform/interaction.h"
 #include "platform/widgets/flex_grid.h"
@@ -105,21 +106,61 @@ TEST_F(SubstitutionsTest, LoadShowsThePairsWithNothingSelected)
     fenetres::capturer(*d, QStringLiteral("frmSubstitutionsPaths"));
 }
 
-TEST_F(SubstitutionsTest, AddRefusesAnEmptyPathAndADuplicateDifferingOnlyInCase)
+TEST_F(SubstitutionsTest, AddRefusesAnEmptyPathAndTheSamePath)
 {
     auto d = ouvrir();
     fenetres::cliquer(d->cmdAjouter);
-    saisir(d->txtPath, QStringLiteral("c:\\docs"));
+    saisir(d->txtPath, QStringLiteral("/srv/b"));
     fenetres::cliquer(d->cmdAjouter);
     EXPECT_EQ(boites.messages(), QStringList({"Path not defined", "Path already defined"}));
     EXPECT_EQ(d->gridPaths->Rows(), 4);
 
     // A trailing blank makes another path; an empty replacement is allowed.
-    saisir(d->txtPath, QStringLiteral("c:\\docs "));
+    saisir(d->txtPath, QStringLiteral("/srv/b "));
     fenetres::cliquer(d->cmdAjouter);
     EXPECT_EQ(boites.messages().size(), 2);
-    EXPECT_EQ(chemins(*d).last(), QStringLiteral("c:\\docs "));
-    EXPECT_EQ(d->txtPath->text(), QStringLiteral("c:\\docs "));
+    EXPECT_EQ(chemins(*d).last(), QStringLiteral("/srv/b "));
+    EXPECT_EQ(d->txtPath->text(), QStringLiteral("/srv/b "));
+}
+
+// Names differing in case are different folders: each takes its own
+// substitution, said with the real message boxes a user sees.
+TEST_F(SubstitutionsTest, FoldersDifferingInCaseAreTwoPaths)
+{
+    auto d = ouvrir();
+    BoitesModales reelles;
+    const struct {
+        const char* chemin;
+        const char* remplacement;
+    } ajouts[] = {{"/x/data", "../data"}, {"/X/DATA", "../upper"}, {"/x/DATA", "../DATA"}, {"c:\\docs", "http://low"}};
+    for (const auto& a : ajouts) {
+        saisir(d->txtPath, QString::fromUtf8(a.chemin));
+        saisir(d->txtSubstitution, QString::fromUtf8(a.remplacement));
+        fenetres::cliquer(d->cmdAjouter);
+    }
+    EXPECT_TRUE(reelles.boites.isEmpty()) << reelles.textes().join(u'|').toStdString();
+    EXPECT_EQ(chemins(*d), QStringList({"C:\\Docs", "/srv/b", "/srv/a", "/x/data", "/X/DATA", "/x/DATA", "c:\\docs"}));
+
+    // The very same path is refused, on Add and on Modify.
+    saisir(d->txtPath, QStringLiteral("/X/DATA"));
+    fenetres::cliquer(d->cmdAjouter);
+    cliquerLigne(*d, 4);
+    saisir(d->txtPath, QStringLiteral("/X/DATA"));
+    fenetres::cliquer(d->cmdModifier);
+    ASSERT_EQ(reelles.textes(), QStringList({"Path already defined", "Path already defined"}));
+    EXPECT_EQ(reelles.boites.first().icone, QMessageBox::Information);
+    EXPECT_EQ(d->gridPaths->TextMatrix(4, 0), QStringLiteral("/x/data"));
+
+    // Another case of a row's path is a change of that row.
+    saisir(d->txtPath, QStringLiteral("/x/Data"));
+    fenetres::cliquer(d->cmdModifier);
+    EXPECT_EQ(reelles.boites.size(), 2);
+    EXPECT_EQ(d->gridPaths->TextMatrix(4, 0), QStringLiteral("/x/Data"));
+
+    fenetres::cliquer(d->cmdOK);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(lstPaths.items(), QStringList({"C:\\Docs", "/srv/b", "/srv/a", "/x/Data", "/X/DATA", "/x/DATA", "c:\\docs"}));
+    EXPECT_EQ(lireSubstitutions(fichier).size(), 7);
 }
 
 TEST_F(SubstitutionsTest, ModifyKeepsItsOwnPathButRefusesAnother)
@@ -137,7 +178,7 @@ TEST_F(SubstitutionsTest, ModifyKeepsItsOwnPathButRefusesAnother)
     EXPECT_TRUE(boites.messages().isEmpty());
     EXPECT_EQ(d->gridPaths->TextMatrix(2, 1), QStringLiteral("http://new"));
 
-    saisir(d->txtPath, QStringLiteral("/SRV/A"));
+    saisir(d->txtPath, QStringLiteral("/srv/a"));
     fenetres::cliquer(d->cmdModifier);
     EXPECT_EQ(boites.messages(), QStringList({"Path already defined"}));
     EXPECT_EQ(d->gridPaths->TextMatrix(2, 0), QStringLiteral("/srv/b"));

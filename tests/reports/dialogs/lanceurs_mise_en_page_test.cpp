@@ -105,16 +105,20 @@ TEST_F(LanceursMiseEnPage, SubstitutionMakesTheNextReportsLink)
         d.txtSubstitution->setFocus();
         QTest::keyClicks(d.txtSubstitution, QStringLiteral("http://intranet/docs"));
         fenetres::cliquer(d.cmdAjouter);
-        // The same folder in other letter case is refused.
+        // The same folder again is refused; in other letter case it is
+        // another folder, with its own substitution.
+        fenetres::cliquer(d.cmdAjouter);
         d.txtPath->setText(dossier.path().toUpper());
+        d.txtSubstitution->setText(QStringLiteral("http://upper"));
         fenetres::cliquer(d.cmdAjouter);
         fenetres::cliquer(d.cmdOK);
     });
     EXPECT_EQ(boites.messages(), QStringList({"Path already defined"}));
-    EXPECT_EQ(fenetre->lstPaths.items(), QStringList({dossier.path()}));
-    EXPECT_EQ(fenetre->lstSubstitutions.items(), QStringList({"http://intranet/docs"}));
+    EXPECT_EQ(fenetre->lstPaths.items(), QStringList({dossier.path(), dossier.path().toUpper()}));
+    EXPECT_EQ(fenetre->lstSubstitutions.items(), QStringList({"http://intranet/docs", "http://upper"}));
     const QByteArray page = rapportHTML();
     EXPECT_TRUE(page.contains("href=\"http://intranet/docs/a.doc\"")) << page.toStdString();
+    EXPECT_FALSE(page.contains("http://upper")) << page.toStdString();
 }
 
 TEST_F(LanceursMiseEnPage, ColumnOrderChangesTheNextHtmlAndCsvReports)

@@ -345,7 +345,7 @@ bool CompoundFileSession::saveStreams(const QMap<int, QByteArray>& streams, cons
     if (!isWritable())
         return fail(Reason(Code::NotOpenForWriting));
     if (streams.isEmpty())
-        return true;
+        return settleLeftoversOnly();
     Save save(streams, check, path_);
     if (!holdOriginal(save))
         return false;
@@ -418,6 +418,44 @@ void CompoundFileSession::countWork(Save& save)
     report(0, save.work);
 }
 
+void CompoundFileSession::settleLeftover(int left, const QByteArray& name, const QByteArray& native,
+                                         const leftovers::Records& records)
+{
+    struct stat st {};
+    if (::fstat(left, &st) != 0)
+        return;
+    if (leftovers::holdsNothingNew(left, fd_, records.of(st))) {
+        ::unlink(name.constData());
+        records.forget(st);
+        return;
+    }
+    const std::optional<QByteArray> kept = keptbeside::keep(name, native, keptbeside::kInterruptedSave);
+    if (!kept)
+        return;
+    records.forget(st);
+    leftoversKept_ = refusal::joined(
+        leftoversKept_, Reason(Code::InterruptedSaveKept, {refusal::text(nativepath::fromBytes(*kept))}));
+}
+
+bool CompoundFileSession::settleLeftoversOnly()
+{
+    // Nothing is written, but what a killed save left beside the document is
+    // settled all the same, as by any save of it.
+    const QByteArray native = nativepath::toBytes(path_);
+    const leftovers::Records records;
+    ReplacingFile out(path_);
+    out.renameWith([](const QByteArray&, const QByteArray&) { return false; });
+    out.settleLeftoversWith([&](int left, const QByteArray& name) { settleLeftover(left, name, native, records); });
+    out.settleLeftovers();
+    // What a killed save recorded of the document itself (the original it
+    // was to displace, or its new version that took the name) is of no more
+    // use: a save that writes would have put its own in its place.
+    struct stat document {};
+    if (::fstat(fd_, &document) == 0)
+        records.forget(document);
+    return true;
+}
+
 bool CompoundFileSession::createTemporary(Save& save)
 {
     // The routine that replaces every file keeps the original's owner, mode
@@ -430,20 +468,7 @@ bool CompoundFileSession::createTemporary(Save& save)
     // when it holds nothing the document does not, else it is kept under a
     // name that says so.
     out.settleLeftoversWith([this, &save](int left, const QByteArray& name) {
-        struct stat st {};
-        if (::fstat(left, &st) != 0)
-            return;
-        if (leftovers::holdsNothingNew(left, fd_, save.records.of(st))) {
-            ::unlink(name.constData());
-            save.records.forget(st);
-            return;
-        }
-        const std::optional<QByteArray> kept = keptbeside::keep(name, save.native, keptbeside::kInterruptedSave);
-        if (!kept)
-            return;
-        save.records.forget(st);
-        leftoversKept_ = refusal::joined(
-            leftoversKept_, Reason(Code::InterruptedSaveKept, {refusal::text(nativepath::fromBytes(*kept))}));
+        settleLeftover(left, name, save.native, save.records);
     });
     out.renameWith([this, &save](const QByteArray& from, const QByteArray& to) { return exchange(save, from, to); });
     if (!out.open())

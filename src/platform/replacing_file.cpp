@@ -321,13 +321,7 @@ bool ReplacingFile::open()
     // earlier run left there for this file goes first.
     const QByteArray stem = temporaryStem(target, rename_ ? kExchangeMark : kTemporaryMark);
     const QByteArray folder = folderOf(target);
-    if (!rename_) {
-        removeLeftTemporaries(folder, stem);
-    } else if (leftExchange_) {
-        settleLeftTemporaries(folder, stem, [&](int fd, int, const char* name) {
-            leftExchange_(fd, folder + '/' + QByteArray(name));
-        });
-    }
+    settleLeftoversOf(target);
     const QByteArray model = target.left(target.lastIndexOf('/') + 1) + stem + QByteArray(kUniqueLetters, 'X');
     QByteArray name;
     int fd = -1;
@@ -372,6 +366,28 @@ bool ReplacingFile::open()
     }
     tempName_ = name;
     target_ = target;
+    return true;
+}
+
+void ReplacingFile::settleLeftoversOf(const QByteArray& target) const
+{
+    const QByteArray stem = temporaryStem(target, rename_ ? kExchangeMark : kTemporaryMark);
+    const QByteArray folder = folderOf(target);
+    if (!rename_) {
+        removeLeftTemporaries(folder, stem);
+    } else if (leftExchange_) {
+        settleLeftTemporaries(folder, stem, [&](int fd, int, const char* name) {
+            leftExchange_(fd, folder + '/' + QByteArray(name));
+        });
+    }
+}
+
+bool ReplacingFile::settleLeftovers()
+{
+    const std::optional<QByteArray> followed = followLinks(nativepath::toBytes(path_));
+    if (!followed)
+        return false;
+    settleLeftoversOf(*followed);
     return true;
 }
 

@@ -62,6 +62,10 @@ public:
     // Creates the temporary file; false when the folder cannot be written or
     // the file at the name is refused (see refused()).
     bool open();
+    // Only settles what killed runs left for the target (as open() does
+    // first), creating nothing: for a caller that has nothing to write this
+    // time. False when the link at the name cannot be followed.
+    bool settleLeftovers();
     // Whether the last failure came from the file being replaced itself (read
     // only, other hard links, a link that leads nowhere), not from its folder
     // or the system: writing it some other way would be wrong too.
@@ -98,6 +102,7 @@ public:
 private:
     bool fail(const QString& reason);
     void releaseLock();
+    void settleLeftoversOf(const QByteArray& target) const;
 
     QString path_;
     QByteArray target_;   // the file replaced, links followed

@@ -501,3 +501,59 @@ TEST(InterruptedSave, ALeftoverHoldingBytesPastTheDocumentsEndIsKept)
     EXPECT_EQ(note, keptNote(tree.root() + '/' + kept));
     EXPECT_EQ(recordsLeft(), QList<QByteArray>{});
 }
+
+// A save that has nothing to write (the values set are those the document
+// holds) settles what a killed save left all the same: what holds nothing
+// the document lacks goes, what another program wrote to is kept, visibly,
+// and said; the document itself stays as it was, byte for byte.
+TEST(InterruptedSave, ASaveThatChangesNothingSettlesWhatAKilledSaveLeft)
+{
+    const QByteArray fixture = testsupport::readFile(testsupport::fixturePath(QStringLiteral("ole/calc-short.xls")));
+    const struct {
+        const char* what;
+        Moment moment;
+        bool written; // another program wrote into the leftover
+    } cases[] = {
+        {"the whole new version", Moment::BeforeLastLook, false},
+        {"the displaced original", Moment::Exchanged, false},
+        {"the whole new version, written into", Moment::AtTheExchange, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        testsupport::ByteTree tree;
+        const QByteArray document = "caf\xe9.xls";
+        const QByteArray name = tree.root() + '/' + document;
+        ASSERT_TRUE(testsupport::writeBytePath(name, fixture));
+        ASSERT_TRUE(saveKilledAt(tree.path(document), k.moment, 0));
+        const std::optional<QByteArray> leftover = leftoverIn(tree.root(), document);
+        ASSERT_TRUE(leftover.has_value());
+        if (k.written) {
+            ASSERT_TRUE(writeInto(*leftover, "OTHER", 700));
+        }
+        const std::optional<QByteArray> leftBytes = testsupport::readBytePath(*leftover);
+        const std::optional<QByteArray> before = testsupport::readBytePath(name);
+
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(tree.path(document), PC::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
+        const std::optional<QString> title = c.GetTitle();
+        ASSERT_TRUE(title.has_value());
+        ASSERT_TRUE(c.SetTitle(*title));
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        EXPECT_FALSE(c.lastSaveChangedFile());
+        const QString note = refusal::englishText(c.lastSaveNote());
+        c.ReleaseFile();
+
+        EXPECT_EQ(testsupport::readBytePath(name), before);
+        const QByteArray kept = "caf\xe9 (kept from an interrupted save).xls";
+        if (k.written) {
+            EXPECT_EQ(testsupport::namesIn(tree.root()), (QList<QByteArray>{kept, document}));
+            EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + kept), leftBytes);
+            EXPECT_EQ(note, keptNote(tree.root() + '/' + kept));
+        } else {
+            EXPECT_EQ(testsupport::namesIn(tree.root()), QList<QByteArray>{document});
+            EXPECT_TRUE(note.isEmpty()) << note.toStdString();
+        }
+        EXPECT_EQ(recordsLeft(), QList<QByteArray>{});
+    }
+}

@@ -472,7 +472,8 @@ bool CompoundFileSession::createTemporary(Save& save)
     });
     out.renameWith([this, &save](const QByteArray& from, const QByteArray& to) { return exchange(save, from, to); });
     if (!out.open())
-        return fail(Reason(Code::CannotCreateTemporary, {refusal::text(out.errorString())}));
+        return fail(Reason(out.attributesRefused() ? Code::CannotReplace : Code::CannotCreateTemporary,
+                           {refusal::text(out.errorString())}));
     return true;
 }
 

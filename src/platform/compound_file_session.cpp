@@ -14,8 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <system_error>
 #include <thread>
@@ -35,17 +38,73 @@ using refusal::Reason;
 // the save instead; its lock, on a file no name reaches, goes with it.
 constexpr off_t kClosedAsideFrom = off_t(64) << 20;
 
+// The closes under way beside the program, which its end waits for: a
+// program that ends meanwhile would only leave the same wait to the system's
+// own close of its files, and end without its closes told done. Never
+// destroyed, so that a close ending as the program ends finds it whole; the
+// copy a forked process gets waits for nothing (its threads are not there).
+class ClosesAside {
+public:
+    static ClosesAside& instance()
+    {
+        static ClosesAside* const closes = [] {
+            auto* made = new ClosesAside;
+            std::atexit([] { ClosesAside::instance().waitAll(); });
+            return made;
+        }();
+        return *closes;
+    }
+
+    // Closes `fd` on a thread of its own; false when no thread can be had.
+    bool start(int fd)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++running_;
+        }
+        try {
+            std::thread([this, fd] {
+                ::close(fd);
+                const std::lock_guard<std::mutex> lock(mutex_);
+                --running_;
+                done_.notify_all();
+            }).detach();
+            return true;
+        } catch (const std::system_error&) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            --running_;
+            return false;
+        }
+    }
+
+    void waitAll()
+    {
+        if (::getpid() != owner_)
+            return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return running_ == 0; });
+    }
+
+private:
+    ClosesAside() = default;
+
+    const pid_t owner_ = ::getpid();
+    std::mutex mutex_;
+    std::condition_variable done_;
+    int running_ = 0;
+};
+
+// Closes the last descriptor of the file open for writing: beside the save
+// when it is that of a large displaced original (its other descriptors
+// already closed, so that this close is the one that gives its room back).
 void closeHeld(int fd)
 {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_nlink == 0 && st.st_size >= kClosedAsideFrom) {
-        try {
-            std::thread([fd] { ::close(fd); }).detach();
-            return;
-        } catch (const std::system_error&) {
-            // No thread to be had: closed here, as any other.
-        }
-    }
+    if (::fstat(fd, &st) == 0 && st.st_nlink == 0 && st.st_size >= kClosedAsideFrom
+        && ClosesAside::instance().start(fd))
+        return;
+    // No thread to be had, or a file that costs nothing to let go: closed
+    // here, as any other.
     ::close(fd);
 }
 
@@ -179,12 +238,15 @@ bool CompoundFileSession::fail(Reason reason)
 
 void CompoundFileSession::close()
 {
+    // The file's other descriptors (the one its reading holds, shared by the
+    // noted reads) go first: the one held since the open is then its last,
+    // whose close gives a displaced original's room back.
+    file_.reset();
+    noted_.reset();
     if (fd_ >= 0)
         closeHeld(fd_); // also drops the flock
     fd_ = -1;
     path_.clear();
-    file_.reset();
-    noted_.reset();
 }
 
 Reason CompoundFileSession::refusal(const struct stat& st) const

@@ -455,16 +455,23 @@ bool CompoundFileSession::holdOriginal(Save& save)
 std::int64_t CompoundFileSession::walkOf(const Save& save, int i) const
 {
     const cfb::DirectoryEntry& e = file_->entries()[i];
-    return e.type == cfb::EntryType::Stream && !save.streams.contains(i)
-               ? std::int64_t(std::min<std::uint64_t>(e.size, std::uint64_t(save.size)))
-               : 0;
+    if (e.type != cfb::EntryType::Stream || save.streams.contains(i))
+        return 0;
+    // A walk follows the stream's chain through the allocation table and
+    // reads none of its bytes: it costs the table's 4 bytes per sector of
+    // the stream (within the file's length), next to nothing beside the copy.
+    const std::uint64_t size = std::min<std::uint64_t>(e.size, std::uint64_t(save.size));
+    const std::uint64_t sector =
+        size < file_->miniStreamCutoff() ? 64 : std::max<std::uint32_t>(file_->sectorSize(), 1);
+    return std::int64_t(4 * ((size + sector - 1) / sector));
 }
 
 void CompoundFileSession::countWork(Save& save)
 {
     // The layouts of the other streams are walked twice, in the copy and in
-    // the new file: counted by their lengths (within the file's), so that
-    // the progress, and the look at the lease with it, go on through them.
+    // the new file: each walk counted by what it reads, so that the progress
+    // goes on through them (and the look at the lease with it) without
+    // holding back a share of the bar that the copy then lacks.
     std::int64_t walks = 0;
     for (int i = 1; i < file_->entries().size(); ++i)
         walks += 2 * walkOf(save, i);

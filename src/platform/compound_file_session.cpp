@@ -11,12 +11,14 @@
 #include "platform/read_lease.h"
 #include "platform/replacing_file.h"
 #include "platform/sparse_copy.h"
+#include "platform/working_files.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -153,6 +155,24 @@ QByteArray folderBytes(const QByteArray& native)
 {
     const qsizetype slash = native.lastIndexOf('/');
     return slash <= 0 ? QByteArray("/") : native.left(slash);
+}
+
+// Whether the folder holds a file that a save exchanging names made (any
+// document's ".NAME.vardolin-swap-" file); true when it cannot be listed.
+bool holdsAnyLeftover(const QByteArray& folder)
+{
+    DIR* listing = ::opendir(folder.constData());
+    if (listing == nullptr)
+        return true;
+    bool any = false;
+    while (const dirent* e = ::readdir(listing)) {
+        if (e->d_name[0] == '.' && QByteArrayView(e->d_name).contains(workingfiles::kExchangeMark)) {
+            any = true;
+            break;
+        }
+    }
+    ::closedir(listing);
+    return any;
 }
 
 // The first bytes of a compound file kept at its first read: they hold the
@@ -509,8 +529,27 @@ void CompoundFileSession::settleLeftover(int left, const QByteArray& name, const
 bool CompoundFileSession::settleLeftoversOnly()
 {
     // Nothing is written, but what a killed save left beside the document is
-    // settled all the same, as by any save of it.
+    // settled all the same, as by any save of it. A folder this session
+    // found without any save's leftover, and unchanged since (its
+    // modification and change times, to the nanosecond), holds none still:
+    // a run of saves that write nothing lists a large folder once, not once
+    // a file.
     const QByteArray native = nativepath::toBytes(path_);
+    struct stat folder {};
+    const bool known = ::stat(folderBytes(native).constData(), &folder) == 0;
+    const auto same = [&](const struct stat& was) {
+        return was.st_dev == folder.st_dev && was.st_ino == folder.st_ino
+               && was.st_mtim.tv_sec == folder.st_mtim.tv_sec && was.st_mtim.tv_nsec == folder.st_mtim.tv_nsec
+               && was.st_ctim.tv_sec == folder.st_ctim.tv_sec && was.st_ctim.tv_nsec == folder.st_ctim.tv_nsec;
+    };
+    if (known && std::any_of(quietFolders_.begin(), quietFolders_.end(), same))
+        return true;
+    if (known && !holdsAnyLeftover(folderBytes(native))) {
+        if (quietFolders_.size() >= 64)
+            quietFolders_.erase(quietFolders_.begin());
+        quietFolders_.push_back(folder);
+        return true;
+    }
     const leftovers::Records records;
     ReplacingFile out(path_);
     out.renameWith([](const QByteArray&, const QByteArray&) { return false; });

@@ -166,4 +166,7 @@ private:
     struct stat opened_ {};
     std::optional<cfb::CompoundFile> file_;
     std::unique_ptr<Noted> noted_; // while open for writing
+    // Folders found without any save's leftover by a save that had nothing
+    // to write, as they were then.
+    std::vector<struct stat> quietFolders_;
 };

@@ -505,7 +505,8 @@ TEST(InterruptedSave, ALeftoverHoldingBytesPastTheDocumentsEndIsKept)
 // A save that has nothing to write (the values set are those the document
 // holds) settles what a killed save left all the same: what holds nothing
 // the document lacks goes, what another program wrote to is kept, visibly,
-// and said; the document itself stays as it was, byte for byte.
+// and said; the document itself stays as it was, byte for byte. So also
+// after a save of the same run found the folder without any leftover.
 TEST(InterruptedSave, ASaveThatChangesNothingSettlesWhatAKilledSaveLeft)
 {
     const QByteArray fixture = testsupport::readFile(testsupport::fixturePath(QStringLiteral("ole/calc-short.xls")));
@@ -524,6 +525,14 @@ TEST(InterruptedSave, ASaveThatChangesNothingSettlesWhatAKilledSaveLeft)
         const QByteArray document = "caf\xe9.xls";
         const QByteArray name = tree.root() + '/' + document;
         ASSERT_TRUE(testsupport::writeBytePath(name, fixture));
+        // A first save with nothing to write finds the folder without any
+        // leftover.
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(tree.path(document), PC::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        c.ReleaseFile();
+
         ASSERT_TRUE(saveKilledAt(tree.path(document), k.moment, 0));
         const std::optional<QByteArray> leftover = leftoverIn(tree.root(), document);
         ASSERT_TRUE(leftover.has_value());
@@ -533,7 +542,6 @@ TEST(InterruptedSave, ASaveThatChangesNothingSettlesWhatAKilledSaveLeft)
         const std::optional<QByteArray> leftBytes = testsupport::readBytePath(*leftover);
         const std::optional<QByteArray> before = testsupport::readBytePath(name);
 
-        CompoundPropertyComponent c;
         ASSERT_TRUE(c.OpenFile(tree.path(document), PC::OpenReadWrite)) << c.lastError().toStdString();
         ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
         const std::optional<QString> title = c.GetTitle();

@@ -356,10 +356,13 @@ RapportModification executerModification(PropertyComponent& c, const DemandeModi
                 rapport.nonEnregistres << EchecFichier{cible.entree, echec};
             else if (!c.SaveSummaryInfo())
                 rapport.nonEnregistres << EchecFichier{cible.entree, raison(c, TexteModify(43))};
-            else if (!partiels.isEmpty() && !c.lastSaveChangedFile())
-                // Every change it would have had was refused: it is as it was.
+            else if (!partiels.isEmpty() && !c.lastSaveChangedFile()) {
+                // Every change it would have had was refused: it is as it was
+                // (what an interrupted save left beside it settled all the same).
                 rapport.nonEnregistres << EchecFichier{cible.entree, partiels.join(QStringLiteral("; "))};
-            else {
+                if (const refusal::Reason note = c.lastSaveNote(); !note.isEmpty())
+                    rapport.remarques << EchecFichier{cible.entree, texteRefus(note)};
+            } else {
                 ++rapport.enregistres;
                 if (!partiels.isEmpty())
                     rapport.partiels << EchecFichier{cible.entree, partiels.join(QStringLiteral("; "))};

@@ -1,20 +1,27 @@
 #include "platform/compound_file_session.h"
 
 #include "platform/byte_source.h"
+#include "platform/content_digest.h"
 #include "platform/descriptor_io.h"
+#include "platform/kept_beside.h"
+#include "platform/leftover_decision.h"
 #include "platform/native_path.h"
+#include "platform/new_file_watch.h"
+#include "platform/noting_source.h"
 #include "platform/read_lease.h"
 #include "platform/replacing_file.h"
-#include "platform/save_records.h"
+#include "platform/sparse_copy.h"
+#include "platform/working_files.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
-#include <climits>
+#include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
+#include <mutex>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -33,17 +40,73 @@ using refusal::Reason;
 // the save instead; its lock, on a file no name reaches, goes with it.
 constexpr off_t kClosedAsideFrom = off_t(64) << 20;
 
+// The closes under way beside the program, which its end waits for: a
+// program that ends meanwhile would only leave the same wait to the system's
+// own close of its files, and end without its closes told done. Never
+// destroyed, so that a close ending as the program ends finds it whole; the
+// copy a forked process gets waits for nothing (its threads are not there).
+class ClosesAside {
+public:
+    static ClosesAside& instance()
+    {
+        static ClosesAside* const closes = [] {
+            auto* made = new ClosesAside;
+            std::atexit([] { ClosesAside::instance().waitAll(); });
+            return made;
+        }();
+        return *closes;
+    }
+
+    // Closes `fd` on a thread of its own; false when no thread can be had.
+    bool start(int fd)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++running_;
+        }
+        try {
+            std::thread([this, fd] {
+                ::close(fd);
+                const std::lock_guard<std::mutex> lock(mutex_);
+                --running_;
+                done_.notify_all();
+            }).detach();
+            return true;
+        } catch (const std::system_error&) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            --running_;
+            return false;
+        }
+    }
+
+    void waitAll()
+    {
+        if (::getpid() != owner_)
+            return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return running_ == 0; });
+    }
+
+private:
+    ClosesAside() = default;
+
+    const pid_t owner_ = ::getpid();
+    std::mutex mutex_;
+    std::condition_variable done_;
+    int running_ = 0;
+};
+
+// Closes the last descriptor of the file open for writing: beside the save
+// when it is that of a large displaced original (its other descriptors
+// already closed, so that this close is the one that gives its room back).
 void closeHeld(int fd)
 {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_nlink == 0 && st.st_size >= kClosedAsideFrom) {
-        try {
-            std::thread([fd] { ::close(fd); }).detach();
-            return;
-        } catch (const std::system_error&) {
-            // No thread to be had: closed here, as any other.
-        }
-    }
+    if (::fstat(fd, &st) == 0 && st.st_nlink == 0 && st.st_size >= kClosedAsideFrom
+        && ClosesAside::instance().start(fd))
+        return;
+    // No thread to be had, or a file that costs nothing to let go: closed
+    // here, as any other.
     ::close(fd);
 }
 
@@ -94,6 +157,24 @@ QByteArray folderBytes(const QByteArray& native)
     return slash <= 0 ? QByteArray("/") : native.left(slash);
 }
 
+// Whether the folder holds a file that a save exchanging names made (any
+// document's ".NAME.vardolin-swap-" file); true when it cannot be listed.
+bool holdsAnyLeftover(const QByteArray& folder)
+{
+    DIR* listing = ::opendir(folder.constData());
+    if (listing == nullptr)
+        return true;
+    bool any = false;
+    while (const dirent* e = ::readdir(listing)) {
+        if (e->d_name[0] == '.' && QByteArrayView(e->d_name).contains(workingfiles::kExchangeMark)) {
+            any = true;
+            break;
+        }
+    }
+    ::closedir(listing);
+    return any;
+}
+
 // The first bytes of a compound file kept at its first read: they hold the
 // header and, in most files, the tables and property streams, which are then
 // read without asking the system again.
@@ -113,103 +194,6 @@ int openRegular(const QByteArray& native, struct stat* st)
     return fd;
 }
 
-// A 64-bit digest of bytes given in pieces of any size: four lanes of
-// multiply-rotate rounds over 8-byte words, folded at the end. It tells
-// whether another program changed a file meanwhile, not a forgery.
-class ContentDigest {
-public:
-    void add(const char* data, std::size_t n)
-    {
-        while (n > 0) {
-            const std::size_t take = std::min(n, sizeof pending_ - pendingSize_);
-            std::memcpy(pending_ + pendingSize_, data, take);
-            pendingSize_ += take;
-            data += take;
-            n -= take;
-            if (pendingSize_ == sizeof pending_) {
-                round(pending_);
-                pendingSize_ = 0;
-            }
-            // Whole blocks straight from the caller's bytes.
-            while (pendingSize_ == 0 && n >= sizeof pending_) {
-                round(data);
-                data += sizeof pending_;
-                n -= sizeof pending_;
-            }
-        }
-    }
-    std::uint64_t value() const
-    {
-        std::uint64_t h = total_ + std::uint64_t(pendingSize_);
-        for (std::uint64_t lane : lanes_)
-            h = mix(h ^ lane);
-        for (std::size_t i = 0; i < pendingSize_; ++i)
-            h = mix(h ^ (std::uint64_t(std::uint8_t(pending_[i])) << (8 * (i % 8))));
-        return mix(h);
-    }
-
-private:
-    static constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
-    static constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
-    static std::uint64_t rotl(std::uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
-    static std::uint64_t mix(std::uint64_t h)
-    {
-        h ^= h >> 33;
-        h *= kPrime2;
-        h ^= h >> 29;
-        h *= kPrime1;
-        return h ^ (h >> 32);
-    }
-    void round(const char* block)
-    {
-        for (int i = 0; i < 4; ++i) {
-            std::uint64_t word;
-            std::memcpy(&word, block + 8 * i, 8);
-            lanes_[i] = rotl(lanes_[i] + word * kPrime2, 31) * kPrime1;
-        }
-        total_ += sizeof pending_;
-    }
-
-    std::uint64_t lanes_[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
-    std::uint64_t total_ = 0;
-    char pending_[32] = {};
-    std::size_t pendingSize_ = 0;
-};
-
-std::uint64_t digestOf(const char* data, std::size_t n)
-{
-    ContentDigest d;
-    d.add(data, n);
-    return d.value();
-}
-
-// A byte source that notes every range read through it with a digest of
-// what came: what the open read of the file can be checked later against
-// the copy the save is made from.
-class NotingSource final : public ByteSource {
-public:
-    struct Read {
-        std::int64_t offset;
-        std::int64_t length;
-        std::uint64_t digest;
-    };
-    explicit NotingSource(std::shared_ptr<ByteSource> inner) : inner_(std::move(inner)) {}
-    std::int64_t size() const override { return inner_->size(); }
-    std::int64_t readAt(std::int64_t offset, char* into, std::int64_t n) override
-    {
-        const std::int64_t got = inner_->readAt(offset, into, n);
-        if (got > 0)
-            reads_.push_back(Read{offset, got, digestOf(into, std::size_t(got))});
-        return got;
-    }
-    bool readShort() const override { return inner_->readShort(); }
-    const std::vector<Read>& reads() const { return reads_; }
-
-private:
-    std::shared_ptr<ByteSource> inner_;
-    std::vector<Read> reads_;
-};
-
 // A byte source over a descriptor the caller keeps: a duplicate of it.
 std::shared_ptr<ByteSource> sourceOver(int fd, std::int64_t size, bool keepHead)
 {
@@ -219,506 +203,6 @@ std::shared_ptr<ByteSource> sourceOver(int fd, std::int64_t size, bool keepHead)
         source->keepHead(kKeptHead);
     return source;
 }
-
-constexpr std::int64_t kChunk = std::int64_t(32) << 20;
-
-// Sends what is written to a new file on to the disk as it is written, piece
-// by piece, so that the flush that ends the save has next to nothing left and
-// the wait for the disk comes in short stretches, each between two words of
-// progress: a piece is handed to the disk once written, and the one before it
-// waited for meanwhile. Where the file system cannot, the final flush does it
-// all.
-class FlushAsWritten {
-public:
-    explicit FlushAsWritten(int fd) : fd_(fd) {}
-
-    // Told after `n` bytes were written at `at`; false, errno set, when the
-    // disk refused what went before (the final flush would no longer tell).
-    bool written(std::int64_t at, std::int64_t n)
-    {
-        if (n <= 0)
-            return true;
-        if (pending_.empty()) {
-            pending_ = {at, at + n};
-        } else {
-            pending_.start = std::min(pending_.start, at);
-            pending_.end = std::max(pending_.end, at + n);
-        }
-        return pending_.end - pending_.start < kPiece || send();
-    }
-    // Waits until everything written so far is on the disk; false, errno
-    // set, when the disk refused some of it. A file shorter than a piece is
-    // left to the final flush whole, in one call as before.
-    bool finish() { return !handedOn_ || (send() && wait()); }
-
-private:
-    static constexpr std::int64_t kPiece = std::int64_t(8) << 20;
-    struct Range {
-        std::int64_t start = 0;
-        std::int64_t end = 0;
-        bool empty() const { return end <= start; }
-    };
-
-    bool send()
-    {
-        if (!on_ || pending_.empty())
-            return true;
-        if (::sync_file_range(fd_, pending_.start, pending_.end - pending_.start, SYNC_FILE_RANGE_WRITE) != 0)
-            return given();
-        const bool waited = wait();
-        sent_ = pending_;
-        pending_ = {};
-        handedOn_ = true;
-        return waited;
-    }
-    bool wait()
-    {
-        if (!on_ || sent_.empty())
-            return true;
-        const unsigned all = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-        if (::sync_file_range(fd_, sent_.start, sent_.end - sent_.start, all) != 0)
-            return given();
-        sent_ = {};
-        return true;
-    }
-    // After a failed call: a file system that does not take it leaves the
-    // flush to the end; a failure of the disk fails the copy.
-    bool given()
-    {
-        if (errno == EINVAL || errno == ESPIPE || errno == ENOSYS || errno == EOPNOTSUPP) {
-            on_ = false;
-            return true;
-        }
-        return false;
-    }
-
-    int fd_;
-    bool on_ = true;
-    Range pending_; // written, not yet handed to the disk
-    Range sent_;    // handed to the disk, not yet waited for
-    bool handedOn_ = false; // any piece
-};
-
-// Told the bytes done after each piece of a long read or copy; false stops
-// it (errno ECANCELED).
-using Step = std::function<bool(std::int64_t)>;
-
-// The digest of a file's first `size` bytes: the digests of its 1 MiB
-// blocks in turn, a block lying in a hole of a sparse file taken as the zeros
-// it reads as without reading it. Nothing when they cannot be read, or when
-// the file holds more. With `copyTo`, the data of every block read is also
-// written at its place there (the holes left holes, as the file system keeps
-// them), so that a file is copied and its digest made in one read: the digest
-// is then the copy's. The copy has `size` bytes, and is on the disk.
-std::optional<std::uint64_t> digestFile(int fd, std::int64_t size, const Step& step, int copyTo = -1)
-{
-    constexpr std::int64_t kBlock = std::int64_t(1) << 20;
-    static const std::uint64_t zeroBlock = [] {
-        const std::vector<char> zeros(std::size_t(kBlock), '\0');
-        return digestOf(zeros.data(), zeros.size());
-    }();
-    std::vector<char> buffer(std::size_t(std::min(size, kBlock)));
-    ContentDigest blocks;
-    std::int64_t data = 0;    // where the next data starts
-    std::int64_t dataEnd = 0; // and ends
-    const auto findData = [&](std::int64_t from) {
-        const off_t found = ::lseek(fd, off_t(from), SEEK_DATA);
-        data = found >= 0 ? std::int64_t(found) : (errno == ENXIO ? size : from);
-        const off_t hole = data < size ? ::lseek(fd, off_t(data), SEEK_HOLE) : off_t(size);
-        dataEnd = hole >= 0 ? std::max<std::int64_t>(hole, data + 1) : size;
-    };
-    FlushAsWritten flush(copyTo);
-    for (std::int64_t at = 0; at < size;) {
-        const std::int64_t n = std::min<std::int64_t>(kBlock, size - at);
-        if (at >= dataEnd)
-            findData(at);
-        std::uint64_t digest = zeroBlock;
-        if (n < kBlock || at + n > data) {
-            if (!descriptorio::readAt(fd, buffer.data(), n, at))
-                return std::nullopt;
-            // Of the block, only the pieces that hold data are copied, so
-            // that the copy keeps the holes at the file system's own block
-            // size; the rest is taken as the zeros a hole reads as, and its
-            // digest made so (a write there meanwhile shows at the looks at
-            // the original).
-            for (std::int64_t piece = at; copyTo >= 0 && piece < at + n;) {
-                if (piece >= dataEnd)
-                    findData(piece);
-                const std::int64_t start = std::clamp(data, piece, at + n);
-                const std::int64_t end = std::clamp(dataEnd, start, at + n);
-                std::memset(buffer.data() + (piece - at), 0, std::size_t(start - piece));
-                if (end > start
-                    && (!descriptorio::writeAt(copyTo, buffer.data() + (start - at), end - start, start)
-                        || !flush.written(start, end - start)))
-                    return std::nullopt;
-                piece = end;
-            }
-            digest = digestOf(buffer.data(), std::size_t(n));
-        }
-        blocks.add(reinterpret_cast<const char*>(&digest), sizeof digest);
-        at += n;
-        if (!step(n)) {
-            errno = ECANCELED;
-            return std::nullopt;
-        }
-    }
-    if (copyTo >= 0) {
-        // What the original holds past the size is another program's change,
-        // which the looks at the original see.
-        if (!flush.finish() || ::ftruncate(copyTo, off_t(size)) != 0)
-            return std::nullopt;
-        return blocks.value();
-    }
-    // Nothing past the size either.
-    char extra = 0;
-    if (::pread(fd, &extra, 1, off_t(size)) != 0)
-        return std::nullopt;
-    return blocks.value();
-}
-
-// Copies `n` bytes at `at` of `from` to the same place in `to`: inside the
-// kernel where it can, else through `buffer`. False, errno set, on a failure.
-bool copyRange(int from, int to, std::int64_t at, std::int64_t n, bool* inKernel, std::vector<char>* buffer)
-{
-    std::int64_t done = 0;
-    while (*inKernel && done < n) {
-        loff_t in = at + done;
-        loff_t out = at + done;
-        const ssize_t got = ::copy_file_range(from, &in, to, &out, std::size_t(n - done), 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-            *inKernel = false;
-            break;
-        }
-        if (got < 0)
-            return false;
-        if (got == 0) {
-            errno = EIO; // the file was cut meanwhile
-            return false;
-        }
-        done += got;
-    }
-    while (done < n) {
-        const std::int64_t take = std::min<std::int64_t>(kChunk, n - done);
-        buffer->resize(std::size_t(kChunk));
-        if (!descriptorio::readAt(from, buffer->data(), take, at + done)
-            || !descriptorio::writeAt(to, buffer->data(), take, at + done))
-            return false;
-        done += take;
-    }
-    return true;
-}
-
-// Copies the first `size` bytes of `from` into the empty file `to`: as a
-// clone where the file system offers one, else by ranges in the kernel, the
-// holes of a sparse file left holes, and what is written sent on to the disk
-// as it is written. With `digest`, the digest of the copy (as digestFile
-// gives it) is made too: the bytes then go through this process, read once.
-// False, errno set, on a failure.
-bool copyFile(int from, int to, std::int64_t size, const Step& step, std::optional<std::uint64_t>* digest)
-{
-    // Copied, flushed and told in pieces short enough for the disk to take
-    // each in a fraction of a second.
-    constexpr std::int64_t kCopyPiece = std::int64_t(8) << 20;
-    if (::ioctl(to, FICLONE, from) == 0) {
-        struct stat st {};
-        if (::fstat(to, &st) == 0 && st.st_size == size) {
-            // The clone read nothing: its digest is read from it.
-            if (digest) {
-                *digest = digestFile(to, size, step);
-                return digest->has_value();
-            }
-            if (!step(size)) {
-                errno = ECANCELED;
-                return false;
-            }
-            return true;
-        }
-        // The file changed size meanwhile: copied again, as it was read.
-        if (::ftruncate(to, 0) != 0)
-            return false;
-    }
-    if (digest) {
-        *digest = digestFile(from, size, step, to);
-        return digest->has_value();
-    }
-    bool inKernel = true;
-    std::vector<char> buffer;
-    const auto stepped = [&](std::int64_t n) {
-        if (step(n))
-            return true;
-        errno = ECANCELED;
-        return false;
-    };
-    FlushAsWritten flush(to);
-    const auto copied = [&](std::int64_t piece, std::int64_t n) {
-        return copyRange(from, to, piece, n, &inKernel, &buffer) && flush.written(piece, n) && stepped(n);
-    };
-    std::int64_t at = 0;
-    while (at < size) {
-        // The next piece holding data, where the file system tells holes.
-        off_t data = ::lseek(from, off_t(at), SEEK_DATA);
-        if (data < 0 && errno == ENXIO)
-            data = off_t(size); // only a hole up to the end
-        else if (data < 0)
-            data = off_t(at);
-        off_t hole = data < off_t(size) ? ::lseek(from, data, SEEK_HOLE) : off_t(size);
-        if (hole < 0)
-            hole = off_t(size);
-        const std::int64_t start = std::min<std::int64_t>(data, size);
-        const std::int64_t end = std::min<std::int64_t>(std::max<std::int64_t>(hole, start), size);
-        if (start > at && !stepped(start - at))
-            return false;
-        for (std::int64_t piece = start; piece < end;) {
-            const std::int64_t n = std::min<std::int64_t>(kCopyPiece, end - piece);
-            if (!copied(piece, n))
-                return false;
-            piece += n;
-        }
-        at = std::max(end, start);
-        if (end == start && start < size) {
-            // No data found where the system said some starts: copied as is.
-            const std::int64_t n = std::min<std::int64_t>(kCopyPiece, size - start);
-            if (!copied(start, n))
-                return false;
-            at = start + n;
-        }
-    }
-    return flush.finish() && ::ftruncate(to, off_t(size)) == 0;
-}
-
-// The new file while it stands at the name, watched for another program's
-// writes: a read lease on it where one can be taken (any open of it for
-// writing then shows, and waits until the watch ends), and its size and
-// modification time as the save left them.
-class NewFileWatch {
-public:
-    explicit NewFileWatch(const QByteArray& name)
-    {
-        fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd_ >= 0 && ::fstat(fd_, &left_) == 0)
-            leased_ = lease_.take(fd_) == ReadLease::Outcome::Held;
-    }
-    // The descriptor it watches through (-1 when the file could not be
-    // opened).
-    int descriptor() const { return fd_; }
-    ~NewFileWatch()
-    {
-        lease_.release();
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    NewFileWatch(const NewFileWatch&) = delete;
-    NewFileWatch& operator=(const NewFileWatch&) = delete;
-
-    // Whether another program opened it for writing, or wrote to it, since
-    // the save left it; true when it cannot be told.
-    bool writtenTo() const
-    {
-        struct stat now {};
-        if (fd_ < 0 || ::fstat(fd_, &now) != 0)
-            return true;
-        return (leased_ && !lease_.intact()) || now.st_size != left_.st_size
-               || now.st_mtim.tv_sec != left_.st_mtim.tv_sec || now.st_mtim.tv_nsec != left_.st_mtim.tv_nsec;
-    }
-private:
-    int fd_ = -1;
-    struct stat left_ {};
-    ReadLease lease_;
-    bool leased_ = false;
-};
-
-// What the names of the files kept beside a document say of them.
-constexpr QByteArrayView kWrittenMeanwhile = "not saved, written to meanwhile";
-constexpr QByteArrayView kInterruptedSave = "kept from an interrupted save";
-
-// Gives the file named `from` a free name beside the file `target` that says
-// what it is: "NAME (not saved, written to meanwhile).EXT" for the mark
-// kWrittenMeanwhile, numbered when that name is taken. No file is ever
-// replaced. The name given, or nothing when none could be.
-std::optional<QByteArray> keepBeside(const QByteArray& from, const QByteArray& target,
-                                     QByteArrayView what = kWrittenMeanwhile)
-{
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = target.left(slash + 1);
-    QByteArray base = target.mid(slash + 1);
-    const qsizetype dot = base.lastIndexOf('.');
-    QByteArray extension;
-    if (dot > 0) {
-        extension = base.mid(dot);
-        base.truncate(dot);
-    }
-    for (int n = 1; n <= 100; ++n) {
-        const QByteArray mark = n == 1 ? " (" + what.toByteArray() + ")"
-                                       : " (" + what.toByteArray() + ", " + QByteArray::number(n) + ")";
-        // Within the longest name a folder takes, the original's name cut
-        // (on a character's first byte) when it must be.
-        QByteArray stem = base;
-        const qsizetype room = NAME_MAX - mark.size() - extension.size();
-        if (room <= 0)
-            return std::nullopt;
-        if (stem.size() > room) {
-            stem.truncate(room);
-            while (!stem.isEmpty() && (std::uint8_t(stem.back()) & 0xC0) == 0x80)
-                stem.chop(1);
-            if (!stem.isEmpty() && std::uint8_t(stem.back()) >= 0xC0)
-                stem.chop(1);
-        }
-        const QByteArray candidate = folder + stem + mark + extension;
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, candidate.constData(), RENAME_NOREPLACE) == 0)
-            return candidate;
-        if (errno == EEXIST)
-            continue;
-        if (errno != EINVAL && errno != ENOSYS)
-            return std::nullopt;
-        // A file system that cannot refuse to replace in a rename: a new
-        // name, which never replaces, and the old one removed.
-        if (::link(from.constData(), candidate.constData()) == 0) {
-            ::unlink(from.constData());
-            return candidate;
-        }
-        if (errno != EEXIST)
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// Whether the bytes of `left` from `from` to `to` are the document's: those
-// it has at the same places, and zeros past its end (a hole a save left in
-// its new version, which holds nothing).
-bool sameAsDocument(int left, int document, std::int64_t documentSize, std::int64_t from, std::int64_t to)
-{
-    constexpr std::int64_t kBlock = std::int64_t(1) << 20;
-    std::vector<char> one(std::size_t(std::min(std::max<std::int64_t>(to - from, 0), kBlock)));
-    std::vector<char> two(one.size());
-    for (std::int64_t at = from; at < to; at += kBlock) {
-        const std::int64_t n = std::min(kBlock, to - at);
-        if (!descriptorio::readAt(left, one.data(), n, at))
-            return false;
-        const std::int64_t inDocument = std::clamp<std::int64_t>(documentSize - at, 0, n);
-        if (inDocument > 0
-            && (!descriptorio::readAt(document, two.data(), inDocument, at)
-                || std::memcmp(one.data(), two.data(), std::size_t(inDocument)) != 0))
-            return false;
-        if (std::any_of(one.begin() + inDocument, one.begin() + n, [](char c) { return c != 0; }))
-            return false;
-    }
-    return true;
-}
-
-// The digest of `length` bytes at `offset` of a file, as digestOf gives it of
-// them in memory; nothing when they cannot be read.
-std::optional<std::uint64_t> digestRange(int fd, std::int64_t offset, std::int64_t length)
-{
-    constexpr std::int64_t kBlock = std::int64_t(1) << 20;
-    std::vector<char> buffer(std::size_t(std::min(length, kBlock)));
-    ContentDigest d;
-    for (std::int64_t at = 0; at < length; at += kBlock) {
-        const std::int64_t n = std::min(kBlock, length - at);
-        if (!descriptorio::readAt(fd, buffer.data(), n, offset + at))
-            return std::nullopt;
-        d.add(buffer.data(), std::size_t(n));
-    }
-    return d.value();
-}
-
-// Whether the file `left`, which a save of the document `document` killed
-// while it ran left at its temporary name, holds nothing the document does
-// not, so that it can go. Told from its bytes alone, never from its times
-// (which a copy, a restore or a save resets):
-// - every byte is the document's, at the same place (the same file, or a
-//   copy of it cut short);
-// - or, with the record the save kept of it (save_records.h), every byte is
-//   the document's or, within a place the save wrote, what the save put
-//   there: the new version, unfinished or whole, beside the original it was
-//   made from, or the original the new version displaced, beside it.
-// Another program's write anywhere, or a document changed since, keeps it.
-bool holdsNothingNew(int left, int document, const std::optional<saverecords::Record>& record)
-{
-    struct stat l {};
-    struct stat d {};
-    if (::fstat(left, &l) != 0 || ::fstat(document, &d) != 0)
-        return false;
-    const std::int64_t leftSize = std::int64_t(l.st_size);
-    const std::int64_t documentSize = std::int64_t(d.st_size);
-    if (leftSize > std::max(documentSize, record ? record->limit : 0))
-        return false;
-    std::int64_t at = 0;
-    if (record) {
-        for (const saverecords::Piece& p : record->pieces) {
-            if (p.offset >= leftSize)
-                break;
-            if (!sameAsDocument(left, document, documentSize, at, p.offset))
-                return false;
-            const std::int64_t end = std::min(p.offset + p.length, leftSize);
-            const bool written = end == p.offset + p.length && digestRange(left, p.offset, p.length) == p.digest;
-            if (!written && !sameAsDocument(left, document, documentSize, p.offset, end))
-                return false;
-            at = end;
-        }
-    }
-    return sameAsDocument(left, document, documentSize, at, leftSize);
-}
-
-// The records (save_records.h) of what one save writes beside its document,
-// kept from just before it writes the new streams until it ends, when they
-// go: a save killed in between leaves them to the next one, which tells by
-// them what it left.
-class LeftoverRecords {
-public:
-    LeftoverRecords() = default;
-    ~LeftoverRecords()
-    {
-        for (const struct stat& st : kept_)
-            records_.remove(st);
-    }
-    LeftoverRecords(const LeftoverRecords&) = delete;
-    LeftoverRecords& operator=(const LeftoverRecords&) = delete;
-
-    // The record of a file left at a temporary name, when there is one.
-    std::optional<saverecords::Record> of(const struct stat& left) const { return records_.read(left); }
-    void forget(const struct stat& left) const { records_.remove(left); }
-
-    // Keeps, before `changes` are written over `temp` (the copy of the
-    // original `original`, `size` bytes, which becomes `newSize` bytes), what
-    // each file may hold where they differ: the new file what the save
-    // writes there, the original what it holds there (and past the new
-    // file's end, when it is the longer). Nothing is kept where a record
-    // cannot be written: what a killed save leaves then goes only when its
-    // bytes are the document's.
-    void keep(int temp, const struct stat& original, const std::vector<cfb::CompoundFile::Change>& changes,
-              std::int64_t size, std::int64_t newSize)
-    {
-        struct stat made {};
-        if (::fstat(temp, &made) != 0)
-            return;
-        saverecords::Record written{std::max(size, newSize), {}};
-        saverecords::Record displaced{size, {}};
-        const std::int64_t common = std::min(size, newSize);
-        for (const cfb::CompoundFile::Change& c : changes) {
-            const std::int64_t at = std::int64_t(c.offset);
-            written.pieces.push_back({at, c.bytes.size(), digestOf(c.bytes.constData(), std::size_t(c.bytes.size()))});
-            const std::int64_t n = std::min<std::int64_t>(c.before.size(), common - at);
-            if (n > 0)
-                displaced.pieces.push_back({at, n, digestOf(c.before.constData(), std::size_t(n))});
-        }
-        if (newSize < size) {
-            const std::optional<std::uint64_t> tail = digestRange(temp, newSize, size - newSize);
-            if (!tail)
-                return;
-            displaced.pieces.push_back({newSize, size - newSize, *tail});
-        }
-        if (records_.write(made, written))
-            kept_.push_back(made);
-        if (records_.write(original, displaced))
-            kept_.push_back(original);
-    }
-
-private:
-    saverecords::SaveRecords records_;
-    std::vector<struct stat> kept_;
-};
 
 CompoundFileSession::SaveCalls systemSaveCalls;
 
@@ -774,12 +258,15 @@ bool CompoundFileSession::fail(Reason reason)
 
 void CompoundFileSession::close()
 {
+    // The file's other descriptors (the one its reading holds, shared by the
+    // noted reads) go first: the one held since the open is then its last,
+    // whose close gives a displaced original's room back.
+    file_.reset();
+    noted_.reset();
     if (fd_ >= 0)
         closeHeld(fd_); // also drops the flock
     fd_ = -1;
     path_.clear();
-    file_.reset();
-    noted_.reset();
 }
 
 Reason CompoundFileSession::refusal(const struct stat& st) const
@@ -914,7 +401,7 @@ struct CompoundFileSession::Save {
     // The progress: `done` of `work`, told by `step` after each piece.
     std::int64_t work = 0;
     std::int64_t done = 0;
-    Step step;
+    sparsecopy::Step step;
     // Set when another program asked to open the original for writing.
     bool wanted = false;
     // Without a lease: the digest of the copy, which the original must still
@@ -928,7 +415,7 @@ struct CompoundFileSession::Save {
     bool heldElsewhere = false;      // without a lease: another process held the original open for writing
     // What this save writes, recorded for the next one while it runs, and
     // what earlier saves, killed, recorded of what they left.
-    LeftoverRecords records;
+    leftovers::Records records;
     // The new file: the temporary file beside the original, and its putting
     // in place. Last, so that it goes first.
     ReplacingFile out;
@@ -940,7 +427,7 @@ bool CompoundFileSession::saveStreams(const QMap<int, QByteArray>& streams, cons
     if (!isWritable())
         return fail(Reason(Code::NotOpenForWriting));
     if (streams.isEmpty())
-        return true;
+        return settleLeftoversOnly();
     Save save(streams, check, path_);
     if (!holdOriginal(save))
         return false;
@@ -988,16 +475,23 @@ bool CompoundFileSession::holdOriginal(Save& save)
 std::int64_t CompoundFileSession::walkOf(const Save& save, int i) const
 {
     const cfb::DirectoryEntry& e = file_->entries()[i];
-    return e.type == cfb::EntryType::Stream && !save.streams.contains(i)
-               ? std::int64_t(std::min<std::uint64_t>(e.size, std::uint64_t(save.size)))
-               : 0;
+    if (e.type != cfb::EntryType::Stream || save.streams.contains(i))
+        return 0;
+    // A walk follows the stream's chain through the allocation table and
+    // reads none of its bytes: it costs the table's 4 bytes per sector of
+    // the stream (within the file's length), next to nothing beside the copy.
+    const std::uint64_t size = std::min<std::uint64_t>(e.size, std::uint64_t(save.size));
+    const std::uint64_t sector =
+        size < file_->miniStreamCutoff() ? 64 : std::max<std::uint32_t>(file_->sectorSize(), 1);
+    return std::int64_t(4 * ((size + sector - 1) / sector));
 }
 
 void CompoundFileSession::countWork(Save& save)
 {
     // The layouts of the other streams are walked twice, in the copy and in
-    // the new file: counted by their lengths (within the file's), so that
-    // the progress, and the look at the lease with it, go on through them.
+    // the new file: each walk counted by what it reads, so that the progress
+    // goes on through them (and the look at the lease with it) without
+    // holding back a share of the bar that the copy then lacks.
     std::int64_t walks = 0;
     for (int i = 1; i < file_->entries().size(); ++i)
         walks += 2 * walkOf(save, i);
@@ -1013,6 +507,63 @@ void CompoundFileSession::countWork(Save& save)
     report(0, save.work);
 }
 
+void CompoundFileSession::settleLeftover(int left, const QByteArray& name, const QByteArray& native,
+                                         const leftovers::Records& records)
+{
+    struct stat st {};
+    if (::fstat(left, &st) != 0)
+        return;
+    if (leftovers::holdsNothingNew(left, fd_, records.of(st))) {
+        ::unlink(name.constData());
+        records.forget(st);
+        return;
+    }
+    const std::optional<QByteArray> kept = keptbeside::keep(name, native, keptbeside::kInterruptedSave);
+    if (!kept)
+        return;
+    records.forget(st);
+    leftoversKept_ = refusal::joined(
+        leftoversKept_, Reason(Code::InterruptedSaveKept, {refusal::text(nativepath::fromBytes(*kept))}));
+}
+
+bool CompoundFileSession::settleLeftoversOnly()
+{
+    // Nothing is written, but what a killed save left beside the document is
+    // settled all the same, as by any save of it. A folder this session
+    // found without any save's leftover, and unchanged since (its
+    // modification and change times, to the nanosecond), holds none still:
+    // a run of saves that write nothing lists a large folder once, not once
+    // a file.
+    const QByteArray native = nativepath::toBytes(path_);
+    struct stat folder {};
+    const bool known = ::stat(folderBytes(native).constData(), &folder) == 0;
+    const auto same = [&](const struct stat& was) {
+        return was.st_dev == folder.st_dev && was.st_ino == folder.st_ino
+               && was.st_mtim.tv_sec == folder.st_mtim.tv_sec && was.st_mtim.tv_nsec == folder.st_mtim.tv_nsec
+               && was.st_ctim.tv_sec == folder.st_ctim.tv_sec && was.st_ctim.tv_nsec == folder.st_ctim.tv_nsec;
+    };
+    if (known && std::any_of(quietFolders_.begin(), quietFolders_.end(), same))
+        return true;
+    if (known && !holdsAnyLeftover(folderBytes(native))) {
+        if (quietFolders_.size() >= 64)
+            quietFolders_.erase(quietFolders_.begin());
+        quietFolders_.push_back(folder);
+        return true;
+    }
+    const leftovers::Records records;
+    ReplacingFile out(path_);
+    out.renameWith([](const QByteArray&, const QByteArray&) { return false; });
+    out.settleLeftoversWith([&](int left, const QByteArray& name) { settleLeftover(left, name, native, records); });
+    out.settleLeftovers();
+    // What a killed save recorded of the document itself (the original it
+    // was to displace, or its new version that took the name) is of no more
+    // use: a save that writes would have put its own in its place.
+    struct stat document {};
+    if (::fstat(fd_, &document) == 0)
+        records.forget(document);
+    return true;
+}
+
 bool CompoundFileSession::createTemporary(Save& save)
 {
     // The routine that replaces every file keeps the original's owner, mode
@@ -1025,24 +576,12 @@ bool CompoundFileSession::createTemporary(Save& save)
     // when it holds nothing the document does not, else it is kept under a
     // name that says so.
     out.settleLeftoversWith([this, &save](int left, const QByteArray& name) {
-        struct stat st {};
-        if (::fstat(left, &st) != 0)
-            return;
-        if (holdsNothingNew(left, fd_, save.records.of(st))) {
-            ::unlink(name.constData());
-            save.records.forget(st);
-            return;
-        }
-        const std::optional<QByteArray> kept = keepBeside(name, save.native, kInterruptedSave);
-        if (!kept)
-            return;
-        save.records.forget(st);
-        leftoversKept_ = refusal::joined(
-            leftoversKept_, Reason(Code::InterruptedSaveKept, {refusal::text(nativepath::fromBytes(*kept))}));
+        settleLeftover(left, name, save.native, save.records);
     });
     out.renameWith([this, &save](const QByteArray& from, const QByteArray& to) { return exchange(save, from, to); });
     if (!out.open())
-        return fail(Reason(Code::CannotCreateTemporary, {refusal::text(out.errorString())}));
+        return fail(Reason(out.attributesRefused() ? Code::CannotReplace : Code::CannotCreateTemporary,
+                           {refusal::text(out.errorString())}));
     return true;
 }
 
@@ -1052,12 +591,12 @@ bool CompoundFileSession::copyOriginal(Save& save)
     // open read of it; without a lease, with its digest for the looks at the
     // original before and after the exchange.
     const int temp = save.out.handle();
-    if (!copyFile(fd_, temp, save.size, save.step, save.leased ? nullptr : &save.copied))
+    if (!sparsecopy::copyFile(fd_, temp, save.size, save.step, save.leased ? nullptr : &save.copied))
         return fail(save.wanted ? kOpenForWriting : errnoReason(Code::CannotWriteTemporary));
     for (const NotingSource::Read& r : noted_->source->reads()) {
         QByteArray piece(qsizetype(r.length), '\0');
         if (!descriptorio::readAt(temp, piece.data(), r.length, r.offset)
-            || digestOf(piece.constData(), std::size_t(r.length)) != r.digest)
+            || contentdigest::of(piece.constData(), std::size_t(r.length)) != r.digest)
             return fail(kChangedMeanwhile);
     }
     return true;
@@ -1092,7 +631,7 @@ bool CompoundFileSession::writeStreams(Save& save)
         if (!inFile)
             return fail(Reason(Code::DamagedStream, {refusal::name(model->entries()[i].name),
                                                      pieces ? Reason(Code::StreamRunsPastEnd) : refusal::text(why)}));
-        layouts[i] = digestOf(reinterpret_cast<const char*>(pieces->data()),
+        layouts[i] = contentdigest::of(reinterpret_cast<const char*>(pieces->data()),
                               pieces->size() * sizeof(cfb::CompoundFile::Piece));
     }
     for (auto it = streams.cbegin(); it != streams.cend(); ++it) {
@@ -1138,7 +677,7 @@ QString CompoundFileSession::lastLook(Save& save)
     // leaves its times as they were. Checked before the exchange as well as
     // after, so that the new file seldom shows at the name only to be taken
     // back.
-    else if (!save.leased && digestFile(fd_, save.size, save.step) != save.copied)
+    else if (!save.leased && sparsecopy::digestFile(fd_, save.size, save.step) != save.copied)
         save.refused = kChangedMeanwhile;
     else if (save.heldForWriting())
         save.refused = kOpenForWriting;
@@ -1184,7 +723,7 @@ bool CompoundFileSession::displacedUnchanged(Save& save, const QByteArray& from)
         save.wanted = save.wanted || !save.lease.intact();
         return same && !save.wanted;
     }
-    if (!same || digestFile(fd_, save.size, save.step) != save.copied)
+    if (!same || sparsecopy::digestFile(fd_, save.size, save.step) != save.copied)
         return false;
     struct stat after {};
     const bool keep = ::fstat(fd_, &after) == 0 && unchanged(after, held) && ::lstat(from.constData(), &displaced) == 0
@@ -1210,7 +749,7 @@ bool CompoundFileSession::putBack(Save& save, const QByteArray& from, const QByt
     // What another program wrote into the new file while it stood at the
     // name is kept beside the original, never removed with it.
     if (newWrittenTo) {
-        const std::optional<QByteArray> kept = keepBeside(from, to);
+        const std::optional<QByteArray> kept = keptbeside::keep(from, to);
         save.refused = refusal::joined(
             save.refused, Reason(Code::NewVersionKept, {refusal::text(nativepath::fromBytes(kept.value_or(from)))}));
         if (!kept) {
@@ -1317,7 +856,7 @@ bool CompoundFileSession::verify(int temp, const QMap<int, QByteArray>& streams,
         const auto layout = layouts.find(i);
         const bool sameLayout =
             pieces && layout != layouts.end()
-            && digestOf(reinterpret_cast<const char*>(pieces->data()),
+            && contentdigest::of(reinterpret_cast<const char*>(pieces->data()),
                         pieces->size() * sizeof(cfb::CompoundFile::Piece))
                    == layout->second;
         if (!sameLayout)

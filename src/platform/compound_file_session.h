@@ -34,6 +34,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace leftovers {
+class Records;
+}
+
 class CompoundFileSession {
 public:
     // The system calls of the save once its temporary file exists: writing
@@ -94,7 +98,9 @@ public:
     using ContentCheck = std::function<refusal::Reason(int index, const QByteArray& content)>;
 
     // Replaces the content of the streams `streams` (directory index → new
-    // bytes) in the file, safely; true when it was replaced. The file then
+    // bytes) in the file, safely; true when it was replaced, or when there
+    // was nothing to replace (what an interrupted save left beside the
+    // document is then settled all the same). The file then
     // stays open as the new file, unless reopening it failed: the save still
     // succeeded, and error() says why nothing is open any more.
     bool save(const QMap<int, QByteArray>& streams, const ContentCheck& check);
@@ -130,6 +136,8 @@ private:
     // opened in its turn.
     struct Save;
     bool saveStreams(const QMap<int, QByteArray>& streams, const ContentCheck& check);
+    bool settleLeftoversOnly();
+    void settleLeftover(int left, const QByteArray& name, const QByteArray& native, const leftovers::Records& records);
     bool holdOriginal(Save& save);
     void countWork(Save& save);
     std::int64_t walkOf(const Save& save, int i) const;
@@ -158,4 +166,7 @@ private:
     struct stat opened_ {};
     std::optional<cfb::CompoundFile> file_;
     std::unique_ptr<Noted> noted_; // while open for writing
+    // Folders found without any save's leftover by a save that had nothing
+    // to write, as they were then.
+    std::vector<struct stat> quietFolders_;
 };

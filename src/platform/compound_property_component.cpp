@@ -778,8 +778,13 @@ bool CompoundPropertyComponent::State::save()
         if (bytes != doc->raw)
             patched.insert(docIndex, bytes);
     }
-    if (patched.isEmpty())
+    if (patched.isEmpty()) {
+        // Nothing to write: what an interrupted save left beside the
+        // document is still settled, and said.
+        session.save(patched, {});
+        saveNote = session.lastSaveNote();
         return true;
+    }
     const bool saved = session.save(patched, [this](int index, const QByteArray& content) {
         return rewrittenSetProblem(index, content);
     });

@@ -91,27 +91,44 @@ QString executableFolder()
 
 } // namespace
 
-QString userConfigFolder()
+namespace {
+
+// The program's own folder among the desktop's per-user folders of one kind:
+// the one the variable `variable` names, else `under` in the home folder
+// (HOME, or the password database's entry where HOME is not set).
+QString userFolder(const char* variable, const char* under, QStandardPaths::StandardLocation location)
 {
     // The desktop's folders come from environment variables whose bytes need
     // not be UTF-8: such a folder is built from the bytes themselves.
-    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray xdg = qgetenv(variable);
     const QByteArray home = homeFolder();
     const auto isText = [](const QByteArray& b) { return !nativepath::hasEscapedBytes(nativepath::fromBytes(b)); };
     // Without HOME the toolkit would take the root for the home folder.
     const bool sansHome = qEnvironmentVariableIsEmpty("HOME") && !xdg.startsWith('/');
-    QString config;
+    QString folder;
     if (!sansHome && (QStandardPaths::isTestModeEnabled() || (isText(xdg) && isText(home)))) {
-        config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        folder = QStandardPaths::writableLocation(location);
     } else {
-        config = nativepath::fromBytes(xdg.startsWith('/') ? xdg : home + "/.config");
+        folder = nativepath::fromBytes(xdg.startsWith('/') ? xdg : home + '/' + under);
         for (const QString& part : {QCoreApplication::organizationName(), QCoreApplication::applicationName()})
             if (!part.isEmpty())
-                config += QLatin1Char('/') + part;
+                folder += QLatin1Char('/') + part;
     }
-    if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config/vardolin");
-    return cleanFolder(config);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QLatin1Char('/') + QLatin1StringView(under) + QStringLiteral("/vardolin");
+    return cleanFolder(folder);
+}
+
+} // namespace
+
+QString userConfigFolder()
+{
+    return userFolder("XDG_CONFIG_HOME", ".config", QStandardPaths::AppConfigLocation);
+}
+
+QString userCacheFolder()
+{
+    return userFolder("XDG_CACHE_HOME", ".cache", QStandardPaths::CacheLocation);
 }
 
 QString programFolderFailure(const QString& folder)

@@ -21,6 +21,11 @@ QString programFolderFailure(const QString& folder);
 // password database.
 QString userConfigFolder();
 
+// The per-user cache folder (where the program keeps what it can make
+// again, and the records of its saves): under XDG_CACHE_HOME, else under
+// the home folder found as userConfigFolder() finds it.
+QString userCacheFolder();
+
 // Folders searched for language files and the user's guide, first match wins:
 // the program folder's Language/, then the Language/ beside the executable,
 // then the installed data folder's Language/ (each once).

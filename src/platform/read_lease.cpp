@@ -9,9 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <sys/fanotify.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -129,36 +133,140 @@ void eachName(int folder, Each each)
     }
 }
 
-// Whether the descriptor `fd` of the process `pid` was opened for writing:
-// the octal "flags:" line of its fdinfo. A descriptor closed meanwhile was
-// not.
-bool openedForWriting(int proc, const char* pid, const char* fd)
+// What the system says of a descriptor in its account of it (fdinfo): how it
+// was opened, the mount it reaches its file through and the file's inode.
+// Read without reaching the file itself, which a stat through the
+// descriptor's link would do: a file on a network or FUSE mount that no
+// longer answers would hold the look there.
+struct Described {
+    unsigned long flags = 0;
+    int mount = -1;
+    std::optional<ino_t> inode; // not told by systems before Linux 5.14
+};
+
+// The number after `key` in fdinfo's text, in `base`; nothing when the line
+// is not there.
+std::optional<unsigned long long> field(const char* text, const char* key, int base)
+{
+    for (const char* at = text; (at = std::strstr(at, key)) != nullptr; at += std::strlen(key)) {
+        if (at == text || at[-1] == '\n')
+            return std::strtoull(at + std::strlen(key), nullptr, base);
+    }
+    return std::nullopt;
+}
+
+// The account of the descriptor `fd` of the process `pid` (`pid` "self":
+// this one); nothing when it was closed meanwhile.
+std::optional<Described> describe(int proc, const char* pid, const char* fd)
 {
     char path[64];
     std::snprintf(path, sizeof path, "%.20s/fdinfo/%.20s", pid, fd);
     const int info = ::openat(proc, path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (info < 0)
-        return false;
+        return std::nullopt;
     char text[512];
     const ssize_t n = ::read(info, text, sizeof text - 1);
     ::close(info);
     if (n <= 0)
-        return false;
+        return std::nullopt;
     text[n] = '\0';
-    const char* flags = std::strstr(text, "flags:");
-    if (flags == nullptr)
-        return false;
-    const unsigned long value = std::strtoul(flags + 6, nullptr, 8);
-    const unsigned long mode = value & O_ACCMODE;
-    return (value & O_PATH) == 0 && (mode == O_WRONLY || mode == O_RDWR);
+    const std::optional<unsigned long long> flags = field(text, "flags:", 8);
+    const std::optional<unsigned long long> mount = field(text, "mnt_id:", 10);
+    if (!flags || !mount)
+        return std::nullopt;
+    Described d;
+    d.flags = static_cast<unsigned long>(*flags);
+    d.mount = static_cast<int>(*mount);
+    if (const std::optional<unsigned long long> inode = field(text, "ino:", 10))
+        d.inode = static_cast<ino_t>(*inode);
+    return d;
+}
+
+bool forWriting(unsigned long flags)
+{
+    const unsigned long mode = flags & O_ACCMODE;
+    return (flags & O_PATH) == 0 && (mode == O_WRONLY || mode == O_RDWR);
+}
+
+// The devices of mounts, by their number, as the mount tables give them
+// (the device of the file system behind a mount, the same through each of
+// its mounts and in every mount namespace: mount numbers are the system's,
+// not a namespace's). Read from this process's table, and from another
+// process's for a mount of another namespace; kept for one look.
+class MountDevices {
+public:
+    explicit MountDevices(int proc) : proc_(proc) {}
+
+    // The device behind the mount `mount`, as the process `pid` sees it;
+    // nothing when no table tells it.
+    std::optional<dev_t> of(int mount, const char* pid)
+    {
+        if (!readSelf_) {
+            readSelf_ = true;
+            read("self");
+        }
+        auto found = devices_.find(mount);
+        if (found == devices_.end() && std::strcmp(pid, "self") != 0) {
+            read(pid);
+            found = devices_.find(mount);
+        }
+        if (found == devices_.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+private:
+    // Lines "ID PARENT MAJOR:MINOR ROOT POINT ...".
+    void read(const char* pid)
+    {
+        char path[48];
+        std::snprintf(path, sizeof path, "%.20s/mountinfo", pid);
+        const int fd = ::openat(proc_, path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return;
+        std::string text;
+        char buffer[16384];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, std::size_t(n));
+        ::close(fd);
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            unsigned id = 0;
+            unsigned parent = 0;
+            unsigned major = 0;
+            unsigned minor = 0;
+            if (std::sscanf(text.c_str() + at, "%u %u %u:%u", &id, &parent, &major, &minor) == 4)
+                devices_.emplace(int(id), makedev(major, minor));
+            at = end + 1;
+        }
+    }
+
+    int proc_;
+    bool readSelf_ = false;
+    std::unordered_map<int, dev_t> devices_;
+};
+
+// Whether the text of a descriptor's link names something that is no file
+// of a file system: a socket, a pipe, an object without a name.
+bool namesNoFile(const char* link, std::size_t n)
+{
+    for (const char* kind : {"socket:[", "pipe:[", "anon_inode:"}) {
+        const std::size_t k = std::strlen(kind);
+        if (n >= k && std::memcmp(link, kind, k) == 0)
+            return true;
+    }
+    return false;
 }
 
 std::atomic<std::uint64_t> looks{0};
 
 // Looks through every descriptor of every process this one may see (itself
-// left out): `wanted(device, inode)` tells whether a file is looked for, and
-// `found(device, inode)` is told of each such file held open for writing,
-// and ends the look by giving false.
+// left out): `wanted(device, inode)` tells whether a file is looked for (the
+// device as mountDeviceOf() gives it; nothing when no mount table tells it,
+// and the inode alone then decides, on the safe side), and `found()` is told
+// of each such file held open for writing, and ends the look by giving
+// false. No file is reached: each descriptor is known by the text of its
+// link and the system's account of it.
 template <class Wanted, class Found>
 void lookThrough(Wanted wanted, Found found)
 {
@@ -166,6 +274,7 @@ void lookThrough(Wanted wanted, Found found)
     const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (proc < 0)
         return;
+    MountDevices mounts(proc);
     char self[32];
     std::snprintf(self, sizeof self, "%ld", long(::getpid()));
     bool over = false;
@@ -180,10 +289,28 @@ void lookThrough(Wanted wanted, Found found)
         if (fds < 0)
             return true;
         eachName(fds, [&](const char* fd) {
-            // The descriptor's link leads to the file it has open.
-            struct stat st {};
-            if (::fstatat(fds, fd, &st, 0) == 0 && wanted(st.st_dev, st.st_ino) && openedForWriting(proc, pid, fd))
-                over = !found(st.st_dev, st.st_ino);
+            // The link's text is made by the system from what the
+            // descriptor holds (a socket, a pipe, a file's path) without
+            // asking the file.
+            char link[64];
+            const ssize_t n = ::readlinkat(fds, fd, link, sizeof link);
+            if (n <= 0 || namesNoFile(link, std::size_t(n)))
+                return true;
+            const std::optional<Described> d = describe(proc, pid, fd);
+            if (!d || !forWriting(d->flags))
+                return true;
+            std::optional<ino_t> inode = d->inode;
+            if (!inode) {
+                // A system that does not tell the inode: the file's cached
+                // facts, not asked again of its file system.
+                struct statx sx {};
+                if (::statx(fds, fd, AT_STATX_DONT_SYNC, STATX_INO, &sx) != 0)
+                    return true;
+                inode = ino_t(sx.stx_ino);
+            }
+            const std::optional<dev_t> device = mounts.of(d->mount, pid);
+            if (wanted(device, *inode))
+                over = !found(device, *inode);
             return !over;
         });
         ::close(fds);
@@ -239,11 +366,40 @@ std::uint64_t fullLooks()
     return looks.load();
 }
 
+namespace {
+
+// mountDeviceOf(), the mount tables read through `mounts` (/proc open at
+// `proc`).
+dev_t mountDeviceOf(int fd, int proc, MountDevices& mounts)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return 0;
+    char number[24];
+    std::snprintf(number, sizeof number, "%d", fd);
+    std::optional<dev_t> device;
+    if (const std::optional<Described> d = describe(proc, "self", number))
+        device = mounts.of(d->mount, "self");
+    return device.value_or(st.st_dev);
+}
+
+} // namespace
+
+dev_t mountDeviceOf(int fd)
+{
+    const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    MountDevices mounts(proc);
+    const dev_t device = mountDeviceOf(fd, proc, mounts);
+    if (proc >= 0)
+        ::close(proc);
+    return device;
+}
+
 bool openForWritingElsewhere(dev_t device, ino_t inode)
 {
     bool held = false;
-    lookThrough([&](dev_t d, ino_t i) { return i == inode && d == device; },
-                [&](dev_t, ino_t) {
+    lookThrough([&](std::optional<dev_t> d, ino_t i) { return i == inode && d.value_or(device) == device; },
+                [&](std::optional<dev_t>, ino_t) {
                     held = true;
                     return false;
                 });
@@ -267,6 +423,8 @@ void WriterCensus::mark()
     notify_ = ::fanotify_init(FAN_CLASS_NOTIF | FAN_CLOEXEC | FAN_NONBLOCK | FAN_REPORT_FID, O_RDONLY | O_CLOEXEC);
     if (notify_ < 0)
         return;
+    const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    MountDevices mounts(proc);
     for (const std::string& name : names_) {
         const int fd = ::open(name.c_str(), O_PATH | O_CLOEXEC);
         if (fd < 0)
@@ -283,6 +441,7 @@ void WriterCensus::mark()
                 byHandle_.emplace(std::move(key), int(entries_.size()));
                 Entry e;
                 e.device = st.st_dev;
+                e.mountDevice = mountDeviceOf(fd, proc, mounts);
                 e.inode = st.st_ino;
                 entries_.push_back(e);
             } else {
@@ -293,6 +452,8 @@ void WriterCensus::mark()
         if (full)
             break; // the marks ran out: the rest look for themselves
     }
+    if (proc >= 0)
+        ::close(proc);
 }
 
 void WriterCensus::everyFileOpened()
@@ -395,7 +556,7 @@ bool WriterCensus::heldForWriting(int which)
     readEvents();
     Entry& e = entries_[std::size_t(which)];
     if (blind_ || e.gone)
-        return openForWritingElsewhere(e.device, e.inode);
+        return openForWritingElsewhere(e.mountDevice, e.inode);
     if (!looked_) {
         // The one look for every file of the run, after the marks: a
         // process that opens one of them later is told by its mark.
@@ -407,16 +568,18 @@ bool WriterCensus::heldForWriting(int which)
             if (!entries_[i].gone)
                 byInode.emplace(entries_[i].inode, i);
         }
-        const auto each = [&](dev_t device, ino_t inode, auto&& what) {
+        // A device no mount table tells stands for any: the inode decides.
+        const auto each = [&](std::optional<dev_t> device, ino_t inode, auto&& what) {
             const auto [from, to] = byInode.equal_range(inode);
+            bool any = false;
             for (auto it = from; it != to; ++it) {
-                if (entries_[it->second].device == device)
-                    return what(entries_[it->second]);
+                if (entries_[it->second].mountDevice == device.value_or(entries_[it->second].mountDevice))
+                    any = what(entries_[it->second]) || any;
             }
-            return false;
+            return any;
         };
-        lookThrough([&](dev_t d, ino_t i) { return each(d, i, [](Entry&) { return true; }); },
-                    [&](dev_t d, ino_t i) {
+        lookThrough([&](std::optional<dev_t> d, ino_t i) { return each(d, i, [](Entry&) { return true; }); },
+                    [&](std::optional<dev_t> d, ino_t i) {
                         each(d, i, [](Entry& held) { return held.held = true; });
                         return true;
                     });
@@ -426,7 +589,7 @@ bool WriterCensus::heldForWriting(int which)
     // opened it since may hold it now.
     if (e.openedSince || e.held) {
         e.openedSince = false;
-        e.held = openForWritingElsewhere(e.device, e.inode);
+        e.held = openForWritingElsewhere(e.mountDevice, e.inode);
     }
     return e.held;
 }
@@ -436,7 +599,7 @@ WriterLook::WriterLook(int fd, WriterCensus* census)
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return;
-    device_ = st.st_dev;
+    device_ = mountDeviceOf(fd);
     inode_ = st.st_ino;
     known_ = true;
     if (census != nullptr) {

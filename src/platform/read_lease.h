@@ -45,11 +45,20 @@ private:
 namespace readlease {
 
 // Where no lease can be had, what one would have told, as far as this process
-// can see: whether another process holds the file (device and inode) open
-// for writing. The processes looked at are those whose descriptors this one
-// may read (its user's, or all of them with the capability to read others'),
-// on this machine; this process itself is left out.
+// can see: whether another process holds the file (the device behind its
+// mount, as mountDeviceOf() gives it, and its inode) open for writing. The
+// processes looked at are those whose descriptors this one may read (its
+// user's, or all of them with the capability to read others'), on this
+// machine; this process itself is left out. Each descriptor is known by the
+// system's account of it, never by reaching its file: a file on a network
+// or FUSE mount that no longer answers cannot hold the look.
 bool openForWritingElsewhere(dev_t device, ino_t inode);
+
+// The device of the file system behind the mount through which the file
+// open at `fd` is reached, as the mount tables name it (the same through
+// every mount of that file system); the file's own st_dev where no table
+// tells it.
+dev_t mountDeviceOf(int fd);
 
 // How many times this process has looked through every process's
 // descriptors, for tests and measurements.
@@ -83,6 +92,7 @@ public:
 private:
     struct Entry {
         dev_t device = 0;
+        dev_t mountDevice = 0; // as mountDeviceOf() gives it
         ino_t inode = 0;
         bool held = false;        // at the last look
         bool openedSince = false; // by another process, since the last look
@@ -121,7 +131,7 @@ public:
 private:
     bool openedSince();
 
-    dev_t device_ = 0;
+    dev_t device_ = 0; // as mountDeviceOf() gives it
     ino_t inode_ = 0;
     bool known_ = false;
     bool looked_ = false;

@@ -203,6 +203,22 @@ QString copyExtendedAttributes(const AttributeSource& from, int to)
     return {};
 }
 
+// Gives the new file `to` the owner of the replaced file, when there is one
+// (a regular file); the reason when it cannot be given.
+QString keepOwner(const AttributeSource& from, int to)
+{
+    struct stat old {};
+    const int got = from.fd >= 0 ? ::fstat(from.fd, &old) : ::lstat(from.path.constData(), &old);
+    if (got != 0 || !S_ISREG(old.st_mode))
+        return {};
+    struct stat mine {};
+    if (::fstat(to, &mine) != 0)
+        return systemError("cannot read the new file's attributes");
+    if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && ::fchown(to, old.st_uid, old.st_gid) != 0)
+        return systemError("cannot keep the file's owner");
+    return {};
+}
+
 // Gives the new file `to` what the replaced file had: owner first (a change
 // of owner clears set-id bits), then permission bits, then extended
 // attributes. A new name gets the permissions of any new file.
@@ -285,6 +301,7 @@ bool ReplacingFile::open()
     cancel();
     error_.clear();
     refused_ = false;
+    attributesRefused_ = false;
     target_.clear();
     // Named by the bytes of the path (platform/native_path.h), so that a name
     // that is not UTF-8 is never taken for the one its text would give.
@@ -321,13 +338,7 @@ bool ReplacingFile::open()
     // earlier run left there for this file goes first.
     const QByteArray stem = temporaryStem(target, rename_ ? kExchangeMark : kTemporaryMark);
     const QByteArray folder = folderOf(target);
-    if (!rename_) {
-        removeLeftTemporaries(folder, stem);
-    } else if (leftExchange_) {
-        settleLeftTemporaries(folder, stem, [&](int fd, int, const char* name) {
-            leftExchange_(fd, folder + '/' + QByteArray(name));
-        });
-    }
+    settleLeftoversOf(target);
     const QByteArray model = target.left(target.lastIndexOf('/') + 1) + stem + QByteArray(kUniqueLetters, 'X');
     QByteArray name;
     int fd = -1;
@@ -372,6 +383,34 @@ bool ReplacingFile::open()
     }
     tempName_ = name;
     target_ = target;
+    // An owner this user may not give the new file is found out now, before
+    // anything is written into it, rather than once it is whole.
+    if (const QString why = keepOwner(AttributeSource{attributesFrom_, target}, fd); !why.isEmpty()) {
+        attributesRefused_ = true;
+        return fail(why);
+    }
+    return true;
+}
+
+void ReplacingFile::settleLeftoversOf(const QByteArray& target) const
+{
+    const QByteArray stem = temporaryStem(target, rename_ ? kExchangeMark : kTemporaryMark);
+    const QByteArray folder = folderOf(target);
+    if (!rename_) {
+        removeLeftTemporaries(folder, stem);
+    } else if (leftExchange_) {
+        settleLeftTemporaries(folder, stem, [&](int fd, int, const char* name) {
+            leftExchange_(fd, folder + '/' + QByteArray(name));
+        });
+    }
+}
+
+bool ReplacingFile::settleLeftovers()
+{
+    const std::optional<QByteArray> followed = followLinks(nativepath::toBytes(path_));
+    if (!followed)
+        return false;
+    settleLeftoversOf(*followed);
     return true;
 }
 
@@ -397,8 +436,10 @@ bool ReplacingFile::commit(const LastCheck& lastCheck)
         return fail(errno != 0 ? systemError() : temp_.errorString());
     const int fd = temp_.handle();
     const QByteArray& target = target_;
-    if (const QString why = keepAttributes(AttributeSource{attributesFrom_, target}, fd); !why.isEmpty())
+    if (const QString why = keepAttributes(AttributeSource{attributesFrom_, target}, fd); !why.isEmpty()) {
+        attributesRefused_ = true;
         return fail(why);
+    }
     if (::fsync(fd) != 0)
         return fail(systemError());
     if (lastCheck) {

@@ -62,10 +62,19 @@ public:
     // Creates the temporary file; false when the folder cannot be written or
     // the file at the name is refused (see refused()).
     bool open();
+    // Only settles what killed runs left for the target (as open() does
+    // first), creating nothing: for a caller that has nothing to write this
+    // time. False when the link at the name cannot be followed.
+    bool settleLeftovers();
     // Whether the last failure came from the file being replaced itself (read
     // only, other hard links, a link that leads nowhere), not from its folder
     // or the system: writing it some other way would be wrong too.
     bool refused() const { return refused_; }
+    // Whether the last failure was that the file's owner, permission bits
+    // or extended attributes could not be kept: an owner this user may not
+    // give a file is found out by open() already, before anything is
+    // written.
+    bool attributesRefused() const { return attributesRefused_; }
     // The file that is replaced once open() succeeded: the path's bytes, or
     // those of the file its links lead to.
     QByteArray target() const { return target_; }
@@ -98,10 +107,12 @@ public:
 private:
     bool fail(const QString& reason);
     void releaseLock();
+    void settleLeftoversOf(const QByteArray& target) const;
 
     QString path_;
     QByteArray target_;   // the file replaced, links followed
     bool refused_ = false;
+    bool attributesRefused_ = false;
     QByteArray tempName_; // the temporary file's bytes while it exists
     int lock_ = -1;       // holds the temporary file's lock until it is renamed or removed
     QFile temp_;

@@ -2,9 +2,9 @@
 
 #include "platform/descriptor_io.h"
 #include "platform/native_path.h"
+#include "platform/program_folder.h"
 
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QtEndian>
 
 #include <cerrno>
@@ -56,6 +56,29 @@ bool makeFolder(const QByteArray& folder)
             return false;
     }
     return true;
+}
+
+// Whether a file or folder is the user's alone to change: the user the
+// program runs as owns it, and no one else may write it. A record anyone
+// else could have written or replaced is no record.
+bool usersOwn(const struct stat& st)
+{
+    return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The records folder, opened, when it is a folder of the user's own (not a
+// link); -1 otherwise.
+int openFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !usersOwn(st)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Removes the records no save has needed for a month.
@@ -120,7 +143,7 @@ std::optional<Record> parse(QByteArrayView bytes)
 SaveRecords::SaveRecords(QString folder) : folder_(std::move(folder))
 {
     if (folder_.isEmpty())
-        folder_ = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/saves");
+        folder_ = joinPath(userCacheFolder(), QStringLiteral("saves"));
 }
 
 bool SaveRecords::write(const struct stat& file, const Record& record) const
@@ -128,6 +151,11 @@ bool SaveRecords::write(const struct stat& file, const Record& record) const
     const QByteArray folder = nativepath::toBytes(folder_);
     if (folder.isEmpty() || !makeFolder(folder))
         return false;
+    // Kept only in a folder no one else may write in.
+    const int at = openFolder(folder);
+    if (at < 0)
+        return false;
+    ::close(at);
     removeOld(folder);
     const QByteArray bytes = serialize(record);
     // Written whole under a name of its own, then renamed to its key: a
@@ -149,13 +177,17 @@ bool SaveRecords::write(const struct stat& file, const Record& record) const
 
 std::optional<Record> SaveRecords::read(const struct stat& file) const
 {
-    const QByteArray name = nativepath::toBytes(folder_) + '/' + nameOf(file);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int folder = openFolder(nativepath::toBytes(folder_));
+    if (folder < 0)
+        return std::nullopt;
+    const int fd = ::openat(folder, nameOf(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    ::close(folder);
     if (fd < 0)
         return std::nullopt;
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::uint64_t(st.st_size) > kHead + kMaxPieces * kPieceBytes)
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !usersOwn(st)
+        || std::uint64_t(st.st_size) > kHead + kMaxPieces * kPieceBytes)
         return std::nullopt;
     QByteArray bytes(qsizetype(st.st_size), '\0');
     if (!descriptorio::readAt(fd, bytes.data(), bytes.size(), 0))

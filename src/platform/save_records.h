@@ -9,7 +9,10 @@
 // its times: a copy of the folder (cp -a, a restore) gives its files other
 // inodes and finds no record, so that a copied leftover passes only on its
 // bytes matching the document's. A record that cannot be written or read is
-// no record: the leftover is then kept, never taken for nothing.
+// no record: the leftover is then kept, never taken for nothing. So is one
+// that anyone but the user could have written: records are kept and read
+// only in a folder of the user's own that no one else may write in, each
+// owned by the user and writable by no one else.
 #pragma once
 
 #include <QByteArray>
@@ -45,7 +48,8 @@ std::optional<Record> parse(QByteArrayView bytes);
 
 class SaveRecords {
 public:
-    // `folder` empty: QStandardPaths::CacheLocation + "/saves".
+    // `folder` empty: "saves" in the per-user cache folder (userCacheFolder(),
+    // found without HOME too).
     explicit SaveRecords(QString folder = {});
 
     // Keeps `record` for the file `file` describes (its st_dev and st_ino);

@@ -783,6 +783,12 @@ std::string nomCasMenu(const ::testing::TestParamInfo<CasMenu>& cas)
     return cas.param.nom;
 }
 
+// A failed case is shown by what it is, not by its bytes.
+void PrintTo(const CasMenu& cas, std::ostream* os)
+{
+    *os << cas.nom << " (" << cas.quoi << ")";
+}
+
 } // namespace
 
 // Each item of the popup menu, chosen with real presses in the real menu:

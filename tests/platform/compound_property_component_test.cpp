@@ -768,15 +768,24 @@ TEST(CompoundPropertyComponent, ReadsSetsWhoseSizesAreSlightlyOff)
     }
 }
 
-// A document summary set whose user-defined section is damaged still gives
-// its first section's values; the damaged section's own properties are all
-// it loses, a section that cannot be read at all is told as a set that
-// cannot be read was, and the set is never written: the file is saved only
-// with its other set changed.
+// A document summary set whose user-defined section is damaged (or whose
+// count of sections is past what the stream holds) still gives its first
+// section's values; the damaged section's own properties are all it loses, a
+// section that cannot be read at all is told as a set that cannot be read
+// was, and the set is never written: the file is saved only with its other
+// set changed.
 TEST(CompoundPropertyComponent, ASetGivesItsSoundSectionsWhenAnotherIsDamaged)
 {
     const QByteArray summary = propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Titre")}})}});
-    for (const DamagedUserSection& k : docSummaryWithDamagedUserSection()) {
+    QList<DamagedUserSection> cases = docSummaryWithDamagedUserSection();
+    {
+        const QByteArray first = section({{1, i2(1252)}, {15, lpstr("ACME")}, {5, i4(12)}, {6, i4(3)}});
+        QByteArray doc = propertySet({{fmtidDocSummary(), first}, {fmtidUser(), userSection1252()}});
+        put32(doc, 24, 0xFFFFFFFF);
+        cases.append({"the set counts 0xFFFFFFFF sections", doc, false,
+                      QStringLiteral("more sections counted than the stream holds")});
+    }
+    for (const DamagedUserSection& k : cases) {
         SCOPED_TRACE(k.what);
         const QString malformed = "the document summary property set is malformed (" + k.problem + ")";
         QTemporaryDir dir;
@@ -816,43 +825,6 @@ TEST(CompoundPropertyComponent, ASetGivesItsSoundSectionsWhenAnotherIsDamaged)
             ASSERT_TRUE(testsupport::writeFile(path, original));
         }
     }
-}
-
-// A document summary set whose section count is 0xFFFFFFFF gives the
-// values of the sections whose entries fit; the save refuses the set, and
-// the file is written only with its other set changed.
-TEST(CompoundPropertyComponent, ASetCountingMoreSectionsThanItHoldsIsReadNotWritten)
-{
-    const QByteArray summary = propertySet({{fmtidSummary(), section({{1, i2(1252)}, {2, lpstr("Titre")}})}});
-    const QByteArray first = section({{1, i2(1252)}, {15, lpstr("ACME")}, {5, i4(12)}, {6, i4(3)}});
-    QByteArray doc = propertySet({{fmtidDocSummary(), first}, {fmtidUser(), userSection1252()}});
-    put32(doc, 24, 0xFFFFFFFF);
-    const QString malformed =
-        QStringLiteral("the document summary property set is malformed (more sections counted than the stream holds)");
-    QTemporaryDir dir;
-    const QString path = builtFile(dir, summary, doc);
-    const QByteArray original = testsupport::readFile(path);
-    CompoundPropertyComponent c;
-    ASSERT_TRUE(c.OpenFile(path, PC::OpenReadWrite)) << c.lastError().toStdString();
-    EXPECT_EQ(c.ReadSummaryInfo(), PC::Sum_Info | PC::Doc_Info | PC::User_Info);
-    EXPECT_EQ(c.GetCompany(), QString("ACME"));
-    EXPECT_EQ(c.GetNumberOfLines(), 12);
-    EXPECT_EQ(c.GetNumberOfParagraphs(), 3);
-    expectUsers(c, {{"Client", UserValue::fromText("Initech")}});
-    EXPECT_FALSE(c.SetCompany("Globex"));
-    EXPECT_EQ(c.lastError(), malformed);
-    EXPECT_FALSE(c.UserAdd("Projet", UserValue::fromText("x")));
-    EXPECT_EQ(c.lastError(), malformed);
-    EXPECT_TRUE(c.SaveSummaryInfo()); // nothing to write
-    EXPECT_FALSE(c.lastSaveChangedFile());
-    EXPECT_EQ(testsupport::readFile(path), original);
-    ASSERT_TRUE(c.SetTitle("Autre titre"));
-    ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
-    EXPECT_TRUE(c.lastSaveChangedFile());
-    c.ReleaseFile();
-    const auto file = cfb::CompoundFile::parse(testsupport::readFile(path));
-    ASSERT_TRUE(file.has_value());
-    EXPECT_EQ(file->readStream(file->findInRoot(kDocSummaryStream)), doc);
 }
 
 // A document summary set counting one section where its stream still lists

@@ -98,7 +98,7 @@ struct PausingCalls final : CompoundPropertyComponent::SaveCalls {
 
 // Saves a new title into `path` in a process of its own, killed (SIGKILL) at
 // `moment`; true once it was killed there.
-bool saveKilledAt(const QString& path, Moment moment, qint64 at)
+bool saveKilledAt(const QString& path, Moment moment, qint64 at, const QString& title = QStringLiteral("Killed"))
 {
     int told[2];
     if (::pipe2(told, O_CLOEXEC) != 0)
@@ -120,7 +120,7 @@ bool saveKilledAt(const QString& path, Moment moment, qint64 at)
             }
         });
         if (c.OpenFile(path, PC::OpenReadWrite) && (c.ReadSummaryInfo() & PC::Sum_Info) != 0
-            && c.SetTitle(QStringLiteral("Killed")))
+            && c.SetTitle(title))
             c.SaveSummaryInfo();
         // Never got to the moment.
         ::_exit(3);
@@ -277,6 +277,28 @@ std::optional<QString> saveTitle(const QString& path)
     return refusal::englishText(c.lastSaveNote());
 }
 
+// Forgets, when it goes, the records the saves kept of the files of a
+// folder: a test that leaves a killed save's leftover unsettled leaves no
+// record of it either (a later file given the same inode would find it).
+class RecordsForgotten {
+public:
+    explicit RecordsForgotten(QByteArray folder) : folder_(std::move(folder)) {}
+    ~RecordsForgotten()
+    {
+        const saverecords::SaveRecords records;
+        for (const QByteArray& n : testsupport::namesIn(folder_)) {
+            struct stat st {};
+            if (::stat((folder_ + '/' + n).constData(), &st) == 0)
+                records.remove(st);
+        }
+    }
+    RecordsForgotten(const RecordsForgotten&) = delete;
+    RecordsForgotten& operator=(const RecordsForgotten&) = delete;
+
+private:
+    QByteArray folder_;
+};
+
 QString keptNote(const QByteArray& kept)
 {
     return QStringLiteral("a file that an interrupted save left beside it, which may hold another program's "
@@ -353,6 +375,9 @@ TEST(InterruptedSave, InACopiedFolderALeftoverGoesOnlyOnItsBytes)
         testsupport::ByteTree tree;
         const QByteArray document = "caf\xe9.xls";
         ASSERT_TRUE(testsupport::writeBytePath(tree.root() + "/here/" + document, fixture));
+        // The original folder's leftover stays unsettled, and its records
+        // with it until the case ends.
+        const RecordsForgotten forgotten(tree.root() + "/here");
         ASSERT_TRUE(saveKilledAt(tree.path("here/" + document), k.moment, 0));
         const std::optional<QByteArray> leftover = leftoverIn(tree.root() + "/here", document);
         ASSERT_TRUE(leftover.has_value());
@@ -379,5 +404,164 @@ TEST(InterruptedSave, InACopiedFolderALeftoverGoesOnlyOnItsBytes)
         }
         // The original folder's leftover is its own next save's to settle.
         EXPECT_EQ(testsupport::readBytePath(*leftover), leftBytes);
+        EXPECT_EQ(recordsLeft().size(), k.moment == Moment::Copied ? 0 : 2);
+    }
+}
+
+namespace {
+
+// The facts of a file named by these bytes.
+std::optional<struct stat> factsOf(const QByteArray& name)
+{
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return std::nullopt;
+    return st;
+}
+
+} // namespace
+
+// The record a killed save kept lets pass only what that save put in the
+// places it wrote, whole and with the digest it recorded: another program's
+// write inside a sector the save rewrote (or was about to rewrite) keeps the
+// leftover, visibly, however well it fits among the save's own bytes.
+TEST(InterruptedSave, ALeftoverWrittenToInsideASectorTheSaveRewroteIsKept)
+{
+    const QByteArray fixture = testsupport::readFile(testsupport::fixturePath(QStringLiteral("ole/calc-short.xls")));
+    const struct {
+        const char* what;
+        Moment moment;
+    } cases[] = {
+        {"the unfinished new version, inside a sector not written yet", Moment::Writing},
+        {"the whole new version, inside its new summary sector", Moment::AtTheExchange},
+        {"the displaced original, inside its old summary sector", Moment::Exchanged},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        testsupport::ByteTree tree;
+        const QByteArray document = "caf\xe9.xls";
+        const QByteArray name = tree.root() + '/' + document;
+        ASSERT_TRUE(testsupport::writeBytePath(name, fixture));
+        ASSERT_TRUE(saveKilledAt(tree.path(document), k.moment, 0));
+        const std::optional<QByteArray> leftover = leftoverIn(tree.root(), document);
+        ASSERT_TRUE(leftover.has_value());
+        // The last place the save wrote (or was to write) in that file, as its
+        // record says: past the header, in the sectors of the property set,
+        // the directory or the allocation table.
+        const std::optional<struct stat> st = factsOf(*leftover);
+        ASSERT_TRUE(st.has_value());
+        const std::optional<saverecords::Record> record = saverecords::SaveRecords().read(*st);
+        ASSERT_TRUE(record.has_value());
+        ASSERT_FALSE(record->pieces.empty());
+        const saverecords::Piece& piece = record->pieces.back();
+        ASSERT_GT(piece.offset, 0);
+        ASSERT_GE(piece.length, 16);
+        ASSERT_TRUE(writeInto(*leftover, "OTHER", piece.offset + piece.length / 2));
+        const std::optional<QByteArray> leftBytes = testsupport::readBytePath(*leftover);
+
+        const std::optional<QString> note = saveTitle(tree.path(document));
+        const QByteArray kept = "caf\xe9 (kept from an interrupted save).xls";
+        EXPECT_EQ(testsupport::namesIn(tree.root()), (QList<QByteArray>{kept, document}));
+        EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + kept), leftBytes);
+        EXPECT_EQ(note, keptNote(tree.root() + '/' + kept));
+        EXPECT_EQ(recordsLeft(), QList<QByteArray>{});
+    }
+}
+
+// A save that makes the document longer writes past its end: what a killed
+// one left there may run past the document's end within what that save
+// recorded, but outside the pieces the save wrote it holds zeros (a hole of
+// the unfinished new version) or it is kept, visibly: another program's
+// bytes after the document's end are never taken for nothing.
+TEST(InterruptedSave, ALeftoverHoldingBytesPastTheDocumentsEndIsKept)
+{
+    const QByteArray fixture = testsupport::readFile(testsupport::fixturePath(QStringLiteral("ole/calc-short.xls")));
+    testsupport::ByteTree tree;
+    const QByteArray document = "caf\xe9.xls";
+    const QByteArray name = tree.root() + '/' + document;
+    ASSERT_TRUE(testsupport::writeBytePath(name, fixture));
+    // A title long enough for the summary set to leave the small sectors:
+    // the new version is longer than the document.
+    ASSERT_TRUE(saveKilledAt(tree.path(document), Moment::Writing, 0, QString(6000, QLatin1Char('L'))));
+    const std::optional<QByteArray> leftover = leftoverIn(tree.root(), document);
+    ASSERT_TRUE(leftover.has_value());
+    const std::optional<struct stat> st = factsOf(*leftover);
+    ASSERT_TRUE(st.has_value());
+    ASSERT_EQ(st->st_size, fixture.size()) << "the save was killed after writing past the document's end";
+    const std::optional<saverecords::Record> record = saverecords::SaveRecords().read(*st);
+    ASSERT_TRUE(record.has_value());
+    ASSERT_GE(record->limit, fixture.size() + 5) << "the save did not make the document longer";
+    ASSERT_TRUE(writeInto(*leftover, "OTHER"));
+    const std::optional<QByteArray> leftBytes = testsupport::readBytePath(*leftover);
+
+    const std::optional<QString> note = saveTitle(tree.path(document));
+    const QByteArray kept = "caf\xe9 (kept from an interrupted save).xls";
+    EXPECT_EQ(testsupport::namesIn(tree.root()), (QList<QByteArray>{kept, document}));
+    EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + kept), leftBytes);
+    EXPECT_EQ(note, keptNote(tree.root() + '/' + kept));
+    EXPECT_EQ(recordsLeft(), QList<QByteArray>{});
+}
+
+// A save that has nothing to write (the values set are those the document
+// holds) settles what a killed save left all the same: what holds nothing
+// the document lacks goes, what another program wrote to is kept, visibly,
+// and said; the document itself stays as it was, byte for byte. So also
+// after a save of the same run found the folder without any leftover.
+TEST(InterruptedSave, ASaveThatChangesNothingSettlesWhatAKilledSaveLeft)
+{
+    const QByteArray fixture = testsupport::readFile(testsupport::fixturePath(QStringLiteral("ole/calc-short.xls")));
+    const struct {
+        const char* what;
+        Moment moment;
+        bool written; // another program wrote into the leftover
+    } cases[] = {
+        {"the whole new version", Moment::BeforeLastLook, false},
+        {"the displaced original", Moment::Exchanged, false},
+        {"the whole new version, written into", Moment::AtTheExchange, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        testsupport::ByteTree tree;
+        const QByteArray document = "caf\xe9.xls";
+        const QByteArray name = tree.root() + '/' + document;
+        ASSERT_TRUE(testsupport::writeBytePath(name, fixture));
+        // A first save with nothing to write finds the folder without any
+        // leftover.
+        CompoundPropertyComponent c;
+        ASSERT_TRUE(c.OpenFile(tree.path(document), PC::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        c.ReleaseFile();
+
+        ASSERT_TRUE(saveKilledAt(tree.path(document), k.moment, 0));
+        const std::optional<QByteArray> leftover = leftoverIn(tree.root(), document);
+        ASSERT_TRUE(leftover.has_value());
+        if (k.written) {
+            ASSERT_TRUE(writeInto(*leftover, "OTHER", 700));
+        }
+        const std::optional<QByteArray> leftBytes = testsupport::readBytePath(*leftover);
+        const std::optional<QByteArray> before = testsupport::readBytePath(name);
+
+        ASSERT_TRUE(c.OpenFile(tree.path(document), PC::OpenReadWrite)) << c.lastError().toStdString();
+        ASSERT_NE(c.ReadSummaryInfo() & PC::Sum_Info, 0u);
+        const std::optional<QString> title = c.GetTitle();
+        ASSERT_TRUE(title.has_value());
+        ASSERT_TRUE(c.SetTitle(*title));
+        ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+        EXPECT_FALSE(c.lastSaveChangedFile());
+        const QString note = refusal::englishText(c.lastSaveNote());
+        c.ReleaseFile();
+
+        EXPECT_EQ(testsupport::readBytePath(name), before);
+        const QByteArray kept = "caf\xe9 (kept from an interrupted save).xls";
+        if (k.written) {
+            EXPECT_EQ(testsupport::namesIn(tree.root()), (QList<QByteArray>{kept, document}));
+            EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + kept), leftBytes);
+            EXPECT_EQ(note, keptNote(tree.root() + '/' + kept));
+        } else {
+            EXPECT_EQ(testsupport::namesIn(tree.root()), QList<QByteArray>{document});
+            EXPECT_TRUE(note.isEmpty()) << note.toStdString();
+        }
+        EXPECT_EQ(recordsLeft(), QList<QByteArray>{});
     }
 }

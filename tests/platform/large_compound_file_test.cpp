@@ -234,3 +234,45 @@ TEST(LargeCompoundFiles, ALargeSavesNewFileReachesTheDiskAsItIsWritten)
         EXPECT_LE(mostNotOnDisk, 20 * sparsefiles::kMiB);
     }
 }
+
+// The progress of a save weighs each step by what it costs: the walks of the
+// other streams' chains read only the allocation table, so that on a document
+// of one long stream the copy fills the bar, and the rest of the save (the
+// new streams written, checked and put in place) is a sliver of it, not a
+// jump from a third to the end.
+TEST(LargeCompoundFiles, TheProgressOfASaveWeighsEachStepByWhatItCosts)
+{
+    struct Watching final : CompoundPropertyComponent::SaveCalls {
+        ReadLease::Outcome lease = ReadLease::Outcome::Unavailable;
+        std::optional<std::pair<std::int64_t, std::int64_t>> atFirstWrite;
+        std::pair<std::int64_t, std::int64_t> last{0, 0};
+        ReadLease::Outcome takeLease(ReadLease& l, int fd) override { return lease = l.take(fd); }
+        bool writeAt(int fd, std::int64_t offset, const QByteArray& bytes) override
+        {
+            if (!atFirstWrite)
+                atFirstWrite = last;
+            return SaveCalls::writeAt(fd, offset, bytes);
+        }
+    } calls;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const sparsefiles::Compound file =
+        sparsefiles::compound(sparsefiles::kJustOverOneGiB, olebuilder::kSummaryStream, summary(), true);
+    const QString path = dir.filePath(QStringLiteral("long.doc"));
+    if (!sparsefiles::write(path, file.head, file.size, file.tail))
+        GTEST_SKIP() << "this file system keeps no sparse files";
+    CompoundPropertyComponent c;
+    c.setSaveCalls(&calls);
+    c.setSaveProgress([&](std::int64_t done, std::int64_t total) { calls.last = {done, total}; });
+    ASSERT_TRUE(c.OpenFile(path, PropertyComponent::OpenReadWrite)) << c.lastError().toStdString();
+    ASSERT_NE(c.ReadSummaryInfo() & PropertyComponent::Sum_Info, 0u);
+    ASSERT_TRUE(c.SetTitle(QStringLiteral("One long stream")));
+    ASSERT_TRUE(c.SaveSummaryInfo()) << c.lastError().toStdString();
+    c.ReleaseFile();
+    if (calls.lease != ReadLease::Outcome::Held)
+        GTEST_SKIP() << "no lease here: the original is read twice more, a third of the work each";
+    ASSERT_TRUE(calls.atFirstWrite.has_value());
+    const auto [done, total] = *calls.atFirstWrite;
+    ASSERT_GT(total, 0);
+    EXPECT_GE(double(done) / double(total), 0.95) << done << " of " << total << " once the copy was made";
+}

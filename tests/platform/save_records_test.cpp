@@ -6,11 +6,13 @@
 #include "platform/native_path.h"
 #include "test_support.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,4 +178,88 @@ TEST(SaveRecords, TheFixturesReadAsTheyWereMade)
         EXPECT_EQ(read->pieces, c.record->pieces);
         EXPECT_EQ(saverecords::serialize(*read), bytes);
     }
+}
+
+// A record anyone but the user could have written (a file of another owner,
+// one others may write, or any file in a folder others may write in, or
+// behind a link) is no record, and no record is kept in such a folder: a
+// record decides which leftovers go without a word.
+TEST(SaveRecords, ARecordOthersCouldHaveWrittenIsNone)
+{
+    testsupport::ByteTree tree;
+    ASSERT_TRUE(testsupport::writeBytePath(tree.root() + "/left", "left"));
+    const struct stat left = factsOf(tree.root() + "/left");
+    const Record record{4096, {{0, 512, 1}}};
+    const struct {
+        const char* what;
+        mode_t file;   // the record's mode
+        mode_t folder; // the folder's
+        bool otherOwner;
+    } cases[] = {
+        {"the user's own", 0600, 0700, false},
+        {"readable by all", 0644, 0755, false},
+        {"writable by its group", 0620, 0700, false},
+        {"writable by all", 0602, 0700, false},
+        {"in a folder its group may write in", 0600, 0770, false},
+        {"in a folder all may write in", 0600, 0777, false},
+        {"of another owner", 0600, 0700, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool sound = (c.file & 022) == 0 && (c.folder & 022) == 0 && !c.otherOwner;
+        if (c.otherOwner && ::geteuid() != 0)
+            continue; // only the superuser can give a file away
+        const QByteArray folder = tree.root() + "/saves-" + QByteArray::number(c.file, 8) + '-'
+                                  + QByteArray::number(c.folder, 8) + (c.otherOwner ? "-other" : "");
+        const SaveRecords records(nativepath::fromBytes(folder));
+        ASSERT_TRUE(records.write(left, record));
+        const QByteArray name = folder + '/' + keyOf(left);
+        ASSERT_EQ(::chmod(name.constData(), c.file), 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(name.constData(), 4242, 4242), 0);
+        }
+        ASSERT_EQ(::chmod(folder.constData(), c.folder), 0);
+        EXPECT_EQ(records.read(left).has_value(), sound);
+        // None is kept where others may write.
+        EXPECT_EQ(records.write(left, record), (c.folder & 022) == 0);
+        ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    }
+
+    // Nor is one read through a link to a folder of the user's own.
+    const SaveRecords real(tree.path("real"));
+    ASSERT_TRUE(real.write(left, record));
+    ASSERT_EQ(::symlink("real", (tree.root() + "/linked").constData()), 0);
+    const SaveRecords linked(tree.path("linked"));
+    EXPECT_FALSE(linked.read(left).has_value());
+    EXPECT_TRUE(real.read(left).has_value());
+}
+
+// Without HOME (a job started by cron, env -i), the records go under the home
+// folder the password database names, never under the root.
+TEST(SaveRecords, WithoutHomeTheyAreKeptInTheHomeFolderThePasswordDatabaseNames)
+{
+    struct Variable {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    QList<Variable> before;
+    for (const char* name : {"HOME", "XDG_CACHE_HOME"})
+        before.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+    qunsetenv("HOME");
+    qunsetenv("XDG_CACHE_HOME");
+    const QString withoutHome = SaveRecords().folder();
+    for (const Variable& v : before) {
+        if (v.set)
+            qputenv(v.name, v.value);
+        else
+            qunsetenv(v.name);
+    }
+    const struct passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(withoutHome.startsWith(QFile::decodeName(entry->pw_dir) + QStringLiteral("/.cache/")))
+        << withoutHome.toStdString();
+    EXPECT_TRUE(withoutHome.endsWith(QStringLiteral("/saves"))) << withoutHome.toStdString();
+    // With XDG_CACHE_HOME, under it, as the tests' own environment sets it.
+    EXPECT_TRUE(SaveRecords().folder().startsWith(QFile::decodeName(qgetenv("XDG_CACHE_HOME")) + u'/'));
 }

@@ -37,6 +37,12 @@ const char* readerName(Reader r)
     return "";
 }
 
+// A failed case names its reader, not the bytes of its value.
+void PrintTo(Reader r, std::ostream* os)
+{
+    *os << readerName(r);
+}
+
 QString joined(const std::array<QString, 4>& texts)
 {
     return QStringList(texts.begin(), texts.end()).join(u'|');

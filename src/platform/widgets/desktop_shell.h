@@ -24,6 +24,8 @@ public:
     Opening openDocument(const QString& pathOrAddress) override;
     Opening openInTextEditor(const QString& path) override;
     void showProperties(const QString& path) override;
+    QList<Opening> openEachDocument(const QStringList& pathsOrAddresses) override;
+    QList<Opening> openEachInTextEditor(const QStringList& paths) override;
 };
 
 namespace desktopshell {

@@ -156,6 +156,8 @@ struct NomsNonUtf8 : ActionsFichiers {
         courts << octets;
         ajouter(montre, montre);
     }
+    // A name that is not UTF-8 is beyond the temporary folder's own clean-up.
+    ~NomsNonUtf8() override { testsupport::removeBytePath(octetsDe(octets)); }
     // The content of a file named by its bytes; empty when it is missing.
     static QByteArray lire(const QByteArray& chemin) { return testsupport::readBytePath(chemin).value_or(QByteArray()); }
     QByteArray octetsDe(const QString& nom) const { return nativepath::toBytes(chemin(nom)); }

@@ -84,7 +84,8 @@ QString TexteDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Ope
     return texteNonOuvert(cheminOuAdresse, pourquoi, false);
 }
 
-void SignalerDocumentsNonOuverts(const QStringList& documents, DesktopShell::Opening pourquoi)
+void SignalerDocumentsNonOuverts(const QStringList& documents, const QStringList& ditsAvant,
+                                 DesktopShell::Opening pourquoi)
 {
     if (documents.isEmpty())
         return;
@@ -93,8 +94,7 @@ void SignalerDocumentsNonOuverts(const QStringList& documents, DesktopShell::Ope
     // takes neither the keyboard nor their next click. The documents of one
     // command that fail for one cause are one notice, which grows as the
     // desktop finds out about each.
-    const QString avant = documents.size() > 1 ? texteNonOuverts(documents.first(documents.size() - 1), pourquoi, false)
-                                               : QString();
+    const QString avant = ditsAvant.isEmpty() ? QString() : texteNonOuverts(ditsAvant, pourquoi, false);
     interaction().notice(TitreMessages(), texteNonOuverts(documents, pourquoi, false), Interaction::Icon::Warning,
                          avant);
 }

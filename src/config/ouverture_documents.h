@@ -31,9 +31,10 @@ void OuvrirDocumentsDansEditeur(const QStringList& chemins);
 // browser, the text editor) could not be started. Found out after the click
 // that asked, it is told where it takes no input (Interaction::notice); the
 // documents of one command that fail for one cause share one message, which
-// takes the place of the one told for all of them but the last
-// (OpeningFailureReport, platform/shell.h).
-void SignalerDocumentsNonOuverts(const QStringList& documents, DesktopShell::Opening pourquoi);
+// takes the place of the one told for `ditsAvant`, those of them found out
+// before (OpeningFailureReport, platform/shell.h).
+void SignalerDocumentsNonOuverts(const QStringList& documents, const QStringList& ditsAvant,
+                                 DesktopShell::Opening pourquoi);
 // That message's text.
 QString TexteDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi);
 // Shows the properties of a file (through desktopShell()); returns at once.

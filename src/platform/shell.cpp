@@ -36,10 +36,10 @@ OpeningFailureReport setOpeningFailureReport(OpeningFailureReport report)
     return previous;
 }
 
-void reportOpeningFailure(const QStringList& documents, DesktopShell::Opening why)
+void reportOpeningFailure(const QStringList& documents, const QStringList& toldBefore, DesktopShell::Opening why)
 {
     if (failureReport && why != DesktopShell::Opening::Started && !documents.isEmpty())
-        failureReport(documents, why);
+        failureReport(documents, toldBefore, why);
 }
 
 QList<DesktopShell::Opening> DesktopShell::openEachDocument(const QStringList& pathsOrAddresses)

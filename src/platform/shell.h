@@ -58,15 +58,16 @@ using ScopedDesktopShell = ScopedInstall<DesktopShell, setDesktopShell>;
 // What the program does when documents it asked the desktop to open did not
 // open after all (told once each launcher has ended, on the thread of the
 // event loop). `documents` are those of one request that did not open for
-// `why` so far, the one found out last at the end: a report naming several
-// stands for the report made before it for the same request and cause (all
-// of them but the last), which it replaces. The program installs it at
+// `why` so far, in the request's order; `toldBefore` those of them the report
+// made before for the same request and cause named (empty for the first),
+// which this one stands for and replaces. The program installs it at
 // start-up, for every document alike.
-using OpeningFailureReport = std::function<void(const QStringList& documents, DesktopShell::Opening why)>;
+using OpeningFailureReport = std::function<void(const QStringList& documents, const QStringList& toldBefore,
+                                                DesktopShell::Opening why)>;
 // Installs the report (an empty one tells nothing); returns the previous one.
 OpeningFailureReport setOpeningFailureReport(OpeningFailureReport report);
 // Tells the installed report that documents did not open.
-void reportOpeningFailure(const QStringList& documents, DesktopShell::Opening why);
+void reportOpeningFailure(const QStringList& documents, const QStringList& toldBefore, DesktopShell::Opening why);
 
 // Whether a text is a web address the shell may open: http or https with a host.
 bool isWebAddress(const QString& text);

@@ -813,11 +813,12 @@ class RapportsComptes {
 public:
     RapportsComptes()
     {
-        precedent_ = setOpeningFailureReport([this](const QStringList& documents, DesktopShell::Opening pourquoi) {
-            ++nombre;
-            if (precedent_)
-                precedent_(documents, pourquoi);
-        });
+        precedent_ = setOpeningFailureReport(
+            [this](const QStringList& documents, const QStringList& ditsAvant, DesktopShell::Opening pourquoi) {
+                ++nombre;
+                if (precedent_)
+                    precedent_(documents, ditsAvant, pourquoi);
+            });
     }
     ~RapportsComptes() { setOpeningFailureReport(std::move(precedent_)); }
     int nombre = 0;
@@ -863,12 +864,9 @@ TEST_F(OuvertureDocuments, FailuresFoundOutLaterForOneCauseAreOneNotice)
 
     const QList<NoticeBar*> avis = avisMontres(*f);
     ASSERT_EQ(avis.size(), 1);
-    QStringList lignes = avis.first()->text().split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lignes.size(), 4) << avis.first()->text().toStdString();
-    EXPECT_EQ(lignes.takeFirst(), TexteMain(125));
-    lignes.sort();
-    montres.sort();
-    EXPECT_EQ(lignes, montres);
+    // The files in the order of the grid, whatever order the desktop found
+    // out about them in.
+    EXPECT_EQ(avis.first()->text(), TexteMain(125) + QStringLiteral("\r\n") + montres.join(QStringLiteral("\r\n")));
     // The notice stands whole above the window's bottom edge, the grid above it.
     EXPECT_LE(avis.first()->geometry().bottom(), f->height());
     EXPECT_GE(avis.first()->height(), avis.first()->sizeHint().height());

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
+#include <QMap>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
@@ -26,6 +27,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <fcntl.h>
@@ -357,19 +359,22 @@ QWidget* shownMainWindow()
 // The documents of one request that the desktop's opener found it could not
 // open, by cause, as its launchers end one after the other.
 struct LaterFailures {
-    QList<QPair<DesktopShell::Opening, QStringList>> byCause;
+    // Each document of the request gets its place in it as it is launched.
+    int launched = 0;
+    QList<QPair<DesktopShell::Opening, QMap<int, QString>>> byCause;
 
-    // The request's documents that failed for `why` so far, `document` last.
-    QStringList add(DesktopShell::Opening why, const QString& document)
+    // Adds the document at `place` to those that failed for `why`; gives
+    // those in the request's order, and those told before it.
+    std::pair<QStringList, QStringList> add(DesktopShell::Opening why, int place, const QString& document)
     {
-        for (auto& [cause, documents] : byCause) {
-            if (cause == why) {
-                documents << document;
-                return documents;
-            }
+        auto cause = std::find_if(byCause.begin(), byCause.end(), [why](const auto& c) { return c.first == why; });
+        if (cause == byCause.end()) {
+            byCause.append({why, {}});
+            cause = byCause.end() - 1;
         }
-        byCause.append({why, {document}});
-        return byCause.last().second;
+        const QStringList before = cause->second.values();
+        cause->second.insert(place, document);
+        return {cause->second.values(), before};
     }
 };
 
@@ -392,15 +397,16 @@ DesktopShell::Opening launchXdgOpen(const QString& argument, const QString& told
     launcher->setStandardOutputFile(QProcess::nullDevice());
     launcher->setStandardErrorFile(QProcess::nullDevice());
     const QPointer<QWidget> asker = QApplication::activeWindow();
-    const auto report = [launcher, told, request, forTextEditor, asker](DesktopShell::Opening opening) {
+    const int place = request->launched++;
+    const auto report = [launcher, told, request, place, forTextEditor, asker](DesktopShell::Opening opening) {
         launcher->deleteLater();
         if (opening == DesktopShell::Opening::Started)
             return;
         if (forTextEditor && opening != DesktopShell::Opening::NotFound)
             opening = DesktopShell::Opening::NoTextEditor;
-        const QStringList documents = request->add(opening, told);
+        const auto [documents, before] = request->add(opening, place, told);
         const ScopedBoxOwner over(asker && asker->isVisible() ? asker.data() : shownMainWindow());
-        reportOpeningFailure(documents, opening);
+        reportOpeningFailure(documents, before, opening);
     };
     QObject::connect(launcher, &QProcess::finished, launcher, [report](int exitCode, QProcess::ExitStatus status) {
         report(status == QProcess::NormalExit ? desktopshell::openingOfExit(exitCode)

@@ -20,6 +20,9 @@ public:
     }
     ~CorbeilleTemporaire()
     {
+        // By its bytes: a trashed name that is not UTF-8 is beyond the
+        // temporary folder's own clean-up.
+        removeBytePath(dossier());
         if (avait_)
             qputenv("XDG_DATA_HOME", ancien_);
         else

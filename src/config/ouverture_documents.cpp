@@ -51,13 +51,18 @@ QString texteNonOuverts(const QStringList& chemins, DesktopShell::Opening pourqu
     return TexteMain(numero) + QStringLiteral("\r\n") + montres.join(QStringLiteral("\r\n"));
 }
 
-// Opens each file through `ouvrir`, then tells the failures, one box per cause.
+// Opens the files as one request through `ouvrir`, then tells the failures,
+// one box per cause.
 void ouvrirChacun(const QStringList& chemins, bool editeur,
-                  DesktopShell::Opening (DesktopShell::*ouvrir)(const QString&))
+                  QList<DesktopShell::Opening> (DesktopShell::*ouvrir)(const QStringList&))
 {
+    if (chemins.isEmpty())
+        return;
+    const QList<DesktopShell::Opening> ouvertures = (desktopShell().*ouvrir)(chemins);
     QList<std::pair<DesktopShell::Opening, QStringList>> echecs;
-    for (const QString& chemin : chemins) {
-        const DesktopShell::Opening ouverture = (desktopShell().*ouvrir)(chemin);
+    for (qsizetype i = 0; i < chemins.size(); ++i) {
+        const QString& chemin = chemins[i];
+        const DesktopShell::Opening ouverture = ouvertures.value(i, DesktopShell::Opening::Failed);
         if (ouverture == DesktopShell::Opening::Started)
             continue;
         auto cause = std::find_if(echecs.begin(), echecs.end(),
@@ -79,13 +84,19 @@ QString TexteDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Ope
     return texteNonOuvert(cheminOuAdresse, pourquoi, false);
 }
 
-void SignalerDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi)
+void SignalerDocumentsNonOuverts(const QStringList& documents, const QStringList& ditsAvant,
+                                 DesktopShell::Opening pourquoi)
 {
+    if (documents.isEmpty())
+        return;
     // Told long after the click that asked (the desktop's opener tries its
     // fallbacks first), while the person does something else: a notice that
-    // takes neither the keyboard nor their next click.
-    interaction().notice(TitreMessages(), texteNonOuvert(cheminOuAdresse, pourquoi, false),
-                         Interaction::Icon::Warning);
+    // takes neither the keyboard nor their next click. The documents of one
+    // command that fail for one cause are one notice, which grows as the
+    // desktop finds out about each.
+    const QString avant = ditsAvant.isEmpty() ? QString() : texteNonOuverts(ditsAvant, pourquoi, false);
+    interaction().notice(TitreMessages(), texteNonOuverts(documents, pourquoi, false), Interaction::Icon::Warning,
+                         avant);
 }
 
 bool OuvrirDocument(const QString& cheminOuAdresse)
@@ -110,12 +121,12 @@ bool OuvrirDansEditeurTexte(const QString& chemin)
 
 void OuvrirDocuments(const QStringList& chemins)
 {
-    ouvrirChacun(chemins, false, &DesktopShell::openDocument);
+    ouvrirChacun(chemins, false, &DesktopShell::openEachDocument);
 }
 
 void OuvrirDocumentsDansEditeur(const QStringList& chemins)
 {
-    ouvrirChacun(chemins, true, &DesktopShell::openInTextEditor);
+    ouvrirChacun(chemins, true, &DesktopShell::openEachInTextEditor);
 }
 
 void AfficherProprietesFichier(const QString& chemin)

@@ -11,7 +11,7 @@
 // browser (through desktopShell()); false when nothing was started. Every
 // document the program opens goes this way. A file that is gone, or that no
 // application could open, gets one message naming it; what the desktop finds
-// out later is told the same way once SignalerDocumentNonOuvert is installed
+// out later is told the same way once SignalerDocumentsNonOuverts is installed
 // as the opening failure report (platform/shell.h), which the program does at
 // start-up.
 bool OuvrirDocument(const QString& cheminOuAdresse);
@@ -26,11 +26,15 @@ bool OuvrirDansEditeurTexte(const QString& chemin);
 void OuvrirDocuments(const QStringList& chemins);
 void OuvrirDocumentsDansEditeur(const QStringList& chemins);
 
-// The message that a file or address did not open after all, and why: it
-// cannot be found, no application takes it, or its application (the browser,
-// the text editor) could not be started. Found out after the click that
-// asked, it is told where it takes no input (Interaction::notice).
-void SignalerDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi);
+// The message that files or an address did not open after all, and why:
+// they cannot be found, no application takes them, or their application (the
+// browser, the text editor) could not be started. Found out after the click
+// that asked, it is told where it takes no input (Interaction::notice); the
+// documents of one command that fail for one cause share one message, which
+// takes the place of the one told for `ditsAvant`, those of them found out
+// before (OpeningFailureReport, platform/shell.h).
+void SignalerDocumentsNonOuverts(const QStringList& documents, const QStringList& ditsAvant,
+                                 DesktopShell::Opening pourquoi);
 // That message's text.
 QString TexteDocumentNonOuvert(const QString& cheminOuAdresse, DesktopShell::Opening pourquoi);
 // Shows the properties of a file (through desktopShell()); returns at once.

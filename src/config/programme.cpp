@@ -28,8 +28,3 @@ QString TitreMessages()
 {
     return TitreProgramme() + QStringLiteral(" - ") + VersionProgramme();
 }
-
-QString AdresseSite()
-{
-    return QStringLiteral("https://example.org/vardolin");
-}

@@ -13,5 +13,3 @@ QString versionProgramme(QStringView version);
 // Title of every message box: TitreProgramme, " - ", VersionProgramme.
 QString TitreMessages();
 
-// The program's web page (the About box's link and the sample footer's).
-QString AdresseSite();

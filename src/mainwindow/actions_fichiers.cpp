@@ -147,10 +147,15 @@ void mnuRenommer_Click(const ContexteActions& c, int ligne)
     const QString dossier = c.dossier();
     const QString cible = joinPath(dossier, nouveau);
     QString erreur;
-    if (fileops::renameNoReplace(joinPath(dossier, actuel), cible, &erreur))
-        return;
-    // The system's reason, worded for the user where it is the usual one.
-    if (nativepath::exists(cible))
-        erreur = TexteMain(118) + u' ' + nativepath::shown(nouveau);
-    interaction().inform(TitreMessages(), TexteMain(89) + QLatin1Char('\n') + affiche + QLatin1Char('\n') + erreur);
+    if (!fileops::renameNoReplace(joinPath(dossier, actuel), cible, &erreur)) {
+        // The system's reason, worded for the user where it is the usual one.
+        if (nativepath::exists(cible))
+            erreur = TexteMain(118) + u' ' + nativepath::shown(nouveau);
+        interaction().inform(TitreMessages(),
+                             TexteMain(89) + QLatin1Char('\n') + affiche + QLatin1Char('\n') + erreur);
+    }
+    // The grid shows the folder as it now is, the file under its new name (or
+    // gone, when it was no longer there to rename), as after a delete.
+    if (c.actualiser)
+        c.actualiser();
 }

@@ -32,6 +32,7 @@ void mnuOuvrirNotepad_Click(const ContexteActions& c);
 void mnuProprietes_Click(const ContexteActions& c);
 void mnuSupprimer_Click(const ContexteActions& c);
 // Rename takes one file: that of the grid's current row (the Tools menu).
+// Once it is renamed (or the rename failed), the folder is listed again.
 void mnuRenommer_Click(const ContexteActions& c);
 // The file of row `ligne`, the one a popup menu names; nothing when `ligne`
 // is no data row.

@@ -4,6 +4,8 @@
 #include "config/textes_interface.h"
 #include "windowcontext/legende_fenetre.h"
 #include "config/ouverture_documents.h"
+#include "mainwindow/menus_principal.h"
+#include "platform/native_path.h"
 #include "platform/shell.h"
 
 #include <QMouseEvent>
@@ -42,7 +44,10 @@ frmAbout::frmAbout(QWidget* parent)
 
 QString frmAbout::adresseSite()
 {
-    return AdresseSite();
+    // The program's own guide, where the help command finds it; none when it
+    // is nowhere.
+    const QString chemin = cheminAide();
+    return !chemin.isEmpty() && nativepath::isRegularFile(chemin) ? chemin : QString();
 }
 
 void frmAbout::Form_Load()
@@ -52,7 +57,9 @@ void frmAbout::Form_Load()
     cmdOK->setText(TexteConfiguration(3));
     lblCredit->setText(TitreProgramme() + u' ' + VersionProgramme() + QStringLiteral(" - Files Orlenwick\n")
                        + texteAffiche(TexteMain(77)) + u'\n' + texteAffiche(TexteMain(78)));
-    lblLink->setText(adresseSite());
+    const QString guide = adresseSite();
+    lblLink->setText(nativepath::shown(guide));
+    lblLink->setVisible(!guide.isEmpty());
 }
 
 void frmAbout::cmdOK_Click()
@@ -62,7 +69,9 @@ void frmAbout::cmdOK_Click()
 
 void frmAbout::lblLink_Click()
 {
-    OuvrirDocument(adresseSite());
+    const QString guide = adresseSite();
+    if (!guide.isEmpty())
+        OuvrirDocument(guide);
 }
 
 bool frmAbout::eventFilter(QObject* objet, QEvent* evenement)

@@ -1,4 +1,5 @@
-// The About box: the program's name and version, what it does, and a link to its web page.
+// The About box: the program's name and version, what it does, and a link to
+// its user's guide (none when the guide is nowhere to be found).
 #pragma once
 
 #include <QDialog>
@@ -15,7 +16,8 @@ public:
     QLabel* lblLink = nullptr;
     QLabel* lblCredit = nullptr;
 
-    // The product's web page.
+    // The user's guide the link opens, as the help command finds it; empty
+    // when no folder holds it.
     static QString adresseSite();
 
     void Form_Load();

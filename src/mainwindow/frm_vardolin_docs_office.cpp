@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +82,7 @@ frmVardolinDocsOffice::frmVardolinDocsOffice(QWidget* parent, Sources sources)
     };
     // Whatever document the program asks the desktop to open (a file, a report,
     // the help page, an XSL view), a failure the desktop finds out later is told.
-    setOpeningFailureReport(SignalerDocumentNonOuvert);
+    setOpeningFailureReport(SignalerDocumentsNonOuverts);
     connect(chkColonnesVides, &QCheckBox::toggled, this,
             [this](bool coche) { chkColonnesVides_Click(*gridFiles, etatColonnes, coche); });
     connect(cmdHTML, &QPushButton::clicked, this, [this] { cmdHTML_Click(*this); });
@@ -472,9 +473,21 @@ void frmVardolinDocsOffice::Form_Resize()
     largeurEn(Chemins, largeur - twips(Chemins->x()));
     largeurEn(gridFiles, largeur - twips(gridFiles->x()));
     placerMAJAutomatique();
+    // The current row in view stays in view when the grid gets lower (a
+    // notice came along the window's bottom edge): it is the file the notice
+    // most likely names.
+    const QModelIndex courante = gridFiles->currentIndex();
+    const QRect avant = courante.isValid() ? gridFiles->visualRect(courante) : QRect();
+    const bool enVue = avant.isValid() && avant.top() >= 0 && avant.bottom() < gridFiles->viewport()->height();
     const int hautGrille = basLibreTwips() - twips(gridFiles->y());
     if (hautGrille > 0)
         gridFiles->resize(gridFiles->width(), pixels(hautGrille));
+    if (enVue && gridFiles->visualRect(courante).bottom() >= gridFiles->viewport()->height()) {
+        // Up only: the columns stay where the user put them.
+        const int x = gridFiles->horizontalScrollBar()->value();
+        gridFiles->scrollTo(courante, QAbstractItemView::EnsureVisible);
+        gridFiles->horizontalScrollBar()->setValue(x);
+    }
     lblDossier->resize(Chemins->width(), lblDossier->height());
     RedimensionnerColonnes(*gridFiles, accesConfiguration(), etatColonnes);
     gridFiles->viewport()->update();

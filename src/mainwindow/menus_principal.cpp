@@ -148,11 +148,8 @@ void mnuLigne_Click(ControlesFenetre& f, int index)
     OptionsConfiguration& options = f.configuration.options;
     options.LignesTexte = qint16(index);
     FlexGrid& grille = *f.gridFiles;
-    if (grille.Rows() > 1) {
-        const int hauteur = grille.RowHeight(0) * index;
-        for (int r = 1; r < grille.Rows(); ++r)
-            grille.setRowHeight(r, hauteur);
-    }
+    // The height every listing gives its rows too.
+    grille.setRowsHeight(grille.RowHeight(0) * index);
     grille.setWordWrap(index != 1);
     for (int i = 1; i <= 5; ++i)
         f.mnuLigne[std::size_t(i)]->setChecked(i == index);

@@ -46,9 +46,12 @@ public:
     // A message told without taking input: it neither waits for an answer nor
     // takes the keyboard or the next click from the window the person works
     // in (something found out long after it was asked for). Where nothing
-    // else can hold it, a message box.
-    virtual void notice(const QString& title, const QString& text, Icon icon)
+    // else can hold it, a message box. A notice of the same text still shown
+    // is not shown twice; one whose text is `replacing` (a notice this one
+    // goes further than) takes this text in its place.
+    virtual void notice(const QString& title, const QString& text, Icon icon, const QString& replacing = {})
     {
+        static_cast<void>(replacing);
         messageBox(title, text, icon, Buttons::Ok);
     }
     // An input box: the answer, or no value when cancelled.

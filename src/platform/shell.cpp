@@ -36,10 +36,26 @@ OpeningFailureReport setOpeningFailureReport(OpeningFailureReport report)
     return previous;
 }
 
-void reportOpeningFailure(const QString& pathOrAddress, DesktopShell::Opening why)
+void reportOpeningFailure(const QStringList& documents, const QStringList& toldBefore, DesktopShell::Opening why)
 {
-    if (failureReport && why != DesktopShell::Opening::Started)
-        failureReport(pathOrAddress, why);
+    if (failureReport && why != DesktopShell::Opening::Started && !documents.isEmpty())
+        failureReport(documents, toldBefore, why);
+}
+
+QList<DesktopShell::Opening> DesktopShell::openEachDocument(const QStringList& pathsOrAddresses)
+{
+    QList<Opening> openings;
+    for (const QString& document : pathsOrAddresses)
+        openings << openDocument(document);
+    return openings;
+}
+
+QList<DesktopShell::Opening> DesktopShell::openEachInTextEditor(const QStringList& paths)
+{
+    QList<Opening> openings;
+    for (const QString& path : paths)
+        openings << openInTextEditor(path);
+    return openings;
 }
 
 bool isWebAddress(const QString& text)

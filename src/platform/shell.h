@@ -7,6 +7,7 @@
 #include "platform/installed_instance.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <functional>
 
@@ -33,6 +34,15 @@ public:
     virtual Opening openInTextEditor(const QString& path) = 0;
     // Shows the properties of a file, without waiting for them to close.
     virtual void showProperties(const QString& path) = 0;
+
+    // The same for several documents as one request (one command on the
+    // selected files): one Opening per document, in order. What the launcher
+    // finds out later about the request's documents is told together, one
+    // report per cause. By default each goes its own way.
+    virtual QList<Opening> openEachDocument(const QStringList& pathsOrAddresses);
+    // Several files in a text editor as one request: the desktop is asked
+    // once which editor it has, not once per file.
+    virtual QList<Opening> openEachInTextEditor(const QStringList& paths);
 };
 
 // The program-wide instance; before one is installed, a shell that does nothing
@@ -45,14 +55,19 @@ DesktopShell* setDesktopShell(DesktopShell* instance);
 // Installs an instance for the life of a scope.
 using ScopedDesktopShell = ScopedInstall<DesktopShell, setDesktopShell>;
 
-// What the program does when a document it asked the desktop to open did not
-// open after all (told once the launcher has ended, on the thread of the
-// event loop). The program installs it at start-up, for every document alike.
-using OpeningFailureReport = std::function<void(const QString& pathOrAddress, DesktopShell::Opening why)>;
+// What the program does when documents it asked the desktop to open did not
+// open after all (told once each launcher has ended, on the thread of the
+// event loop). `documents` are those of one request that did not open for
+// `why` so far, in the request's order; `toldBefore` those of them the report
+// made before for the same request and cause named (empty for the first),
+// which this one stands for and replaces. The program installs it at
+// start-up, for every document alike.
+using OpeningFailureReport = std::function<void(const QStringList& documents, const QStringList& toldBefore,
+                                                DesktopShell::Opening why)>;
 // Installs the report (an empty one tells nothing); returns the previous one.
 OpeningFailureReport setOpeningFailureReport(OpeningFailureReport report);
-// Tells the installed report that a document did not open.
-void reportOpeningFailure(const QString& pathOrAddress, DesktopShell::Opening why);
+// Tells the installed report that documents did not open.
+void reportOpeningFailure(const QStringList& documents, const QStringList& toldBefore, DesktopShell::Opening why);
 
 // Whether a text is a web address the shell may open: http or https with a host.
 bool isWebAddress(const QString& text);

@@ -34,9 +34,8 @@ QString texteExemplePied()
            + QStringLiteral(" </i><b>%Computer</b><i> ") + TexteHTML(53)
            + QStringLiteral(" </i><b>%Version</b></marquee>")
            + QStringLiteral("<br><center><h3>") + TexteHTML(54) + QStringLiteral("</center></h3>")
-           + QStringLiteral("<center><small>") + TexteHTML(55)
-           + QStringLiteral(" <a href=\"") + AdresseSite() + QStringLiteral("\" style=\"cursor:help\">")
-           + TitreProgramme() + u' ' + VersionProgramme() + QStringLiteral("</a></small></center>");
+           + QStringLiteral("<center><small>") + TexteHTML(55) + u' '
+           + TitreProgramme() + u' ' + VersionProgramme() + QStringLiteral("</small></center>");
 }
 
 QString texteAideHTML()

@@ -249,8 +249,12 @@ QList<QObject*> ParcoursFenetre::controlesAttente() const
 void ParcoursFenetre::etatAttente(bool attente)
 {
     AttenteFenetre& a = etat_.attenteFenetre;
+    QWidget* fenetre = c_.fenetre ? c_.fenetre->window() : nullptr;
     if (attente) {
+        focusAvant_ = fenetre ? fenetre->focusWidget() : nullptr;
         a.retenir(controlesAttente());
+        // A disabled control hands the focus on to the next one.
+        focusDeplace_ = fenetre ? fenetre->focusWidget() : nullptr;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return;
     }
@@ -259,6 +263,13 @@ void ParcoursFenetre::etatAttente(bool attente)
     for (QObject* c : std::initializer_list<QObject*>{c_.cmdDemarrer, c_.Chemins, c_.mnuFullGrid,
                                                       c_.mnuActionsActualiser})
         a.decider(c, true);
+    // The keyboard focus goes back to the control that had it, when only the
+    // wait state took it away.
+    if (fenetre && focusAvant_ && focusAvant_ != focusDeplace_ && fenetre->focusWidget() == focusDeplace_
+        && focusAvant_->isEnabled() && focusAvant_->isVisible())
+        focusAvant_->setFocus(Qt::OtherFocusReason);
+    focusAvant_ = nullptr;
+    focusDeplace_ = nullptr;
     QApplication::restoreOverrideCursor();
 }
 
@@ -421,13 +432,6 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
                                   const parcours::ContexteParcours& contexte)
 {
     FlexGrid* grille = c_.gridFiles;
-    // Row heights.
-    const int lignesTexte = etat_.configuration.options.LignesTexte;
-    if (grille && grille->Rows() > 1 && lignesTexte > 1) {
-        const int hauteur = lignesTexte * grille->RowHeight(0);
-        for (int r = 1; r < grille->Rows(); ++r)
-            grille->setRowHeight(r, hauteur);
-    }
     // Count.
     if (c_.lblNbDocuments)
         c_.lblNbDocuments->setText(parcours::texteNbDocuments(NbDocuments, resultat.interrompu, texte(45),
@@ -441,10 +445,16 @@ void ParcoursFenetre::finParcours(const parcours::ResultatParcours& resultat,
         etat_.attenteFenetre.decider(w, lignes);
     for (QAction* a : c_.menusRapports)
         etat_.attenteFenetre.decider(a, lignes);
-    if (lignes && grille)
+    // The sort column's header shows its arrow beside its bold caption, rows
+    // or none: the sort stands for the next listing (and is stored with the
+    // arrow at the end of the run).
+    if (grille)
         TrierDeNouveau(*grille, etat_.etatColonnes);
-    else if (grille)
-        MarquerColonneTri(*grille, etat_.etatColonnes);
+    // Row heights: as many heights of the header (as it now shows, its sort
+    // arrow included) as the lines the cells show, one line included, as the
+    // lines menu gives them.
+    if (grille)
+        grille->setRowsHeight(etat_.configuration.options.LignesTexte * grille->RowHeight(0));
     // The grid paints again, without a highlighted selection.
     if (grille) {
         grille->setHighLight(HighLightMode::Never);

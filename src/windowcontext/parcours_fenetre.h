@@ -163,4 +163,9 @@ private:
     QString allerA_;         // Browse's folder, opened in place of the drive's own
     bool enCours_ = false;
     std::function<void()> fermetureDifferee_;
+    // The window's keyboard focus before the wait state, and where disabling
+    // its control moved it: the focus goes back at the end of the wait unless
+    // the user moved it meanwhile.
+    QPointer<QWidget> focusAvant_;
+    QPointer<QWidget> focusDeplace_;
 };

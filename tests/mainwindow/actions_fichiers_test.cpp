@@ -107,23 +107,27 @@ TEST_F(ActionsFichiers, DeleteAnsweredNoMovesNothingButRefreshes)
     EXPECT_EQ(actualisations, 1);
 }
 
+// A rename the system was asked for (done or refused) lists the folder again,
+// as a delete does: the grid shows the file under the name it now has.
 TEST_F(ActionsFichiers, RenameRules)
 {
-    struct Cas { const char* reponse; const char* message; bool renomme; };
+    struct Cas { const char* reponse; const char* message; bool renomme; bool relu; };
     const Cas cas[] = {
-        {"", nullptr, false},
-        {"a.txt", nullptr, false},
-        {"b/x.txt", "Forbidden", false},
-        {"..", "Forbidden", false},
-        {"tab\there", "Forbidden", false},
-        {"c & d.txt", "Failed to rename file:", false}, // exists: never replaced
-        {"A.txt", nullptr, true},                          // a change of case renames
+        {"", nullptr, false, false},
+        {"a.txt", nullptr, false, false},
+        {"b/x.txt", "Forbidden", false, false},
+        {"..", "Forbidden", false, false},
+        {"tab\there", "Forbidden", false, false},
+        {"c & d.txt", "Failed to rename file:", false, true}, // exists: never replaced
+        {"A.txt", nullptr, true, true},                          // a change of case renames
     };
     for (const Cas& c : cas) {
         boites.calls.clear();
+        actualisations = 0;
         selectionner(1, 1);
         boites.inputs.push_back(QString::fromUtf8(c.reponse));
         mnuRenommer_Click(contexte);
+        EXPECT_EQ(actualisations, c.relu ? 1 : 0) << c.reponse;
         const QStringList messages = boites.messages();
         if (c.message) {
             ASSERT_EQ(messages.size(), 1) << c.reponse;
@@ -152,6 +156,8 @@ struct NomsNonUtf8 : ActionsFichiers {
         courts << octets;
         ajouter(montre, montre);
     }
+    // A name that is not UTF-8 is beyond the temporary folder's own clean-up.
+    ~NomsNonUtf8() override { testsupport::removeBytePath(octetsDe(octets)); }
     // The content of a file named by its bytes; empty when it is missing.
     static QByteArray lire(const QByteArray& chemin) { return testsupport::readBytePath(chemin).value_or(QByteArray()); }
     QByteArray octetsDe(const QString& nom) const { return nativepath::toBytes(chemin(nom)); }

@@ -482,8 +482,9 @@ TEST_F(DemarrageTest, AVanishedLastFolderStartsOnTheNearestFolderAbove)
         SetUp();
         lanceurs = lanceursProgramme();
         QFile::remove(dossier.file(QStringLiteral("Vardolin.txt")));
-        QTemporaryDir racine;
-        const QByteArray octets = QFile::encodeName(racine.path()) + "/Ann\xe9" "e";
+        // Removed by its bytes: it holds a name that is not UTF-8.
+        testsupport::ByteTree racine;
+        const QByteArray octets = racine.root() + "/Ann\xe9" "e";
         ASSERT_TRUE(testsupport::writeBytePath(octets + "/gone/g.txt", "g"));
         if (cas.fichier) {
             ASSERT_TRUE(testsupport::writeBytePath(octets + '/' + cas.fichier, "p"));

@@ -13,6 +13,7 @@
 
 TEST(frmAbout, EnglishTexts)
 {
+    testsupport::ScopedProgramFolder dossier;
     TextesLangue().chargerAnglais();
     frmAbout a;
     EXPECT_EQ(a.windowTitle(), QStringLiteral("&About..."));
@@ -21,7 +22,6 @@ TEST(frmAbout, EnglishTexts)
                                                   "Manage documents and files metadata\n"
                                                   "Create HTML & XML reports"));
     EXPECT_EQ(a.lblCredit->textFormat(), Qt::PlainText);
-    EXPECT_EQ(a.lblLink->text(), QStringLiteral("https://example.org/vardolin"));
 }
 
 TEST(frmAbout, LanguageFileTextsButTheProgramsOwnFirstLine)
@@ -40,19 +40,56 @@ TEST(frmAbout, LanguageFileTextsButTheProgramsOwnFirstLine)
     ChargerLangue(QStringLiteral("English"));
 }
 
-TEST(frmAbout, LinkOpensTheWebPageAndOkCloses)
+namespace {
+
+void cliquerLien(frmAbout& a)
 {
-    RecordingShell bureau;
-    ScopedDesktopShell installe(bureau);
-    frmAbout a;
     const QPointF point(2, 2);
     QMouseEvent clic(QEvent::MouseButtonRelease, point, a.lblLink->mapToGlobal(point), Qt::LeftButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(a.lblLink, &clic);
-    EXPECT_EQ(bureau.opened, QStringList{QStringLiteral("https://example.org/vardolin")});
+}
 
+} // namespace
+
+// The link is the program's own user's guide, found where the help command
+// finds it (here in the program folder's Language folder, the first place
+// looked at), and opens it.
+TEST(frmAbout, LinkOpensTheUsersGuideAndOkCloses)
+{
+    testsupport::ScopedProgramFolder dossier;
+    TextesLangue().chargerAnglais();
+    const QString guide = dossier.file(QStringLiteral("Language/VardolinHelpEN.htm"));
+    ASSERT_TRUE(testsupport::writeFile(guide, "<html/>"));
+    RecordingShell bureau;
+    ScopedDesktopShell installe(bureau);
+    frmAbout a;
     a.show();
+    EXPECT_EQ(a.lblLink->text(), guide);
+    EXPECT_TRUE(a.lblLink->isVisible());
+    EXPECT_FALSE(a.lblLink->text().contains(QLatin1String("example.org")));
+    cliquerLien(a);
+    EXPECT_EQ(bureau.opened, QStringList{guide});
+
     a.cmdOK->click();
     EXPECT_FALSE(a.isVisible());
     EXPECT_EQ(a.result(), QDialog::Accepted);
+}
+
+// A language whose guide is nowhere: the box shows no link, and nothing opens.
+TEST(frmAbout, NoGuideNoLink)
+{
+    testsupport::ScopedProgramFolder dossier;
+    ASSERT_TRUE(testsupport::writeFile(dossier.file("Language/Test.lng"), "[Main]\r\n72=NowhereHelp.htm\r\n"));
+    ChargerLangue(QStringLiteral("Test"));
+    RecordingShell bureau;
+    ScopedDesktopShell installe(bureau);
+    {
+        frmAbout a;
+        a.show();
+        EXPECT_FALSE(a.lblLink->isVisible());
+        cliquerLien(a);
+        EXPECT_TRUE(bureau.opened.isEmpty());
+    }
+    ChargerLangue(QStringLiteral("English"));
 }

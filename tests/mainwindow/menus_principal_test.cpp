@@ -229,6 +229,54 @@ TEST_F(MenusTest, LinesPerCellFourThenTwoLeavesOnlyTwo)
     EXPECT_FALSE(f->mnuLigne[2]->isChecked());
 }
 
+// One line in the cells or three: the rows are as high after a refresh, and
+// after a restart, as the lines menu made them.
+TEST_F(MenusTest, LinesPerCellGiveOneRowHeightFromTheMenuAfterARefreshAndAfterARestart)
+{
+    for (int lignes : {1, 3}) {
+        SCOPED_TRACE(lignes);
+        demarrer();
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        ASSERT_GE(f->gridFiles->Rows(), 2);
+        f->mnuLigne[std::size_t(lignes)]->trigger();
+        const int hauteur = f->gridFiles->RowHeight(1);
+        EXPECT_EQ(hauteur, lignes * f->gridFiles->RowHeight(0));
+        ASSERT_TRUE(relu([this] { QTest::mouseClick(f->cmdDemarrer, Qt::LeftButton); }));
+        for (int r = 1; r < f->gridFiles->Rows(); ++r)
+            EXPECT_EQ(f->gridFiles->RowHeight(r), hauteur) << "after a refresh, row " << r;
+        f.reset();
+        demarrer();
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        ASSERT_TRUE(relu([this] { QTest::mouseClick(f->cmdDemarrer, Qt::LeftButton); }));
+        EXPECT_TRUE(f->mnuLigne[std::size_t(lignes)]->isChecked());
+        for (int r = 1; r < f->gridFiles->Rows(); ++r)
+            EXPECT_EQ(f->gridFiles->RowHeight(r), hauteur) << "after a restart, row " << r;
+        f.reset();
+    }
+}
+
+// The keyboard focus is where it was before a scan: the scan's wait state
+// disables the folder list that has it for a while, and gives it back.
+TEST_F(MenusTest, AScanGivesTheKeyboardFocusBack)
+{
+    demarrer();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    for (QWidget* controle : std::initializer_list<QWidget*>{f->Chemins, f->gridFiles}) {
+        SCOPED_TRACE(controle->objectName().toStdString());
+        controle->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), controle);
+        EXPECT_TRUE(relu([&] { QTest::keyClick(controle, Qt::Key_F5); }));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), controle)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    }
+}
+
 TEST_F(MenusTest, LinesPerCellOnAnEmptyGridOnlyStoresTheChoice)
 {
     demarrer();

@@ -3,6 +3,7 @@
 // that is gone, no application, an application or browser that fails to start,
 // no text editor that can show the file.
 #include "config/configuration_files.h"
+#include "config/ouverture_documents.h"
 #include "mainwindow/frm_about.h"
 #include "mainwindow/frm_vardolin_docs_office.h"
 #include "mainwindow/installation_lanceurs.h"
@@ -107,6 +108,31 @@ public:
     }
     // A desktop without xdg-open.
     void sansXdgOpen() { QFile::remove(racine_.filePath(QStringLiteral("bin/xdg-open"))); }
+    // xdg-mime that never answers: it notes that it was asked (a line in
+    // traces/xdg-mime.log), then waits until it is stopped.
+    void xdgMimeMuet()
+    {
+        script(QStringLiteral("xdg-mime"),
+               QStringLiteral("echo asked >> '%1'\nexec '%2' 600\n")
+                   .arg(racine_.filePath(QStringLiteral("traces/xdg-mime.log")), QString::fromLocal8Bit(sleep_)),
+               false);
+    }
+    // A program that adds its arguments, one a line, to traces/NAME.log at
+    // each start.
+    void programmeQuiAjoute(const QString& nom)
+    {
+        script(nom, QStringLiteral("printf '%s\\n' \"$@\" >> '%1'\n")
+                        .arg(racine_.filePath(QStringLiteral("traces/") + nom + QStringLiteral(".log"))),
+               false);
+    }
+    // The lines a program added to its log so far.
+    QList<QByteArray> journal(const QString& nom) const
+    {
+        QByteArray contenu = testsupport::readFile(racine_.filePath(QStringLiteral("traces/") + nom + QStringLiteral(".log")));
+        if (contenu.endsWith('\n'))
+            contenu.chop(1);
+        return contenu.isEmpty() ? QList<QByteArray>() : contenu.split('\n');
+    }
     // What xdg-mime names as the default application for text/plain.
     void editeurParDefaut(const QString& entree)
     {
@@ -168,6 +194,8 @@ private:
     // programs stood alone on it.
     const QByteArray mv_ = QFile::encodeName(QStandardPaths::findExecutable(
         QStringLiteral("mv"), QString::fromLocal8Bit(kCheminDepart).split(u':', Qt::SkipEmptyParts)));
+    const QByteArray sleep_ = QFile::encodeName(QStandardPaths::findExecutable(
+        QStringLiteral("sleep"), QString::fromLocal8Bit(kCheminDepart).split(u':', Qt::SkipEmptyParts)));
     QList<std::pair<const char*, QByteArray>> anciens_;
     QStringList listees_;
 };
@@ -489,24 +517,42 @@ TEST_F(OuvertureDocuments, OpenWithNotepadFindsAnEditorThatShowsOrSaysSo)
     }
 }
 
-// The About box's link goes to the browser the same way: the address as
-// xdg-open's one argument, and a browser that does not start is told.
-TEST_F(OuvertureDocuments, ABrowserThatDoesNotStartIsTold)
+// The About box's link goes to the desktop the same way: the user's guide as
+// xdg-open's one argument, and an application that does not start is told.
+// A web address goes the same way to the browser, and a browser that does not
+// start is told as such.
+TEST_F(OuvertureDocuments, AnApplicationOrBrowserThatDoesNotStartIsTold)
 {
+    const QString guide = programme.file(QStringLiteral("Language/VardolinHelpEN.htm"));
+    ASSERT_TRUE(testsupport::writeFile(guide, "<html/>"));
     demarrer();
     bureau.xdgOpen(4);
     bureau.effacerTraces();
     boites.textes.clear();
-    frmAbout apropos(f.get());
-    apropos.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&apropos));
-    QTest::mouseClick(apropos.lblLink, Qt::LeftButton, {}, apropos.lblLink->rect().center());
-    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
-    EXPECT_EQ(boites.textes.first(), QStringLiteral("The browser could not be started for this address:\r\n")
-                                         + frmAbout::adresseSite());
-    const std::optional<QList<QByteArray>> trace = bureau.trace(QStringLiteral("xdg-open"));
+    ASSERT_EQ(frmAbout::adresseSite(), guide);
+    {
+        frmAbout apropos(f.get());
+        apropos.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&apropos));
+        QTest::mouseClick(apropos.lblLink, Qt::LeftButton, {}, apropos.lblLink->rect().center());
+        ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    }
+    EXPECT_EQ(boites.textes.first(),
+              QStringLiteral("The application that opens this file could not be started:\r\n") + guide);
+    std::optional<QList<QByteArray>> trace = bureau.trace(QStringLiteral("xdg-open"));
     ASSERT_TRUE(trace.has_value());
-    EXPECT_EQ(*trace, QList<QByteArray>{frmAbout::adresseSite().toUtf8()});
+    EXPECT_EQ(*trace, QList<QByteArray>{QFile::encodeName(guide)});
+
+    const QString adresse = QStringLiteral("https://example.org/vardolin");
+    bureau.effacerTraces();
+    boites.textes.clear();
+    f->activateWindow();
+    EXPECT_TRUE(OuvrirDocument(adresse));
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    EXPECT_EQ(boites.textes.first(), QStringLiteral("The browser could not be started for this address:\r\n") + adresse);
+    trace = bureau.trace(QStringLiteral("xdg-open"));
+    ASSERT_TRUE(trace.has_value());
+    EXPECT_EQ(*trace, QList<QByteArray>{adresse.toUtf8()});
 }
 
 // A document whose application fails only after a while is told over the
@@ -515,6 +561,8 @@ TEST_F(OuvertureDocuments, ABrowserThatDoesNotStartIsTold)
 // that asked is gone by then, over the main window.
 TEST_F(OuvertureDocuments, AFailureToldLaterStandsOverTheWindowThatAsked)
 {
+    // The user's guide, which the About box links to.
+    ASSERT_TRUE(testsupport::writeFile(programme.file(QStringLiteral("Language/VardolinHelpEN.htm")), "<html/>"));
     demarrer();
     const QString porte = racine.filePath(QStringLiteral("gate"));
     bureau.xdgOpenApres(porte, 4);
@@ -720,4 +768,178 @@ TEST_F(OuvertureDocuments, TheGridMakesRoomForANoticeAndTakesItBack)
         return std::none_of(restants.begin(), restants.end(), [](NoticeBar* n) { return n->isVisible(); });
     }));
     EXPECT_EQ(f->gridFiles->height(), hauteur);
+}
+
+// "Open with Notepad" on three files, on a desktop whose xdg-mime never
+// answers: the desktop is asked once which editor it has (and waited for
+// once), not once per file, and every file reaches the installed editor.
+TEST_F(OuvertureDocuments, NotepadOnSeveralFilesAsksTheDesktopOnce)
+{
+    bureau.xdgMimeMuet();
+    bureau.entree(QStringLiteral("pad.desktop"), QStringLiteral("pad %f"), false);
+    bureau.programmeQuiAjoute(QStringLiteral("pad"));
+    demarrer();
+    boites.textes.clear();
+    ASSERT_EQ(f->gridFiles->Rows(), 4);
+    cliquerLigne(1);
+    QTest::mouseClick(f->gridFiles->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(3));
+    ASSERT_EQ(f->gridFiles->selectedRows(), (QList<int>{1, 2, 3}));
+    QList<QByteArray> attendus;
+    for (int r = 1; r <= 3; ++r)
+        attendus << nativepath::toBytes(f->parcours->cheminFichierLigne(r));
+
+    QElapsedTimer montre;
+    montre.start();
+    outils(Qt::Key_N);
+    const qint64 ecoule = montre.elapsed();
+    ASSERT_TRUE(attendre([&] { return bureau.journal(QStringLiteral("pad")).size() >= 3; }))
+        << "the editor got " << bureau.journal(QStringLiteral("pad")).size() << " files";
+    EXPECT_EQ(bureau.journal(QStringLiteral("xdg-mime")).size(), 1) << "the desktop was asked more than once";
+    QList<QByteArray> recus = bureau.journal(QStringLiteral("pad"));
+    std::sort(recus.begin(), recus.end());
+    std::sort(attendus.begin(), attendus.end());
+    EXPECT_EQ(recus, attendus);
+    EXPECT_TRUE(boites.textes.isEmpty()) << boites.textes.join(u'|').toStdString();
+    // One wait, not three (each is 3 s).
+    EXPECT_LT(ecoule, 9000);
+    RecordProperty("notepad_three_files_ms", int(ecoule));
+}
+
+namespace {
+
+// Counts the failures the desktop reports later, then tells them as the
+// program does.
+class RapportsComptes {
+public:
+    RapportsComptes()
+    {
+        precedent_ = setOpeningFailureReport(
+            [this](const QStringList& documents, const QStringList& ditsAvant, DesktopShell::Opening pourquoi) {
+                ++nombre;
+                if (precedent_)
+                    precedent_(documents, ditsAvant, pourquoi);
+            });
+    }
+    ~RapportsComptes() { setOpeningFailureReport(std::move(precedent_)); }
+    int nombre = 0;
+
+private:
+    OpeningFailureReport precedent_;
+};
+
+// The notices shown in a window.
+QList<NoticeBar*> avisMontres(QWidget& fenetre)
+{
+    QList<NoticeBar*> montres;
+    for (NoticeBar* n : fenetre.findChildren<NoticeBar*>())
+        if (n->isVisible())
+            montres << n;
+    return montres;
+}
+
+} // namespace
+
+// Open on three files that the desktop's opener finds, only once it has
+// started, that no application takes: one notice names the three files, as
+// when the failure is known at once, not three notices.
+TEST_F(OuvertureDocuments, FailuresFoundOutLaterForOneCauseAreOneNotice)
+{
+    demarrer();
+    RapportsComptes rapports;
+    const QString porte = racine.filePath(QStringLiteral("gate"));
+    bureau.xdgOpenApres(porte, 3);
+    boites.garderAvis = true;
+    boites.textes.clear();
+    cliquerLigne(1);
+    QTest::mouseClick(f->gridFiles->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(3));
+    ASSERT_EQ(f->gridFiles->selectedRows(), (QList<int>{1, 2, 3}));
+    QStringList montres;
+    for (int r = 1; r <= 3; ++r)
+        montres << nativepath::shown(f->parcours->cheminFichierLigne(r));
+    outils(Qt::Key_O);
+    ASSERT_TRUE(bureau.trace(QStringLiteral("xdg-open")).has_value());
+    testsupport::writeFile(porte, "");
+    ASSERT_TRUE(attendre([&] { return rapports.nombre == 3; })) << rapports.nombre << " failures told";
+    QApplication::processEvents();
+
+    const QList<NoticeBar*> avis = avisMontres(*f);
+    ASSERT_EQ(avis.size(), 1);
+    // The files in the order of the grid, whatever order the desktop found
+    // out about them in.
+    EXPECT_EQ(avis.first()->text(), TexteMain(125) + QStringLiteral("\r\n") + montres.join(QStringLiteral("\r\n")));
+    // The notice stands whole above the window's bottom edge, the grid above it.
+    EXPECT_LE(avis.first()->geometry().bottom(), f->height());
+    EXPECT_GE(avis.first()->height(), avis.first()->sizeHint().height());
+    for (NoticeBar* n : avis)
+        n->close();
+}
+
+// The same file opened twice, and twice found out to open with nothing: one
+// notice, not two stacked; once it is closed, the next failure is told again.
+TEST_F(OuvertureDocuments, TheSameNoticeIsNotShownTwice)
+{
+    demarrer();
+    RapportsComptes rapports;
+    bureau.xdgOpen(3);
+    boites.garderAvis = true;
+    const int r = ligne(QStringLiteral("a.txt"));
+    doubleCliquerLigne(r);
+    ASSERT_TRUE(attendre([&] { return rapports.nombre == 1; }));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    doubleCliquerLigne(r);
+    ASSERT_TRUE(attendre([&] { return rapports.nombre == 2; }));
+    QApplication::processEvents();
+    QList<NoticeBar*> avis = avisMontres(*f);
+    ASSERT_EQ(avis.size(), 1);
+    EXPECT_EQ(avis.first()->text(), TexteMain(109) + QStringLiteral("\r\n") + dossier + QStringLiteral("/a.txt"));
+
+    QTest::mouseClick(avis.first()->closeButton(), Qt::LeftButton);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    doubleCliquerLigne(r);
+    ASSERT_TRUE(attendre([&] { return rapports.nombre == 3; }));
+    QApplication::processEvents();
+    avis = avisMontres(*f);
+    EXPECT_EQ(avis.size(), 1);
+    for (NoticeBar* n : avis)
+        n->close();
+}
+
+// A notice makes the grid lower: the row the user opened, near the grid's
+// bottom edge, stays in view above the notice that names its file.
+TEST_F(OuvertureDocuments, ANoticeKeepsTheCurrentRowInView)
+{
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_TRUE(testsupport::writeFile(dossier + QStringLiteral("/n%1.txt").arg(i, 2, 10, QLatin1Char('0')), "n"));
+    demarrer();
+    FlexGrid& grille = *f->gridFiles;
+    const auto enVue = [&grille](int r) {
+        const QRect rect = grille.visualRect(grille.gridModel()->index(r - 1, 0));
+        return rect.top() >= 0 && rect.bottom() < grille.viewport()->height();
+    };
+    int derniere = 1;
+    while (derniere + 1 < grille.Rows() && enVue(derniere + 1))
+        ++derniere;
+    ASSERT_LT(derniere + 1, grille.Rows()) << "every row is in view";
+    // The row above the last one in view: a press on the last one, within
+    // the view's scrolling margin, could scroll it.
+    --derniere;
+    bureau.xdgOpen(3);
+    boites.garderAvis = true;
+    const QString nom = grille.TextMatrix(derniere, 0);
+    doubleCliquerLigne(derniere);
+    ASSERT_EQ(grille.Row(), derniere);
+    ASSERT_EQ(grille.TextMatrix(derniere, 0), nom);
+    ASSERT_TRUE(attendre([&] { return !boites.textes.isEmpty(); })) << "nothing was said";
+    QApplication::processEvents();
+    const QList<NoticeBar*> avis = f->findChildren<NoticeBar*>();
+    ASSERT_EQ(avis.size(), 1);
+    ASSERT_TRUE(boites.textes.first().endsWith(grille.TextMatrix(derniere, 0)))
+        << boites.textes.first().toStdString() << " / " << grille.TextMatrix(derniere, 0).toStdString();
+    EXPECT_TRUE(enVue(derniere));
+    EXPECT_EQ(grille.Row(), derniere);
+    // Above the notice.
+    const QRect ligne = grille.visualRect(grille.gridModel()->index(derniere - 1, 0));
+    EXPECT_LT(grille.viewport()->mapTo(f.get(), ligne.bottomLeft()).y(), avis.first()->y());
+    for (NoticeBar* n : avis)
+        n->close();
 }

@@ -192,13 +192,17 @@ TEST(ParcoursFenetre, AFolderChangeFillsTheGridWithCountsColoursAndButtons)
     EXPECT_FALSE(banc.lblCache->isVisible());
     EXPECT_EQ(banc.lblFSName->text(), "ext4");
 
-    // An empty folder: no rows, report buttons off, no sort.
+    // An empty folder: no rows, report buttons off; the sort column's header
+    // keeps its arrow beside its bold caption, the sort the next listing takes.
     QDir(banc.dossierA).mkdir("empty");
     banc.parcours->ouvrirDossier(banc.dossierA + "/empty");
     EXPECT_EQ(banc.gridFiles->Rows(), 1);
     EXPECT_EQ(banc.lblNbDocuments->text(), "0 documents");
     EXPECT_FALSE(banc.cmdHTML->isEnabled());
-    EXPECT_EQ(banc.gridFiles->CellPicture(0), HeaderPicture::None);
+    EXPECT_EQ(banc.gridFiles->CellPicture(0), HeaderPicture::Down);
+    EXPECT_TRUE(banc.gridFiles->HeaderBold(0));
+    EXPECT_EQ(banc.gridFiles->CellPicture(1), HeaderPicture::None);
+    EXPECT_FALSE(banc.gridFiles->HeaderBold(1));
     EXPECT_EQ(banc.repertoire(), banc.dossierA + "/empty");
     EXPECT_TRUE(banc.boites.calls.isEmpty());
 }

@@ -862,6 +862,107 @@ TEST_P(RenommerDepuisLeMenu, RenamesTheFileItsMenuNames)
     EXPECT_EQ(testsupport::filesUnder(dossier), attendus);
     EXPECT_EQ(testsupport::readBytePath(QFile::encodeName(joinPath(dossier, QStringLiteral("renamed.txt")))),
               nom.toUtf8());
+    // The grid shows the new name, and the row acts on the file under it:
+    // Delete moves it to the trash.
+    EXPECT_EQ(ligne(nom), -1);
+    const int renommee = ligne(QStringLiteral("renamed.txt"));
+    ASSERT_GT(renommee, 0);
+    cliquer(renommee);
+    boites.repondre(QMessageBox::Yes);
+    cliquerDroit(renommee, TexteMain(27));
+    ASSERT_EQ(boites.boites.size(), 2) << boites.textes().join(u'|').toStdString();
+    EXPECT_EQ(corbeille.noms(), QStringList{QStringLiteral("renamed.txt")});
+    EXPECT_EQ(ligne(QStringLiteral("renamed.txt")), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, RenommerDepuisLeMenu, ::testing::ValuesIn(kCasMenu), nomCasMenu);
+
+namespace {
+
+// The same window over thirteen files, file01.txt to file13.txt, listed in
+// that order.
+struct MenuPuisTouches : MenuDeCinqLignes {
+    MenuPuisTouches()
+    {
+        noms.clear();
+        for (int i = 1; i <= 13; ++i)
+            noms << QStringLiteral("file%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    }
+    void SetUp() override
+    {
+        MenuDeCinqLignes::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        FlexGrid& grille = *f->gridFiles;
+        // Every row the tests press stands inside the grid.
+        for (int r = 1; r <= 13; ++r)
+            ASSERT_TRUE(grille.viewport()->rect().contains(centre(r))) << r;
+    }
+    void touche(Qt::Key cle, Qt::KeyboardModifiers modificateurs = {})
+    {
+        QTest::keyClick(f->gridFiles, cle, modificateurs);
+    }
+};
+
+} // namespace
+
+// The steps a new user took: file03 clicked, file10 right-clicked (its menu,
+// file10 alone highlighted), Escape, Shift+Down twice, Delete, Yes: file10 to
+// file12 go to the trash, nothing else. The keys extend the selection from
+// the row the right press selected, as they would after a click on it.
+TEST_F(MenuPuisTouches, KeysExtendTheSelectionFromTheRowARightPressSelected)
+{
+    cliquer(3);
+    ASSERT_EQ(f->gridFiles->selectedRows(), QList<int>{3});
+    cliquerDroit(10);
+    ASSERT_GE(menuVu.size(), 7) << "no popup menu";
+    EXPECT_EQ(menuVu[6], QStringLiteral("file10.txt"));
+    EXPECT_EQ(f->gridFiles->selectedRows(), QList<int>{10});
+    ASSERT_EQ(QApplication::focusWidget(), f->gridFiles);
+
+    touche(Qt::Key_Down, Qt::ShiftModifier);
+    touche(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(f->gridFiles->selectedRows(), (QList<int>{10, 11, 12}));
+
+    boites.repondre(QMessageBox::Yes);
+    touche(Qt::Key_Delete);
+    ASSERT_EQ(boites.boites.size(), 1) << boites.textes().join(u'|').toStdString();
+    EXPECT_TRUE(boites.boites.first().texte.startsWith(TexteMain(116).arg(3) + u'\n'))
+        << boites.boites.first().texte.toStdString();
+    EXPECT_EQ(corbeille.noms(), (QStringList{"file10.txt", "file11.txt", "file12.txt"}));
+    QStringList restants = noms;
+    for (const char* nom : {"file10.txt", "file11.txt", "file12.txt"})
+        restants.removeOne(QString::fromLatin1(nom));
+    EXPECT_EQ(testsupport::filesUnder(dossier), restants);
+}
+
+// After a right press that selected its row, every way of extending a
+// selection starts from that row, and the menu's actions act on what they
+// then select.
+TEST_F(MenuPuisTouches, EveryExtensionStartsFromTheRowARightPressSelected)
+{
+    struct Cas {
+        const char* geste;
+        std::function<void()> etendre;
+        QList<int> selection;
+    };
+    const Cas cas[] = {
+        {"Shift+Down twice", [this] { touche(Qt::Key_Down, Qt::ShiftModifier); touche(Qt::Key_Down, Qt::ShiftModifier); },
+         {10, 11, 12}},
+        {"Shift+Up twice", [this] { touche(Qt::Key_Up, Qt::ShiftModifier); touche(Qt::Key_Up, Qt::ShiftModifier); },
+         {8, 9, 10}},
+        {"Shift+click", [this] { cliquer(12, Qt::ShiftModifier); }, {10, 11, 12}},
+        {"Down, then Shift+Down", [this] { touche(Qt::Key_Down); touche(Qt::Key_Down, Qt::ShiftModifier); },
+         {11, 12}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.geste);
+        cliquer(3);
+        cliquerDroit(10);
+        ASSERT_EQ(f->gridFiles->selectedRows(), QList<int>{10});
+        c.etendre();
+        EXPECT_EQ(f->gridFiles->selectedRows(), c.selection);
+        bureau.opened.clear();
+        cliquerDroit(c.selection.first(), TexteMain(24));
+        EXPECT_EQ(bureau.opened, chemins(c.selection));
+    }
+}

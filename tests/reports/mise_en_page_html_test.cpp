@@ -4,6 +4,7 @@
 #include "config/table_proprietes.h"
 #include "config/textes_interface.h"
 #include "reports/mise_en_page_html.h"
+#include "config/programme.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -33,13 +34,18 @@ TEST(MiseEnPageHTML, NameExampleIsTheNextReportsFileName)
               QStringLiteral("Report name example: .html"));
 }
 
-TEST(MiseEnPageHTML, FooterSampleLinksToTheNeutralAddress)
+// The footer sample names the program and its version; it links nowhere (a
+// report is read away from the program and its guide).
+TEST(MiseEnPageHTML, FooterSampleNamesTheProgramWithoutALink)
 {
     TextesLangue().chargerAnglais();
     const QString pied = texteExemplePied();
     EXPECT_TRUE(pied.startsWith(QStringLiteral("<br><marquee style=\"color:#0000FF\"><i>Created at <b>%Time</b> by")));
-    EXPECT_TRUE(pied.contains(QStringLiteral("<a href=\"https://example.org/vardolin\" style=\"cursor:help\">Vardolin ")));
-    EXPECT_TRUE(pied.endsWith(QStringLiteral("</a></small></center>")));
+    EXPECT_TRUE(pied.endsWith(QStringLiteral("<center><small>Page composed by Vardolin ") + VersionProgramme()
+                              + QStringLiteral("</small></center>")))
+        << pied.toStdString();
+    EXPECT_FALSE(pied.contains(QStringLiteral("<a "))) << pied.toStdString();
+    EXPECT_FALSE(pied.contains(QStringLiteral("href"))) << pied.toStdString();
     EXPECT_EQ(texteExempleEnTete(),
               QStringLiteral("<center><h2>Documents properties vardolin</h2><h3><i>%Date</i></h3></center>"));
     const QStringList aide = texteAideHTML().split(QStringLiteral("\r\n"));

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
+#include <QMap>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
@@ -26,7 +27,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -353,13 +356,37 @@ QWidget* shownMainWindow()
     return nullptr;
 }
 
+// The documents of one request that the desktop's opener found it could not
+// open, by cause, as its launchers end one after the other.
+struct LaterFailures {
+    // Each document of the request gets its place in it as it is launched.
+    int launched = 0;
+    QList<QPair<DesktopShell::Opening, QMap<int, QString>>> byCause;
+
+    // Adds the document at `place` to those that failed for `why`; gives
+    // those in the request's order, and those told before it.
+    std::pair<QStringList, QStringList> add(DesktopShell::Opening why, int place, const QString& document)
+    {
+        auto cause = std::find_if(byCause.begin(), byCause.end(), [why](const auto& c) { return c.first == why; });
+        if (cause == byCause.end()) {
+            byCause.append({why, {}});
+            cause = byCause.end() - 1;
+        }
+        const QStringList before = cause->second.values();
+        cause->second.insert(place, document);
+        return {cause->second.values(), before};
+    }
+};
+
 // Runs xdg-open on one argument, on its own, without waiting for it to start
 // or end; once it ends (or could not be run), what came of it goes to the
 // opening failure report under `told` (for a text editor asked for, that none
-// could be started), told over the window that asked (the active one now),
-// or over the main window when that one is gone by then. Started, or NoOpener
-// when there is no xdg-open on the search path.
-DesktopShell::Opening launchXdgOpen(const QString& argument, const QString& told, bool forTextEditor = false)
+// could be started) with the documents of the same request (`request`) that
+// failed for the same cause before it, told over the window that asked (the
+// active one now), or over the main window when that one is gone by then.
+// Started, or NoOpener when there is no xdg-open on the search path.
+DesktopShell::Opening launchXdgOpen(const QString& argument, const QString& told,
+                                    const std::shared_ptr<LaterFailures>& request, bool forTextEditor = false)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
         return DesktopShell::Opening::NoOpener;
@@ -370,12 +397,16 @@ DesktopShell::Opening launchXdgOpen(const QString& argument, const QString& told
     launcher->setStandardOutputFile(QProcess::nullDevice());
     launcher->setStandardErrorFile(QProcess::nullDevice());
     const QPointer<QWidget> asker = QApplication::activeWindow();
-    const auto report = [launcher, told, forTextEditor, asker](DesktopShell::Opening opening) {
+    const int place = request->launched++;
+    const auto report = [launcher, told, request, place, forTextEditor, asker](DesktopShell::Opening opening) {
         launcher->deleteLater();
-        if (forTextEditor && opening != DesktopShell::Opening::Started && opening != DesktopShell::Opening::NotFound)
+        if (opening == DesktopShell::Opening::Started)
+            return;
+        if (forTextEditor && opening != DesktopShell::Opening::NotFound)
             opening = DesktopShell::Opening::NoTextEditor;
+        const auto [documents, before] = request->add(opening, place, told);
         const ScopedBoxOwner over(asker && asker->isVisible() ? asker.data() : shownMainWindow());
-        reportOpeningFailure(told, opening);
+        reportOpeningFailure(documents, before, opening);
     };
     QObject::connect(launcher, &QProcess::finished, launcher, [report](int exitCode, QProcess::ExitStatus status) {
         report(status == QProcess::NormalExit ? desktopshell::openingOfExit(exitCode)
@@ -400,38 +431,78 @@ QString xdgOpenArgument(const QString& path)
 
 } // namespace
 
-DesktopShell::Opening SystemDesktopShell::openDocument(const QString& pathOrAddress)
+namespace {
+
+DesktopShell::Opening openOneDocument(const QString& pathOrAddress, const std::shared_ptr<LaterFailures>& request)
 {
+    using Opening = DesktopShell::Opening;
     if (pathOrAddress.isEmpty())
         return Opening::NotFound;
     if (isWebAddress(pathOrAddress)) {
         // The address as checked, in its encoded form: it starts with the
         // scheme, so it can never be taken for an option.
         const QString address = QUrl(pathOrAddress, QUrl::StrictMode).toString(QUrl::FullyEncoded);
-        return launchXdgOpen(address, pathOrAddress);
+        return launchXdgOpen(address, pathOrAddress, request);
     }
     const QString path = desktopshell::localPathOf(pathOrAddress);
     if (!desktopshell::pathExists(path))
         return Opening::NotFound;
-    return launchXdgOpen(xdgOpenArgument(path), path);
+    return launchXdgOpen(xdgOpenArgument(path), path, request);
 }
 
-DesktopShell::Opening SystemDesktopShell::openInTextEditor(const QString& path)
+// `entry`: the desktop's default text editor, asked for once per request.
+DesktopShell::Opening openOneInTextEditor(const QString& path, const QString& entry,
+                                          const std::shared_ptr<LaterFailures>& request)
 {
+    using Opening = DesktopShell::Opening;
     const QString absolute = desktopshell::absolutePathOf(path);
     // An editor given a name that is gone would open a new, empty file.
     if (!desktopshell::pathExists(absolute))
         return Opening::NotFound;
-    const QString entry = desktopshell::defaultTextEditorEntry();
     const QList<QStringList> commands = desktopshell::textEditorCommands(entry, absolute);
     for (const QStringList& command : commands)
         if (desktopshell::startDetachedBytes(command))
             return Opening::Started;
     // A desktop that names no text editor may still open the file otherwise.
     if (entry.isEmpty() && commands.isEmpty()
-        && launchXdgOpen(xdgOpenArgument(absolute), absolute, true) == Opening::Started)
+        && launchXdgOpen(xdgOpenArgument(absolute), absolute, request, true) == Opening::Started)
         return Opening::Started;
     return Opening::Failed;
+}
+
+} // namespace
+
+DesktopShell::Opening SystemDesktopShell::openDocument(const QString& pathOrAddress)
+{
+    return openOneDocument(pathOrAddress, std::make_shared<LaterFailures>());
+}
+
+QList<DesktopShell::Opening> SystemDesktopShell::openEachDocument(const QStringList& pathsOrAddresses)
+{
+    const auto request = std::make_shared<LaterFailures>();
+    QList<Opening> openings;
+    for (const QString& document : pathsOrAddresses)
+        openings << openOneDocument(document, request);
+    return openings;
+}
+
+DesktopShell::Opening SystemDesktopShell::openInTextEditor(const QString& path)
+{
+    return openEachInTextEditor({path}).value(0, Opening::Failed);
+}
+
+QList<DesktopShell::Opening> SystemDesktopShell::openEachInTextEditor(const QStringList& paths)
+{
+    QList<Opening> openings;
+    if (paths.isEmpty())
+        return openings;
+    // The desktop's answer is the same for every file; a desktop that does
+    // not answer is waited for once.
+    const QString entry = desktopshell::defaultTextEditorEntry();
+    const auto request = std::make_shared<LaterFailures>();
+    for (const QString& path : paths)
+        openings << openOneInTextEditor(path, entry, request);
+    return openings;
 }
 
 void SystemDesktopShell::showProperties(const QString& path)

@@ -2,8 +2,10 @@
 // - documents (local files and folders, http and https addresses) open through
 //   xdg-open, started with an argument list and not waited for; its exit
 //   status, once it ends, goes to the opening failure report (platform/shell.h),
+//   with the failures of the same cause among the documents of one request,
 //   told over the window that asked (the main window when that one is gone);
-// - the text editor is the desktop's default application for text/plain; one
+// - the text editor is the desktop's default application for text/plain
+//   (xdg-mime, asked once per request and waited for at most 3 s); one
 //   that runs in a terminal (Terminal=true) runs in the desktop's terminal, and
 //   when there is none, or the default cannot start, another installed
 //   application for text/plain takes the file; without any default, xdg-open;
@@ -24,6 +26,8 @@ public:
     Opening openDocument(const QString& pathOrAddress) override;
     Opening openInTextEditor(const QString& path) override;
     void showProperties(const QString& path) override;
+    QList<Opening> openEachDocument(const QStringList& pathsOrAddresses) override;
+    QList<Opening> openEachInTextEditor(const QStringList& paths) override;
 };
 
 namespace desktopshell {

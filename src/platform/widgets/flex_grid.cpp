@@ -592,8 +592,21 @@ void FlexGrid::setRow(int row)
         return;
     }
     const QModelIndex idx = model_->index(row - 1, std::clamp(col_, 0, Cols() - 1));
-    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect
-                                               | QItemSelectionModel::Rows);
+    // Through the view, not its selection model alone: the row becomes the
+    // one that Shift with the arrow keys extends a selection from, as after a
+    // click on it.
+    settingRow_ = true;
+    setCurrentIndex(idx);
+    settingRow_ = false;
+}
+
+QItemSelectionModel::SelectionFlags FlexGrid::selectionCommand(const QModelIndex& index,
+                                                               const QEvent* event) const
+{
+    // A row made current in code is selected alone, whatever keys are held.
+    if (settingRow_)
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTableView::selectionCommand(index, event);
 }
 
 void FlexGrid::setRowSel(int row)
@@ -698,8 +711,9 @@ int FlexGrid::RowHeight(int row) const
 {
     int pixels = 0;
     if (row == 0)
-        pixels = horizontalHeader()->height() > 0 ? horizontalHeader()->height()
-                                                  : horizontalHeader()->sizeHint().height();
+        // The height the header takes for what it shows now (its layout
+        // follows a change of its captions or pictures only later).
+        pixels = horizontalHeader()->sizeHint().height();
     else if (row > 0 && row < Rows())
         pixels = rowHeight(row - 1);
     return static_cast<int>(std::lround(pixels * twipsPerPixel()));
@@ -710,6 +724,15 @@ void FlexGrid::setRowHeight(int row, int twips)
     if (row < 1 || row >= Rows())
         return;
     QTableView::setRowHeight(row - 1, std::max(1, toPixels(std::clamp(twips, 0, kMaxColumnTwips))));
+}
+
+void FlexGrid::setRowsHeight(int twips)
+{
+    const int pixels = std::max(1, toPixels(std::clamp(twips, 0, kMaxColumnTwips)));
+    QHeaderView* rows = verticalHeader();
+    if (rows->minimumSectionSize() > pixels)
+        rows->setMinimumSectionSize(pixels);
+    rows->setDefaultSectionSize(pixels);
 }
 
 void FlexGrid::setHighLight(HighLightMode mode)

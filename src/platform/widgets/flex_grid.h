@@ -158,6 +158,8 @@ public:
     // Current cell and the other corner of the selection. Row 0 means no data
     // row is current.
     int Row() const;
+    // Selects that row alone and makes it the row the keys extend a selection
+    // from (Shift+Down), as a click on it does.
     void setRow(int row);
     int RowSel() const;
     void setRowSel(int row);
@@ -177,6 +179,8 @@ public:
     // Height of a row in twips (row 0: the header row).
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
+    // The height of every data row, those added later included, in twips.
+    void setRowsHeight(int twips);
 
     CellAlignment ColAlignment(int col) const { return model_->alignment(col); }
     void setColAlignment(int col, CellAlignment a) { model_->setAlignment(col, a); }
@@ -223,6 +227,8 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 public:
     // Scrolls vertically as asked; sideways only when the keys moved the
@@ -256,5 +262,7 @@ private:
     // From a left press on the rows to the next key, scrollTo keeps the
     // view's sideways position.
     bool holdScrollX_ = false;
+    // setRow is making a row current.
+    bool settingRow_ = false;
     QString toolTipText_;
 };

@@ -168,6 +168,15 @@ QString NoticeBar::text() const
     return text_->text();
 }
 
+void NoticeBar::setText(const QString& text)
+{
+    text_->setText(text);
+    // Each notice in the order they came: every one stands above the one before.
+    for (QObject* child : parentWidget()->children())
+        if (auto* notice = qobject_cast<NoticeBar*>(child))
+            notice->place();
+}
+
 bool NoticeBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
@@ -205,11 +214,26 @@ int noticeBarsTop(const QWidget& window)
     return std::max(0, top);
 }
 
-void WidgetInteraction::notice(const QString& title, const QString& text, Icon icon)
+void WidgetInteraction::notice(const QString& title, const QString& text, Icon icon, const QString& replacing)
 {
     const QMessageBox::Icon kind = boxIcon(icon);
     QWidget* window = owner() ? owner()->window() : nullptr;
     if (window && window->isVisible()) {
+        NoticeBar* earlier = nullptr;
+        for (QObject* child : window->children()) {
+            auto* shown = qobject_cast<NoticeBar*>(child);
+            if (!shown || !shown->isVisible())
+                continue;
+            // Told already, and still there to read.
+            if (shown->text() == text)
+                return;
+            if (!replacing.isEmpty() && shown->text() == replacing)
+                earlier = shown;
+        }
+        if (earlier) {
+            earlier->setText(text);
+            return;
+        }
         QIcon image;
         if (kind != QMessageBox::NoIcon) {
             QMessageBox probe(kind, QString(), QString());

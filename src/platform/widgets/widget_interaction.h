@@ -37,6 +37,8 @@ class NoticeBar : public QFrame {
 public:
     NoticeBar(QWidget& window, const QString& title, const QString& text, const QIcon& icon);
     QString text() const;
+    // Another text in its place; the notices above it make room.
+    void setText(const QString& text);
     QAbstractButton* closeButton() const { return close_; }
 
 protected:
@@ -61,7 +63,7 @@ public:
                                  Buttons buttons) override;
     // A NoticeBar inside the owner window (a window of its own, not modal,
     // when there is none); it closes with its button.
-    void notice(const QString& title, const QString& text, Icon icon) override;
+    void notice(const QString& title, const QString& text, Icon icon, const QString& replacing = {}) override;
     std::optional<QString> inputBox(const QString& title, const QString& prompt,
                                     const QString& proposed) override;
     std::optional<qint32> chooseColour(qint32 initial) override;

@@ -1,3 +1,4 @@
+#include "config/programme.h"
 #include "config/configuration_files.h"
 #include "config/ini_access.h"
 #include "config/textes_interface.h"
@@ -250,7 +251,7 @@ TEST_F(OptionsHTMLTest, SamplesAskBeforeReplacingAText)
     fenetres::cliquer(d->lblExemplePied);
     EXPECT_TRUE(boites.calls.isEmpty());
     EXPECT_EQ(d->txtTextePied->toPlainText(), texteExemplePied());
-    EXPECT_TRUE(d->txtTextePied->toPlainText().contains(QStringLiteral("https://example.org/vardolin")));
+    EXPECT_TRUE(d->txtTextePied->toPlainText().contains(QStringLiteral("Vardolin ") + VersionProgramme()));
 
     d->txtTexteEnTete->setPlainText(QStringLiteral("mine"));
     boites.answers.push_back(Interaction::Answer::No);

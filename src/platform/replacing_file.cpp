@@ -203,6 +203,17 @@ QString copyExtendedAttributes(const AttributeSource& from, int to)
     return {};
 }
 
+// Gives the new file `to` the owner `old` names; the reason when it cannot.
+QString giveOwner(const struct stat& old, int to)
+{
+    struct stat mine {};
+    if (::fstat(to, &mine) != 0)
+        return systemError("cannot read the new file's attributes");
+    if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && ::fchown(to, old.st_uid, old.st_gid) != 0)
+        return systemError("cannot keep the file's owner");
+    return {};
+}
+
 // Gives the new file `to` the owner of the replaced file, when there is one
 // (a regular file); the reason when it cannot be given.
 QString keepOwner(const AttributeSource& from, int to)
@@ -211,12 +222,7 @@ QString keepOwner(const AttributeSource& from, int to)
     const int got = from.fd >= 0 ? ::fstat(from.fd, &old) : ::lstat(from.path.constData(), &old);
     if (got != 0 || !S_ISREG(old.st_mode))
         return {};
-    struct stat mine {};
-    if (::fstat(to, &mine) != 0)
-        return systemError("cannot read the new file's attributes");
-    if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && ::fchown(to, old.st_uid, old.st_gid) != 0)
-        return systemError("cannot keep the file's owner");
-    return {};
+    return giveOwner(old, to);
 }
 
 // Gives the new file `to` what the replaced file had: owner first (a change
@@ -233,11 +239,8 @@ QString keepAttributes(const AttributeSource& from, int to)
             return systemError("cannot set the new file's permissions");
         return {};
     }
-    struct stat mine {};
-    if (::fstat(to, &mine) != 0)
-        return systemError("cannot read the new file's attributes");
-    if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && ::fchown(to, old.st_uid, old.st_gid) != 0)
-        return systemError("cannot keep the file's owner");
+    if (const QString why = giveOwner(old, to); !why.isEmpty())
+        return why;
     if (::fchmod(to, old.st_mode & 07777) != 0)
         return systemError("cannot keep the file's permissions");
     return copyExtendedAttributes(from, to);

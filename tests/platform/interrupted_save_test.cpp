@@ -306,6 +306,19 @@ QString keptNote(const QByteArray& kept)
            + nativepath::fromBytes(kept);
 }
 
+// The name a leftover of "caf\xe9.xls" is kept under.
+const QByteArray kKept = "caf\xe9 (kept from an interrupted save).xls";
+
+// After the next save of `document` in `folder`, which said `note`: the
+// leftover is kept beside it, visibly, with the bytes it held, and said.
+void expectKeptBeside(const QByteArray& folder, const QByteArray& document, const std::optional<QByteArray>& leftBytes,
+                      const std::optional<QString>& note)
+{
+    EXPECT_EQ(testsupport::namesIn(folder), (QList<QByteArray>{kKept, document}));
+    EXPECT_EQ(testsupport::readBytePath(folder + '/' + kKept), leftBytes);
+    EXPECT_EQ(note, keptNote(folder + '/' + kKept));
+}
+
 } // namespace
 
 // What a killed save left and another program then wrote to is kept, with
@@ -343,10 +356,7 @@ TEST(InterruptedSave, ALeftoverWrittenToSinceIsKeptWithItsBytes)
         const std::optional<QByteArray> leftBytes = testsupport::readBytePath(*leftover);
 
         const std::optional<QString> note = saveTitle(tree.path(document));
-        const QByteArray kept = "caf\xe9 (kept from an interrupted save).xls";
-        EXPECT_EQ(testsupport::namesIn(tree.root()), (QList<QByteArray>{kept, document}));
-        EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + kept), leftBytes);
-        EXPECT_EQ(note, keptNote(tree.root() + '/' + kept));
+        expectKeptBeside(tree.root(), document, leftBytes, note);
         EXPECT_EQ(recordsLeft(), QList<QByteArray>{});
     }
 }
@@ -392,12 +402,9 @@ TEST(InterruptedSave, InACopiedFolderALeftoverGoesOnlyOnItsBytes)
         ASSERT_EQ(cp.exitCode(), 0) << cp.readAllStandardError().toStdString();
 
         const std::optional<QString> note = saveTitle(tree.path("copy/" + document));
-        const QByteArray kept = "caf\xe9 (kept from an interrupted save).xls";
         const QByteArray copy = tree.root() + "/copy";
         if (k.kept) {
-            EXPECT_EQ(testsupport::namesIn(copy), (QList<QByteArray>{kept, document}));
-            EXPECT_EQ(testsupport::readBytePath(copy + '/' + kept), leftBytes);
-            EXPECT_EQ(note, keptNote(copy + '/' + kept));
+            expectKeptBeside(copy, document, leftBytes, note);
         } else {
             EXPECT_EQ(testsupport::namesIn(copy), QList<QByteArray>{document});
             EXPECT_EQ(note, QString());
@@ -460,10 +467,7 @@ TEST(InterruptedSave, ALeftoverWrittenToInsideASectorTheSaveRewroteIsKept)
         const std::optional<QByteArray> leftBytes = testsupport::readBytePath(*leftover);
 
         const std::optional<QString> note = saveTitle(tree.path(document));
-        const QByteArray kept = "caf\xe9 (kept from an interrupted save).xls";
-        EXPECT_EQ(testsupport::namesIn(tree.root()), (QList<QByteArray>{kept, document}));
-        EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + kept), leftBytes);
-        EXPECT_EQ(note, keptNote(tree.root() + '/' + kept));
+        expectKeptBeside(tree.root(), document, leftBytes, note);
         EXPECT_EQ(recordsLeft(), QList<QByteArray>{});
     }
 }
@@ -495,10 +499,7 @@ TEST(InterruptedSave, ALeftoverHoldingBytesPastTheDocumentsEndIsKept)
     const std::optional<QByteArray> leftBytes = testsupport::readBytePath(*leftover);
 
     const std::optional<QString> note = saveTitle(tree.path(document));
-    const QByteArray kept = "caf\xe9 (kept from an interrupted save).xls";
-    EXPECT_EQ(testsupport::namesIn(tree.root()), (QList<QByteArray>{kept, document}));
-    EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + kept), leftBytes);
-    EXPECT_EQ(note, keptNote(tree.root() + '/' + kept));
+    expectKeptBeside(tree.root(), document, leftBytes, note);
     EXPECT_EQ(recordsLeft(), QList<QByteArray>{});
 }
 
@@ -553,11 +554,8 @@ TEST(InterruptedSave, ASaveThatChangesNothingSettlesWhatAKilledSaveLeft)
         c.ReleaseFile();
 
         EXPECT_EQ(testsupport::readBytePath(name), before);
-        const QByteArray kept = "caf\xe9 (kept from an interrupted save).xls";
         if (k.written) {
-            EXPECT_EQ(testsupport::namesIn(tree.root()), (QList<QByteArray>{kept, document}));
-            EXPECT_EQ(testsupport::readBytePath(tree.root() + '/' + kept), leftBytes);
-            EXPECT_EQ(note, keptNote(tree.root() + '/' + kept));
+            expectKeptBeside(tree.root(), document, leftBytes, note);
         } else {
             EXPECT_EQ(testsupport::namesIn(tree.root()), QList<QByteArray>{document});
             EXPECT_TRUE(note.isEmpty()) << note.toStdString();
